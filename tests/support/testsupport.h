@@ -1,0 +1,14 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QString>
+
+// Every test that touches program-wide state derives from this fixture: each test
+// starts from the start values.
+class StateTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+};
+
+// Path of a file in tests/fixtures.
+QString FixturePath(const QString& name);
