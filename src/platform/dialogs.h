@@ -1,0 +1,50 @@
+#pragma once
+// Every modal interaction of the program goes through these calls: message boxes,
+// questions, input boxes, folder and file choosers, and our own modal windows.
+// Tests install responders that answer them without blocking and record what was
+// asked.
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+enum class AskKind { Message, YesNo, Text, Folder, OpenFile, SaveFile };
+
+struct AskRequest {
+    AskKind kind = AskKind::Message;
+    QString title;
+    QString text;     // message, question or prompt
+    QString initial;  // initial text, folder or file
+    QString filter;   // file filter of the file choosers ("*.png;*.jpg")
+};
+
+struct AskAnswer {
+    bool accepted = false; // OK / 是 / a choice was made
+    QString text;          // typed text, chosen folder or file
+};
+
+using AskResponder = std::function<AskAnswer(const AskRequest&)>;
+// Receives the shown dialog; drives it (QTest, findChild) and returns its result.
+using ModalResponder = std::function<int(QDialog&)>;
+
+void SetAskResponder(AskResponder responder);
+void SetModalResponder(ModalResponder responder);
+
+// Runs a dialog modally and returns its result code (QDialog::exec's value).
+int RunModal(QDialog& dialog);
+
+// A plain message box with an OK button.
+void ShowMessage(const QString& text, const QString& title = QString(), QWidget* parent = nullptr);
+// A 是/否 question; true for 是.
+bool AskYesNo(const QString& text, const QString& title, QWidget* parent = nullptr);
+// An input box; ok is false when cancelled (the result is then empty).
+QString AskText(const QString& prompt, const QString& title, const QString& initial = QString(),
+                bool* ok = nullptr, QWidget* parent = nullptr);
+// Folder browser; empty when cancelled.
+QString AskFolder(const QString& title, const QString& start = QString(), QWidget* parent = nullptr);
+// File choosers; empty when cancelled. filter is a list like "*.png;*.jpg".
+QString AskOpenFile(const QString& title, const QString& filter, const QString& start = QString(),
+                    QWidget* parent = nullptr);
+QString AskSaveFile(const QString& title, const QString& filter, const QString& start = QString(),
+                    QWidget* parent = nullptr);

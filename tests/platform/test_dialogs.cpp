@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+
+#include "answers.h"
+#include "platform/dialogs.h"
+
+TEST(Dialogs, QuestionsAreAnsweredAndRecorded)
+{
+    ScriptedAnswers answers;
+    answers.Answer(true);
+    answers.Answer(true, QStringLiteral("名片"));
+    answers.Answer(false);
+    ShowMessage(QStringLiteral("恭喜,保存成功"));
+    EXPECT_TRUE(AskYesNo(QStringLiteral("是否退出?"), QStringLiteral("询问")));
+    bool ok = false;
+    EXPECT_EQ(AskText(QStringLiteral("请输入"), QString(), QString(), &ok), QStringLiteral("名片"));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(AskFolder(QStringLiteral("请选择目录")).isEmpty());
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("恭喜,保存成功")});
+    ASSERT_EQ(answers.asked.size(), 4);
+    EXPECT_EQ(answers.asked[1].title, QStringLiteral("询问"));
+    EXPECT_EQ(answers.asked[3].kind, AskKind::Folder);
+}
+
+TEST(Dialogs, ModalWindowsAreHandedToTheTest)
+{
+    ScriptedAnswers answers;
+    QDialog dialog;
+    auto* edit = new QLineEdit(&dialog);
+    edit->setObjectName(QStringLiteral("文本框1"));
+    answers.HandleModal([](QDialog& shown) {
+        EXPECT_TRUE(shown.isVisible());
+        shown.findChild<QLineEdit*>(QStringLiteral("文本框1"))->setText(QStringLiteral("ok"));
+        shown.accept();
+        return shown.result();
+    });
+    EXPECT_EQ(RunModal(dialog), int(QDialog::Accepted));
+    EXPECT_EQ(edit->text(), QStringLiteral("ok"));
+    EXPECT_FALSE(dialog.isVisible());
+}
