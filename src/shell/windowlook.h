@@ -1,0 +1,57 @@
+#pragma once
+// The look shared by the program's own windows: frameless windows whose outline is
+// their background picture (pixels of the key colour are cut out), dragged by any
+// press on the picture, and picture buttons with three faces. All pictures are
+// drawn here in code.
+#include <QAbstractButton>
+#include <QColor>
+#include <QDialog>
+#include <QImage>
+
+inline const QColor kKeyMagenta(255, 0, 255);
+inline const QColor kKeyGreen(0, 255, 0);
+
+// Our standard window picture: a rounded panel with a title strip on a key-colour
+// ground, so the corners are cut away by the mask.
+QImage DrawWindowPicture(QSize size, const QColor& key, const QString& title);
+
+// Cuts a widget to the pixels of picture that differ from key.
+void ShapeByPicture(QWidget* widget, const QImage& picture, const QColor& key);
+
+// A frameless modal window with a shaped background picture.
+class ShapedDialog : public QDialog {
+    Q_OBJECT
+public:
+    ShapedDialog(const QString& objectName, QSize size, const QColor& key, const QString& title,
+                 QWidget* parent = nullptr);
+    void SetBackground(const QImage& picture);
+    const QImage& Background() const { return background_; }
+    QColor KeyColour() const { return key_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QImage background_;
+    QColor key_;
+};
+
+// A button shown as a picture, with normal, hot (pointer over it) and pressed faces.
+class PictureButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit PictureButton(const QString& objectName, QWidget* parent = nullptr);
+    void SetFaces(const QImage& normal, const QImage& hot, const QImage& pressed);
+    // Draws the three faces of a choice button: an emblem letter or glyph over a caption.
+    void SetChoice(const QString& caption, const QString& glyph, const QColor& accent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QImage normal_, hot_, pressed_;
+    bool hover_ = false;
+};
