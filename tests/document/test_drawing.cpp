@@ -205,12 +205,12 @@ TEST_F(ElementDrawing, LinesAlignAgainstTheWidestLine)
     TextBoard board;
     CardElement style = Text({}, QString());
     for (int points = 9; points <= 16 && narrow.isEmpty(); ++points) {
-        for (const QString face : {QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")}) {
+        for (const QString& face : {QStringLiteral("宋体"), QStringLiteral("WenQuanYi Micro Hei")}) {
             style.FontSize = points;
             style.FontName = face;
             board.LoadFromElement(style);
-            for (const QString w : {QStringLiteral("W"), QStringLiteral("WW"), QStringLiteral("Wm")})
-                for (const QString n : {QStringLiteral("i"), QStringLiteral("l"), QStringLiteral("ij"),
+            for (const QString& w : {QStringLiteral("W"), QStringLiteral("WW"), QStringLiteral("Wm")})
+                for (const QString& n : {QStringLiteral("i"), QStringLiteral("l"), QStringLiteral("ij"),
                                         QStringLiteral("x"), QStringLiteral("r")}) {
                     const int d = board.LineWidth(w) - board.LineWidth(n);
                     if (narrow.isEmpty() && d > 0 && d < 20 && d % 2 != 0) {

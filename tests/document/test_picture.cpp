@@ -63,8 +63,9 @@ TEST_F(PicturePreparation, OpacityScalesAlphaAndTruncates)
         const QImage out = Prepared(element);
         EXPECT_EQ(qAlpha(out.pixel(0, 0)), c.alphaOf255);
         EXPECT_EQ(qAlpha(out.pixel(1, 0)), c.alphaOf1);
-        if (c.alphaOf255 > 0)
+        if (c.alphaOf255 > 0) {
             EXPECT_EQ(out.pixel(0, 0) & 0xFFFFFFu, 0x0A141Eu); // colour kept
+        }
     }
 }
 
