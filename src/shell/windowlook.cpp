@@ -45,8 +45,10 @@ void ShapeByPicture(QWidget* widget, const QImage& picture, const QColor& key)
 {
     if (picture.isNull())
         return;
+    // The mask image marks key pixels with 1 (white), which QBitmap reads as unset:
+    // MaskInColor therefore leaves exactly the key colour out of the window.
     const QImage mask = picture.convertToFormat(QImage::Format_RGB32)
-                            .createMaskFromColor(key.rgb(), Qt::MaskOutColor);
+                            .createMaskFromColor(key.rgb(), Qt::MaskInColor);
     widget->setMask(QBitmap::fromImage(mask));
 }
 
@@ -160,29 +162,27 @@ void PictureButton::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
-QFont SongFont(int pixelSize, bool bold)
+QFont SongFont(int pointSize, bool bold)
 {
     QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixelSize);
+    font.setPointSize(pointSize);
     font.setBold(bold);
     return font;
 }
 
-QPushButton* MakeSuperButton(QWidget* parent, const QString& objectName, const QString& text,
-                             const QRect& geometry)
+QPushButton* MakeCommandButton(const QString& objectName, const QString& text, const QRect& place,
+                               QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
-    button->setGeometry(geometry);
-    button->setFont(SongFont(13));
+    button->setGeometry(place);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; border: 1px solid #1e4a8a; border-radius: 5px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5a8fd0, stop:1 #2c62a8); }"
-        "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #6fa2e0, stop:1 #3571bd); }"
-        "QPushButton:pressed { background: #244f8a; }"
-        "QPushButton:disabled { color: #d8dde6; border-color: #9aa6b8; background: #b4bfcf; }"));
+        "QPushButton { color: #1e3f6e; border: 1px solid #7f9cc4; border-radius: 4px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f4); padding: 0px; }"
+        "QPushButton:hover { border-color: #3d6fb0; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #ffffff, stop:1 #c8daf2); }"
+        "QPushButton:pressed { background: #bcd0ec; }"));
     return button;
 }
 

@@ -56,14 +56,13 @@ private:
     bool hover_ = false;
 };
 
+// The program's Song face (宋体, mapped to the installed Song face) at a point size.
+QFont SongFont(int pointSize, bool bold = false);
+
 class QPushButton;
-
-// The Song face at a pixel size, for the texts of our windows.
-QFont SongFont(int pixelSize, bool bold = false);
-
-// A push button in the program's own style, placed at geometry.
-QPushButton* MakeSuperButton(QWidget* parent, const QString& objectName, const QString& text,
-                             const QRect& geometry);
+// A command button in the program's look, placed at place on parent.
+QPushButton* MakeCommandButton(const QString& objectName, const QString& text, const QRect& place,
+                               QWidget* parent);
 
 // A small close box at the right end of a shaped window's title strip; it rejects
 // the dialog.
