@@ -4,9 +4,13 @@
 #include <QFileInfo>
 #include <optional>
 
+#include "document/canvas.h"
+#include "document/elementlist.h"
+#include "document/picture.h"
 #include "document/state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/imagebytes.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
 #include "platform/textcodec.h"
@@ -116,6 +120,15 @@ bool NeedsProcessedPicture(const CardElement& e)
            (e.Opacity != 100 || e.Rotation != 0);
 }
 
+// The preview stored in the file: the whole card fitted into 180 x 180, JPEG at
+// quality 80. Empty when the card size is unknown.
+QByteArray RenderProjectPreview()
+{
+    const QImage card = gElementList.RenderCard(WholeCardRect());
+    const QByteArray thumbnail = MakeJpegThumbnail(ImageToBytes(card, "BMP"), 180, 180);
+    return ImageToBytes(ImageFromBytes(thumbnail), "JPEG", 80);
+}
+
 // A name typed for the project file; it may not lead out of the chosen folder.
 bool IsPlainFileName(const QString& name)
 {
@@ -196,12 +209,6 @@ bool ReadPaperProjectFile(const QByteArray& fileBytes, ElementVector& elements, 
     return ok && ReadPaperProjectContainer(container, elements, cardSize);
 }
 
-PaperProjectRenderHooks& PaperProjectRendering()
-{
-    static PaperProjectRenderHooks hooks;
-    return hooks;
-}
-
 bool AskOverwrite(const QString& path)
 {
     if (!QFileInfo::exists(path))
@@ -230,11 +237,9 @@ void SavePaperProject()
         ShowMessage(QStringLiteral("用户取消操作,保存失败"));
         return;
     }
-    const PaperProjectRenderHooks& render = PaperProjectRendering();
-    if (render.refreshPanel)
-        render.refreshPanel();
-    const QByteArray preview = render.previewJpeg ? render.previewJpeg() : QByteArray();
-    const QByteArray file = BuildPaperProjectFile(gElements, gCardSize, preview);
+    if (CardCanvas* canvas = CurrentCardCanvas())
+        canvas->LoadSelectionIntoPanel();
+    const QByteArray file = BuildPaperProjectFile(gElements, gCardSize, RenderProjectPreview());
     const bool saved = !file.isEmpty() && WriteFileAtomically(path, file);
     ShowMessage(saved ? QStringLiteral("恭喜,保存成功") : QStringLiteral("保存失败,请重试"));
 }
@@ -251,14 +256,11 @@ bool LoadPaperProject(const QString& path)
     }
     // Tables without 修改图像数据 carry no prepared pictures: prepare them now, so
     // pictures with opacity or rotation show and print as designed.
-    const PaperProjectRenderHooks& render = PaperProjectRendering();
-    if (render.preparePicture)
-        for (CardElement& e : elements)
-            if (NeedsProcessedPicture(e))
-                e.ProcessedPicture = render.preparePicture(e);
+    for (CardElement& e : elements)
+        if (NeedsProcessedPicture(e))
+            e.ProcessedPicture = PreparePicture(e);
     gElements = std::move(elements);
     gCardSize = cardSize;
-    if (render.redrawWholeCard)
-        render.redrawWholeCard();
+    RedrawWholeCard();
     return true;
 }

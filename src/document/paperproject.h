@@ -9,7 +9,6 @@
 //   4  the card size text, "9.0*5.5cm", "9.0*5.4cm" or "5.5*9.0cm" (no terminator)
 #include <QByteArray>
 #include <QString>
-#include <functional>
 #include <vector>
 
 #include "document/element.h"
@@ -32,25 +31,15 @@ QByteArray BuildPaperProjectContainer(const ElementVector& elements, const QStri
                                       const QByteArray& previewJpeg);
 bool ReadPaperProjectContainer(const QByteArray& containerBytes, ElementVector& elements, QString& cardSize);
 
-// The services of the renderer that saving and loading need. They are reached
-// through these hooks until the renderer is part of this library; unset hooks do
-// nothing (no preview, pictures keep an empty ProcessedPicture, no repaint).
-struct PaperProjectRenderHooks {
-    std::function<QByteArray()> previewJpeg;                      // whole card, 180 x 180 JPEG
-    std::function<QByteArray(const CardElement&)> preparePicture; // ProcessedPicture of a picture
-    std::function<void()> redrawWholeCard;                        // repaint after a load
-    std::function<void()> refreshPanel;                           // property panel after a save
-};
-PaperProjectRenderHooks& PaperProjectRendering();
-
 // Asks before an existing file is replaced; true when the file may be written.
 bool AskOverwrite(const QString& path);
 
-// Asks for a name and a folder, writes the project of the open card and tells the
-// user the outcome.
+// Asks for a name and a folder, writes the project of the open card with a preview
+// of the whole card, and tells the user the outcome.
 void SavePaperProject();
-// Opens the project at path into the open card. A file that fails any check shows
-// a message and leaves the open card as it was; returns whether the card changed.
+// Opens the project at path into the open card and redraws the whole card. A file
+// that fails any check shows a message and leaves the open card as it was; returns
+// whether the card changed.
 bool LoadPaperProject(const QString& path);
 
 // The message shown for a file that is not a readable paper project.

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "answers.h"
+#include "document/canvas.h"
 #include "document/paperproject.h"
 #include "document/state.h"
 #include "platform/files.h"
@@ -107,19 +108,42 @@ TableStore TableWith(const std::vector<TableField>& fields, const ElementVector&
     return table;
 }
 
+// The designer's canvas as far as saving and loading reach it.
+class CountingCanvas : public CardCanvas {
+public:
+    QSize CanvasPixelSize() const override { return {450, 275}; }
+    void PaintCardPicture(const QImage& picture, const QRect&) override { painted.push_back(picture); }
+    void PlaceResizeGrips(const CardRect&) override {}
+    void LoadSelectionIntoPanel() override { ++panelLoads; }
+
+    std::vector<QImage> painted;
+    int panelLoads = 0;
+};
+
 class PaperProject : public StateTest {
 protected:
     void SetUp() override
     {
         StateTest::SetUp();
-        PaperProjectRendering() = {};
+        SetCardCanvas(&canvas);
         dir = FreshTempDir();
         ASSERT_TRUE(dir);
     }
-    void TearDown() override { PaperProjectRendering() = {}; }
+    void TearDown() override { SetCardCanvas(nullptr); }
+
+    // The preview picture stored in a saved file.
+    static QImage PreviewOf(const QByteArray& file)
+    {
+        bool ok = false;
+        ProjectContainer container;
+        EXPECT_TRUE(container.FromBytes(DecipherProject(file, kPaperProjectAlgorithm, &ok)));
+        EXPECT_TRUE(container.Cell(3).startsWith("\xFF\xD8")) << "a JPEG";
+        return ImageFromBytes(container.Cell(3));
+    }
 
     QString PathOf(const QString& name) const { return QDir(dir->path()).filePath(name); }
 
+    CountingCanvas canvas;
     std::unique_ptr<QTemporaryDir> dir;
 };
 
@@ -273,9 +297,6 @@ TEST_F(PaperProject, SaveAsksNameAndFolderAndWritesTheCard)
 {
     gElements = EveryKindCard();
     gCardSize = kCardSize90x54;
-    int refreshed = 0;
-    PaperProjectRendering().previewJpeg = [] { return QByteArray("preview"); };
-    PaperProjectRendering().refreshPanel = [&] { ++refreshed; };
     ScriptedAnswers answers;
     answers.Answer(true, QStringLiteral("名片"));
     answers.Answer(true, dir->path());
@@ -285,12 +306,48 @@ TEST_F(PaperProject, SaveAsksNameAndFolderAndWritesTheCard)
     ASSERT_EQ(answers.asked.size(), 3);
     EXPECT_EQ(answers.asked[0].text, QStringLiteral("请输入保存后项目的文件名"));
     EXPECT_EQ(answers.asked[1].title, QStringLiteral("请选择项目保存到的目录"));
-    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(canvas.panelLoads, 1);
+    const QByteArray file = ReadWholeFile(PathOf(QStringLiteral("名片.vtb")));
     ElementVector back;
     QString size;
-    ASSERT_TRUE(ReadPaperProjectFile(ReadWholeFile(PathOf(QStringLiteral("名片.vtb"))), back, size));
+    ASSERT_TRUE(ReadPaperProjectFile(file, back, size));
     EXPECT_EQ(back, gElements);
     EXPECT_EQ(size, kCardSize90x54);
+    EXPECT_EQ(PreviewOf(file).size(), QSize(180, 108));
+}
+
+TEST_F(PaperProject, PreviewShowsTheWholeCard)
+{
+    gCardSize = kCardSize55x90;
+    const struct { ElementVector card; QRgb expected; } cases[] = {
+        {{}, qRgb(255, 255, 255)},
+        {{[] {
+             CardElement red;
+             red.Kind = kKindRectangle;
+             red.Rect = {0, 0, 550, 900};
+             red.Colour = 0x000000FF;
+             red.Opacity = 255;
+             return red;
+         }()},
+         qRgb(255, 0, 0)},
+    };
+    for (const auto& [card, expected] : cases) {
+        gElements = card;
+        ScriptedAnswers answers;
+        answers.Answer(true, QStringLiteral("card"));
+        answers.Answer(true, dir->path());
+        if (QFile::exists(PathOf(QStringLiteral("card.vtb"))))
+            answers.Answer(true);
+        SavePaperProject();
+        const QImage preview = PreviewOf(ReadWholeFile(PathOf(QStringLiteral("card.vtb"))));
+        ASSERT_EQ(preview.size(), QSize(110, 180));
+        for (QPoint p : {QPoint(0, 0), QPoint(55, 90), QPoint(109, 179)}) {
+            const QColor got = preview.pixelColor(p);
+            EXPECT_NEAR(got.red(), qRed(expected), 8);
+            EXPECT_NEAR(got.green(), qGreen(expected), 8);
+            EXPECT_NEAR(got.blue(), qBlue(expected), 8);
+        }
+    }
 }
 
 TEST_F(PaperProject, CancelledOrRefusedChoicesWriteNothing)
@@ -379,21 +436,16 @@ TEST_F(PaperProject, LoadReplacesTheCardAndRedrawsIt)
     const QString path = PathOf(QStringLiteral("card.vtb"));
     ASSERT_TRUE(WriteFileAtomically(path, BuildPaperProjectFile(EveryKindCard(), kCardSize55x90, {})));
     gSelectedElement = 2;
-    int redrawn = 0;
-    int prepared = 0;
-    PaperProjectRendering().redrawWholeCard = [&] {
-        ++redrawn;
-        EXPECT_EQ(ElementCount(), 6) << "the card is in place before it is drawn";
-    };
-    PaperProjectRendering().preparePicture = [&](const CardElement&) { return QByteArray(++prepared, 'p'); };
     ScriptedAnswers answers;
     EXPECT_TRUE(LoadPaperProject(path));
     EXPECT_EQ(gElements, EveryKindCard()) << "prepared pictures in the file are used as they are";
     EXPECT_EQ(gCardSize, kCardSize55x90);
     EXPECT_EQ(gSelectedElement, 2);
-    EXPECT_EQ(redrawn, 1);
-    EXPECT_EQ(prepared, 0);
     EXPECT_TRUE(answers.asked.isEmpty());
+    // The whole card, of the loaded size, went to the canvas.
+    EXPECT_EQ(canvas.panelLoads, 1);
+    ASSERT_EQ(canvas.painted.size(), 1u);
+    EXPECT_EQ(canvas.painted[0].size(), QSize(550, 900));
 }
 
 TEST_F(PaperProject, OldFilesGetTheirPicturesPreparedWhenLoaded)
@@ -409,16 +461,15 @@ TEST_F(PaperProject, OldFilesGetTheirPicturesPreparedWhenLoaded)
     ASSERT_TRUE(WriteFileAtomically(
         path, EncipherProject(ContainerOf(table.TableBytes(), table.MemoBytes(), "9.0*5.5cm"),
                               kPaperProjectAlgorithm)));
-    QList<int> preparedRotations;
-    PaperProjectRendering().preparePicture = [&](const CardElement& e) {
-        preparedRotations << e.Rotation;
-        return QByteArray("prepared ") + QByteArray::number(e.Opacity);
-    };
     ASSERT_TRUE(LoadPaperProject(path));
-    EXPECT_EQ(preparedRotations, (QList<int>{90, 15}));
-    EXPECT_EQ(ElementAt(2).ProcessedPicture, "prepared 50");
-    EXPECT_EQ(ElementAt(3).ProcessedPicture, QByteArray());
-    EXPECT_EQ(ElementAt(7).ProcessedPicture, "prepared 100");
+    // The 20 x 10 picture at half opacity, turned a quarter: 40 x 20 with
+    // transparent margins and half-transparent red in the middle.
+    const QImage turned = ImageFromBytes(ElementAt(2).ProcessedPicture);
+    ASSERT_EQ(turned.size(), QSize(40, 20));
+    EXPECT_EQ(qAlpha(turned.pixel(2, 10)), 0);
+    EXPECT_EQ(turned.pixel(20, 10), qRgba(200, 0, 0, 127));
+    EXPECT_EQ(ElementAt(3).ProcessedPicture, QByteArray()) << "drawn from its own picture";
+    EXPECT_FALSE(ImageFromBytes(ElementAt(7).ProcessedPicture).isNull());
     EXPECT_EQ(ElementAt(4).ProcessedPicture, QByteArray()) << "shapes have no picture";
 }
 
@@ -434,8 +485,6 @@ TEST_F(PaperProject, RefusedFilesShowAMessageAndKeepTheOpenCard)
         {"flipped", flipped},          {"electronic", electronic},
         {"random", QByteArray(3000, '\x5A')},
     };
-    int redrawn = 0;
-    PaperProjectRendering().redrawWholeCard = [&] { ++redrawn; };
     ElementVector open = {EveryKindCard().front()};
     for (const auto& [name, bytes] : files) {
         gElements = open;
@@ -451,7 +500,7 @@ TEST_F(PaperProject, RefusedFilesShowAMessageAndKeepTheOpenCard)
     ScriptedAnswers answers;
     EXPECT_FALSE(LoadPaperProject(PathOf(QStringLiteral("missing.vtb"))));
     EXPECT_EQ(answers.messages(), QStringList{kDamagedProjectMessage});
-    EXPECT_EQ(redrawn, 0);
+    EXPECT_TRUE(canvas.painted.empty());
 }
 
 // ---- Damaged files ---------------------------------------------------------------
