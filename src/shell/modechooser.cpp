@@ -73,6 +73,7 @@ QImage DrawStartPicture()
     ground.setColorAt(1, QColor(222, 231, 242));
     p.fillPath(outline, ground);
     QPainterPath head;
+    head.setFillRule(Qt::WindingFill); // the rounded top and the square bottom overlap
     head.addRoundedRect(QRectF(0, 0, 380, 64), 14, 14);
     head.addRect(QRectF(0, 30, 380, 34));
     QLinearGradient band(0, 0, 0, 64);

@@ -22,6 +22,7 @@ QImage DrawWindowPicture(QSize size, const QColor& key, const QString& title)
     ground.setColorAt(1, QColor(229, 235, 243));
     p.fillPath(outline, ground);
     QPainterPath strip;
+    strip.setFillRule(Qt::WindingFill); // the rounded top and the square bottom overlap
     strip.addRoundedRect(QRectF(0, 0, size.width(), 40), 10, 10);
     strip.addRect(QRectF(0, 20, size.width(), 20));
     QLinearGradient band(0, 0, 0, 40);
