@@ -82,7 +82,7 @@ NewPaperCardDialog::NewPaperCardDialog()
     connect(categories_, &QComboBox::currentIndexChanged, this, &NewPaperCardDialog::FillPaperTemplateList);
 
     templates_ = TemplateList(QRect(140, 328, 228, 112), this);
-    connect(templates_, &QListWidget::currentRowChanged, this, &NewPaperCardDialog::PreviewPaperTemplate);
+    connect(templates_, &QListWidget::itemSelectionChanged, this, &NewPaperCardDialog::PreviewPaperTemplate);
 
     auto* choose = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("选择模板"), {287, 442, 80, 28}, this);
     connect(choose, &QPushButton::clicked, this, &NewPaperCardDialog::OpenSelectedPaperTemplate);
