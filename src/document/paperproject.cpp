@@ -209,8 +209,21 @@ bool ReadPaperProjectFile(const QByteArray& fileBytes, ElementVector& elements, 
     return ok && ReadPaperProjectContainer(container, elements, cardSize);
 }
 
+static OverwriteQuestion& InstalledOverwriteQuestion()
+{
+    static OverwriteQuestion question;
+    return question;
+}
+
+void SetOverwriteQuestion(OverwriteQuestion question)
+{
+    InstalledOverwriteQuestion() = std::move(question);
+}
+
 bool AskOverwrite(const QString& path)
 {
+    if (InstalledOverwriteQuestion())
+        return InstalledOverwriteQuestion()(path);
     if (!QFileInfo::exists(path))
         return true;
     return AskYesNo(QStringLiteral("发现相同文件:\r\n") + path + QStringLiteral("\r\n是否要进行覆盖?"),

@@ -8,6 +8,7 @@
 //   3  the preview picture, JPEG fitted into 180 x 180
 //   4  the card size text, "9.0*5.5cm", "9.0*5.4cm" or "5.5*9.0cm" (no terminator)
 #include <QByteArray>
+#include <functional>
 #include <QString>
 #include <vector>
 
@@ -32,7 +33,11 @@ QByteArray BuildPaperProjectContainer(const ElementVector& elements, const QStri
 bool ReadPaperProjectContainer(const QByteArray& containerBytes, ElementVector& elements, QString& cardSize);
 
 // Asks before an existing file is replaced; true when the file may be written.
+// The shell installs its overwrite prompt at start-up; until then a plain 是/否
+// question asks.
 bool AskOverwrite(const QString& path);
+using OverwriteQuestion = std::function<bool(const QString& path)>;
+void SetOverwriteQuestion(OverwriteQuestion question);
 
 // Asks for a name and a folder, writes the project of the open card with a preview
 // of the whole card, and tells the user the outcome.

@@ -7,6 +7,8 @@
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/programstate.h"
+#include "document/paperproject.h"
+#include "shell/prompt.h"
 #include "shell/modechooser.h"
 #include "shell/windowlook.h"
 
@@ -36,6 +38,8 @@ bool StartDetached(const QString& program, const QStringList& arguments)
 void InitialiseGlobals()
 {
     ResetProgramState();
+    // Saving a project asks through the shell's prompt before replacing a file.
+    SetOverwriteQuestion([](const QString& path) { return ConfirmOverwriteIfExists(path, 0) == 0; });
 }
 
 void ReleaseGlobals()

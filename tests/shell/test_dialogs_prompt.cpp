@@ -6,7 +6,10 @@
 #include <QTest>
 
 #include "answers.h"
+#include "document/paperproject.h"
+#include "document/state.h"
 #include "platform/files.h"
+#include "shell/startup.h"
 #include "shell/prompt.h"
 #include "shell/state.h"
 #include "testsupport.h"
@@ -99,6 +102,23 @@ TEST_F(PromptTest, ConfirmOverwriteAsksOnlyForAnExistingFile)
         EXPECT_FALSE(allEnabled);
         EXPECT_TRUE(fits);
     }
+}
+
+TEST_F(PromptTest, SavingAProjectOverAFileAsksWithTheQuestionBox)
+{
+    InitialiseGlobals();
+    gCardSize = kCardSize90x55;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("名片.vtb"));
+    ASSERT_TRUE(WriteFileAtomically(path, "earlier card"));
+    ScriptedAnswers answers;
+    answers.Answer(true, QStringLiteral("名片"));
+    answers.Answer(true, dir.path());
+    answers.HandleModal(Click(QStringLiteral("按钮2"))); // 否
+    SavePaperProject();
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("用户取消操作,保存失败")});
+    EXPECT_EQ(ReadWholeFile(path), QByteArray("earlier card"));
+    SetOverwriteQuestion({});
 }
 
 TEST_F(PromptTest, TextInputConfirmWritesBackCancelKeepsTheCallersText)

@@ -165,7 +165,7 @@ TEST_F(PickerTest, ProjectPreviewIsDecipheredInMemoryAndDamageShowsNothing)
     auto* board = picker.findChild<QLabel*>(QStringLiteral("画板1"));
     ClickFile(picker.Files(), QStringLiteral("good.vtb"));
     EXPECT_FALSE(board->pixmap().isNull());
-    for (const QString name : {QStringLiteral("cut.vtb"), QStringLiteral("text.vtb")}) {
+    for (const QString& name : {QStringLiteral("cut.vtb"), QStringLiteral("text.vtb")}) {
         ClickFile(picker.Files(), name);
         EXPECT_TRUE(board->pixmap().isNull()) << name.toStdString();
     }

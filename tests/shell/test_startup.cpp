@@ -44,7 +44,7 @@ TEST_F(StartTest, CommandLineChoosesSplashStartWindowOrDesigner)
         opened.clear();
         ModeChooserWindow window;
         bool startWindowHiddenUnderDesigner = false;
-        for (const QString name : {QStringLiteral("PaperDesignerWindow"), QStringLiteral("ECardDesignerWindow")})
+        for (const QString& name : {QStringLiteral("PaperDesignerWindow"), QStringLiteral("ECardDesignerWindow")})
             Provide(name, [&] { startWindowHiddenUnderDesigner = window.IsOutOfSight() && !window.isVisible(); });
         ScriptedAnswers answers;
         bool startWindowShownDuringSplash = true;
@@ -57,8 +57,9 @@ TEST_F(StartTest, CommandLineChoosesSplashStartWindowOrDesigner)
             });
         window.OnModeChooserCreated(c.arguments);
         EXPECT_EQ(gItalicExtraWidth, 3);
-        if (c.splash)
+        if (c.splash) {
             EXPECT_FALSE(startWindowShownDuringSplash);
+        }
         if (c.designer.isEmpty()) {
             EXPECT_TRUE(opened.isEmpty());
             EXPECT_FALSE(window.IsOutOfSight());
