@@ -1,5 +1,8 @@
 #include "shell/modechooser.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLinearGradient>
@@ -185,6 +188,8 @@ ModeChooserWindow::ModeChooserWindow() : QWidget(nullptr, Qt::FramelessWindowHin
     setObjectName(QStringLiteral("ModeChooserWindow"));
     setWindowTitle(QStringLiteral("Veltrane名片设计系统"));
     setFixedSize(kWindowSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) // dialogs centre themselves; a window does not
+        move(screen->availableGeometry().center() - rect().center());
     setFont(SongFont(9));
     setMouseTracking(true);
     background_ = DrawStartPicture();
