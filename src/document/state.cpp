@@ -8,6 +8,7 @@ int32_t gSelectedElement = 0;
 CardRect gLastSelectionRect;
 QString gCardSize;
 int32_t gZoomPercent = 0;
+ElementList gElementList;
 
 std::array<ElementVector, kUndoDepth> gUndoSnapshots;
 int32_t gUndoPosition = 0;
@@ -21,6 +22,14 @@ CardElement& ElementAt(int index)
 int ElementCount()
 {
     return int(gElements.size());
+}
+
+CardRect WholeCardRect()
+{
+    const QSize size = CardSizeUnits(gCardSize);
+    if (!size.isValid())
+        return {};
+    return {0, 0, size.width(), size.height()};
 }
 
 static void ResetDocumentState()

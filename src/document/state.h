@@ -11,3 +11,12 @@ extern int32_t gZoomPercent;          // canvas zoom 1..100 (0 before the design
 // 1-based access to gElements; the index must be within 1..count.
 CardElement& ElementAt(int index);
 int ElementCount();
+
+#include "document/elementlist.h"
+
+// The one element list through which the designer edits and renders the card.
+extern ElementList gElementList;
+
+// {0, 0, width, height} of the card named by gCardSize; all zero when gCardSize names
+// no card size.
+CardRect WholeCardRect();

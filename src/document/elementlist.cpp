@@ -1,0 +1,353 @@
+#include "document/elementlist.h"
+
+#include <QCache>
+#include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+#include "document/canvas.h"
+#include "document/picture.h"
+#include "document/state.h"
+#include "document/textboard.h"
+#include "document/undo.h"
+#include "platform/colour.h"
+#include "platform/imagebytes.h"
+
+namespace {
+
+// ---- decoded pictures ---------------------------------------------------------
+//
+// Rendering the same card again (every region repaint, every batch card) would
+// decode every picture again. Decoded pictures are kept by the identity of their
+// bytes: the data pointer and size of the QByteArray. Each entry holds a reference to
+// those bytes, so while it lives the memory cannot be freed and reused for other
+// bytes, and any change to a shared QByteArray detaches it to new memory: a hit is
+// always the same bytes.
+
+struct BytesKey {
+    const char* data = nullptr;
+    qsizetype size = 0;
+    friend bool operator==(const BytesKey&, const BytesKey&) = default;
+};
+
+size_t qHash(const BytesKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, quintptr(key.data), key.size);
+}
+
+struct DecodedPicture {
+    QByteArray bytes;
+    QImage image;
+};
+
+// Cost in KiB of decoded pixels; about 128 MiB at most.
+QCache<BytesKey, DecodedPicture>& DecodedPictures()
+{
+    static QCache<BytesKey, DecodedPicture> cache(128 * 1024);
+    return cache;
+}
+
+QImage DecodePicture(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    const BytesKey key{bytes.constData(), bytes.size()};
+    auto& cache = DecodedPictures();
+    if (const DecodedPicture* hit = cache.object(key))
+        return hit->image;
+    QImage image = ImageFromBytes(bytes);
+    if (!image.isNull())
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                : QImage::Format_RGB32);
+    const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+    cache.insert(key, new DecodedPicture{bytes, image}, cost);
+    return image;
+}
+
+// ---- element drawing ----------------------------------------------------------
+
+// The three points of a triangle of orientation digit (1..8) in the box (l, t, w, h).
+QPolygonF TrianglePoints(int digit, double l, double t, double w, double h)
+{
+    const double r = l + w, b = t + h, cx = l + w / 2, cy = t + h / 2;
+    switch (digit) {
+    case 1: return QPolygonF({{l, t}, {r, t}, {l, b}});
+    case 2: return QPolygonF({{l, b}, {cx, t}, {r, b}});
+    case 3: return QPolygonF({{l, t}, {r, t}, {r, b}});
+    case 4: return QPolygonF({{l, t}, {r, cy}, {l, b}});
+    case 5: return QPolygonF({{l, b}, {r, b}, {r, t}});
+    case 6: return QPolygonF({{l, t}, {r, t}, {cx, b}});
+    case 7: return QPolygonF({{l, b}, {l, t}, {r, b}});
+    case 8: return QPolygonF({{l, cy}, {r, b}, {r, t}});
+    default: return {};
+    }
+}
+
+bool DrawShape(QPainter& painter, const QRectF& box, const CardElement& element)
+{
+    const ShapeForm form = ShapeFormOf(element.Kind);
+    const int digit = TriangleDigit(element.Kind);
+    if (form == ShapeForm::None || (form == ShapeForm::Triangle && digit == 0))
+        return false;
+    const uint32_t alpha = uint32_t(std::clamp(element.Opacity, 0, 255));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(ArgbFromBgr(element.Colour, alpha)));
+    switch (form) {
+    case ShapeForm::Rectangle:
+        painter.drawRect(box);
+        break;
+    case ShapeForm::Ellipse:
+        painter.drawEllipse(box);
+        break;
+    default:
+        painter.drawPolygon(TrianglePoints(digit, box.left(), box.top(), box.width(), box.height()),
+                            Qt::OddEvenFill);
+        break;
+    }
+    return true;
+}
+
+bool DrawPicture(QPainter& painter, const QRectF& box, const CardElement& element)
+{
+    const QImage picture =
+        DecodePicture(element.ProcessedPicture.isEmpty() ? element.Data : element.ProcessedPicture);
+    if (picture.isNull())
+        return false;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(box, picture);
+    return true;
+}
+
+// Writes the lines of a text element from (l, t) down, aligned against the widest
+// line (not against the element's box).
+bool DrawText(QPainter& painter, int l, int t, const CardElement& element)
+{
+    const TextAlignment alignment = AlignmentFromData(element.Data);
+    if (alignment == TextAlignment::Invalid)
+        return false;
+    TextBoard board;
+    board.LoadFromElement(element);
+    const QStringList lines = element.Content.split(QStringLiteral("\r\n"));
+    QList<int> widths;
+    int maxWidth = 0;
+    for (const QString& line : lines) {
+        widths.append(board.LineWidth(line));
+        maxWidth = std::max(maxWidth, widths.back());
+    }
+    const int blankHeight = board.LineHeight(QStringLiteral(" "));
+    int yOffset = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int w = widths[i];
+        int x = l;
+        if (alignment == TextAlignment::Centre)
+            x = int(std::trunc(l + (maxWidth - w) / 2.0));
+        else if (alignment == TextAlignment::Right)
+            x = l + (maxWidth - w);
+        board.DrawLine(painter, x, t + yOffset, lines[i]);
+        yOffset += lines[i].isEmpty() ? blankHeight : board.LineHeight(lines[i]);
+    }
+    return true;
+}
+
+// Draws one element with painter on a picture of region; the painter's state is
+// left as it was.
+bool DrawOnPicture(QPainter& painter, const CardRect& region, const CardElement& element)
+{
+    const int64_t l = int64_t(element.Rect.Left) - region.Left;
+    const int64_t t = int64_t(element.Rect.Top) - region.Top;
+    const QRectF box(double(l), double(t), element.Rect.Width, element.Rect.Height);
+    painter.save();
+    bool drawn = false;
+    switch (ClassifyKind(element.Kind)) {
+    case ElementFamily::Shape:
+        drawn = DrawShape(painter, box, element);
+        break;
+    case ElementFamily::Picture:
+        drawn = DrawPicture(painter, box, element);
+        break;
+    case ElementFamily::Text:
+        drawn = DrawText(painter, int(std::clamp<int64_t>(l, INT32_MIN, INT32_MAX)),
+                         int(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX)), element);
+        break;
+    case ElementFamily::Unknown:
+        // Skipped: the card stays as it was for the elements above.
+        break;
+    }
+    painter.restore();
+    return drawn;
+}
+
+// Whether element rectangle e touches area, edges included.
+bool Touches(const CardRect& e, const CardRect& area)
+{
+    return int64_t(e.Left) <= int64_t(area.Left) + area.Width
+        && int64_t(e.Top) <= int64_t(area.Top) + area.Height
+        && int64_t(e.Left) + e.Width >= area.Left
+        && int64_t(e.Top) + e.Height >= area.Top;
+}
+
+// region clipped to the card when the card size is known; zero width and height
+// when nothing of it remains.
+CardRect ClipToCard(const CardRect& region)
+{
+    if (region.Width <= 0 || region.Height <= 0)
+        return {region.Left, region.Top, 0, 0};
+    const CardRect card = WholeCardRect();
+    if (card.Width <= 0 || card.Height <= 0)
+        return region;
+    const int64_t left = std::max<int64_t>(region.Left, card.Left);
+    const int64_t top = std::max<int64_t>(region.Top, card.Top);
+    const int64_t right = std::min<int64_t>(int64_t(region.Left) + region.Width,
+                                            int64_t(card.Left) + card.Width);
+    const int64_t bottom = std::min<int64_t>(int64_t(region.Top) + region.Height,
+                                             int64_t(card.Top) + card.Height);
+    if (right <= left || bottom <= top)
+        return {region.Left, region.Top, 0, 0};
+    return {int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top)};
+}
+
+// The white picture of area with the chosen elements drawn bottom to top.
+QImage RenderArea(const CardRect& area, bool touchingOnly, int skipIndex)
+{
+    if (area.Width <= 0 || area.Height <= 0)
+        return {};
+    QImage picture(area.Width, area.Height, QImage::Format_RGB32);
+    if (picture.isNull())
+        return {};
+    picture.fill(Qt::white);
+    SetCardResolution(picture);
+    QPainter painter(&picture);
+    for (int i = 1; i <= ElementCount(); ++i) {
+        const CardElement& element = ElementAt(i);
+        if (i == skipIndex || (touchingOnly && !Touches(element.Rect, area)))
+            continue;
+        DrawOnPicture(painter, area, element);
+    }
+    return picture;
+}
+
+QRect ScreenRect(const CardRect& rect)
+{
+    const CardRect screen = CardRectToScreen(rect, gZoomPercent);
+    return {screen.Left, screen.Top, screen.Width, screen.Height};
+}
+
+} // namespace
+
+int ElementList::SelectedIndex() const
+{
+    return gSelectedElement;
+}
+
+void ElementList::SetSelectedElement(int index, const CardElement& element)
+{
+    if (index < 0 || index > ElementCount())
+        return;
+    gSelectedElement = index;
+    if (index > 0)
+        ElementAt(index) = element;
+}
+
+void ElementList::AppendElement(const CardElement& element)
+{
+    gElements.push_back(element);
+}
+
+void ElementList::RemoveElement(int index)
+{
+    if (gElements.empty() || index > ElementCount())
+        return;
+    if (index >= 1)
+        gElements.erase(gElements.begin() + (index - 1));
+    gSelectedElement = 0;
+}
+
+void ElementList::SwapElements(int index, int other)
+{
+    const int count = ElementCount();
+    if (index < 1 || index > count || other < 1 || other > count)
+        return;
+    std::swap(ElementAt(index), ElementAt(other));
+    gSelectedElement = other;
+}
+
+CardElement ElementList::CopyLastElement() const
+{
+    return gElements.empty() ? CardElement() : gElements.back();
+}
+
+QImage ElementList::RenderRegion(const CardRect& region, int skipIndex, CardRect* actual)
+{
+    const CardRect area = ClipToCard(region);
+    QImage picture = RenderArea(area, true, skipIndex);
+    if (skipIndex == -1)
+        PushUndoSnapshot(gElements);
+    if (actual)
+        *actual = area;
+    return picture;
+}
+
+QImage ElementList::RenderCard(const CardRect& rect)
+{
+    return RenderArea(ClipToCard(rect), false, 0);
+}
+
+bool ElementList::DrawElement(const CardRect& region, const CardElement& element, QImage& card)
+{
+    if (card.isNull())
+        return false;
+    switch (card.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        card.convertTo(QImage::Format_RGB32);
+        break;
+    }
+    SetCardResolution(card);
+    QPainter painter(&card);
+    return DrawOnPicture(painter, region, element);
+}
+
+void RedrawSelectedElement(const CardElement& element)
+{
+    const int selected = gSelectedElement;
+    ApplyPictureEffects(selected);
+    CardCanvas* canvas = CurrentCardCanvas();
+    if (!canvas) {
+        PushUndoSnapshot(gElements);
+    } else {
+        CardRect newArea, oldArea;
+        const QImage newPicture = gElementList.RenderRegion(element.Rect, -1, &newArea);
+        const QImage oldPicture = gElementList.RenderRegion(gLastSelectionRect, selected, &oldArea);
+        if (!oldPicture.isNull())
+            canvas->PaintCardPicture(oldPicture, ScreenRect(oldArea));
+        if (!newPicture.isNull())
+            canvas->PaintCardPicture(newPicture, ScreenRect(newArea));
+    }
+    gLastSelectionRect =
+        (selected >= 1 && selected <= ElementCount()) ? ElementAt(selected).Rect : element.Rect;
+    if (canvas)
+        canvas->PlaceResizeGrips(gLastSelectionRect);
+}
+
+void RedrawWholeCard()
+{
+    CardCanvas* canvas = CurrentCardCanvas();
+    if (!canvas)
+        return;
+    canvas->LoadSelectionIntoPanel();
+    const QSize canvasSize = canvas->CanvasPixelSize();
+    CardRect card = WholeCardRect();
+    if (card.Width <= 0 || card.Height <= 0) {
+        // No card size known: size the picture back from the canvas.
+        card = {0, 0, ScreenToCard(canvasSize.width(), gZoomPercent),
+                ScreenToCard(canvasSize.height(), gZoomPercent)};
+    }
+    const QImage picture = gElementList.RenderCard(card);
+    if (!picture.isNull())
+        canvas->PaintCardPicture(picture, QRect(QPoint(0, 0), canvasSize));
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The element list: edits the card (gElements, gSelectedElement) and composes it
+// into card pictures at card resolution, one pixel per card unit.
+//
+// Card pictures are QImages in Format_RGB32 at 96 dpi (SetCardResolution); they pass
+// from element to element losslessly. Whoever stores a card picture (print list,
+// project preview) encodes it in the format it needs.
+//
+// Rendering runs on the window thread only.
+#include <QImage>
+
+#include "document/element.h"
+
+class ElementList {
+public:
+    // gSelectedElement.
+    int SelectedIndex() const;
+    // Selects index (0 deselects) and, for 1..count, replaces that element by a copy
+    // of element. An index outside 0..count changes nothing.
+    void SetSelectedElement(int index, const CardElement& element);
+    // Adds a copy on top; the selection stays.
+    void AppendElement(const CardElement& element);
+    // Removes element index (1..count) and clears the selection. index <= 0 on a
+    // non-empty list only clears the selection; an empty list or index > count
+    // changes nothing.
+    void RemoveElement(int index);
+    // Exchanges elements index and other (both 1..count) and selects other; any
+    // other index changes nothing.
+    void SwapElements(int index, int other);
+    // Copy of the top element; an empty element when the list is empty.
+    CardElement CopyLastElement() const;
+
+    // The picture of the card area region with every element that touches it (edges
+    // included), except element skipIndex. The region is first clipped to the card
+    // (WholeCardRect, when gCardSize names a card size); the picture covers exactly
+    // the clipped rectangle, its top-left pixel being card point (actual.Left,
+    // actual.Top), and actual receives that rectangle. A region of no area (before or
+    // after clipping) gives a null picture. skipIndex -1 skips nothing and records an
+    // undo snapshot of the card, whatever the region.
+    QImage RenderRegion(const CardRect& region, int skipIndex, CardRect* actual = nullptr);
+    // The picture of every element over rect (callers pass WholeCardRect()), clipped
+    // to the card like RenderRegion; no undo snapshot.
+    QImage RenderCard(const CardRect& rect);
+    // Draws element onto card, a picture of region (its top-left pixel is card point
+    // (region.Left, region.Top)). Returns false and leaves the card as it was when
+    // the element draws nothing: an unknown kind or shape, a triangle without a valid
+    // orientation digit, a picture that does not decode, a text alignment code that
+    // is not one of the three. A card in a format QPainter cannot paint on is first
+    // converted to Format_RGB32.
+    bool DrawElement(const CardRect& region, const CardElement& element, QImage& card);
+};
+
+// Repaints the canvas after the selected element changed; element is the committed
+// copy, its Rect the element's new rectangle. Prepares the selected element's picture
+// (ApplyPictureEffects) and records one undo snapshot; with a canvas set it also
+// paints the old area without the element and the new area, updates
+// gLastSelectionRect and places the grips.
+void RedrawSelectedElement(const CardElement& element);
+// Refreshes the panel and repaints the whole card (sized by gCardSize) over the
+// whole canvas. Does nothing without a canvas.
+void RedrawWholeCard();

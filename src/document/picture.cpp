@@ -1,0 +1,156 @@
+#include "document/picture.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "document/state.h"
+#include "platform/files.h"
+#include "platform/imagebytes.h"
+
+namespace {
+
+// The value of pi the rotation rule uses, so canvas sizes come out as documented.
+constexpr double kRotationPi = 3.1415926535;
+
+// Scales every alpha by opacity percent (0..100), truncating.
+void ApplyOpacity(QImage& image, int opacity)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const ArgbParts p = SplitArgb(line[x]);
+            const uint32_t alpha = uint32_t(p.A) * uint32_t(opacity) / 100u;
+            line[x] = (alpha << 24) | (line[x] & 0x00FFFFFFu);
+        }
+    }
+}
+
+// Turns the picture clockwise about its centre onto a canvas that holds the turned
+// picture and has the picture's own aspect ratio; the margins are transparent.
+QImage Rotate(const QImage& image, int degrees)
+{
+    const double w = image.width();
+    const double h = image.height();
+    const double r = degrees * kRotationPi / 180.0;
+    double cw = std::trunc(std::fabs(h * std::sin(r)) + std::fabs(w * std::cos(r)));
+    double ch = std::trunc(std::fabs(h * std::cos(r)) + std::fabs(w * std::sin(r)));
+    cw = std::max(cw, 1.0);
+    ch = std::max(ch, 1.0);
+    if (w >= h)
+        cw = std::trunc(cw / (cw / ch) * (w / h));
+    else
+        ch = std::trunc(ch / (ch / cw) * (h / w));
+
+    QImage canvas(int(cw), int(ch), QImage::Format_ARGB32);
+    canvas.fill(qRgba(255, 255, 255, 0));
+    QPainter painter(&canvas);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.translate((cw - w) / 2.0, (ch - h) / 2.0);
+    painter.translate(w / 2.0, h / 2.0);
+    painter.rotate(degrees);
+    painter.translate(-w / 2.0, -h / 2.0);
+    painter.drawImage(QRectF(0, 0, w, h), image);
+    painter.end();
+    return canvas;
+}
+
+QString ContentForFormat(const QByteArray& format)
+{
+    if (format == "bmp")
+        return QStringLiteral("bmp");
+    if (format == "jpeg" || format == "jpg")
+        return QStringLiteral("jpg");
+    if (format == "gif")
+        return QStringLiteral("gif");
+    if (format == "tiff" || format == "tif")
+        return QStringLiteral("tiff");
+    if (format == "png")
+        return QStringLiteral("png");
+    return {};
+}
+
+} // namespace
+
+ArgbParts SplitArgb(uint32_t argb)
+{
+    return {uint8_t(argb >> 24), uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)};
+}
+
+QByteArray PreparePicture(const CardElement& element)
+{
+    if (element.Data.isEmpty())
+        return {};
+    QImage image = ImageFromBytes(element.Data);
+    if (image.isNull())
+        return {};
+    // Widened to 32-bit ARGB first, so pictures without alpha (JPEG, BMP) fade too.
+    image.convertTo(QImage::Format_ARGB32);
+    const int opacity = std::clamp(element.Opacity, 0, 100);
+    if (opacity != 100)
+        ApplyOpacity(image, opacity);
+    if (element.Rotation != 0)
+        image = Rotate(image, element.Rotation);
+    return ImageToBytes(image, "PNG");
+}
+
+void ApplyPictureEffects(int index)
+{
+    if (index < 1 || index > ElementCount())
+        return;
+    CardElement& element = ElementAt(index);
+    element.ProcessedPicture = PreparePicture(element);
+}
+
+bool BuildPictureElement(CardElement& element, const QByteArray& pictureBytes, const QString& tag,
+                         CardElement* copyOut)
+{
+    QByteArray format;
+    const QImage image = ImageFromBytes(pictureBytes, &format);
+    if (image.isNull())
+        return false;
+    element.Content = ContentForFormat(format);
+    element.Rect = {0, 0, image.width(), image.height()};
+    element.FontName = QStringLiteral("%1;%2").arg(image.width()).arg(image.height());
+    element.Data = pictureBytes;
+    element.Kind = kKindPicture;
+    if (tag.startsWith(QStringLiteral("QR")) || tag.startsWith(QStringLiteral("TX")))
+        element.Content = tag;
+    if (copyOut)
+        *copyOut = element;
+    return true;
+}
+
+QByteArray MakeJpegThumbnail(const QByteArray& sourcePicture, int maxWidth, int maxHeight)
+{
+    if (maxWidth <= 0 || maxHeight <= 0)
+        return {};
+    const QImage source = ImageFromBytes(sourcePicture);
+    if (source.isNull())
+        return {};
+    const double w = source.width();
+    const double h = source.height();
+    const double factor = std::max(w / maxWidth, h / maxHeight);
+    // A very thin picture keeps at least one pixel across.
+    const int newWidth = std::max(1, int(std::trunc(w / factor)));
+    const int newHeight = std::max(1, int(std::trunc(h / factor)));
+
+    QImage thumbnail(newWidth, newHeight, QImage::Format_RGB32);
+    thumbnail.fill(Qt::white);
+    QPainter painter(&thumbnail);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(0, 0, newWidth, newHeight), source);
+    painter.end();
+    return ImageToBytes(thumbnail, "JPEG");
+}
+
+bool MakeJpegThumbnail(const QString& sourcePath, const QString& destinationPath, int maxWidth,
+                       int maxHeight)
+{
+    bool ok = false;
+    const QByteArray source = ReadWholeFile(sourcePath, &ok);
+    if (!ok)
+        return false;
+    const QByteArray jpeg = MakeJpegThumbnail(source, maxWidth, maxHeight);
+    return !jpeg.isEmpty() && WriteFileAtomically(destinationPath, jpeg);
+}

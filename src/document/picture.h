@@ -1,0 +1,45 @@
+#pragma once
+// Picture preparation for card elements: building picture elements from picture
+// bytes, baking opacity and rotation into the prepared picture, and JPEG thumbnails.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+#include "document/element.h"
+
+struct ArgbParts {
+    uint8_t A = 0;
+    uint8_t R = 0;
+    uint8_t G = 0;
+    uint8_t B = 0;
+};
+
+// Splits a 0xAARRGGBB pixel into its four channels.
+ArgbParts SplitArgb(uint32_t argb);
+
+// The prepared picture of an element: its Data with Opacity (percent, clamped to
+// 0..100) and Rotation (degrees clockwise) applied, as PNG. Empty when Data is not a
+// picture (texts and shapes).
+QByteArray PreparePicture(const CardElement& element);
+// Rebuilds ProcessedPicture of element index (1-based) of gElements; an index
+// outside 1..count does nothing.
+void ApplyPictureEffects(int index);
+
+// Completes element as a picture element from pictureBytes: Kind "图像", Data the
+// bytes, Content the format name ("bmp", "jpg", "gif", "tiff", "png" or empty) or
+// tag when tag begins with "QR" or "TX", Rect {0, 0, width, height} and FontName
+// "width;height". Other members keep their values. copyOut receives a copy of the
+// completed element. Returns false and leaves element untouched when the bytes are
+// not a picture.
+bool BuildPictureElement(CardElement& element, const QByteArray& pictureBytes, const QString& tag,
+                         CardElement* copyOut = nullptr);
+
+// The picture scaled to fit maxWidth x maxHeight (enlarged when smaller), on opaque
+// white, as JPEG bytes of the encoder's default quality. The factor is the larger of
+// width / maxWidth and height / maxHeight and each side is truncated, so the result
+// always fits the box. Empty when the bytes are not a picture or the box is empty.
+QByteArray MakeJpegThumbnail(const QByteArray& sourcePicture, int maxWidth, int maxHeight);
+// The same from one file to another; the destination may be the source, which is
+// then replaced. False (destination untouched) when nothing could be made or written.
+bool MakeJpegThumbnail(const QString& sourcePath, const QString& destinationPath, int maxWidth,
+                       int maxHeight);

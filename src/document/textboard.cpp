@@ -1,0 +1,99 @@
+#include "document/textboard.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include "document/element.h"
+#include "platform/colour.h"
+
+namespace {
+
+// The device the board measures on: a 96-dpi picture.
+const QImage& MeasuringDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        SetCardResolution(image);
+        return image;
+    }();
+    return device;
+}
+
+} // namespace
+
+void SetCardResolution(QImage& image)
+{
+    if (image.dotsPerMeterX() != kCardDotsPerMetre)
+        image.setDotsPerMeterX(kCardDotsPerMetre);
+    if (image.dotsPerMeterY() != kCardDotsPerMetre)
+        image.setDotsPerMeterY(kCardDotsPerMetre);
+}
+
+TextBoard::TextBoard() = default;
+
+void TextBoard::SetFontName(const QString& face)
+{
+    font_.setFamily(face);
+}
+
+void TextBoard::SetFontSize(int points)
+{
+    // QFont refuses sizes below 1; a zero or negative size draws at 1 point.
+    font_.setPointSize(points > 0 ? points : 1);
+}
+
+void TextBoard::SetColour(int32_t bgr)
+{
+    colour_ = bgr;
+}
+
+void TextBoard::SetFontStyle(const QString& style)
+{
+    const bool bold = style == QStringLiteral("粗体") || style == QStringLiteral("粗斜体");
+    const bool italic = style == QStringLiteral("斜体") || style == QStringLiteral("粗斜体");
+    font_.setBold(bold);
+    font_.setItalic(italic);
+}
+
+void TextBoard::SetUnderline(bool on)
+{
+    font_.setUnderline(on);
+}
+
+void TextBoard::SetStrikeout(bool on)
+{
+    font_.setStrikeOut(on);
+}
+
+void TextBoard::LoadFromElement(const CardElement& element)
+{
+    SetFontName(element.FontName);
+    SetFontSize(element.FontSize);
+    SetColour(element.Colour);
+    SetFontStyle(element.FontStyle);
+    SetUnderline(element.Underline);
+    SetStrikeout(element.Strikeout);
+}
+
+int TextBoard::LineWidth(const QString& text) const
+{
+    return QFontMetrics(font_, &MeasuringDevice()).horizontalAdvance(text);
+}
+
+int TextBoard::LineHeight(const QString& text) const
+{
+    if (text.isEmpty())
+        return 0;
+    return QFontMetrics(font_, &MeasuringDevice()).height();
+}
+
+void TextBoard::DrawLine(QPainter& painter, int x, int y, const QString& text) const
+{
+    if (text.isEmpty())
+        return;
+    const QFontMetrics metrics(font_, &MeasuringDevice());
+    painter.setFont(font_);
+    painter.setPen(ColourFromBgr(colour_));
+    painter.drawText(QPoint(x, y + metrics.ascent()), text);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The text board: the one place where card texts are measured and written. The
+// renderer writes every text line through it and the designer measures text boxes
+// with it, so measured and drawn widths always agree.
+//
+// Sizes are in points on a fixed 96-dpi device (one card unit is one pixel of the
+// card picture), whatever the screen. Faces go through QFont, so the Windows face
+// names of card files ("宋体", ...) resolve to the installed substitutes.
+#include <QFont>
+#include <QString>
+#include <cstdint>
+
+class QImage;
+class QPainter;
+struct CardElement;
+
+// Dots per metre of a 96-dpi picture; card pictures carry it so QPainter resolves
+// point sizes the same way the board measures them.
+inline constexpr int kCardDotsPerMetre = 3780;
+// Gives image the card resolution (96 dpi) when it has another one.
+void SetCardResolution(QImage& image);
+
+class TextBoard {
+public:
+    TextBoard();
+
+    void SetFontName(const QString& face);
+    void SetFontSize(int points);
+    void SetColour(int32_t bgr);      // 0x00BBGGRR
+    // "正常", "粗体", "斜体" or "粗斜体"; any other text counts as "正常".
+    void SetFontStyle(const QString& style);
+    void SetUnderline(bool on);
+    void SetStrikeout(bool on);
+    // Face, size, colour, style, underline and strikeout of a text element.
+    void LoadFromElement(const CardElement& element);
+
+    bool Bold() const { return font_.bold(); }
+    bool Italic() const { return font_.italic(); }
+    const QFont& Font() const { return font_; }
+
+    // Advance width of text as one line, in pixels.
+    int LineWidth(const QString& text) const;
+    // Height of one line of text in pixels; 0 for an empty text (callers that need
+    // the height of an empty line measure a single blank).
+    int LineHeight(const QString& text) const;
+    // Writes text with its top-left corner at (x, y), without background. The
+    // painter works on a 96-dpi picture (SetCardResolution).
+    void DrawLine(QPainter& painter, int x, int y, const QString& text) const;
+
+private:
+    QFont font_;
+    int32_t colour_ = 0;
+};
