@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+
+#include "cardpictures.h"
+#include "document/picture.h"
+#include "document/state.h"
+#include "platform/files.h"
+#include "testsupport.h"
+
+using namespace cardtest;
+
+namespace {
+
+class PicturePreparation : public StateTest {};
+
+// A 200 x 100 picture: left half red, right half blue.
+QImage RedLeftBlueRight(int w, int h)
+{
+    QImage image = Solid(w, h, Qt::red);
+    QPainter(&image).fillRect(w / 2, 0, w - w / 2, h, Qt::blue);
+    return image;
+}
+
+QImage Prepared(const CardElement& element)
+{
+    return ImageFromBytes(PreparePicture(element)).convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+TEST(SplitArgb, TakesTheTopByteWithoutSign)
+{
+    const ArgbParts p = SplitArgb(0x80FF0000u);
+    EXPECT_EQ(p.A, 128);
+    EXPECT_EQ(p.R, 255);
+    EXPECT_EQ(p.G, 0);
+    EXPECT_EQ(p.B, 0);
+    const ArgbParts q = SplitArgb(0x01020304u);
+    EXPECT_EQ((std::array<int, 4>{q.A, q.R, q.G, q.B}), (std::array<int, 4>{1, 2, 3, 4}));
+}
+
+TEST_F(PicturePreparation, UntouchedPictureIsThePngOfTheSamePixels)
+{
+    const QImage source = RedLeftBlueRight(20, 10);
+    const CardElement element = Picture({0, 0, 20, 10}, Encoded(source, "BMP"));
+    const QByteArray prepared = PreparePicture(element);
+    ASSERT_TRUE(prepared.startsWith("\x89PNG"));
+    EXPECT_EQ(ImageFromBytes(prepared).convertToFormat(QImage::Format_ARGB32), source);
+}
+
+TEST_F(PicturePreparation, OpacityScalesAlphaAndTruncates)
+{
+    QImage source = Solid(2, 1, QColor(10, 20, 30, 255));
+    source.setPixel(1, 0, qRgba(10, 20, 30, 1));
+    CardElement element = Picture({0, 0, 2, 1}, Encoded(source));
+    struct Case { int opacity; int alphaOf255; int alphaOf1; };
+    const Case cases[] = {{50, 127, 0}, {100, 255, 1}, {1, 2, 0}, {150, 255, 1}, {0, 0, 0}, {-5, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opacity);
+        element.Opacity = c.opacity;
+        const QImage out = Prepared(element);
+        EXPECT_EQ(qAlpha(out.pixel(0, 0)), c.alphaOf255);
+        EXPECT_EQ(qAlpha(out.pixel(1, 0)), c.alphaOf1);
+        if (c.alphaOf255 > 0)
+            EXPECT_EQ(out.pixel(0, 0) & 0xFFFFFFu, 0x0A141Eu); // colour kept
+    }
+}
+
+TEST_F(PicturePreparation, PicturesWithoutAlphaFadeToo)
+{
+    for (const char* format : {"JPEG", "BMP"}) {
+        SCOPED_TRACE(format);
+        CardElement element = Picture({0, 0, 8, 8}, Encoded(Solid(8, 8, Qt::white, QImage::Format_RGB32), format));
+        element.Opacity = 50;
+        EXPECT_EQ(qAlpha(Prepared(element).pixel(4, 4)), 127);
+    }
+}
+
+TEST_F(PicturePreparation, RotationTurnsClockwiseOnACanvasOfThePicturesAspect)
+{
+    CardElement element = Picture({0, 0, 200, 100}, Encoded(RedLeftBlueRight(200, 100)));
+    element.Rotation = 90;
+    const QImage out = Prepared(element);
+    ASSERT_EQ(out.size(), QSize(400, 200));
+    // 150 transparent columns each side, the turned picture in between.
+    for (int y : {0, 100, 199}) {
+        EXPECT_EQ(qAlpha(out.pixel(0, y)), 0);
+        EXPECT_EQ(qAlpha(out.pixel(148, y)), 0);
+        EXPECT_EQ(qAlpha(out.pixel(252, y)), 0);
+        EXPECT_EQ(qAlpha(out.pixel(399, y)), 0);
+    }
+    // Clockwise: the left (red) half now lies on top, the right (blue) below.
+    EXPECT_EQ(out.pixel(200, 40), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(out.pixel(200, 160), qRgba(0, 0, 255, 255));
+    EXPECT_EQ(qAlpha(out.pixel(152, 100)), 255);
+    EXPECT_EQ(qAlpha(out.pixel(247, 100)), 255);
+
+    element = Picture({0, 0, 100, 200}, Encoded(RedLeftBlueRight(100, 200)));
+    element.Rotation = 90;
+    EXPECT_EQ(Prepared(element).size(), QSize(200, 400));
+}
+
+TEST_F(PicturePreparation, RotationAndOpacityAlwaysStartFromTheSourcePicture)
+{
+    CardElement element = Picture({0, 0, 200, 100}, Encoded(RedLeftBlueRight(200, 100)));
+    element.Opacity = 50;
+    element.Rotation = 90;
+    gElements = {element};
+    ApplyPictureEffects(1);
+    ApplyPictureEffects(1);
+    const QImage out = ImageFromBytes(ElementAt(1).ProcessedPicture).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(out.size(), QSize(400, 200));
+    EXPECT_EQ(qAlpha(out.pixel(200, 40)), 127);
+}
+
+TEST_F(PicturePreparation, TextsShapesAndUndecodableBytesGetNoPreparedPicture)
+{
+    CardElement text = Text({0, 0, 10, 10}, QStringLiteral("x"), TextAlignment::Centre);
+    text.ProcessedPicture = "stale";
+    CardElement shape = Shape(kKindRectangle, {0, 0, 5, 5}, 0xFF);
+    shape.ProcessedPicture = "stale";
+    CardElement broken = Picture({0, 0, 5, 5}, QByteArray("\x89PNG not really", 15));
+    broken.ProcessedPicture = "stale";
+    gElements = {text, shape, broken};
+    for (int i = 0; i <= 4; ++i)
+        ApplyPictureEffects(i); // 0 and 4 lie outside the list and change nothing
+    for (const CardElement& e : gElements)
+        EXPECT_TRUE(e.ProcessedPicture.isEmpty());
+}
+
+TEST_F(PicturePreparation, BuildPictureElementCompletesAPictureElement)
+{
+    // Qt writes no GIF; this is a complete 1 x 1 GIF file.
+    static const char kGif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                               "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
+                               "\x00\x02\x02D\x01\x00;";
+    const QImage green = Solid(64, 48, Qt::green, QImage::Format_RGB32);
+    struct Case { QByteArray bytes; const char* content; CardRect rect; const char* size; };
+    const Case cases[] = {
+        {Encoded(green, "PNG"), "png", {0, 0, 64, 48}, "64;48"},
+        {Encoded(green, "JPEG"), "jpg", {0, 0, 64, 48}, "64;48"},
+        {Encoded(green, "BMP"), "bmp", {0, 0, 64, 48}, "64;48"},
+        {Encoded(green, "TIFF"), "tiff", {0, 0, 64, 48}, "64;48"},
+        {QByteArray(kGif, sizeof kGif - 1), "gif", {0, 0, 1, 1}, "1;1"},
+        {Encoded(green, "WEBP"), "", {0, 0, 64, 48}, "64;48"}, // readable, but no named format
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        CardElement element;
+        element.Opacity = 100;
+        element.Category = QStringLiteral("其他");
+        CardElement copy;
+        ASSERT_TRUE(BuildPictureElement(element, c.bytes, QString(), &copy));
+        EXPECT_EQ(element.Kind, kKindPicture);
+        EXPECT_EQ(element.Content, QString::fromLatin1(c.content));
+        EXPECT_EQ(element.Rect, c.rect);
+        EXPECT_EQ(element.FontName, QString::fromLatin1(c.size));
+        EXPECT_EQ(element.Data, c.bytes);
+        EXPECT_EQ(element.Category, QStringLiteral("其他"));
+        EXPECT_EQ(copy, element);
+    }
+}
+
+TEST_F(PicturePreparation, BuildPictureElementKeepsCodeDataTags)
+{
+    const QByteArray bytes = Encoded(Solid(640, 480, Qt::black));
+    const QString qr = QStringLiteral("QR;1;2;0;4;$hello");
+    const QString tx = QStringLiteral("TX;1;0;40;10;$ABC");
+    for (const QString& tag : {qr, tx}) {
+        CardElement element;
+        ASSERT_TRUE(BuildPictureElement(element, bytes, tag));
+        EXPECT_EQ(element.Content, tag);
+        EXPECT_EQ(element.FontName, QStringLiteral("640;480"));
+    }
+    CardElement element;
+    ASSERT_TRUE(BuildPictureElement(element, bytes, QStringLiteral("other")));
+    EXPECT_EQ(element.Content, QStringLiteral("png"));
+}
+
+TEST_F(PicturePreparation, BuildPictureElementRefusesBytesThatAreNoPicture)
+{
+    CardElement element = Text({1, 2, 3, 4}, QStringLiteral("keep"));
+    const CardElement before = element;
+    CardElement copy;
+    EXPECT_FALSE(BuildPictureElement(element, QByteArray("not a picture"), QStringLiteral("QR;x"), &copy));
+    EXPECT_FALSE(BuildPictureElement(element, QByteArray(), QString(), &copy));
+    EXPECT_EQ(element, before);
+    EXPECT_EQ(copy, CardElement());
+}
+
+TEST(JpegThumbnail, FitsTheBox)
+{
+    struct Case { int w, h, maxW, maxH, outW, outH; };
+    const Case cases[] = {
+        {1000, 500, 180, 180, 180, 90},
+        {55, 55, 180, 180, 179, 179},  // enlarged; the factor rounds one pixel short
+        {300, 200, 192, 112, 168, 112}, // height decides although the picture is wide
+        {200, 300, 192, 112, 74, 112},
+        {100, 100, 100, 100, 100, 100},
+        {1000, 1, 100, 100, 100, 1},   // a thin picture keeps one pixel across
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " into " << c.maxW << "x" << c.maxH);
+        const QByteArray jpeg = MakeJpegThumbnail(Encoded(Solid(c.w, c.h, Qt::red)), c.maxW, c.maxH);
+        ASSERT_TRUE(jpeg.startsWith("\xFF\xD8"));
+        EXPECT_EQ(ImageSizeFromBytes(jpeg), QSize(c.outW, c.outH));
+    }
+}
+
+TEST(JpegThumbnail, PutsTransparentPicturesOnWhite)
+{
+    const QImage out = ImageFromBytes(MakeJpegThumbnail(Encoded(Solid(50, 50, Qt::transparent)), 50, 50));
+    const QColor c = out.pixelColor(25, 25);
+    EXPECT_GE(c.red(), 250);
+    EXPECT_GE(c.green(), 250);
+    EXPECT_GE(c.blue(), 250);
+}
+
+TEST(JpegThumbnail, FailsCleanlyOnBadInput)
+{
+    EXPECT_TRUE(MakeJpegThumbnail(QByteArray("garbage"), 100, 100).isEmpty());
+    EXPECT_TRUE(MakeJpegThumbnail(QByteArray(), 100, 100).isEmpty());
+    EXPECT_TRUE(MakeJpegThumbnail(Encoded(Solid(10, 10, Qt::red)), 0, 100).isEmpty());
+    EXPECT_TRUE(MakeJpegThumbnail(Encoded(Solid(10, 10, Qt::red)), 100, -1).isEmpty());
+}
+
+TEST(JpegThumbnail, ReplacesTheSourceFileInPlace)
+{
+    const auto dir = FreshTempDir();
+    const QString path = dir->filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(WriteFileAtomically(path, Encoded(Solid(1000, 500, Qt::blue))));
+    ASSERT_TRUE(MakeJpegThumbnail(path, path, 180, 180));
+    const QByteArray written = ReadWholeFile(path);
+    EXPECT_TRUE(written.startsWith("\xFF\xD8"));
+    EXPECT_EQ(ImageSizeFromBytes(written), QSize(180, 90));
+
+    const QString bad = dir->filePath(QStringLiteral("bad.png"));
+    ASSERT_TRUE(WriteFileAtomically(bad, "not a picture"));
+    const QString target = dir->filePath(QStringLiteral("target.jpg"));
+    EXPECT_FALSE(MakeJpegThumbnail(bad, target, 100, 100));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(MakeJpegThumbnail(dir->filePath(QStringLiteral("missing.png")), target, 100, 100));
+}
