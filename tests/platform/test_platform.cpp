@@ -11,9 +11,8 @@
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/imagebytes.h"
+#include "testsupport.h"
 
-#include <csignal>
-#include <sys/resource.h>
 
 TEST(Colour, ConvertsStoredColours)
 {
@@ -51,15 +50,8 @@ TEST(Files, AtomicWriteFailureKeepsTheOldFile)
     ASSERT_TRUE(WriteFileAtomically(path, old));
 
     // The disk "fills up" midway: files may not grow beyond 1000 bytes.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 1000;
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool wrote = WriteFileAtomically(path, QByteArray(3000, 'n'));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    bool wrote = true;
+    ASSERT_TRUE(RunWithFileSizeLimit(1000, [&] { wrote = WriteFileAtomically(path, QByteArray(3000, 'n')); }));
 
     EXPECT_FALSE(wrote);
     EXPECT_EQ(ReadWholeFile(path), old);

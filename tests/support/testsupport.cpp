@@ -11,3 +11,24 @@ QString FixturePath(const QString& name)
 {
     return QStringLiteral(CARD_TEST_FIXTURES "/") + name;
 }
+
+#include <csignal>
+#include <sys/resource.h>
+
+bool RunWithFileSizeLimit(long limit, const std::function<void()>& body)
+{
+    struct rlimit saved {};
+    if (getrlimit(RLIMIT_FSIZE, &saved) != 0)
+        return false;
+    struct rlimit small = saved;
+    small.rlim_cur = rlim_t(limit);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) {
+        signal(SIGXFSZ, oldHandler);
+        return false;
+    }
+    body();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    return true;
+}

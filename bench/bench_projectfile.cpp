@@ -1,0 +1,127 @@
+// Saving and reopening a paper project: a 30-element card holding five pictures of
+// about one megabyte each. Run by hand: bench_projectfile --benchmark_repetitions=5
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QStandardPaths>
+#include <random>
+
+#include "document/paperproject.h"
+#include "document/state.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/fonts.h"
+#include "platform/imagebytes.h"
+#include "platform/programstate.h"
+
+namespace {
+
+// A picture of noise, so its PNG stays near one megabyte.
+QByteArray NoisePicture(int seed)
+{
+    QImage image(600, 600, QImage::Format_ARGB32);
+    std::mt19937 random{uint32_t(seed)};
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = QRgb(random()) | 0xFF000000u;
+    }
+    return ImageToBytes(image, "PNG");
+}
+
+ElementVector ThirtyElementCard()
+{
+    ElementVector card;
+    for (int i = 0; i < 30; ++i) {
+        CardElement e;
+        e.Rect = {10 * i, 5 * i, 200, 120};
+        e.Opacity = 100;
+        if (i % 6 == 0) {
+            e.Kind = kKindPicture;
+            e.Data = NoisePicture(i);
+            e.Content = QStringLiteral("png");
+            e.FontName = QStringLiteral("600;600");
+        } else if (i % 2 == 0) {
+            e.Kind = kKindRectangle;
+            e.Colour = 0x00336699 + i;
+            e.Opacity = 200;
+        } else {
+            e.Kind = kKindText;
+            e.Content = QStringLiteral("名片第%1行\r\nCard line %1").arg(i);
+            e.FontName = QStringLiteral("宋体");
+            e.FontStyle = QStringLiteral("正常");
+            e.FontSize = 10;
+        }
+        card.push_back(e);
+    }
+    return card;
+}
+
+const ElementVector& Card()
+{
+    static const ElementVector card = ThirtyElementCard();
+    return card;
+}
+
+void BuildFile(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildPaperProjectFile(Card(), kCardSize90x55, QByteArray(6000, 'j')));
+}
+
+void ReadFile(benchmark::State& state)
+{
+    const QByteArray file = BuildPaperProjectFile(Card(), kCardSize90x55, QByteArray(6000, 'j'));
+    state.counters["file_MB"] = double(file.size()) / 1e6;
+    for (auto _ : state) {
+        ElementVector elements;
+        QString size;
+        benchmark::DoNotOptimize(ReadPaperProjectFile(file, elements, size));
+    }
+}
+
+// The user's whole save (preview included, written to disk) and the reopening.
+void SaveAndReopen(benchmark::State& state)
+{
+    auto dir = FreshTempDir();
+    const QString folder = dir->path();
+    const QString path = QDir(folder).filePath(QStringLiteral("card.vtb"));
+    SetAskResponder([&](const AskRequest& request) {
+        if (request.kind == AskKind::Text)
+            return AskAnswer{true, QStringLiteral("card")};
+        return AskAnswer{true, folder}; // the folder; 是 to the overwrite question
+    });
+    for (auto _ : state) {
+        ResetProgramState();
+        gElements = Card();
+        gCardSize = kCardSize90x55;
+        SavePaperProject();
+        gElements.clear();
+        if (!LoadPaperProject(path) || ElementCount() != 30)
+            state.SkipWithError("the card did not come back");
+    }
+    SetAskResponder({});
+}
+
+} // namespace
+
+BENCHMARK(BuildFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveAndReopen)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true); // the project key setting of a test user
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("carddesigner-bench"));
+    InstallFontSubstitutions();
+    ResetProgramState();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,266 @@
+#include "document/paperproject.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
+
+#include "document/canvas.h"
+#include "document/elementlist.h"
+#include "document/picture.h"
+#include "document/state.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/imagebytes.h"
+#include "platform/projectcipher.h"
+#include "platform/projectcontainer.h"
+#include "platform/textcodec.h"
+
+namespace {
+
+enum ContainerCell { kTableCell = 1, kMemoCell = 2, kPreviewCell = 3, kCardSizeCell = 4 };
+
+// Column numbers (1-based) of the element table.
+enum PaperColumn {
+    kColKind = 1, kColLeft, kColTop, kColWidth, kColHeight, kColCategory, kColData,
+    kColTransparentOn, kColTransparentColour, kColColour, kColFontSize, kColContent,
+    kColFontStyle, kColFontName, kColOpacity, kColRotation, kColStrikeout, kColUnderline,
+    kColProcessedPicture,
+};
+constexpr int kOldColumnCount = 18;
+constexpr int kColumnCount = 19;
+
+std::vector<TableValue> RowOf(const CardElement& e)
+{
+    return {e.Kind,      e.Rect.Left,   e.Rect.Top,     e.Rect.Width, e.Rect.Height, e.Category,
+            e.Data,      false,         int32_t(0),     e.Colour,     e.FontSize,    e.Content,
+            e.FontStyle, e.FontName,    e.Opacity,      e.Rotation,   e.Strikeout,   e.Underline,
+            e.ProcessedPicture};
+}
+
+// What a column must hold for the table to be read; only positions count.
+bool ColumnTypeFits(int column, FieldType type)
+{
+    switch (column) {
+    case kColKind:
+    case kColCategory:
+    case kColContent:
+    case kColFontStyle:
+    case kColFontName:
+        return type == FieldType::Text || type == FieldType::Memo;
+    case kColData:
+    case kColProcessedPicture:
+        return type == FieldType::Bytes;
+    case kColTransparentOn:
+    case kColStrikeout:
+    case kColUnderline:
+        return type == FieldType::Boolean;
+    default:
+        return IsNumericField(type);
+    }
+}
+
+// Reads the current row into an element; false when a value cannot be read.
+bool ReadElement(const TableStore& table, CardElement& e)
+{
+    TableValue values[kColumnCount + 1];
+    for (int column = 1; column <= table.FieldCount(); ++column)
+        if (!table.ReadField(column, values[column]))
+            return false;
+    auto text = [&](int column) { return std::get<QString>(values[column]); };
+    auto flag = [&](int column) { return std::get<bool>(values[column]); };
+    auto bytes = [&](int column) { return std::get<QByteArray>(values[column]); };
+    std::optional<int32_t> numbers[kColumnCount + 1];
+    for (int column : {kColLeft, kColTop, kColWidth, kColHeight, kColColour, kColFontSize, kColOpacity,
+                       kColRotation}) {
+        numbers[column] = NumberAsInt32(values[column]);
+        if (!numbers[column])
+            return false;
+    }
+    e.Kind = text(kColKind);
+    e.Rect = {*numbers[kColLeft], *numbers[kColTop], *numbers[kColWidth], *numbers[kColHeight]};
+    e.Category = text(kColCategory);
+    e.Data = bytes(kColData);
+    e.Colour = *numbers[kColColour];
+    e.FontSize = *numbers[kColFontSize];
+    e.Content = text(kColContent);
+    e.FontStyle = text(kColFontStyle);
+    e.FontName = text(kColFontName);
+    e.Opacity = *numbers[kColOpacity];
+    e.Rotation = *numbers[kColRotation];
+    e.Strikeout = flag(kColStrikeout);
+    e.Underline = flag(kColUnderline);
+    if (table.FieldCount() >= kColProcessedPicture)
+        e.ProcessedPicture = bytes(kColProcessedPicture);
+    return true;
+}
+
+bool ReadPaperTable(const QByteArray& tableBytes, const QByteArray& memoBytes, ElementVector& elements)
+{
+    std::optional<TableStore> table = TableStore::Open(tableBytes, memoBytes);
+    if (!table || (table->FieldCount() != kOldColumnCount && table->FieldCount() != kColumnCount))
+        return false;
+    for (int column = 1; column <= table->FieldCount(); ++column)
+        if (!ColumnTypeFits(column, table->Fields()[size_t(column - 1)].type))
+            return false;
+    ElementVector list;
+    list.reserve(size_t(table->RowCount()));
+    for (int row = 1; row <= table->RowCount(); ++row) {
+        CardElement e;
+        if (!table->GoToRow(row) || !ReadElement(*table, e))
+            return false;
+        list.push_back(std::move(e));
+    }
+    elements = std::move(list);
+    return true;
+}
+
+bool NeedsProcessedPicture(const CardElement& e)
+{
+    return ClassifyKind(e.Kind) == ElementFamily::Picture && e.ProcessedPicture.isEmpty() &&
+           (e.Opacity != 100 || e.Rotation != 0);
+}
+
+// The preview stored in the file: the whole card fitted into 180 x 180, JPEG at
+// quality 80. Empty when the card size is unknown.
+QByteArray RenderProjectPreview()
+{
+    const QImage card = gElementList.RenderCard(WholeCardRect());
+    const QByteArray thumbnail = MakeJpegThumbnail(ImageToBytes(card, "BMP"), 180, 180);
+    return ImageToBytes(ImageFromBytes(thumbnail), "JPEG", 80);
+}
+
+// A name typed for the project file; it may not lead out of the chosen folder.
+bool IsPlainFileName(const QString& name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QStringLiteral(".."));
+}
+
+} // namespace
+
+const std::vector<TableField>& PaperDatabaseFields()
+{
+    static const std::vector<TableField> fields = {
+        {QStringLiteral("图层类别"), FieldType::Text, 512},
+        {QStringLiteral("OX"), FieldType::Integer},
+        {QStringLiteral("OY"), FieldType::Integer},
+        {QStringLiteral("LX"), FieldType::Integer},
+        {QStringLiteral("LY"), FieldType::Integer},
+        {QStringLiteral("图像类别"), FieldType::Text, 512},
+        {QStringLiteral("图像数据"), FieldType::Bytes},
+        {QStringLiteral("是否启用透明色"), FieldType::Boolean},
+        {QStringLiteral("图像透明色"), FieldType::Integer},
+        {QStringLiteral("图层颜色"), FieldType::Integer},
+        {QStringLiteral("文字大小"), FieldType::Integer},
+        {QStringLiteral("文字内容"), FieldType::Memo},
+        {QStringLiteral("文字类型"), FieldType::Text, 512},
+        {QStringLiteral("文字字体"), FieldType::Text, 512},
+        {QStringLiteral("透明度"), FieldType::Integer},
+        {QStringLiteral("旋转角度"), FieldType::Integer},
+        {QStringLiteral("文字_删除线"), FieldType::Boolean},
+        {QStringLiteral("文字_下划线"), FieldType::Boolean},
+        {QStringLiteral("修改图像数据"), FieldType::Bytes},
+    };
+    return fields;
+}
+
+QByteArray BuildPaperProjectContainer(const ElementVector& elements, const QString& cardSize,
+                                      const QByteArray& previewJpeg)
+{
+    TableStore table(PaperDatabaseFields());
+    for (const CardElement& e : elements)
+        if (!table.AppendRow(RowOf(e)))
+            return {};
+    ProjectContainer container;
+    container.SetCell(kTableCell, table.TableBytes());
+    container.SetCell(kMemoCell, table.MemoBytes());
+    container.SetCell(kPreviewCell, previewJpeg);
+    container.SetCell(kCardSizeCell, ToGb(cardSize));
+    return container.ToBytes();
+}
+
+QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& cardSize,
+                                 const QByteArray& previewJpeg)
+{
+    const QByteArray container = BuildPaperProjectContainer(elements, cardSize, previewJpeg);
+    if (container.isEmpty())
+        return {};
+    return EncipherProject(container, kPaperProjectAlgorithm);
+}
+
+bool ReadPaperProjectContainer(const QByteArray& containerBytes, ElementVector& elements, QString& cardSize)
+{
+    ProjectContainer container;
+    if (!container.FromBytes(containerBytes))
+        return false;
+    const QString size = FromGb(container.Cell(kCardSizeCell));
+    ElementVector list;
+    if (!IsKnownCardSize(size) || !ReadPaperTable(container.Cell(kTableCell), container.Cell(kMemoCell), list))
+        return false;
+    elements = std::move(list);
+    cardSize = size;
+    return true;
+}
+
+bool ReadPaperProjectFile(const QByteArray& fileBytes, ElementVector& elements, QString& cardSize)
+{
+    bool ok = false;
+    const QByteArray container = DecipherProject(fileBytes, kPaperProjectAlgorithm, &ok);
+    return ok && ReadPaperProjectContainer(container, elements, cardSize);
+}
+
+bool AskOverwrite(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    return AskYesNo(QStringLiteral("发现相同文件:\r\n") + path + QStringLiteral("\r\n是否要进行覆盖?"),
+                    QStringLiteral("提示"));
+}
+
+void SavePaperProject()
+{
+    QString name;
+    for (;;) {
+        bool ok = false;
+        name = AskText(QStringLiteral("请输入保存后项目的文件名"), QString(), QString(), &ok);
+        if (!ok)
+            return;
+        if (IsPlainFileName(name))
+            break;
+        ShowMessage(QStringLiteral("文件名不能包含 / \\ 或 .."), QStringLiteral("提示"));
+    }
+    const QString folder = AskFolder(QStringLiteral("请选择项目保存到的目录"));
+    if (folder.isEmpty())
+        return;
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".vtb"));
+    if (!AskOverwrite(path)) {
+        ShowMessage(QStringLiteral("用户取消操作,保存失败"));
+        return;
+    }
+    if (CardCanvas* canvas = CurrentCardCanvas())
+        canvas->LoadSelectionIntoPanel();
+    const QByteArray file = BuildPaperProjectFile(gElements, gCardSize, RenderProjectPreview());
+    const bool saved = !file.isEmpty() && WriteFileAtomically(path, file);
+    ShowMessage(saved ? QStringLiteral("恭喜,保存成功") : QStringLiteral("保存失败,请重试"));
+}
+
+bool LoadPaperProject(const QString& path)
+{
+    bool readable = false;
+    const QByteArray bytes = ReadWholeFile(path, &readable);
+    ElementVector elements;
+    QString cardSize;
+    if (!readable || !ReadPaperProjectFile(bytes, elements, cardSize)) {
+        ShowMessage(kDamagedProjectMessage, QStringLiteral("错误"));
+        return false;
+    }
+    // Tables without 修改图像数据 carry no prepared pictures: prepare them now, so
+    // pictures with opacity or rotation show and print as designed.
+    for (CardElement& e : elements)
+        if (NeedsProcessedPicture(e))
+            e.ProcessedPicture = PreparePicture(e);
+    gElements = std::move(elements);
+    gCardSize = cardSize;
+    RedrawWholeCard();
+    return true;
+}

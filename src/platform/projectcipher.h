@@ -1,0 +1,24 @@
+#pragma once
+// The cipher of project files: authenticated encryption of the whole file with a
+// key derived from the project key text and an algorithm number, so a paper file
+// never opens as an electronic one and any damaged byte is detected.
+//
+// Enciphered form:
+//   "CDPX" (4 bytes), format version 1 (1 byte), nonce (24 random bytes),
+//   then XChaCha20-Poly1305 ciphertext with its 16-byte tag; the magic and the
+//   version are authenticated with it.
+// key = BLAKE2b-256("card project key" NUL, algorithm as 32-bit LE, key text UTF-8)
+#include <QByteArray>
+#include <QString>
+
+enum ProjectAlgorithm : int { kPaperProjectAlgorithm = 1, kElectronicProjectAlgorithm = 2 };
+
+// The project key text: the setting "project/key" of the user's settings file,
+// the built-in key when the setting is missing or empty. Never log or show it.
+QString ProjectKey();
+
+// Empty bytes only when the cipher library cannot start.
+QByteArray EncipherProject(const QByteArray& plain, int algorithm);
+// ok is false, and the result empty, for anything that is not a file enciphered
+// with this key and algorithm, untouched.
+QByteArray DecipherProject(const QByteArray& sealed, int algorithm, bool* ok);

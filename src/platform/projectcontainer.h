@@ -1,0 +1,31 @@
+#pragma once
+// The project container: a grid of 5 x 10 cells, each a byte string, kept in one
+// file. Paper and electronic projects use column 1 of rows 1..4.
+//
+// Stored form (all integers 32-bit little-endian):
+//   "SDTW", rows (5), columns (10),
+//   then every cell row by row: its length, then its bytes.
+// A load checks the magic, the grid size, every length against the bytes that
+// remain, and that nothing trails the last cell.
+#include <QByteArray>
+#include <array>
+
+class ProjectContainer {
+public:
+    static constexpr int kRows = 5;
+    static constexpr int kColumns = 10;
+
+    // Every cell empty again.
+    void Reset();
+    // Cell (row, 1), row 1..5; other rows are ignored (set) or empty (get).
+    void SetCell(int row, const QByteArray& bytes);
+    QByteArray Cell(int row) const;
+
+    QByteArray ToBytes() const;
+    // Replaces the contents with the container held in bytes; on any fault
+    // returns false and keeps the contents as they were.
+    bool FromBytes(const QByteArray& bytes);
+
+private:
+    std::array<QByteArray, kRows * kColumns> cells_;
+};

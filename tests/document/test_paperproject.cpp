@@ -1,0 +1,664 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include "answers.h"
+#include "document/canvas.h"
+#include "document/paperproject.h"
+#include "document/state.h"
+#include "platform/files.h"
+#include "platform/imagebytes.h"
+#include "platform/projectcipher.h"
+#include "platform/projectcontainer.h"
+#include "platform/tablestore.h"
+#include "testsupport.h"
+
+#include <random>
+
+namespace {
+
+QByteArray Picture(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    return ImageToBytes(image, "PNG");
+}
+
+// One element of every kind, in a stacking order a test can recognise.
+ElementVector EveryKindCard()
+{
+    ElementVector card;
+    CardElement text;
+    text.Kind = kKindText;
+    text.Rect = {10, 20, 300, 40};
+    text.Category = QStringLiteral("姓名");
+    text.Data = DataFromAlignment(TextAlignment::Centre);
+    text.Colour = 0x00FF8040;
+    text.FontSize = 12;
+    text.Content = QStringLiteral("张三\r\n经理 [总部];$");
+    text.FontStyle = QStringLiteral("粗斜体");
+    text.FontName = QStringLiteral("宋体");
+    text.Opacity = 100;
+    text.Strikeout = true;
+    card.push_back(text);
+
+    CardElement picture;
+    picture.Kind = kKindPicture;
+    picture.Rect = {-5, 7, 200, 100};
+    picture.Data = Picture(20, 10, qRgb(200, 0, 0));
+    picture.Content = QStringLiteral("png");
+    picture.FontName = QStringLiteral("20;10");
+    picture.Opacity = 50;
+    picture.Rotation = 90;
+    picture.ProcessedPicture = Picture(40, 20, qRgba(200, 0, 0, 127));
+    card.push_back(picture);
+
+    CardElement qr = picture;
+    qr.Content = QStringLiteral("QR;1;名片;0;4;$MECARD:N:张三;;");
+    qr.Opacity = 100;
+    qr.Rotation = 0;
+    qr.ProcessedPicture.clear();
+    qr.Underline = true;
+    card.push_back(qr);
+
+    for (const QString& kind : {kKindRectangle, kKindEllipse, TriangleKind(3)}) {
+        CardElement shape;
+        shape.Kind = kind;
+        shape.Rect = {100, 100, 50, 60};
+        shape.Colour = 0x0000FF00;
+        shape.Opacity = 128;
+        card.push_back(shape);
+    }
+    return card;
+}
+
+QByteArray ContainerOf(const QByteArray& table, const QByteArray& memo, const QByteArray& cardSize)
+{
+    ProjectContainer container;
+    container.SetCell(1, table);
+    container.SetCell(2, memo);
+    container.SetCell(3, "preview");
+    container.SetCell(4, cardSize);
+    return container.ToBytes();
+}
+
+// A table of the given field list holding the rows of card, as the paper table
+// would store them (the list may be shorter or typed differently).
+TableStore TableWith(const std::vector<TableField>& fields, const ElementVector& card,
+                     const std::function<void(std::vector<TableValue>&)>& alter = {})
+{
+    TableStore table(fields);
+    // Rows taken from a real paper file of card, cut or altered to the field list.
+    const QByteArray file = BuildPaperProjectContainer(card, kCardSize90x55, {});
+    ProjectContainer container;
+    EXPECT_TRUE(container.FromBytes(file));
+    auto source = TableStore::Open(container.Cell(1), container.Cell(2));
+    EXPECT_TRUE(source);
+    for (int row = 1; row <= source->RowCount(); ++row) {
+        source->GoToRow(row);
+        std::vector<TableValue> values(fields.size());
+        for (size_t i = 0; i < fields.size() && i < 19; ++i)
+            source->ReadField(int(i) + 1, values[i]);
+        if (alter)
+            alter(values);
+        EXPECT_TRUE(table.AppendRow(values));
+    }
+    return table;
+}
+
+// The designer's canvas as far as saving and loading reach it.
+class CountingCanvas : public CardCanvas {
+public:
+    QSize CanvasPixelSize() const override { return {450, 275}; }
+    void PaintCardPicture(const QImage& picture, const QRect&) override { painted.push_back(picture); }
+    void PlaceResizeGrips(const CardRect&) override {}
+    void LoadSelectionIntoPanel() override { ++panelLoads; }
+
+    std::vector<QImage> painted;
+    int panelLoads = 0;
+};
+
+class PaperProject : public StateTest {
+protected:
+    void SetUp() override
+    {
+        StateTest::SetUp();
+        SetCardCanvas(&canvas);
+        dir = FreshTempDir();
+        ASSERT_TRUE(dir);
+    }
+    void TearDown() override { SetCardCanvas(nullptr); }
+
+    // The preview picture stored in a saved file.
+    static QImage PreviewOf(const QByteArray& file)
+    {
+        bool ok = false;
+        ProjectContainer container;
+        EXPECT_TRUE(container.FromBytes(DecipherProject(file, kPaperProjectAlgorithm, &ok)));
+        EXPECT_TRUE(container.Cell(3).startsWith("\xFF\xD8")) << "a JPEG";
+        return ImageFromBytes(container.Cell(3));
+    }
+
+    QString PathOf(const QString& name) const { return QDir(dir->path()).filePath(name); }
+
+    CountingCanvas canvas;
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+} // namespace
+
+TEST_F(PaperProject, EveryKindRoundTripsInStackingOrder)
+{
+    const ElementVector card = EveryKindCard();
+    const QByteArray file = BuildPaperProjectFile(card, kCardSize55x90, "jpeg bytes");
+    ASSERT_FALSE(file.isEmpty());
+
+    ElementVector back;
+    QString size;
+    ASSERT_TRUE(ReadPaperProjectFile(file, back, size));
+    EXPECT_EQ(back, card);
+    EXPECT_EQ(size, kCardSize55x90);
+
+    // The stored layout: four cells, the 19-column table with a 2103-byte record,
+    // columns 8 and 9 written as false and 0.
+    bool ok = false;
+    ProjectContainer container;
+    ASSERT_TRUE(container.FromBytes(DecipherProject(file, kPaperProjectAlgorithm, &ok)));
+    EXPECT_EQ(container.Cell(3), "jpeg bytes");
+    EXPECT_EQ(container.Cell(4), "5.5*9.0cm");
+    const QByteArray table = container.Cell(1);
+    EXPECT_EQ(table.size(), 1484 + 6 * 2103);
+    auto opened = TableStore::Open(table, container.Cell(2));
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->FieldCount(), 19);
+    EXPECT_EQ(opened->Fields()[18].name, QStringLiteral("修改图像数据"));
+    for (int row = 1; row <= 6; ++row) {
+        ASSERT_TRUE(opened->GoToRow(row));
+        TableValue flag, colour, kind;
+        ASSERT_TRUE(opened->ReadField(8, flag) && opened->ReadField(9, colour) && opened->ReadField(1, kind));
+        EXPECT_EQ(flag, TableValue(false));
+        EXPECT_EQ(colour, TableValue(int32_t(0)));
+        EXPECT_EQ(kind, TableValue(card[size_t(row - 1)].Kind));
+    }
+}
+
+TEST_F(PaperProject, EmptyCardKeepsItsSizeAndPreview)
+{
+    for (const QString& size : {kCardSize90x55, kCardSize90x54, kCardSize55x90}) {
+        const QByteArray file = BuildPaperProjectFile({}, size, "white");
+        ElementVector back = EveryKindCard();
+        QString backSize;
+        ASSERT_TRUE(ReadPaperProjectFile(file, back, backSize));
+        EXPECT_TRUE(back.empty());
+        EXPECT_EQ(backSize, size);
+    }
+}
+
+TEST_F(PaperProject, OldTablesAndOtherNumberTypesLoad)
+{
+    const ElementVector card = EveryKindCard();
+    // An 18-column table: no prepared pictures.
+    std::vector<TableField> old(PaperDatabaseFields().begin(), PaperDatabaseFields().end() - 1);
+    const TableStore oldTable = TableWith(old, card);
+    ElementVector back;
+    QString size;
+    ASSERT_TRUE(ReadPaperProjectContainer(ContainerOf(oldTable.TableBytes(), oldTable.MemoBytes(), "9.0*5.4cm"),
+                                          back, size));
+    ASSERT_EQ(back.size(), card.size());
+    for (size_t i = 0; i < card.size(); ++i) {
+        CardElement expected = card[i];
+        expected.ProcessedPicture.clear();
+        EXPECT_EQ(back[i], expected) << i;
+    }
+    EXPECT_EQ(size, kCardSize90x54);
+
+    // Numbers of other widths: a real 12.9 in OX loads as Left 12, a byte is
+    // unsigned, a short keeps its sign.
+    std::vector<TableField> mixed = PaperDatabaseFields();
+    mixed[1].type = FieldType::Double;
+    mixed[2].type = FieldType::Byte;
+    mixed[3].type = FieldType::Short;
+    mixed[15].type = FieldType::Float;
+    const TableStore mixedTable = TableWith(mixed, card, [](std::vector<TableValue>& row) {
+        row[1] = 12.9;
+        row[2] = uint8_t(250);
+        row[3] = int16_t(-2);
+        row[15] = -45.7f;
+    });
+    ASSERT_TRUE(ReadPaperProjectContainer(
+        ContainerOf(mixedTable.TableBytes(), mixedTable.MemoBytes(), "9.0*5.5cm"), back, size));
+    for (const CardElement& e : back) {
+        EXPECT_EQ(e.Rect.Left, 12);
+        EXPECT_EQ(e.Rect.Top, 250);
+        EXPECT_EQ(e.Rect.Width, -2);
+        EXPECT_EQ(e.Rotation, -45);
+    }
+}
+
+TEST_F(PaperProject, RefusesWrongTablesAndCardSizes)
+{
+    const ElementVector card = EveryKindCard();
+    const TableStore good = TableWith(PaperDatabaseFields(), card);
+    auto retyped = [&](int column, FieldType type, int width = 0) {
+        std::vector<TableField> fields = PaperDatabaseFields();
+        fields[size_t(column - 1)] = {QStringLiteral("x"), type, width};
+        return TableStore(fields); // empty, but the column types alone decide
+    };
+    std::vector<TableField> seventeen(PaperDatabaseFields().begin(), PaperDatabaseFields().end() - 2);
+    std::vector<TableField> twenty = PaperDatabaseFields();
+    twenty.push_back({QStringLiteral("多余"), FieldType::Integer});
+    const TableStore wrongTables[] = {
+        TableStore(seventeen),
+        TableStore(twenty),
+        retyped(1, FieldType::Integer),
+        retyped(2, FieldType::Text, 8),
+        retyped(7, FieldType::Memo),
+        retyped(8, FieldType::Integer),
+        retyped(9, FieldType::Boolean),
+        retyped(12, FieldType::Bytes),
+        retyped(17, FieldType::Byte),
+        retyped(19, FieldType::Memo),
+    };
+    ElementVector back;
+    QString size;
+    for (const TableStore& table : wrongTables) {
+        EXPECT_FALSE(ReadPaperProjectContainer(ContainerOf(table.TableBytes(), table.MemoBytes(), "9.0*5.5cm"),
+                                               back, size))
+            << table.FieldCount();
+    }
+    for (const QByteArray& cardSize : {QByteArray(), QByteArray("9.0*5.5"), QByteArray("9.0*5.5cm\0", 10),
+                                       QByteArray("9.0*5.5CM"), QByteArray("\xFF\xFE")}) {
+        EXPECT_FALSE(ReadPaperProjectContainer(ContainerOf(good.TableBytes(), good.MemoBytes(), cardSize), back,
+                                               size));
+    }
+    EXPECT_FALSE(ReadPaperProjectContainer(ContainerOf({}, good.MemoBytes(), "9.0*5.5cm"), back, size));
+    EXPECT_FALSE(ReadPaperProjectContainer(ContainerOf(good.TableBytes(), {}, "9.0*5.5cm"), back, size));
+    EXPECT_TRUE(back.empty());
+    EXPECT_TRUE(size.isEmpty());
+    ASSERT_TRUE(ReadPaperProjectContainer(ContainerOf(good.TableBytes(), good.MemoBytes(), "9.0*5.5cm"), back,
+                                          size));
+    EXPECT_EQ(back, card);
+}
+
+TEST_F(PaperProject, TextsLongerThanTheirColumnAreNotSaved)
+{
+    ElementVector card = EveryKindCard();
+    card[0].FontName = QString(257, QChar(u'宋')); // 514 bytes in a 512-byte column
+    EXPECT_TRUE(BuildPaperProjectFile(card, kCardSize90x55, {}).isEmpty());
+    card[0].FontName = QString(256, QChar(u'宋'));
+    EXPECT_FALSE(BuildPaperProjectFile(card, kCardSize90x55, {}).isEmpty());
+}
+
+// ---- Saving through the dialogs -------------------------------------------------
+
+TEST_F(PaperProject, SaveAsksNameAndFolderAndWritesTheCard)
+{
+    gElements = EveryKindCard();
+    gCardSize = kCardSize90x54;
+    ScriptedAnswers answers;
+    answers.Answer(true, QStringLiteral("名片"));
+    answers.Answer(true, dir->path());
+    SavePaperProject();
+
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("恭喜,保存成功")});
+    ASSERT_EQ(answers.asked.size(), 3);
+    EXPECT_EQ(answers.asked[0].text, QStringLiteral("请输入保存后项目的文件名"));
+    EXPECT_EQ(answers.asked[1].title, QStringLiteral("请选择项目保存到的目录"));
+    EXPECT_EQ(canvas.panelLoads, 1);
+    const QByteArray file = ReadWholeFile(PathOf(QStringLiteral("名片.vtb")));
+    ElementVector back;
+    QString size;
+    ASSERT_TRUE(ReadPaperProjectFile(file, back, size));
+    EXPECT_EQ(back, gElements);
+    EXPECT_EQ(size, kCardSize90x54);
+    EXPECT_EQ(PreviewOf(file).size(), QSize(180, 108));
+}
+
+TEST_F(PaperProject, PreviewShowsTheWholeCard)
+{
+    gCardSize = kCardSize55x90;
+    const struct { ElementVector card; QRgb expected; } cases[] = {
+        {{}, qRgb(255, 255, 255)},
+        {{[] {
+             CardElement red;
+             red.Kind = kKindRectangle;
+             red.Rect = {0, 0, 550, 900};
+             red.Colour = 0x000000FF;
+             red.Opacity = 255;
+             return red;
+         }()},
+         qRgb(255, 0, 0)},
+    };
+    for (const auto& [card, expected] : cases) {
+        gElements = card;
+        ScriptedAnswers answers;
+        answers.Answer(true, QStringLiteral("card"));
+        answers.Answer(true, dir->path());
+        if (QFile::exists(PathOf(QStringLiteral("card.vtb"))))
+            answers.Answer(true);
+        SavePaperProject();
+        const QImage preview = PreviewOf(ReadWholeFile(PathOf(QStringLiteral("card.vtb"))));
+        ASSERT_EQ(preview.size(), QSize(110, 180));
+        for (QPoint p : {QPoint(0, 0), QPoint(55, 90), QPoint(109, 179)}) {
+            const QColor got = preview.pixelColor(p);
+            EXPECT_NEAR(got.red(), qRed(expected), 8);
+            EXPECT_NEAR(got.green(), qGreen(expected), 8);
+            EXPECT_NEAR(got.blue(), qBlue(expected), 8);
+        }
+    }
+}
+
+TEST_F(PaperProject, CancelledOrRefusedChoicesWriteNothing)
+{
+    gCardSize = kCardSize90x55;
+    {
+        ScriptedAnswers answers; // name box cancelled: nothing more is asked
+        answers.Answer(false);
+        SavePaperProject();
+        EXPECT_EQ(answers.asked.size(), 1);
+    }
+    {
+        ScriptedAnswers answers; // folder browser cancelled: no file in any folder
+        answers.Answer(true, QStringLiteral("名片"));
+        answers.Answer(false);
+        SavePaperProject();
+        EXPECT_EQ(answers.asked.size(), 2);
+        EXPECT_FALSE(QFile::exists(QStringLiteral("/名片.vtb")));
+    }
+    {
+        ScriptedAnswers answers; // names that lead out of the folder are refused as typed
+        answers.Answer(true, QStringLiteral("../名片"));
+        answers.Answer(true, QStringLiteral("a/b"));
+        answers.Answer(true, QStringLiteral("a\\b"));
+        answers.Answer(false);
+        SavePaperProject();
+        EXPECT_EQ(answers.messages().size(), 3);
+        EXPECT_EQ(answers.asked.size(), 7);
+    }
+    EXPECT_TRUE(QDir(dir->path()).isEmpty());
+}
+
+TEST_F(PaperProject, OverwriteIsAskedAndADeclineKeepsTheFile)
+{
+    const QString path = PathOf(QStringLiteral("card.vtb"));
+    ASSERT_TRUE(WriteFileAtomically(path, "old project"));
+    gElements = EveryKindCard();
+    gCardSize = kCardSize90x55;
+    {
+        ScriptedAnswers answers;
+        answers.Answer(true, QStringLiteral("card"));
+        answers.Answer(true, dir->path());
+        answers.Answer(false);
+        SavePaperProject();
+        EXPECT_EQ(answers.asked[2].text,
+                  QStringLiteral("发现相同文件:\r\n") + path + QStringLiteral("\r\n是否要进行覆盖?"));
+        EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("用户取消操作,保存失败")});
+        EXPECT_EQ(ReadWholeFile(path), "old project");
+    }
+    ScriptedAnswers answers;
+    answers.Answer(true, QStringLiteral("card"));
+    answers.Answer(true, dir->path());
+    answers.Answer(true);
+    SavePaperProject();
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("恭喜,保存成功")});
+    ElementVector back;
+    QString size;
+    EXPECT_TRUE(ReadPaperProjectFile(ReadWholeFile(path), back, size));
+}
+
+TEST_F(PaperProject, AFailedWriteSaysSoAndLeavesThePreviousFileByteForByte)
+{
+    const QString path = PathOf(QStringLiteral("card.vtb"));
+    const QByteArray previous = BuildPaperProjectFile({}, kCardSize90x55, {});
+    ASSERT_TRUE(WriteFileAtomically(path, previous));
+    gElements = EveryKindCard();
+    gElements[1].Data = QByteArray(20000, 'x'); // the new file outgrows the limit
+    gCardSize = kCardSize90x55;
+
+    ScriptedAnswers answers;
+    answers.Answer(true, QStringLiteral("card"));
+    answers.Answer(true, dir->path());
+    answers.Answer(true);
+    // The disk "fills up" while the file is written: nothing may grow past 4000 bytes.
+    ASSERT_TRUE(RunWithFileSizeLimit(4000, [] { SavePaperProject(); }));
+
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("保存失败,请重试")});
+    EXPECT_EQ(ReadWholeFile(path), previous);
+    EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("card.vtb")});
+}
+
+// ---- Loading into the open card --------------------------------------------------
+
+TEST_F(PaperProject, LoadReplacesTheCardAndRedrawsIt)
+{
+    const QString path = PathOf(QStringLiteral("card.vtb"));
+    ASSERT_TRUE(WriteFileAtomically(path, BuildPaperProjectFile(EveryKindCard(), kCardSize55x90, {})));
+    gSelectedElement = 2;
+    ScriptedAnswers answers;
+    EXPECT_TRUE(LoadPaperProject(path));
+    EXPECT_EQ(gElements, EveryKindCard()) << "prepared pictures in the file are used as they are";
+    EXPECT_EQ(gCardSize, kCardSize55x90);
+    EXPECT_EQ(gSelectedElement, 2);
+    EXPECT_TRUE(answers.asked.isEmpty());
+    // The whole card, of the loaded size, went to the canvas.
+    EXPECT_EQ(canvas.panelLoads, 1);
+    ASSERT_EQ(canvas.painted.size(), 1u);
+    EXPECT_EQ(canvas.painted[0].size(), QSize(550, 900));
+}
+
+TEST_F(PaperProject, OldFilesGetTheirPicturesPreparedWhenLoaded)
+{
+    std::vector<TableField> old(PaperDatabaseFields().begin(), PaperDatabaseFields().end() - 1);
+    ElementVector card = EveryKindCard();
+    CardElement plain = card[2]; // opacity 100, no rotation: drawn from its own picture
+    card.push_back(plain);
+    card.back().Rotation = 15;
+    card.back().Opacity = 100;
+    const TableStore table = TableWith(old, card);
+    const QString path = PathOf(QStringLiteral("old.vtb"));
+    ASSERT_TRUE(WriteFileAtomically(
+        path, EncipherProject(ContainerOf(table.TableBytes(), table.MemoBytes(), "9.0*5.5cm"),
+                              kPaperProjectAlgorithm)));
+    ASSERT_TRUE(LoadPaperProject(path));
+    // The 20 x 10 picture at half opacity, turned a quarter: 40 x 20 with
+    // transparent margins and half-transparent red in the middle.
+    const QImage turned = ImageFromBytes(ElementAt(2).ProcessedPicture);
+    ASSERT_EQ(turned.size(), QSize(40, 20));
+    EXPECT_EQ(qAlpha(turned.pixel(2, 10)), 0);
+    EXPECT_EQ(turned.pixel(20, 10), qRgba(200, 0, 0, 127));
+    EXPECT_EQ(ElementAt(3).ProcessedPicture, QByteArray()) << "drawn from its own picture";
+    EXPECT_FALSE(ImageFromBytes(ElementAt(7).ProcessedPicture).isNull());
+    EXPECT_EQ(ElementAt(4).ProcessedPicture, QByteArray()) << "shapes have no picture";
+}
+
+TEST_F(PaperProject, RefusedFilesShowAMessageAndKeepTheOpenCard)
+{
+    const QByteArray good = BuildPaperProjectFile(EveryKindCard(), kCardSize90x55, "preview");
+    QByteArray flipped = good;
+    flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x10);
+    const QByteArray electronic =
+        EncipherProject(BuildPaperProjectContainer(EveryKindCard(), kCardSize90x55, {}), kElectronicProjectAlgorithm);
+    const std::pair<const char*, QByteArray> files[] = {
+        {"empty", QByteArray()},       {"truncated", good.left(good.size() - 7)},
+        {"flipped", flipped},          {"electronic", electronic},
+        {"random", QByteArray(3000, '\x5A')},
+    };
+    ElementVector open = {EveryKindCard().front()};
+    for (const auto& [name, bytes] : files) {
+        gElements = open;
+        gCardSize = kCardSize90x54;
+        const QString path = PathOf(QString::fromLatin1(name) + ".vtb");
+        ASSERT_TRUE(WriteFileAtomically(path, bytes));
+        ScriptedAnswers answers;
+        EXPECT_FALSE(LoadPaperProject(path)) << name;
+        EXPECT_EQ(answers.messages(), QStringList{kDamagedProjectMessage}) << name;
+        EXPECT_EQ(gElements, open) << name;
+        EXPECT_EQ(gCardSize, kCardSize90x54) << name;
+    }
+    ScriptedAnswers answers;
+    EXPECT_FALSE(LoadPaperProject(PathOf(QStringLiteral("missing.vtb"))));
+    EXPECT_EQ(answers.messages(), QStringList{kDamagedProjectMessage});
+    EXPECT_TRUE(canvas.painted.empty());
+}
+
+// ---- Damaged files ---------------------------------------------------------------
+
+TEST_F(PaperProject, ThousandsOfDamagedFilesAreRefused)
+{
+    const QByteArray good = BuildPaperProjectFile(EveryKindCard(), kCardSize90x55, "preview");
+    std::mt19937 random(20240607);
+    auto below = [&](qsizetype n) { return qsizetype(random() % uint32_t(n)); };
+    const ElementVector sentinel = {EveryKindCard().back()};
+    for (int i = 0; i < 4000; ++i) {
+        QByteArray bytes = good;
+        switch (i % 5) {
+        case 0: { // one to three flipped bits
+            for (int n = 1 + int(below(3)); n > 0; --n) {
+                const qsizetype at = below(bytes.size());
+                bytes[at] = char(bytes[at] ^ char(1 << below(8)));
+            }
+            break;
+        }
+        case 1:
+            bytes.truncate(below(bytes.size()));
+            break;
+        case 2:
+            bytes.insert(below(bytes.size() + 1), char(random()));
+            break;
+        case 3: { // a run of overwritten bytes
+            const qsizetype at = below(bytes.size());
+            for (qsizetype j = at; j < qMin(bytes.size(), at + 1 + below(64)); ++j)
+                bytes[j] = char(random());
+            break;
+        }
+        default:
+            bytes.resize(below(4096));
+            for (char& c : bytes)
+                c = char(random());
+        }
+        if (bytes == good)
+            continue;
+        ElementVector elements = sentinel;
+        QString size = QStringLiteral("unchanged");
+        EXPECT_FALSE(ReadPaperProjectFile(bytes, elements, size)) << "variant " << i;
+        EXPECT_EQ(elements, sentinel);
+        EXPECT_EQ(size, QStringLiteral("unchanged"));
+    }
+}
+
+namespace {
+
+uint32_t At32(const QByteArray& b, qsizetype at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | uint8_t(b[at + i]);
+    return v;
+}
+
+QByteArray With32(QByteArray b, qsizetype at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+} // namespace
+
+// Inside the cipher: containers and tables whose lengths, offsets, counts or types
+// are wrong, as a damaged or hand-made file could hold them.
+TEST_F(PaperProject, DamagedInnerFormatsAreRefused)
+{
+    const ElementVector card = EveryKindCard();
+    TableStore goodTable = TableWith(PaperDatabaseFields(), card);
+    const QByteArray table = goodTable.TableBytes();
+    const QByteArray memo = goodTable.MemoBytes();
+    const QByteArray container = ContainerOf(table, memo, "9.0*5.5cm");
+    constexpr qsizetype kHeader = 1484, kRecord = 2103;
+    std::mt19937 random(99);
+    auto anyOther = [&](uint32_t keep) {
+        uint32_t v;
+        do
+            v = (random() % 3 == 0) ? uint32_t(random() % 4096) : uint32_t(random());
+        while (v == keep);
+        return v;
+    };
+
+    std::vector<std::pair<QByteArray, QByteArray>> tables; // (table, memo) pairs
+    for (int i = 0; i < 300; ++i) {
+        tables.push_back({With32(table, 16, anyOther(6)), memo});          // row count
+        tables.push_back({With32(table, 24, anyOther(kRecord)), memo});    // record length
+        tables.push_back({With32(table, 112, anyOther(19)), memo});        // field count
+        const qsizetype field = 116 + 72 * qsizetype(random() % 19);
+        const uint32_t type = At32(table, field + 20);
+        const uint32_t width = At32(table, field + 28);
+        const uint32_t size = type == 10 ? width : (type == 7 ? 1 : 4);
+        // offset pushed past the end of the record
+        tables.push_back(
+            {With32(table, field + 24, kRecord - size + 1 + uint32_t(random() % 0xFFFF0000u)), memo});
+        if (type == 10) // a text wider than the record allows
+            tables.push_back({With32(table, field + 28, kRecord - At32(table, field + 24) + 1 +
+                                                            uint32_t(random() % 100000)), memo});
+        // a memo reference into the memo header or past its end
+        const int row = int(random() % 6);
+        const qsizetype refAt = kHeader + row * kRecord + (random() % 2 ? 1044 : 1061);
+        const uint32_t badRef = random() % 2 ? 1 + uint32_t(random() % 511)
+                                             : uint32_t(memo.size()) - 3 + uint32_t(random() % 100000);
+        tables.push_back({With32(table, refAt, badRef), memo});
+    }
+    // A length in the memo image that runs past its end: for every stored value.
+    for (int row = 0; row < 6; ++row)
+        for (qsizetype column : {1044, 1061, 2099}) {
+            const uint32_t ref = At32(table, kHeader + row * kRecord + column);
+            if (ref == 0)
+                continue;
+            const uint32_t room = uint32_t(memo.size()) - ref - 4;
+            tables.push_back({table, With32(memo, ref, room + 1)});
+            tables.push_back({table, With32(memo, ref, 0xFFFFFFFF)});
+        }
+    // Every type code a column may not hold.
+    const uint32_t codes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0xFFFFFFFF};
+    for (int column = 1; column <= 19; ++column) {
+        const qsizetype at = 116 + 72 * (column - 1) + 20;
+        const uint32_t own = At32(table, at);
+        for (uint32_t code : codes) {
+            const bool fits = (own == 3 && code >= 1 && code <= 6) || ((own == 10 || own == 12) && (code == 10 || code == 12)) || code == own;
+            if (!fits)
+                tables.push_back({With32(table, at, code), memo});
+        }
+    }
+    ElementVector elements = {card.front()};
+    QString size = QStringLiteral("unchanged");
+    for (size_t i = 0; i < tables.size(); ++i)
+        EXPECT_FALSE(ReadPaperProjectContainer(ContainerOf(tables[i].first, tables[i].second, "9.0*5.5cm"),
+                                               elements, size))
+            << "table variant " << i;
+
+    // Container cell lengths that do not match what follows them.
+    for (int i = 0; i < 500; ++i) {
+        const qsizetype lengthAt = 12 + (random() % 2 ? 0 : 4 + table.size());
+        EXPECT_FALSE(ReadPaperProjectContainer(With32(container, lengthAt, anyOther(At32(container, lengthAt))),
+                                               elements, size))
+            << "container variant " << i;
+    }
+    EXPECT_EQ(elements, ElementVector{card.front()});
+    EXPECT_EQ(size, QStringLiteral("unchanged"));
+
+    // Arbitrary damage inside the cipher may still make a readable card (a changed
+    // colour is a valid colour); it must never read outside the bytes.
+    for (int i = 0; i < 2000; ++i) {
+        QByteArray bytes = container;
+        for (int n = 1 + int(random() % 4); n > 0; --n) {
+            const qsizetype at = qsizetype(random() % uint32_t(bytes.size()));
+            bytes[at] = char(random());
+        }
+        ElementVector any;
+        QString anySize;
+        if (ReadPaperProjectContainer(bytes, any, anySize)) {
+            EXPECT_EQ(any.size(), card.size());
+            EXPECT_TRUE(IsKnownCardSize(anySize));
+        }
+    }
+}

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "platform/projectcipher.h"
+#include "platform/projectcontainer.h"
+#include "platform/settings.h"
+#include "platform/tablestore.h"
+#include "platform/textcodec.h"
+
+#include <random>
+
+namespace {
+
+QByteArray Le32(uint32_t v)
+{
+    QByteArray out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[i] = char((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
+uint32_t At32(const QByteArray& bytes, qsizetype at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | uint8_t(bytes[at + i]);
+    return v;
+}
+
+// The electronic project's table: nine fields of every storage kind but numbers.
+std::vector<TableField> ProjectFields()
+{
+    return {{QStringLiteral("类别"), FieldType::Text, 512},   {QStringLiteral("名称"), FieldType::Text, 20},
+            {QStringLiteral("序号ID"), FieldType::Integer},   {QStringLiteral("层次"), FieldType::Integer},
+            {QStringLiteral("是否可见"), FieldType::Boolean}, {QStringLiteral("位置"), FieldType::Memo},
+            {QStringLiteral("点击事件列表"), FieldType::Memo}, {QStringLiteral("文本数据多内容"), FieldType::Memo},
+            {QStringLiteral("字节集数据多内容"), FieldType::Bytes}};
+}
+
+std::vector<TableValue> ProjectRow(const QString& kind, int32_t id, bool visible, const QByteArray& bytes)
+{
+    return {kind, QStringLiteral("主窗口"), id, int32_t(-1), visible, QStringLiteral("0;0;320;240"),
+            QString(), QStringLiteral("标题$;多"), bytes};
+}
+
+} // namespace
+
+TEST(ProjectContainer, KeepsCellsThroughItsBytes)
+{
+    ProjectContainer box;
+    box.SetCell(1, "table");
+    box.SetCell(3, QByteArray(70000, '\xFF'));
+    box.SetCell(4, "9.0*5.5cm");
+    box.SetCell(6, "ignored");
+    const QByteArray bytes = box.ToBytes();
+    EXPECT_TRUE(bytes.startsWith(QByteArray("SDTW") + Le32(5) + Le32(10)));
+
+    ProjectContainer back;
+    back.SetCell(2, "stale");
+    ASSERT_TRUE(back.FromBytes(bytes));
+    EXPECT_EQ(back.Cell(1), "table");
+    EXPECT_EQ(back.Cell(2), QByteArray());
+    EXPECT_EQ(back.Cell(3), QByteArray(70000, '\xFF'));
+    EXPECT_EQ(back.Cell(4), "9.0*5.5cm");
+    EXPECT_EQ(back.Cell(0), QByteArray());
+
+    back.Reset();
+    EXPECT_EQ(back.Cell(1), QByteArray());
+    EXPECT_EQ(back.ToBytes(), ProjectContainer().ToBytes());
+}
+
+TEST(ProjectContainer, RefusesDamagedBytesAndKeepsItsCells)
+{
+    ProjectContainer box;
+    box.SetCell(1, "abc");
+    const QByteArray good = box.ToBytes();
+    QByteArray badGrid = good;
+    badGrid.replace(4, 4, Le32(6));
+    QByteArray longCell = good;
+    longCell.replace(12, 4, Le32(4)); // first cell claims one byte more than is there
+    QByteArray hugeCell = good;
+    hugeCell.replace(12, 4, Le32(0xFFFFFFFF));
+    const QByteArray cases[] = {QByteArray(), "SDTW", good.left(good.size() - 1), good + "x",
+                                "XDTW" + good.mid(4), badGrid, longCell, hugeCell};
+    for (const QByteArray& bytes : cases) {
+        ProjectContainer target;
+        target.SetCell(2, "kept");
+        EXPECT_FALSE(target.FromBytes(bytes)) << bytes.toHex().toStdString();
+        EXPECT_EQ(target.Cell(2), "kept");
+    }
+}
+
+TEST(ProjectCipher, RoundTripsOnlyWithTheSameAlgorithmAndUntouchedBytes)
+{
+    const QByteArray plain = ProjectContainer().ToBytes() + QByteArray(5000, 'p');
+    const QByteArray paper = EncipherProject(plain, kPaperProjectAlgorithm);
+    ASSERT_FALSE(paper.isEmpty());
+    EXPECT_FALSE(paper.contains(plain.left(64)));
+    // A fresh nonce every time: the same card never enciphers to the same bytes.
+    EXPECT_NE(paper, EncipherProject(plain, kPaperProjectAlgorithm));
+
+    bool ok = false;
+    EXPECT_EQ(DecipherProject(paper, kPaperProjectAlgorithm, &ok), plain);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(DecipherProject(paper, kElectronicProjectAlgorithm, &ok).isEmpty());
+    EXPECT_FALSE(ok);
+
+    std::mt19937 random(7);
+    for (int i = 0; i < 200; ++i) {
+        QByteArray flipped = paper;
+        const auto at = qsizetype(random() % uint32_t(paper.size()));
+        flipped[at] = char(flipped[at] ^ char(1 << (random() % 8)));
+        DecipherProject(flipped, kPaperProjectAlgorithm, &ok);
+        EXPECT_FALSE(ok) << "bit flip at " << at;
+    }
+    for (const QByteArray& bytes : {QByteArray(), paper.left(20), paper.left(paper.size() - 1), plain}) {
+        DecipherProject(bytes, kPaperProjectAlgorithm, &ok);
+        EXPECT_FALSE(ok);
+    }
+    EXPECT_EQ(DecipherProject(EncipherProject({}, kElectronicProjectAlgorithm), kElectronicProjectAlgorithm, &ok),
+              QByteArray());
+    EXPECT_TRUE(ok);
+}
+
+TEST(ProjectCipher, KeyComesFromTheSettingWithTheBuiltInKeyAsDefault)
+{
+    auto settings = OpenUserSettings();
+    settings->remove(QStringLiteral("project/key"));
+    settings->sync();
+    const QString builtIn = ProjectKey();
+    EXPECT_EQ(builtIn.size(), 24);
+    for (QChar c : builtIn)
+        EXPECT_TRUE((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'));
+    const QByteArray withBuiltIn = EncipherProject("card", kPaperProjectAlgorithm);
+    EXPECT_FALSE(withBuiltIn.contains(builtIn.toLatin1()));
+
+    settings->setValue(QStringLiteral("project/key"), QStringLiteral("another key of this site"));
+    settings->sync();
+    EXPECT_EQ(ProjectKey(), QStringLiteral("another key of this site"));
+    bool ok = true;
+    DecipherProject(withBuiltIn, kPaperProjectAlgorithm, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(DecipherProject(EncipherProject("card", kPaperProjectAlgorithm), kPaperProjectAlgorithm, &ok), "card");
+
+    settings->remove(QStringLiteral("project/key"));
+    settings->sync();
+    EXPECT_EQ(DecipherProject(withBuiltIn, kPaperProjectAlgorithm, &ok), "card");
+    EXPECT_TRUE(ok);
+}
+
+TEST(TableStore, EmptyImagesHaveTheFixedLayout)
+{
+    const TableStore table(ProjectFields());
+    const QByteArray image = table.TableBytes();
+    ASSERT_EQ(image.size(), 764);
+    EXPECT_EQ(image.left(16), QByteArray::fromHex("5745444200000100bf58f24bfc40e340"));
+    EXPECT_EQ(At32(image, 16), 0u);
+    EXPECT_EQ(At32(image, 20), 1u);
+    EXPECT_EQ(At32(image, 24), 561u);
+    EXPECT_EQ(image.mid(28, 84), QByteArray(84, '\0'));
+    EXPECT_EQ(At32(image, 112), 9u);
+    // Descriptors: name, type, offset, width.
+    const struct { const char16_t* name; uint32_t type, offset, width; } expected[] = {
+        {u"类别", 10, 4, 512},     {u"名称", 10, 516, 20},         {u"序号ID", 3, 536, 0},
+        {u"层次", 3, 540, 0},      {u"是否可见", 7, 544, 0},       {u"位置", 12, 545, 0},
+        {u"点击事件列表", 12, 549, 0}, {u"文本数据多内容", 12, 553, 0}, {u"字节集数据多内容", 11, 557, 0}};
+    for (int i = 0; i < 9; ++i) {
+        const qsizetype at = 116 + 72 * i;
+        QByteArray name = ToGb(QString::fromUtf16(expected[i].name));
+        name.append(QByteArray(20 - name.size(), '\0'));
+        EXPECT_EQ(image.mid(at, 20), name) << i;
+        EXPECT_EQ(At32(image, at + 20), expected[i].type) << i;
+        EXPECT_EQ(At32(image, at + 24), expected[i].offset) << i;
+        EXPECT_EQ(At32(image, at + 28), expected[i].width) << i;
+        EXPECT_EQ(image.mid(at + 32, 40), QByteArray(40, '\0')) << i;
+    }
+    const QByteArray memo = table.MemoBytes();
+    ASSERT_EQ(memo.size(), 512);
+    EXPECT_EQ(memo.left(16), image.left(16).replace(0, 4, "WEDT"));
+    EXPECT_EQ(At32(memo, 16), 1u);
+    EXPECT_EQ(memo.mid(20), QByteArray(492, '\0'));
+}
+
+TEST(TableStore, RowsReadBackTypedAfterReopening)
+{
+    TableStore table(ProjectFields());
+    ASSERT_TRUE(table.AppendRow(ProjectRow(QStringLiteral("窗口"), 0, true, {})));
+    ASSERT_TRUE(table.AppendRow(ProjectRow(QStringLiteral("9"), -7, false, QByteArray("\0pic\0", 5))));
+    EXPECT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(table.TableBytes().size(), 764 + 2 * 561);
+    EXPECT_EQ(At32(table.TableBytes(), 16), 2u);
+
+    auto reopened = TableStore::Open(table.TableBytes(), table.MemoBytes());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->RowCount(), 2);
+    EXPECT_EQ(reopened->FieldCount(), 9);
+    EXPECT_EQ(reopened->Fields()[7].name, QStringLiteral("文本数据多内容"));
+    TableValue value;
+    EXPECT_FALSE(reopened->ReadField(1, value)) << "no row is current yet";
+    EXPECT_FALSE(reopened->GoToRow(3));
+    ASSERT_TRUE(reopened->GoToRow(2));
+    const std::vector<TableValue> expected = ProjectRow(QStringLiteral("9"), -7, false, QByteArray("\0pic\0", 5));
+    for (int field = 1; field <= 9; ++field) {
+        ASSERT_TRUE(reopened->ReadField(field, value)) << field;
+        EXPECT_EQ(value, expected[size_t(field - 1)]) << field;
+    }
+    EXPECT_FALSE(reopened->ReadField(10, value));
+    // A reopened table takes more rows.
+    ASSERT_TRUE(reopened->AppendRow(ProjectRow(QStringLiteral("2"), 3, true, "x")));
+    ASSERT_TRUE(reopened->GoToRow(3));
+    ASSERT_TRUE(reopened->ReadField(3, value));
+    EXPECT_EQ(value, TableValue(int32_t(3)));
+}
+
+TEST(TableStore, NumbersOfEveryWidthCoerceToInt32)
+{
+    TableStore table({{QStringLiteral("b"), FieldType::Byte}, {QStringLiteral("s"), FieldType::Short},
+                      {QStringLiteral("l"), FieldType::Long}, {QStringLiteral("f"), FieldType::Float},
+                      {QStringLiteral("d"), FieldType::Double}});
+    ASSERT_TRUE(table.AppendRow({uint8_t(200), int16_t(-300), int64_t(0x1'0000'0005), 12.9f, -12.9}));
+    auto back = TableStore::Open(table.TableBytes(), table.MemoBytes());
+    ASSERT_TRUE(back && back->GoToRow(1));
+    const int32_t expected[] = {200, -300, 5, 12, -12};
+    for (int field = 1; field <= 5; ++field) {
+        TableValue value;
+        ASSERT_TRUE(back->ReadField(field, value));
+        EXPECT_EQ(NumberAsInt32(value), expected[field - 1]) << field;
+    }
+    EXPECT_EQ(NumberAsInt32(TableValue(std::nan(""))), std::nullopt);
+    EXPECT_EQ(NumberAsInt32(TableValue(true)), std::nullopt);
+    EXPECT_EQ(NumberAsInt32(TableValue(QStringLiteral("5"))), std::nullopt);
+}
+
+TEST(TableStore, RefusesRowsThatDoNotFitAndStaysUnchanged)
+{
+    TableStore table(ProjectFields());
+    ASSERT_TRUE(table.AppendRow(ProjectRow(QStringLiteral("1"), 1, true, "keep")));
+    const QByteArray tableBefore = table.TableBytes();
+    const QByteArray memoBefore = table.MemoBytes();
+
+    std::vector<TableValue> wrongType = ProjectRow(QStringLiteral("1"), 1, true, "x");
+    wrongType[2] = int64_t(1);
+    std::vector<TableValue> tooFew = ProjectRow(QStringLiteral("1"), 1, true, "x");
+    tooFew.pop_back();
+    // 名称 is 20 bytes wide: ten Chinese characters fit, eleven do not, and a text
+    // one byte too long is never cut in the middle of a character.
+    std::vector<TableValue> tooLong = ProjectRow(QStringLiteral("1"), 1, true, "x");
+    tooLong[1] = QStringLiteral("一二三四五六七八九十A");
+    std::vector<TableValue> withNul = ProjectRow(QString(QChar(0)) + "1", 1, true, "x");
+    for (const auto& row : {wrongType, tooFew, tooLong, withNul}) {
+        EXPECT_FALSE(table.AppendRow(row));
+        EXPECT_EQ(table.TableBytes(), tableBefore);
+        EXPECT_EQ(table.MemoBytes(), memoBefore);
+    }
+    std::vector<TableValue> justFits = ProjectRow(QStringLiteral("1"), 1, true, "x");
+    justFits[1] = QStringLiteral("一二三四五六七八九十");
+    EXPECT_TRUE(table.AppendRow(justFits));
+}
+
+TEST(TableStore, RefusesDamagedImagesWithoutReadingOutOfBounds)
+{
+    TableStore table(ProjectFields());
+    ASSERT_TRUE(table.AppendRow(ProjectRow(QStringLiteral("1"), 1, true, "picture")));
+    const QByteArray image = table.TableBytes();
+    const QByteArray memo = table.MemoBytes();
+    const qsizetype record = 764;
+    auto with = [](QByteArray bytes, qsizetype at, uint32_t value) { return bytes.replace(at, 4, Le32(value)); };
+
+    // Damage found when the table is opened.
+    const std::pair<QByteArray, QByteArray> refused[] = {
+        {{}, memo},
+        {image, {}},
+        {image.left(115), memo},
+        {image.left(image.size() - 1), memo},
+        {image + "x", memo},
+        {with(image, 0, 0x42444558), memo},
+        {image, with(memo, 0, 0x54444558)},
+        {with(image, 16, 2), memo},            // more rows than bytes
+        {with(image, 16, 0x7FFFFFFF), memo},
+        {with(image, 24, 560), memo},          // record length
+        {with(image, 24, 3), memo},
+        {with(image, 112, 0), memo},           // field count
+        {with(image, 112, 10), memo},
+        {with(image, 112, 0xFFFFFFFF), memo},
+        {with(image, 116 + 20, 8), memo},      // unknown type code
+        {with(image, 116 + 24, 50), memo},     // text runs past the record
+        {with(image, 116 + 24, 0), memo},      // field inside the record prefix
+        {with(image, 116 + 28, 0), memo},      // text of no width
+        {with(image, 116 + 72 * 8 + 24, 558), memo},
+    };
+    for (const auto& [t, m] : refused)
+        EXPECT_FALSE(TableStore::Open(t, m)) << t.left(128).toHex().toStdString();
+
+    // Damage found when the field is read: references into the memo image.
+    const qsizetype bytesRef = record + 557;
+    const uint32_t ref = At32(image, bytesRef);
+    ASSERT_GE(ref, 512u);
+    const std::pair<QByteArray, QByteArray> unreadable[] = {
+        {with(image, bytesRef, 100), memo},                              // inside the memo header
+        {with(image, bytesRef, uint32_t(memo.size()) - 3), memo},        // length cut off
+        {with(image, bytesRef, 0xFFFFFFF0), memo},
+        {image, with(memo, qsizetype(ref), 8)},                          // one byte more than is there
+        {image, with(memo, qsizetype(ref), 0xFFFFFFFF)},
+    };
+    for (const auto& [t, m] : unreadable) {
+        auto opened = TableStore::Open(t, m);
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(opened->GoToRow(1));
+        TableValue value;
+        EXPECT_FALSE(opened->ReadField(9, value));
+        EXPECT_TRUE(opened->ReadField(8, value));
+    }
+}
