@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QWindow>
 
 QImage DrawWindowPicture(QSize size, const QColor& key, const QString& title)
@@ -21,6 +22,7 @@ QImage DrawWindowPicture(QSize size, const QColor& key, const QString& title)
     ground.setColorAt(1, QColor(229, 235, 243));
     p.fillPath(outline, ground);
     QPainterPath strip;
+    strip.setFillRule(Qt::WindingFill); // the rounded top and the square bottom overlap
     strip.addRoundedRect(QRectF(0, 0, size.width(), 40), 10, 10);
     strip.addRect(QRectF(0, 20, size.width(), 20));
     QLinearGradient band(0, 0, 0, 40);
@@ -44,8 +46,10 @@ void ShapeByPicture(QWidget* widget, const QImage& picture, const QColor& key)
 {
     if (picture.isNull())
         return;
+    // The mask image marks key pixels with 1 (white), which QBitmap reads as unset:
+    // MaskInColor therefore leaves exactly the key colour out of the window.
     const QImage mask = picture.convertToFormat(QImage::Format_RGB32)
-                            .createMaskFromColor(key.rgb(), Qt::MaskOutColor);
+                            .createMaskFromColor(key.rgb(), Qt::MaskInColor);
     widget->setMask(QBitmap::fromImage(mask));
 }
 
@@ -157,4 +161,28 @@ void PictureButton::leaveEvent(QEvent* event)
     hover_ = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+QFont SongFont(int pointSize, bool bold)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+QPushButton* MakeCommandButton(const QString& objectName, const QString& text, const QRect& place,
+                               QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setGeometry(place);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #1e3f6e; border: 1px solid #7f9cc4; border-radius: 4px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f4); padding: 0px; }"
+        "QPushButton:hover { border-color: #3d6fb0; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #ffffff, stop:1 #c8daf2); }"
+        "QPushButton:pressed { background: #bcd0ec; }"));
+    return button;
 }

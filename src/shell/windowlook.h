@@ -55,3 +55,11 @@ private:
     QImage normal_, hot_, pressed_;
     bool hover_ = false;
 };
+
+// The program's Song face (宋体, mapped to the installed Song face) at a point size.
+QFont SongFont(int pointSize, bool bold = false);
+
+class QPushButton;
+// A command button in the program's look, placed at place on parent.
+QPushButton* MakeCommandButton(const QString& objectName, const QString& text, const QRect& place,
+                               QWidget* parent);

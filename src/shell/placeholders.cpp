@@ -1,0 +1,150 @@
+#include "shell/placeholders.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+
+#include "document/state.h"
+#include "platform/dialogs.h"
+#include "platform/programstate.h"
+#include "shell/loadedwindows.h"
+#include "shell/newproject.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+#include "shell/windowlook.h"
+
+namespace {
+
+QHash<QString, NamedEntry>& Entries()
+{
+    static QHash<QString, NamedEntry> entries;
+    return entries;
+}
+
+int gStandInPages = 0;
+
+void ResetStandInState()
+{
+    gStandInPages = 0;
+}
+
+[[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetStandInState);
+
+QString Caption(const QString& name)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("PaperDesignerWindow"), QStringLiteral("纸质名片设计")},
+        {QStringLiteral("ECardDesignerWindow"), QStringLiteral("电子名片设计")},
+        {QStringLiteral("TableChooserDialog"), QStringLiteral("选择数据表")},
+        {QStringLiteral("ManualBatchWindow"), QStringLiteral("人工批量制作")},
+        {QStringLiteral("DatabaseBatchWindow"), QStringLiteral("数据库批量制作")},
+        {QStringLiteral("QrCodeDialog"), QStringLiteral("二维码")},
+        {QStringLiteral("BarcodeDialog"), QStringLiteral("条形码")},
+        {QStringLiteral("VirtualPublishDirectoryWindow"), QStringLiteral("虚拟发布目录")},
+    };
+    return captions.value(name, name);
+}
+
+// The stand-in window: named like the real one, so loaded-window tests see it.
+void ShowStandIn(const QString& name, const QString& detail = QString())
+{
+    ShapedDialog window(name, QSize(380, 200), kKeyMagenta, Caption(name));
+    window.setFont(SongFont(10));
+    auto* text = new QLabel(&window);
+    text->setObjectName(QStringLiteral("标签1"));
+    text->setGeometry(24, 56, 332, 80);
+    text->setWordWrap(true);
+    text->setText(QStringLiteral("“%1”功能将在后续版本中提供。%2").arg(Caption(name), detail));
+    auto* close = new QPushButton(QStringLiteral("关闭"), &window);
+    close->setObjectName(QStringLiteral("按钮1"));
+    close->setGeometry(276, 152, 80, 28);
+    QObject::connect(close, &QPushButton::clicked, &window, &QDialog::accept);
+    RunModal(window);
+}
+
+void StandInPaperDesigner()
+{
+    // The designer asks what to work on while it is created.
+    RunNewPaperCardDialog();
+    ShowStandIn(QStringLiteral("PaperDesignerWindow"),
+                QStringLiteral("\n名片尺寸: %1").arg(gCardSize));
+    EndProgram(0); // leaving a designer ends the program
+}
+
+void StandInECardDesigner()
+{
+    RunNewECardDialog();
+    ShowStandIn(QStringLiteral("ECardDesignerWindow"),
+                QStringLiteral("\n页面数: %1").arg(gStandInPages));
+    EndProgram(0);
+}
+
+void StandInOpenECardProject()
+{
+    // Without the project reader every path gives what an unreadable one gives: an
+    // empty card with one page.
+    RunOperation(QStringLiteral("AddPage"));
+    gDialogText.clear();
+    if (QWidget* dialog = FindLoadedWindow(QStringLiteral("NewECardDialog")))
+        dialog->close();
+}
+
+NamedEntry StandIn(const QString& name)
+{
+    if (name == QLatin1String("PaperDesignerWindow"))
+        return StandInPaperDesigner;
+    if (name == QLatin1String("ECardDesignerWindow"))
+        return StandInECardDesigner;
+    if (name == QLatin1String("AddPage"))
+        return [] { ++gStandInPages; };
+    if (name == QLatin1String("OpenECardProject"))
+        return StandInOpenECardProject;
+    return [name] { ShowStandIn(name); };
+}
+
+NamedEntry Register(const QString& name, NamedEntry entry)
+{
+    NamedEntry previous = Entries().take(name);
+    if (entry)
+        Entries().insert(name, std::move(entry));
+    return previous;
+}
+
+void Run(const QString& name)
+{
+    // A copy: the entry may re-register itself while it runs.
+    const NamedEntry entry = Entries().value(name, StandIn(name));
+    entry();
+}
+
+} // namespace
+
+NamedEntry RegisterWindowFactory(const QString& name, NamedEntry entry)
+{
+    return Register(name, std::move(entry));
+}
+
+NamedEntry RegisterOperation(const QString& name, NamedEntry entry)
+{
+    return Register(name, std::move(entry));
+}
+
+bool HasRegisteredEntry(const QString& name)
+{
+    return Entries().contains(name);
+}
+
+void OpenNamedWindow(const QString& name)
+{
+    Run(name);
+}
+
+void RunOperation(const QString& name)
+{
+    Run(name);
+}
+
+int PlaceholderPageCount()
+{
+    return gStandInPages;
+}

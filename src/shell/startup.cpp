@@ -1,0 +1,112 @@
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <cstdlib>
+
+#include "platform/dialogs.h"
+#include "platform/fonts.h"
+#include "platform/programstate.h"
+#include "shell/modechooser.h"
+#include "shell/windowlook.h"
+
+namespace {
+
+ProgramEnder& Ender()
+{
+    static ProgramEnder ender;
+    return ender;
+}
+
+ProcessStarter& Starter()
+{
+    static ProcessStarter starter;
+    return starter;
+}
+
+bool StartDetached(const QString& program, const QStringList& arguments)
+{
+    if (Starter())
+        return Starter()(program, arguments);
+    return QProcess::startDetached(program, arguments);
+}
+
+} // namespace
+
+void InitialiseGlobals()
+{
+    ResetProgramState();
+}
+
+void ReleaseGlobals()
+{
+    // The variables own their texts, lists and objects: giving them their start
+    // values again frees everything they held.
+    static bool released = false;
+    if (released)
+        return;
+    released = true;
+    ResetProgramState();
+}
+
+void ReservedHook() {}
+
+int OperatingSystemFamily()
+{
+    return 3;
+}
+
+void EndProgram(int exitCode)
+{
+    if (Ender()) {
+        Ender()(exitCode);
+        return;
+    }
+    std::exit(exitCode); // runs ReleaseGlobals through atexit
+}
+
+ProgramEnder SetProgramEnder(ProgramEnder ender)
+{
+    return std::exchange(Ender(), std::move(ender));
+}
+
+ProcessStarter SetProcessStarter(ProcessStarter starter)
+{
+    return std::exchange(Starter(), std::move(starter));
+}
+
+void RestartWithMode(int mode)
+{
+    // The executable itself, started directly with one argument: no shell sees the path.
+    const QString program = QCoreApplication::applicationFilePath();
+    if (!StartDetached(program, {QString::number(mode)})) {
+        ShowMessage(QStringLiteral("无法启动新的程序窗口,请手动重新启动本程序。"),
+                    QStringLiteral("提示"));
+        return;
+    }
+    EndProgram(0);
+}
+
+int RunApplication(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("carddesigner"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Veltrane名片设计系统"));
+    // The program ends through its own exits (designers, the start window), never
+    // because a dialog between two windows was the last one visible.
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallFontSubstitutions();
+    QApplication::setFont(SongFont(9));
+
+    InitialiseGlobals();
+    std::atexit(&ReleaseGlobals);
+
+    ModeChooserWindow window;
+    window.OnModeChooserCreated(QCoreApplication::arguments().mid(1));
+    if (window.IsOutOfSight())
+        return 0; // a designer ran and came back without ending the program
+    window.show();
+    const int code = app.exec();
+    ReleaseGlobals();
+    return code;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Start and end of the program.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The program: creates the application, gives every program-wide variable its start
+// value, shows the start window (which reads the command line) and runs the message
+// loop. Returns the exit code for main.
+int RunApplication(int argc, char** argv);
+
+// Every program-wide variable to its start value.
+void InitialiseGlobals();
+// Frees every program-wide variable; runs once however the program ends.
+void ReleaseGlobals();
+// A fixed call point other windows call at set moments; it does nothing.
+void ReservedHook();
+
+// The operating-system family the start-up asks about. This program always answers 3,
+// so the splash fades out and italic text gets 3 extra pixels per line.
+int OperatingSystemFamily();
+
+// Ends the program with an exit code (the end-of-program clean-up runs). Tests
+// replace the ender to see that the program would end.
+void EndProgram(int exitCode);
+using ProgramEnder = std::function<void(int exitCode)>;
+ProgramEnder SetProgramEnder(ProgramEnder ender);
+
+// Starts a fresh instance of this program with the mode ("1" paper, "2" electronic) as
+// its only argument, then ends this one with exit code 0. When the new instance cannot
+// be started, says so and keeps this one running.
+void RestartWithMode(int mode);
+// Starts a detached process without a shell; true when it started. Tests replace it.
+using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
+ProcessStarter SetProcessStarter(ProcessStarter starter);

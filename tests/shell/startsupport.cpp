@@ -1,0 +1,41 @@
+#include "startsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void ShellTest::SetUp()
+{
+    StateTest::SetUp();
+    SetProgramEnder([this](int code) { endedWith << code; });
+    SetProcessStarter([](const QString&, const QStringList&) {
+        ADD_FAILURE() << "a process was started";
+        return false;
+    });
+}
+
+void ShellTest::TearDown()
+{
+    for (const QString& name : provided_)
+        RegisterWindowFactory(name, {});
+    SetProgramEnder({});
+    SetProcessStarter({});
+}
+
+void ShellTest::Provide(const QString& name, NamedEntry entry)
+{
+    provided_ << name;
+    RegisterWindowFactory(name, [this, name, entry] {
+        opened << name;
+        if (entry)
+            entry();
+    });
+}
+
+void ShellTest::Touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}

@@ -1,0 +1,209 @@
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "answers.h"
+#include "platform/files.h"
+#include "platform/programstate.h"
+#include "shell/modechooser.h"
+#include "shell/splash.h"
+#include "shell/startstate.h"
+#include "shell/state.h"
+#include "shell/windowlook.h"
+#include "startsupport.h"
+
+namespace {
+
+class StartTest : public ShellTest {};
+
+struct ArgumentCase {
+    QStringList arguments;
+    bool splash;
+    QString designer; // named window opened at once, or empty
+};
+
+} // namespace
+
+TEST_F(StartTest, CommandLineChoosesSplashStartWindowOrDesigner)
+{
+    const ArgumentCase cases[] = {
+        {{}, true, {}},
+        {{QStringLiteral("1")}, false, QStringLiteral("PaperDesignerWindow")},
+        {{QStringLiteral("2")}, false, QStringLiteral("ECardDesignerWindow")},
+        {{QStringLiteral("3")}, false, {}},
+        {{QStringLiteral("01")}, false, {}},
+        {{QStringLiteral("2"), QStringLiteral("1")}, false, QStringLiteral("ECardDesignerWindow")},
+    };
+    for (const ArgumentCase& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        ResetProgramState();
+        opened.clear();
+        ModeChooserWindow window;
+        bool startWindowHiddenUnderDesigner = false;
+        for (const QString name : {QStringLiteral("PaperDesignerWindow"), QStringLiteral("ECardDesignerWindow")})
+            Provide(name, [&] { startWindowHiddenUnderDesigner = window.IsOutOfSight() && !window.isVisible(); });
+        ScriptedAnswers answers;
+        bool startWindowShownDuringSplash = true;
+        if (c.splash)
+            answers.HandleModal([&](QDialog& shown) {
+                EXPECT_EQ(shown.objectName(), QStringLiteral("SplashWindow"));
+                startWindowShownDuringSplash = window.isVisible();
+                shown.accept();
+                return shown.result();
+            });
+        window.OnModeChooserCreated(c.arguments);
+        EXPECT_EQ(gItalicExtraWidth, 3);
+        if (c.splash)
+            EXPECT_FALSE(startWindowShownDuringSplash);
+        if (c.designer.isEmpty()) {
+            EXPECT_TRUE(opened.isEmpty());
+            EXPECT_FALSE(window.IsOutOfSight());
+            EXPECT_EQ(window.isVisible(), !c.splash); // without arguments the caller shows it after the splash
+        } else {
+            EXPECT_EQ(opened, QStringList{c.designer});
+            EXPECT_TRUE(startWindowHiddenUnderDesigner);
+        }
+    }
+}
+
+TEST_F(StartTest, HintLabelFollowsThePointer)
+{
+    ModeChooserWindow window;
+    window.show();
+    auto* hint = window.findChild<QLabel*>(QStringLiteral("透明标签1"));
+    auto* paper = window.findChild<PictureButton*>(QStringLiteral("图形按钮1"));
+    auto* ecard = window.findChild<PictureButton*>(QStringLiteral("图形按钮2"));
+    ASSERT_TRUE(hint && paper && ecard);
+    EXPECT_EQ(hint->text(), QStringLiteral("请在上方选择您要制作的名片类型"));
+
+    struct Step {
+        QWidget* over;
+        QPoint at;
+        QString text;
+        int points;
+        bool bold;
+        bool wraps;
+    };
+    const Step steps[] = {
+        {paper, {40, 60}, kPaperCardHint, 9, false, true},
+        {paper, {90, 150}, kPaperCardHint, 9, false, true},
+        {ecard, {80, 100}, kECardHint, 9, false, true},
+        {&window, {190, 30}, kModePrompt, 10, true, false},
+    };
+    for (const Step& s : steps) {
+        QTest::mouseMove(s.over, s.at);
+        EXPECT_EQ(hint->text(), s.text);
+        EXPECT_EQ(hint->font().pointSize(), s.points);
+        EXPECT_EQ(hint->font().bold(), s.bold);
+        EXPECT_EQ(hint->wordWrap(), s.wraps);
+        EXPECT_EQ(bool(hint->alignment() & Qt::AlignHCenter), !s.wraps);
+    }
+    EXPECT_TRUE(kPaperCardHint.startsWith(QStringLiteral("纸质名片:制作各种尺寸的纸质名片")));
+    EXPECT_TRUE(kECardHint.endsWith(QStringLiteral("支持虚拟发布目录功能")));
+}
+
+TEST_F(StartTest, ModeButtonsOpenTheDesignerUnderAHiddenStartWindow)
+{
+    ModeChooserWindow window;
+    window.show();
+    Provide(QStringLiteral("ECardDesignerWindow"), [&] { EXPECT_FALSE(window.isVisible()); });
+    QTest::mouseClick(window.findChild<PictureButton*>(QStringLiteral("图形按钮2")), Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("ECardDesignerWindow")});
+    EXPECT_TRUE(window.IsOutOfSight());
+}
+
+TEST_F(StartTest, SplashHoldsThenFadesInNineStepsAndClosesOnTheTenthTick)
+{
+    SplashWindow splash;
+    EXPECT_EQ(splash.size(), QSize(480, 280));
+    splash.show();
+    auto* hold = splash.findChild<QTimer*>(QStringLiteral("时钟1"));
+    auto* fade = splash.findChild<QTimer*>(QStringLiteral("时钟2"));
+    ASSERT_TRUE(hold && fade);
+    EXPECT_TRUE(hold->isActive());
+    EXPECT_EQ(hold->interval(), 1888);
+    EXPECT_EQ(gSplashAlpha, 255);
+    // The splash is cut to its picture: the magenta corners are outside the mask.
+    EXPECT_FALSE(splash.mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(splash.mask().contains(QPoint(240, 140)));
+
+    splash.OnSplashTimer();
+    EXPECT_FALSE(hold->isActive());
+    EXPECT_TRUE(fade->isActive());
+    EXPECT_EQ(fade->interval(), 222);
+    QList<int> alphas;
+    for (int tick = 1; tick <= 9; ++tick) {
+        splash.OnSplashFadeTimer();
+        alphas << gSplashAlpha;
+        EXPECT_TRUE(splash.isVisible());
+    }
+    EXPECT_EQ(alphas, (QList<int>{230, 205, 180, 155, 130, 105, 80, 55, 30}));
+    splash.OnSplashFadeTimer();
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_FALSE(fade->isActive());
+}
+
+TEST_F(StartTest, RestartStartsOwnExecutableWithTheModeAndEnds)
+{
+    QString program;
+    QStringList arguments;
+    SetProcessStarter([&](const QString& p, const QStringList& a) {
+        program = p;
+        arguments = a;
+        return true;
+    });
+    RestartWithMode(2);
+    EXPECT_EQ(program, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(arguments, QStringList{QStringLiteral("2")});
+    EXPECT_EQ(endedWith, QList<int>{0});
+}
+
+TEST_F(StartTest, FailedRestartSaysSoAndKeepsTheProgram)
+{
+    SetProcessStarter([](const QString&, const QStringList&) { return false; });
+    ScriptedAnswers answers;
+    RestartWithMode(1);
+    EXPECT_TRUE(endedWith.isEmpty());
+    ASSERT_EQ(answers.asked.size(), 1);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("提示"));
+}
+
+namespace {
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls << url; }
+};
+} // namespace
+
+TEST_F(StartTest, LinkButtonsOpenTheConfiguredPages)
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
+    const QString ini = UserConfigDir() + QStringLiteral("/carddesigner.ini");
+    QFile::remove(ini);
+    ModeChooserWindow window;
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("超级按钮2")), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("超级按钮1")), Qt::LeftButton);
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("web/home_page"), QStringLiteral("https://cards.test/home"));
+    }
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("超级按钮2")), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QFile::remove(ini);
+    ASSERT_EQ(recorder.urls.size(), 3);
+    EXPECT_EQ(recorder.urls[0], QUrl(WebAddress(WebLinkKind::HomePage)));
+    EXPECT_NE(recorder.urls[0], recorder.urls[1]);
+    EXPECT_EQ(recorder.urls[2], QUrl(QStringLiteral("https://cards.test/home")));
+    EXPECT_EQ(window.findChild<HyperlinkBox*>(QStringLiteral("超级链接框1"))->Address(),
+              QStringLiteral("https://cards.test/home"));
+}
+
+#include "test_startup.moc"
