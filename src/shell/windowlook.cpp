@@ -171,6 +171,14 @@ QFont SongFont(int pointSize, bool bold)
     return font;
 }
 
+QFont SongFontPx(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
 QPushButton* MakeCommandButton(const QString& objectName, const QString& text, const QRect& place,
                                QWidget* parent)
 {
@@ -185,4 +193,49 @@ QPushButton* MakeCommandButton(const QString& objectName, const QString& text, c
         " stop:0 #ffffff, stop:1 #c8daf2); }"
         "QPushButton:pressed { background: #bcd0ec; }"));
     return button;
+}
+
+QPushButton* MakeSuperButton(QWidget* parent, const QString& objectName, const QString& text,
+                             const QRect& geometry)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setGeometry(geometry);
+    button->setFont(SongFontPx(13));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; border: 1px solid #1e4a8a; border-radius: 5px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5a8fd0, stop:1 #2c62a8); }"
+        "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        " stop:0 #6fa2e0, stop:1 #3571bd); }"
+        "QPushButton:pressed { background: #244f8a; }"
+        "QPushButton:disabled { color: #d8dde6; border-color: #9aa6b8; background: #b4bfcf; }"));
+    return button;
+}
+
+static QImage DrawCloseFace(int state)
+{
+    QImage face(QSize(22, 22), QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (state > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(state == 2 ? QColor(160, 40, 40) : QColor(200, 60, 60));
+        p.drawRoundedRect(QRectF(1, 1, 20, 20), 4, 4);
+    }
+    p.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(7, 7), QPointF(15, 15));
+    p.drawLine(QPointF(15, 7), QPointF(7, 15));
+    return face;
+}
+
+QAbstractButton* AddCloseBox(ShapedDialog* dialog)
+{
+    auto* box = new PictureButton(QStringLiteral("关闭框"), dialog);
+    box->setGeometry(dialog->width() - 34, 9, 22, 22);
+    box->setToolTip(QStringLiteral("关闭"));
+    box->SetFaces(DrawCloseFace(0), DrawCloseFace(1), DrawCloseFace(2));
+    QObject::connect(box, &QAbstractButton::clicked, dialog, &QDialog::reject);
+    return box;
 }

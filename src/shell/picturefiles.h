@@ -1,0 +1,41 @@
+#pragma once
+// Picture files for the picture sources: listing a folder's pictures, reading every
+// format we list (EMF included), thumbnails, JPEG on white, and the page arithmetic
+// of the thumbnail grids.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// Appends folder + name for every file of folder whose extension is ext (any case),
+// sorted by name ignoring case. folder gets a trailing "/" when it has none.
+void AppendFilesWithExtension(QString& folder, const QString& ext, QStringList& paths);
+// Appends the names of folder's sub-folders, sorted by name ignoring case.
+void ListSubfolders(const QString& folder, QStringList& names);
+
+// Decodes picture bytes of any listed format into a 32-bit image (EMF through its
+// SVG rendering); a null image when they do not decode.
+QImage DecodePicture(const QByteArray& bytes);
+QImage LoadPictureFile(const QString& path);
+// The picture scaled to fit size x size, centred on white; null when unreadable.
+QImage MakeThumbnailImage(const QString& path, int size = 100);
+
+// The picture flattened onto opaque white and encoded as JPEG at the encoder's
+// default quality; empty when the bytes are no picture.
+QByteArray JpegOnWhite(const QByteArray& pictureBytes);
+// The same from file to file; the target is not written when the source is unreadable.
+void ConvertToJpegOnWhite(const QString& source, const QString& target);
+
+// Page arithmetic of a thumbnail grid of pageSize boxes over fileCount entries.
+// position counts the entries consumed by the pages shown so far, pageStart is the
+// first entry of the shown page.
+struct PageStep {
+    bool moved = false;
+    int32_t pageStart = 0;
+    int32_t position = 0;
+};
+// Nothing moves on the last page.
+PageStep NextPageStep(int32_t fileCount, int32_t pageSize, int32_t position, int32_t pageStart);
+// Nothing moves on the first page; otherwise exactly one page back.
+PageStep PreviousPageStep(int32_t fileCount, int32_t pageSize, int32_t position, int32_t pageStart);

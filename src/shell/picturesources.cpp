@@ -1,0 +1,365 @@
+#include "shell/picturesources.h"
+
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "shell/dialogstate.h"
+#include "shell/picturefiles.h"
+#include "shell/state.h"
+#include "shell/windowseams.h"
+
+namespace {
+
+constexpr int kBoxSize = 100;
+constexpr int kViewportWidth = 703;
+constexpr int kCategoryButtonWidth = 100;
+constexpr int kCategoryButtonHeight = 67;
+
+QImage DrawBusyIcon()
+{
+    QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 8; ++i) {
+        p.save();
+        p.translate(16, 16);
+        p.rotate(45.0 * i);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(52, 108, 178, 60 + i * 24));
+        p.drawRoundedRect(QRectF(-2.5, -14, 5, 9), 2.5, 2.5);
+        p.restore();
+    }
+    return icon;
+}
+
+QString LibraryRoot()
+{
+    return ProgramPath(QStringLiteral("pic")) + QLatin1Char('/');
+}
+
+} // namespace
+
+ThumbnailBox::ThumbnailBox(QWidget* parent) : QLabel(parent)
+{
+    setFixedSize(kBoxSize, kBoxSize);
+    setAlignment(Qt::AlignCenter);
+    setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid #b7c4d6; }"));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ThumbnailBox::Show(const QString& path, const QImage& thumbnail)
+{
+    tag_ = path;
+    setPixmap(QPixmap::fromImage(thumbnail));
+    setToolTip(path.section(QLatin1Char('/'), -1));
+}
+
+void ThumbnailBox::Clear()
+{
+    tag_.clear();
+    clear();
+    setToolTip(QString());
+}
+
+void ThumbnailBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit pressed(this);
+}
+
+PictureGridWindow::PictureGridWindow(const QString& objectName, const QString& title, const Layout& layout,
+                                     QStringList& files, int32_t& position, int32_t& pageStart,
+                                     QList<QPointer<QLabel>>& thumbs, QWidget* parent)
+    : ShapedDialog(objectName, QSize(800, 600), kKeyMagenta, title, parent),
+      files_(files), position_(position), pageStart_(pageStart), thumbs_(thumbs)
+{
+    setFont(SongFontPx(12));
+    // Every box is a copy of the hidden template box; all share one press handler.
+    auto* templateBox = new ThumbnailBox(this);
+    templateBox->setObjectName(QStringLiteral("图片框1"));
+    templateBox->hide();
+    thumbs_.clear();
+    for (int row = 0; row < layout.rows; ++row) {
+        for (int column = 0; column < layout.columns; ++column) {
+            auto* box = new ThumbnailBox(this);
+            box->setObjectName(QStringLiteral("缩略图%1").arg(row * layout.columns + column + 1));
+            box->move(32 + 128 * column, layout.top + layout.rowStep * row);
+            connect(box, &ThumbnailBox::pressed, this, [this](ThumbnailBox* pressed) { Pick(pressed->Tag()); });
+            thumbs_.append(box);
+        }
+    }
+
+    QPushButton* cancel = MakeSuperButton(this, QStringLiteral("超级按钮2"), QStringLiteral("取消选择"),
+                                          QRect(472, layout.buttonsY, 80, 28));
+    QPushButton* previous = MakeSuperButton(this, QStringLiteral("超级按钮3"), QStringLiteral("上一页"),
+                                            QRect(584, layout.buttonsY, 80, 28));
+    QPushButton* next = MakeSuperButton(this, QStringLiteral("超级按钮1"), QStringLiteral("下一页"),
+                                        QRect(696, layout.buttonsY, 80, 28));
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        gDialogBytes.clear();
+        reject();
+    });
+    connect(previous, &QPushButton::clicked, this, &PictureGridWindow::ShowPreviousPage);
+    connect(next, &QPushButton::clicked, this, &PictureGridWindow::ShowNextPage);
+    AddCloseBox(this);
+
+    busy_ = new QFrame(this);
+    busy_->setObjectName(QStringLiteral("外形框3"));
+    busy_->setGeometry(QRect(layout.busyAt, QSize(120, 80)));
+    busy_->setStyleSheet(QStringLiteral("QFrame#外形框3 { background: #f4f7fb; border: 1px solid #346cb2;"
+                                        " border-radius: 6px; }"));
+    auto* icon = new QLabel(busy_);
+    icon->setPixmap(QPixmap::fromImage(DrawBusyIcon()));
+    icon->setGeometry(44, 10, 32, 32);
+    auto* busyText = new QLabel(QStringLiteral("处理中."), busy_);
+    busyText->setGeometry(0, 48, 120, 22);
+    busyText->setAlignment(Qt::AlignCenter);
+    busy_->hide();
+}
+
+void PictureGridWindow::ClearBoxes()
+{
+    for (const QPointer<QLabel>& box : thumbs_)
+        if (auto* thumb = qobject_cast<ThumbnailBox*>(box.data()))
+            thumb->Clear();
+}
+
+void PictureGridWindow::SetBusy(bool busy)
+{
+    busy_->setVisible(busy);
+    if (busy) {
+        busy_->raise();
+        if (isVisible())
+            repaint();
+    }
+}
+
+void PictureGridWindow::FillPage()
+{
+    ClearBoxes();
+    SetBusy(true);
+    // Thumbnails are made for the shown page only; a picture that cannot be read
+    // leaves its box empty and unpickable.
+    for (int j = 0; j < thumbs_.size(); ++j) {
+        const int entry = pageStart_ + j;
+        if (entry >= position_)
+            break;
+        auto* box = qobject_cast<ThumbnailBox*>(thumbs_[j].data());
+        const QString path = files_.value(entry);
+        if (!box || path.isEmpty())
+            continue;
+        const QImage thumbnail = MakeThumbnailImage(path, kBoxSize - 2);
+        if (!thumbnail.isNull())
+            box->Show(path, thumbnail);
+    }
+    SetBusy(false);
+}
+
+void PictureGridWindow::ShowNextPage()
+{
+    const PageStep step = NextPageStep(int32_t(files_.size()), int32_t(thumbs_.size()), position_, pageStart_);
+    if (!step.moved)
+        return;
+    pageStart_ = step.pageStart;
+    position_ = step.position;
+    FillPage();
+}
+
+void PictureGridWindow::ShowPreviousPage()
+{
+    const PageStep step = PreviousPageStep(int32_t(files_.size()), int32_t(thumbs_.size()), position_, pageStart_);
+    if (!step.moved)
+        return;
+    pageStart_ = step.pageStart;
+    position_ = step.position;
+    FillPage();
+}
+
+FolderPictureBrowserWindow::FolderPictureBrowserWindow(QWidget* parent)
+    : PictureGridWindow(QStringLiteral("FolderPictureBrowserWindow"), QStringLiteral("选择图片"),
+                        {4, 6, 103, 109, 552, QPoint(340, 276)}, gBrowserFiles, gBrowserPosition,
+                        gBrowserPageStart, gBrowserThumbs, parent)
+{
+    gBrowserFiles.clear();
+    gBrowserPosition = 0;
+    gBrowserPageStart = 0;
+    auto* folderLabel = new QLabel(this);
+    folderLabel->setObjectName(QStringLiteral("位置标签"));
+    folderLabel->setGeometry(32, 50, 736, 40);
+    folderLabel->setStyleSheet(QStringLiteral("color: #33475f;"));
+    folderLabel->setText(QStringLiteral("图片位置：") +
+                         folderLabel->fontMetrics().elidedText(gPictureFolder, Qt::ElideMiddle, 640));
+
+    // The paper designer takes every format we read; the electronic card only
+    // bitmaps and JPEG pictures.
+    QStringList extensions = {QStringLiteral("bmp"), QStringLiteral("jpg")};
+    if (IsWindowLoaded(QStringLiteral("PaperDesignerWindow")))
+        extensions << QStringLiteral("png") << QStringLiteral("emf") << QStringLiteral("tiff");
+    for (const QString& ext : extensions)
+        AppendFilesWithExtension(gPictureFolder, ext, gBrowserFiles);
+    ShowNextPage();
+}
+
+FolderPictureBrowserWindow::~FolderPictureBrowserWindow()
+{
+    // The next opening starts at page 1.
+    gBrowserPosition = 0;
+    gBrowserPageStart = 0;
+    gBrowserFiles.clear();
+    gBrowserThumbs.clear();
+}
+
+void FolderPictureBrowserWindow::Pick(const QString& path)
+{
+    gDialogBytes = path.isEmpty() ? QByteArray() : ReadWholeFile(path);
+    accept();
+}
+
+int32_t CategoryStripLeftAfterRightStep(int32_t left, int32_t width, int32_t viewport)
+{
+    if (width > viewport && left <= -10)
+        return left + 10;
+    return left;
+}
+
+int32_t CategoryStripLeftAfterLeftStep(int32_t left, int32_t width, int32_t viewport)
+{
+    if (width > viewport && (left - 10) + width >= viewport + 10)
+        return left - 10;
+    return left;
+}
+
+PictureLibraryWindow::PictureLibraryWindow(QWidget* parent)
+    : PictureGridWindow(QStringLiteral("PictureLibraryWindow"), QStringLiteral("图片库"),
+                        {3, 6, 176, 128, 561, QPoint(340, 300)}, gLibraryFiles, gLibraryPosition,
+                        gLibraryPageStart, gLibraryThumbs, parent)
+{
+    gLibraryCategories.clear();
+    gLibraryCategoryButtons.clear();
+    gLibraryFiles.clear();
+    gLibraryPosition = 0;
+    gLibraryPageStart = 0;
+    ListSubfolders(LibraryRoot(), gLibraryCategories);
+    if (!gLibraryCategories.isEmpty())
+        gLibraryFolder = LibraryRoot() + gLibraryCategories.first() + QLatin1Char('/');
+
+    viewport_ = new QFrame(this);
+    viewport_->setObjectName(QStringLiteral("外形框1"));
+    viewport_->setGeometry(48, 91, kViewportWidth, 67);
+    strip_ = new QWidget(viewport_);
+    strip_->setObjectName(QStringLiteral("外形框6"));
+    auto* templateButton = new QPushButton(strip_);
+    templateButton->setObjectName(QStringLiteral("超级按钮13"));
+    templateButton->setGeometry(0, 0, kCategoryButtonWidth, kCategoryButtonHeight);
+    templateButton->hide();
+
+    const QString categoryStyle = QStringLiteral(
+        "QPushButton { color: #1e4a8a; border: 1px solid #9fb4d0; border-radius: 6px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dce6f3); }"
+        "QPushButton:hover { border-color: #346cb2; }"
+        "QPushButton:checked { color: white; background: #346cb2; border-color: #1e4a8a; }");
+    int x = 0;
+    for (const QString& category : gLibraryCategories) {
+        auto* button = new QPushButton(category, strip_);
+        button->setObjectName(QStringLiteral("分类按钮"));
+        button->setGeometry(x + 3, 3, kCategoryButtonWidth - 6, kCategoryButtonHeight - 6);
+        button->setFont(SongFontPx(14, true));
+        button->setStyleSheet(categoryStyle);
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->setChecked(x == 0);
+        button->setToolTip(category);
+        connect(button, &QPushButton::clicked, this, [this, category] { OpenPictureCategory(category); });
+        gLibraryCategoryButtons.append(button);
+        x += kCategoryButtonWidth;
+    }
+    strip_->setGeometry(0, 0, x + kCategoryButtonHeight, kCategoryButtonHeight);
+
+    const struct {
+        const char16_t* name;
+        int x;
+        const char16_t* glyph;
+    } arrows[] = {{u"透明标签1", 16, u"◀"}, {u"透明标签2", 752, u"▶"}};
+    for (const auto& a : arrows) {
+        auto* arrow = new QLabel(QString::fromUtf16(a.glyph), this);
+        arrow->setObjectName(QString::fromUtf16(a.name));
+        arrow->setGeometry(a.x, 90, 32, 72);
+        arrow->setAlignment(Qt::AlignCenter);
+        arrow->setStyleSheet(QStringLiteral("color: #346cb2; font-size: 20px;"));
+        arrow->setCursor(Qt::PointingHandCursor);
+        arrow->installEventFilter(this);
+    }
+    leftTimer_ = new QTimer(this);
+    leftTimer_->setObjectName(QStringLiteral("时钟1"));
+    leftTimer_->setInterval(10);
+    connect(leftTimer_, &QTimer::timeout, this, &PictureLibraryWindow::ScrollCategoriesRight);
+    rightTimer_ = new QTimer(this);
+    rightTimer_->setObjectName(QStringLiteral("时钟2"));
+    rightTimer_->setInterval(10);
+    connect(rightTimer_, &QTimer::timeout, this, &PictureLibraryWindow::ScrollCategoriesLeft);
+
+    LoadPictureCategory();
+}
+
+bool PictureLibraryWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool left = watched->objectName() == QStringLiteral("透明标签1");
+    if (event->type() == QEvent::MouseButtonPress) {
+        QTimer* timer = left ? leftTimer_ : rightTimer_;
+        if (!timer->isActive())
+            timer->start();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        leftTimer_->stop();
+        rightTimer_->stop();
+        return true;
+    }
+    return ShapedDialog::eventFilter(watched, event);
+}
+
+void PictureLibraryWindow::ScrollCategoriesRight()
+{
+    strip_->move(CategoryStripLeftAfterRightStep(strip_->x(), strip_->width(), viewport_->width()), 0);
+}
+
+void PictureLibraryWindow::ScrollCategoriesLeft()
+{
+    strip_->move(CategoryStripLeftAfterLeftStep(strip_->x(), strip_->width(), viewport_->width()), 0);
+}
+
+void PictureLibraryWindow::OpenPictureCategory(const QString& category)
+{
+    gLibraryFolder = LibraryRoot() + category + QLatin1Char('/');
+    LoadPictureCategory();
+}
+
+void PictureLibraryWindow::LoadPictureCategory()
+{
+    gLibraryPosition = 0;
+    gLibraryPageStart = 0;
+    ClearBoxes();
+    gLibraryFiles.clear();
+    // A library without categories lists nothing.
+    if (!gLibraryCategories.isEmpty() && !gLibraryFolder.isEmpty())
+        for (const QString& ext : {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("png")})
+            AppendFilesWithExtension(gLibraryFolder, ext, gLibraryFiles);
+    ShowNextPage();
+}
+
+void PictureLibraryWindow::Pick(const QString& path)
+{
+    gDialogBytes.clear();
+    if (!path.isEmpty()) {
+        const QByteArray bytes = ReadWholeFile(path);
+        // The electronic card takes its pictures flattened onto white as JPEG.
+        gDialogBytes = IsWindowLoaded(QStringLiteral("ECardDesignerWindow")) ? JpegOnWhite(bytes) : bytes;
+    }
+    accept();
+}

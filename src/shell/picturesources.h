@@ -1,0 +1,103 @@
+#pragma once
+// Two picture sources shown as pages of thumbnails: the pictures of a folder the
+// user picked, and the program's own picture library (pic/ beside the executable,
+// one sub-folder per category). Each leaves the chosen picture's bytes in
+// gDialogBytes, or empty bytes when the user cancels.
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <cstdint>
+
+#include "shell/windowlook.h"
+
+class QFrame;
+class QTimer;
+
+// One thumbnail box; its tag is the full path of the picture it shows (empty when
+// it shows none).
+class ThumbnailBox : public QLabel {
+    Q_OBJECT
+public:
+    explicit ThumbnailBox(QWidget* parent);
+    QString Tag() const { return tag_; }
+    void Show(const QString& path, const QImage& thumbnail);
+    void Clear();
+
+signals:
+    void pressed(ThumbnailBox* box);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QString tag_;
+};
+
+// A shaped window with a grid of thumbnail boxes paged over a list of files.
+class PictureGridWindow : public ShapedDialog {
+    Q_OBJECT
+public:
+    void ShowNextPage();
+    void ShowPreviousPage();
+
+protected:
+    struct Layout {
+        int rows, columns, top, rowStep, buttonsY;
+        QPoint busyAt;
+    };
+    PictureGridWindow(const QString& objectName, const QString& title, const Layout& layout,
+                      QStringList& files, int32_t& position, int32_t& pageStart,
+                      QList<QPointer<QLabel>>& thumbs, QWidget* parent);
+    void ClearBoxes();
+    // Shows the busy panel at once (drawn now, no other events handled).
+    void SetBusy(bool busy);
+    virtual void Pick(const QString& path) = 0;
+
+    QStringList& files_;
+    int32_t& position_;
+    int32_t& pageStart_;
+    QList<QPointer<QLabel>>& thumbs_;
+
+private:
+    void FillPage();
+    QFrame* busy_;
+};
+
+// Thumbnails of the pictures in gPictureFolder, 24 to a page.
+class FolderPictureBrowserWindow : public PictureGridWindow {
+    Q_OBJECT
+public:
+    explicit FolderPictureBrowserWindow(QWidget* parent = nullptr);
+    ~FolderPictureBrowserWindow() override;
+
+protected:
+    void Pick(const QString& path) override;
+};
+
+// The picture library: a scrolling strip of category buttons over 18 thumbnails a page.
+class PictureLibraryWindow : public PictureGridWindow {
+    Q_OBJECT
+public:
+    explicit PictureLibraryWindow(QWidget* parent = nullptr);
+
+    // One 10-pixel step of the category strip (the arrows' timers call these).
+    void ScrollCategoriesRight();
+    void ScrollCategoriesLeft();
+    void OpenPictureCategory(const QString& category);
+
+protected:
+    void Pick(const QString& path) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void LoadPictureCategory();
+    QWidget* strip_;
+    QFrame* viewport_;
+    QTimer* leftTimer_;
+    QTimer* rightTimer_;
+};
+
+// The strip's next left edge for one step (viewport width W, tolerance-free integers).
+int32_t CategoryStripLeftAfterRightStep(int32_t left, int32_t width, int32_t viewport);
+int32_t CategoryStripLeftAfterLeftStep(int32_t left, int32_t width, int32_t viewport);

@@ -1,0 +1,223 @@
+// The picture-button choosers and the windows they lead to, with stand-ins for the
+// windows other parts of the program build.
+#include <QAbstractButton>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "answers.h"
+#include "platform/files.h"
+#include "platform/imagebytes.h"
+#include "shell/dialogstate.h"
+#include "shell/smalldialogs.h"
+#include "shell/state.h"
+#include "shell/windowseams.h"
+#include "testsupport.h"
+
+namespace {
+
+ModalResponder Click(const QString& button)
+{
+    return [button](QDialog& dialog) {
+        auto* target = dialog.findChild<QAbstractButton*>(button);
+        EXPECT_NE(target, nullptr) << button.toStdString();
+        if (target)
+            QTest::mouseClick(target, Qt::LeftButton);
+        return dialog.result();
+    };
+}
+
+// Records what the window-picture dialog does to the card window.
+struct RecordingSurface : CardWindowSurface {
+    QByteArray background = "old background";
+    int32_t outline = 5;
+    QByteArray shapedBy;
+    int32_t shapeKey = -1;
+    void SetBackgroundPicture(const QByteArray& picture) override { background = picture; }
+    void SetOutlineShape(int32_t shape) override { outline = shape; }
+    void ShapeByPicture(const QByteArray& picture, int32_t key) override
+    {
+        shapedBy = picture;
+        shapeKey = key;
+    }
+};
+
+class ChooserTest : public StateTest {
+protected:
+    void TearDown() override
+    {
+        for (const char* name : {"FilePickerDialog", "ManualBatchWindow", "DatabaseLoginDialog", "BarcodeDialog"})
+            SetDialogOpener(QString::fromUtf8(name), {});
+        SetCardWindowSurface(nullptr);
+    }
+    QStringList opened;
+    void Record(const char* name, std::function<void()> also = {})
+    {
+        SetDialogOpener(QString::fromUtf8(name), [this, name, also] {
+            opened << QString::fromUtf8(name);
+            if (also)
+                also();
+        });
+    }
+};
+
+TEST_F(ChooserTest, SaveChoiceLeavesItsWord)
+{
+    for (const auto& [button, word] : {std::pair{"图形按钮1", "项目"}, std::pair{"图形按钮2", "图片"}}) {
+        gDialogText.clear();
+        ScriptedAnswers answers;
+        answers.HandleModal(Click(QString::fromUtf8(button)));
+        SaveChoiceDialog dialog;
+        RunModal(dialog);
+        EXPECT_EQ(gDialogText, QString::fromUtf8(word));
+    }
+}
+
+TEST_F(ChooserTest, BatchSourceLeadsToTheManualBatchOrThroughTheDatabaseChooser)
+{
+    Record("ManualBatchWindow");
+    Record("FilePickerDialog", [] { gDialogText = QStringLiteral("/data/名片.mdb"); });
+    Record("DatabaseLoginDialog");
+    {
+        ScriptedAnswers answers;
+        answers.HandleModal(Click(QStringLiteral("图形按钮1")));
+        BatchSourceDialog dialog;
+        RunModal(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    for (const char* button : {"图形按钮1", "图形按钮2"}) {
+        ScriptedAnswers answers;
+        QString inner;
+        answers.HandleModal(Click(QStringLiteral("图形按钮2")));
+        answers.HandleModal([&](QDialog& dialog) {
+            inner = dialog.objectName();
+            return Click(QString::fromUtf8(button))(dialog);
+        });
+        BatchSourceDialog dialog;
+        RunModal(dialog);
+        EXPECT_EQ(inner, QStringLiteral("DatabaseSourceDialog"));
+    }
+    EXPECT_EQ(opened, (QStringList{"ManualBatchWindow", "FilePickerDialog", "DatabaseLoginDialog"}));
+    EXPECT_EQ(gDialogText, QStringLiteral("/data/名片.mdb")) << "what the inner window leaves reaches the caller";
+}
+
+TEST_F(ChooserTest, AWindowNotBuiltYetOpensAStandIn)
+{
+    ScriptedAnswers answers;
+    QString standIn;
+    answers.HandleModal(Click(QStringLiteral("图形按钮1")));
+    answers.HandleModal([&](QDialog& dialog) {
+        standIn = dialog.objectName();
+        return Click(QStringLiteral("关闭按钮"))(dialog);
+    });
+    BatchSourceDialog dialog;
+    RunModal(dialog);
+    EXPECT_EQ(standIn, QStringLiteral("ManualBatchWindow"));
+}
+
+TEST_F(ChooserTest, PictureSourceOffersFourSourcesAndHidesTheQrCode)
+{
+    PictureSourceDialog dialog;
+    dialog.show();
+    QStringList visible;
+    for (const char* name : {"图形按钮1", "图形按钮2", "图形按钮3", "图形按钮4", "图形按钮5"}) {
+        auto* button = dialog.findChild<QAbstractButton*>(QString::fromUtf8(name));
+        ASSERT_NE(button, nullptr) << name;
+        if (button->isVisible()) {
+            visible << QString::fromUtf8(name);
+        } else {
+            EXPECT_EQ(button->pos(), QPoint(-12, -148));
+        }
+    }
+    EXPECT_EQ(visible, (QStringList{"图形按钮1", "图形按钮2", "图形按钮3", "图形按钮5"}));
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        if (button->isVisible()) {
+            EXPECT_TRUE(dialog.rect().contains(button->geometry())) << button->objectName().toStdString();
+        }
+}
+
+TEST_F(ChooserTest, CancelledFolderChoiceOpensNoBrowser)
+{
+    gDialogBytes.clear();
+    ScriptedAnswers answers;
+    answers.HandleModal(Click(QStringLiteral("图形按钮2")));
+    answers.Answer(false); // the folder browser is cancelled
+    PictureSourceDialog dialog;
+    RunModal(dialog);
+    ASSERT_EQ(answers.asked.size(), 1);
+    EXPECT_EQ(answers.asked[0].kind, AskKind::Folder);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("请选择图片所在的位置"));
+    EXPECT_TRUE(gDialogBytes.isEmpty());
+    EXPECT_TRUE(gPictureFolder.isEmpty());
+}
+
+TEST_F(ChooserTest, BarcodeSourceLeavesTheBarcodesPictureAndData)
+{
+    Record("BarcodeDialog", [] {
+        gDialogBytes = "picture";
+        gDialogText = QStringLiteral("TX;39;0;40;15;$123");
+    });
+    ScriptedAnswers answers;
+    answers.HandleModal(Click(QStringLiteral("图形按钮5")));
+    PictureSourceDialog dialog;
+    RunModal(dialog);
+    EXPECT_EQ(gDialogBytes, QByteArray("picture"));
+    EXPECT_EQ(gDialogText, QStringLiteral("TX;39;0;40;15;$123"));
+}
+
+TEST_F(ChooserTest, WindowPictureRemoveChooseCancelAndUnreadable)
+{
+    QTemporaryDir dir;
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QByteArray good = ImageToBytes(picture, "BMP");
+    const QString goodPath = dir.filePath(QStringLiteral("外形.bmp"));
+    const QString badPath = dir.filePath(QStringLiteral("坏.jpg"));
+    ASSERT_TRUE(WriteFileAtomically(goodPath, good));
+    ASSERT_TRUE(WriteFileAtomically(badPath, "not a picture"));
+
+    const struct {
+        const char* mode;
+        const char* button;
+        QString chosen; // what the file picker returns
+        QByteArray background, shape;
+        int32_t outline;
+        bool shaped;
+        int messages;
+    } cases[] = {
+        {"0", "图形按钮1", {}, {}, "old shape", 0, false, 0},
+        {"1", "图形按钮1", {}, "old background", {}, 0, false, 0},
+        {"0", "图形按钮2", {}, "old background", "old shape", 5, false, 0},
+        {"1", "图形按钮2", {}, "old background", "old shape", 5, false, 0},
+        {"0", "图形按钮2", badPath, "old background", "old shape", 5, false, 1},
+        {"1", "图形按钮2", badPath, "old background", "old shape", 5, false, 1},
+        {"0", "图形按钮2", goodPath, good, "old shape", 5, false, 0},
+        {"1", "图形按钮2", goodPath, "old background", good, 5, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.button + " " + c.chosen.toStdString());
+        RecordingSurface surface;
+        SetCardWindowSurface(&surface);
+        gWindowShape.picture = "old shape";
+        gWindowShape.transparentColour = 0x00FF00FF;
+        const QString chosen = c.chosen;
+        SetDialogOpener(QStringLiteral("FilePickerDialog"), [chosen] { gDialogText = chosen; });
+        ScriptedAnswers answers;
+        answers.HandleModal(Click(QString::fromUtf8(c.button)));
+        gDialogText = QString::fromUtf8(c.mode);
+        WindowPictureDialog dialog;
+        EXPECT_TRUE(gDialogText.isEmpty());
+        EXPECT_EQ(gShapePictureMode, QString::fromUtf8(c.mode).toInt());
+        RunModal(dialog);
+        EXPECT_EQ(surface.background, c.background);
+        EXPECT_EQ(gWindowShape.picture, c.shape);
+        EXPECT_EQ(surface.outline, c.outline);
+        EXPECT_EQ(surface.shapedBy, c.shaped ? good : QByteArray());
+        if (c.shaped) {
+            EXPECT_EQ(surface.shapeKey, 0x00FF00FF);
+        }
+        EXPECT_EQ(answers.messages().size(), c.messages);
+    }
+}
+
+} // namespace

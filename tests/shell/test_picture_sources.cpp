@@ -1,0 +1,274 @@
+// The folder browser's pages, the picture library from the drawn pic/ folder, and
+// the picture formats we read.
+#include <QAbstractButton>
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include "answers.h"
+#include "platform/files.h"
+#include "platform/imagebytes.h"
+#include "shell/dialogstate.h"
+#include "shell/picturefiles.h"
+#include "shell/picturesources.h"
+#include "shell/state.h"
+#include "testsupport.h"
+
+namespace {
+
+// A tiny EMF drawn by hand: header, a red solid brush, a 100 x 50 rectangle, end.
+QByteArray RedRectangleEmf()
+{
+    QByteArray out;
+    auto put = [&out](std::initializer_list<qint32> words) {
+        for (qint32 w : words) {
+            const qint32 le = qToLittleEndian(w);
+            out.append(reinterpret_cast<const char*>(&le), 4);
+        }
+    };
+    put({1, 88, 0, 0, 99, 49, 0, 0, 2645, 1322, 0x464D4520, 0x10000, 168, 5, 2, 0, 0, 0, 1024, 768, 270, 203});
+    put({39, 24, 1, 0, 0x000000FF, 0}); // brush 1: solid red (0x00BBGGRR)
+    put({37, 12, 1});                   // select it
+    put({43, 24, 0, 0, 99, 49});        // rectangle
+    put({14, 20, 0, 16, 20});           // end of file
+    return out;
+}
+
+QByteArray Picture(const QColor& colour, const char* format)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    return ImageToBytes(image, format);
+}
+
+class PictureSourceTest : public StateTest {
+protected:
+    QTemporaryDir dir;
+    QStringList made; // in the order the browser lists them
+
+    void Make(const QString& name, const QByteArray& bytes)
+    {
+        ASSERT_TRUE(WriteFileAtomically(dir.filePath(name), bytes));
+        made << dir.filePath(name);
+    }
+    QStringList Tags() const
+    {
+        QStringList tags;
+        for (const QPointer<QLabel>& box : gBrowserThumbs)
+            tags << static_cast<ThumbnailBox*>(box.data())->Tag();
+        return tags;
+    }
+    QStringList Expected(int first, int last, int damaged, int boxes) const
+    {
+        QStringList tags;
+        for (int i = first; i <= last; ++i)
+            tags << (i == damaged ? QString() : made[i - 1]);
+        while (tags.size() < boxes)
+            tags << QString();
+        return tags;
+    }
+};
+
+TEST_F(PictureSourceTest, ThirtyPicturesPageForwardAndBackExactlyOnePage)
+{
+    // 10 bmp, 10 jpg (upper-case extension among them), 10 png; entry 27 is damaged.
+    for (int i = 1; i <= 10; ++i)
+        Make(QStringLiteral("a%1.bmp").arg(i, 2, 10, QLatin1Char('0')), Picture(Qt::red, "BMP"));
+    for (int i = 11; i <= 20; ++i)
+        Make(QStringLiteral("b%1.%2").arg(i).arg(i == 11 ? "JPG" : "jpg"), Picture(Qt::green, "JPEG"));
+    for (int i = 21; i <= 30; ++i)
+        Make(QStringLiteral("c%1.png").arg(i), i == 27 ? QByteArray("damaged") : Picture(Qt::blue, "PNG"));
+    QWidget paper;
+    paper.setObjectName(QStringLiteral("PaperDesignerWindow"));
+
+    gPictureFolder = dir.path();
+    FolderPictureBrowserWindow window;
+    window.show();
+    EXPECT_EQ(gPictureFolder, dir.path() + QLatin1Char('/'));
+    ASSERT_EQ(gBrowserFiles, made);
+    ASSERT_EQ(gBrowserThumbs.size(), 24);
+    EXPECT_EQ(gBrowserThumbs[7]->pos(), QPoint(32 + 128, 103 + 109));
+
+    auto* next = window.findChild<QAbstractButton*>(QStringLiteral("超级按钮1"));
+    auto* previous = window.findChild<QAbstractButton*>(QStringLiteral("超级按钮3"));
+    const struct {
+        QAbstractButton* press;
+        int first, last;
+    } steps[] = {{nullptr, 1, 24}, {next, 25, 30}, {next, 25, 30}, {previous, 1, 24}, {previous, 1, 24}, {next, 25, 30}};
+    for (const auto& s : steps) {
+        if (s.press)
+            QTest::mouseClick(s.press, Qt::LeftButton);
+        EXPECT_EQ(Tags(), Expected(s.first, s.last, 27, 24)) << s.first;
+    }
+    // The damaged picture's box shows nothing and picks nothing.
+    EXPECT_TRUE(gBrowserThumbs[2]->pixmap().isNull());
+    EXPECT_FALSE(gBrowserThumbs[1]->pixmap().isNull());
+    QTest::mouseClick(gBrowserThumbs[2], Qt::LeftButton);
+    EXPECT_TRUE(gDialogBytes.isEmpty());
+}
+
+TEST_F(PictureSourceTest, PressingAThumbnailReturnsThatFileAndTheBrowserStartsAfreshNextTime)
+{
+    Make(QStringLiteral("x.bmp"), Picture(Qt::red, "BMP"));
+    Make(QStringLiteral("y.jpg"), Picture(Qt::green, "JPEG"));
+    gPictureFolder = dir.path();
+    {
+        FolderPictureBrowserWindow window;
+        QTest::mouseClick(gBrowserThumbs[1], Qt::LeftButton);
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(gDialogBytes, ReadWholeFile(made[1]));
+    EXPECT_TRUE(gBrowserFiles.isEmpty());
+    EXPECT_EQ(gBrowserPosition, 0);
+}
+
+TEST_F(PictureSourceTest, ListedFormatsDependOnTheOpenDesigner)
+{
+    Make(QStringLiteral("1.tiff"), Picture(Qt::yellow, "TIFF"));
+    Make(QStringLiteral("2.emf"), RedRectangleEmf());
+    Make(QStringLiteral("3.png"), Picture(Qt::blue, "PNG"));
+    Make(QStringLiteral("4.jpg"), Picture(Qt::green, "JPEG"));
+    Make(QStringLiteral("5.bmp"), Picture(Qt::red, "BMP"));
+    const QString bmp = made[4], jpg = made[3], png = made[2], emf = made[1], tiff = made[0];
+    for (const bool paperMode : {true, false}) {
+        QWidget paper;
+        if (paperMode)
+            paper.setObjectName(QStringLiteral("PaperDesignerWindow"));
+        gPictureFolder = dir.path();
+        FolderPictureBrowserWindow window;
+        const QStringList expected = paperMode ? QStringList{bmp, jpg, png, emf, tiff} : QStringList{bmp, jpg};
+        EXPECT_EQ(gBrowserFiles, expected);
+        if (paperMode) {
+            // Every listed format yields a thumbnail: EMF through its SVG, TIFF through Qt.
+            for (int i = 0; i < 5; ++i)
+                EXPECT_FALSE(gBrowserThumbs[i]->pixmap().isNull()) << i;
+        }
+    }
+}
+
+TEST_F(PictureSourceTest, EmfAndTiffDecodeToTheirPixels)
+{
+    const QImage emf = DecodePicture(RedRectangleEmf());
+    ASSERT_FALSE(emf.isNull());
+    EXPECT_EQ(emf.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(emf.pixelColor(emf.width() / 2, emf.height() / 2), QColor(Qt::red));
+
+    QImage indexed(8, 8, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(10, 200, 30)});
+    indexed.fill(0);
+    const QImage tiff = DecodePicture(ImageToBytes(indexed, "TIFF"));
+    ASSERT_FALSE(tiff.isNull());
+    EXPECT_EQ(tiff.format(), QImage::Format_ARGB32) << "palette pictures become 32-bit";
+    EXPECT_EQ(tiff.pixelColor(4, 4), QColor(10, 200, 30));
+    EXPECT_TRUE(DecodePicture("no picture").isNull());
+}
+
+TEST_F(PictureSourceTest, JpegOnWhiteTurnsTransparencyWhite)
+{
+    QImage half(20, 10, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    QPainter(&half).fillRect(QRect(0, 0, 10, 10), Qt::black);
+    const QString source = dir.filePath(QStringLiteral("half.png"));
+    const QString target = dir.filePath(QStringLiteral("half.jpg"));
+    ASSERT_TRUE(WriteFileAtomically(source, ImageToBytes(half, "PNG")));
+    ConvertToJpegOnWhite(source, target);
+    QByteArray format;
+    const QImage out = ImageFromBytes(ReadWholeFile(target), &format);
+    EXPECT_EQ(format, QByteArray("jpeg"));
+    EXPECT_GT(qGray(out.pixel(16, 5)), 245);
+    EXPECT_LT(qGray(out.pixel(3, 5)), 10);
+}
+
+TEST_F(PictureSourceTest, LibraryListsTheDrawnCategoriesAndReturnsPicturesByMode)
+{
+    const QStringList categories = {QStringLiteral("图标"), QStringLiteral("标志"), QStringLiteral("背景")};
+    for (const bool ecard : {false, true}) {
+        QWidget designer;
+        designer.setObjectName(ecard ? QStringLiteral("ECardDesignerWindow") : QStringLiteral("Other"));
+        PictureLibraryWindow window;
+        ASSERT_EQ(gLibraryCategories, categories);
+        ASSERT_EQ(gLibraryCategoryButtons.size(), 3);
+        EXPECT_EQ(gLibraryCategoryButtons[2]->x(), 203);
+        const QString folder = ProgramPath(QStringLiteral("pic/图标/"));
+        EXPECT_EQ(gLibraryFolder, folder);
+        EXPECT_EQ(gLibraryFiles, (QStringList{folder + QStringLiteral("地址.bmp"), folder + QStringLiteral("网址.jpg"),
+                                              folder + QStringLiteral("电话.png"), folder + QStringLiteral("邮件.png")}));
+        EXPECT_EQ(gLibraryThumbs.size(), 18);
+        EXPECT_EQ(gLibraryThumbs[17]->pos(), QPoint(32 + 128 * 5, 176 + 128 * 2));
+        QTest::mouseClick(gLibraryThumbs[2], Qt::LeftButton);
+        const QByteArray file = ReadWholeFile(folder + QStringLiteral("电话.png"));
+        if (ecard) {
+            QByteArray format;
+            const QImage picture = ImageFromBytes(gDialogBytes, &format);
+            EXPECT_EQ(format, QByteArray("jpeg"));
+            EXPECT_EQ(picture.size(), QSize(128, 128));
+            EXPECT_GT(qGray(picture.pixel(0, 0)), 245) << "transparent corner on white";
+        } else {
+            EXPECT_EQ(gDialogBytes, file);
+        }
+    }
+}
+
+TEST_F(PictureSourceTest, CategoryButtonsSwitchTheShownPictures)
+{
+    PictureLibraryWindow window;
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(gLibraryCategoryButtons[2].data()), Qt::LeftButton);
+    EXPECT_EQ(gLibraryFolder, ProgramPath(QStringLiteral("pic/背景/")));
+    EXPECT_EQ(gLibraryFiles.size(), 3);
+    EXPECT_EQ(static_cast<ThumbnailBox*>(gLibraryThumbs[0].data())->Tag(), gLibraryFiles[0]);
+    EXPECT_TRUE(static_cast<ThumbnailBox*>(gLibraryThumbs[3].data())->Tag().isEmpty());
+    // Three categories fit the viewport: the strip never moves.
+    QWidget* strip = window.findChild<QWidget*>(QStringLiteral("外形框6"));
+    EXPECT_EQ(strip->width(), 367);
+    window.ScrollCategoriesLeft();
+    EXPECT_EQ(strip->x(), 0);
+    // Cancel leaves nothing chosen.
+    gDialogBytes = "x";
+    QTest::mouseClick(window.findChild<QAbstractButton*>(QStringLiteral("超级按钮2")), Qt::LeftButton);
+    EXPECT_TRUE(gDialogBytes.isEmpty());
+}
+
+TEST(CategoryStrip, ScrollsOnlyWhenWiderThanTheViewport)
+{
+    const int viewport = 703;
+    // Five categories: 567 pixels, never moves.
+    EXPECT_EQ(CategoryStripLeftAfterLeftStep(0, 567, viewport), 0);
+    EXPECT_EQ(CategoryStripLeftAfterRightStep(0, 567, viewport), 0);
+    // Eight categories: 867 pixels; the right arrow stops once the right edge is
+    // within 723 pixels of the viewport's left, the left arrow comes back to 0.
+    int left = 0, steps = 0;
+    while (CategoryStripLeftAfterLeftStep(left, 867, viewport) != left) {
+        left = CategoryStripLeftAfterLeftStep(left, 867, viewport);
+        ++steps;
+    }
+    EXPECT_EQ(left, -150);
+    EXPECT_EQ(steps, 15);
+    EXPECT_LT(left + 867, 723);
+    while (CategoryStripLeftAfterRightStep(left, 867, viewport) != left)
+        left = CategoryStripLeftAfterRightStep(left, 867, viewport);
+    EXPECT_EQ(left, 0);
+}
+
+TEST(PicturePaging, StepsKeepTheShownPagesStart)
+{
+    const struct {
+        int count, position, pageStart;
+        bool next;
+        PageStep expected;
+    } cases[] = {
+        {30, 0, 0, true, {true, 0, 24}},    {30, 24, 0, true, {true, 24, 30}},
+        {30, 30, 24, true, {false, 24, 30}}, {30, 30, 24, false, {true, 0, 24}},
+        {30, 24, 0, false, {false, 0, 24}}, {0, 0, 0, true, {false, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const PageStep step = c.next ? NextPageStep(c.count, 24, c.position, c.pageStart)
+                                     : PreviousPageStep(c.count, 24, c.position, c.pageStart);
+        EXPECT_EQ(step.moved, c.expected.moved);
+        EXPECT_EQ(step.pageStart, c.expected.pageStart);
+        EXPECT_EQ(step.position, c.expected.position);
+    }
+}
+
+} // namespace
