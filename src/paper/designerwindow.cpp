@@ -22,15 +22,20 @@
 #include <QWindow>
 #include <cmath>
 
+#include "document/paperproject.h"
 #include "document/state.h"
 #include "document/undo.h"
 #include "paper/designerwidgets.h"
 #include "paper/paperstate.h"
-#include "paper/seams.h"
 #include "paper/toolfaces.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
+#include "shell/newproject.h"
+#include "shell/placeholders.h"
+#include "shell/smalldialogs.h"
+#include "shell/startup.h"
+#include "shell/state.h"
 #include "shell/windowlook.h"
 
 namespace {
@@ -446,7 +451,7 @@ void PaperDesignerWindow::keyPressEvent(QKeyEvent* event)
 void PaperDesignerWindow::InitPaperDesigner()
 {
     gZoomPercent = 50;
-    RunNewPaperCardChooser();
+    RunNewPaperCardDialog();
     StartWithCurrentCard();
 }
 
@@ -846,14 +851,14 @@ void PaperDesignerWindow::NewOrOpenProject()
 {
     if (AskYesNo(QStringLiteral("是否要新建或打开其他项目?\r\n注意:此操作将会清空当前的项目."),
                  QStringLiteral("询问"), this))
-        RestartProgramWithMode(1);
+        RestartWithMode(1);
 }
 
 void PaperDesignerWindow::SwitchToECardMode()
 {
     if (AskYesNo(QStringLiteral("是否要进入电子名片制作模式?\r\n注意:此操作将会清空当前的项目."),
                  QStringLiteral("询问"), this))
-        RestartProgramWithMode(2);
+        RestartWithMode(2);
 }
 
 void PaperDesignerWindow::ConfirmAndExit()
@@ -861,7 +866,7 @@ void PaperDesignerWindow::ConfirmAndExit()
     if (!AskYesNo(QStringLiteral("是否要退出Veltrane名片设计系统?"), QStringLiteral("询问"), this))
         return;
     reject();
-    QCoreApplication::exit(0);
+    EndProgram(0);
 }
 
 void PaperDesignerWindow::OpenHelpFile()
@@ -872,17 +877,24 @@ void PaperDesignerWindow::OpenHelpFile()
 
 void PaperDesignerWindow::SaveProjectOrPicture()
 {
-    const QString choice = AskSaveChoice();
-    if (choice.isEmpty())
-        return;
+    gDialogText.clear();
+    {
+        SaveChoiceDialog choice(this);
+        RunModal(choice);
+    }
+    const QString answer = gDialogText;
+    gDialogText.clear();
+    if (answer.isEmpty())
+        return; // the chooser was closed without a choice
     busyOverlay_->show();
     busyOverlay_->raise();
     busyOverlay_->repaint();
-    if (choice == QStringLiteral("项目"))
-        SaveCurrentPaperProject();
+    if (answer == QStringLiteral("项目"))
+        SavePaperProject();
     else
         SaveCardPicture();
     busyOverlay_->hide();
+    gDialogText.clear();
 }
 
 void PaperDesignerWindow::SaveCardPicture()
@@ -915,5 +927,15 @@ void PaperDesignerWindow::PrintCurrentCard()
 
 void PaperDesignerWindow::OpenBatchProduction()
 {
-    RunBatchSourceChooser();
+    BatchSourceDialog chooser(this);
+    RunModal(chooser);
+}
+
+void RegisterPaperDesigner()
+{
+    RegisterWindowFactory(QStringLiteral("PaperDesignerWindow"), [] {
+        PaperDesignerWindow designer;
+        designer.InitPaperDesigner();
+        RunModal(designer);
+    });
 }

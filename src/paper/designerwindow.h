@@ -144,3 +144,6 @@ private:
 // itself here (it fills its print list and opens the print layout).
 using CardPrintHandler = std::function<void(const QImage& card)>;
 void SetCardPrintHandler(CardPrintHandler handler);
+
+// Lets the start window open the paper designer (start-up calls it once).
+void RegisterPaperDesigner();

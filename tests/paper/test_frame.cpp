@@ -144,9 +144,6 @@ TEST_F(DesignerTest, QuestionsAnsweredNoChangeNothing)
     EXPECT_EQ(answers.asked[0].title, QStringLiteral("询问"));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(ElementCount(), 1);
-    answers.Answer(true);
-    window->ConfirmAndExit();
-    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(DesignerTest, RulersMarkCardMillimetres)

@@ -1,0 +1,102 @@
+#include "designerfixture.h"
+
+#include "answers.h"
+#include "document/paperproject.h"
+#include "shell/newproject.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+
+class ProjectTest : public DesignerTest {
+protected:
+    // Creates the designer as the start window does; the new-card chooser opens the
+    // project at path.
+    void OpenThroughChooser(ScriptedAnswers& answers, const QString& path)
+    {
+        answers.HandleModal([path](QDialog& dialog) {
+            EXPECT_NE(qobject_cast<NewPaperCardDialog*>(&dialog), nullptr);
+            EXPECT_TRUE(LoadPaperProject(path));
+            dialog.accept();
+            return dialog.result();
+        });
+        window = std::make_unique<PaperDesignerWindow>();
+        window->InitPaperDesigner();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+};
+
+TEST_F(ProjectTest, OpenDragSaveReopenKeepsTheDroppedPlace)
+{
+    const auto dir = FreshTempDir();
+    const QString original = dir->filePath(QStringLiteral("模板.vtb"));
+    ASSERT_TRUE(WriteFileAtomically(
+        original, BuildPaperProjectFile({Box(0, 0, 900, 550, 0xEEEEEE), Box(100, 50, 200, 100)},
+                                        kCardSize90x54, QByteArray())));
+    ScriptedAnswers answers;
+    OpenThroughChooser(answers, original);
+    ASSERT_EQ(ElementCount(), 2);
+    EXPECT_EQ(Canvas()->size(), QSize(450, 270));
+    EXPECT_EQ(gUndoPosition, 1);
+    EXPECT_EQ(Pixel(60, 30), QColor(255, 0, 0));
+
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
+    QTest::mouseMove(Canvas(), QPoint(160, 100));
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, QPoint(160, 100));
+    ASSERT_EQ(ElementAt(2).Rect, (CardRect{220, 130, 200, 100}));
+
+    answers.HandleModal([](QDialog& chooser) {
+        EXPECT_EQ(chooser.objectName(), QStringLiteral("SaveChoiceDialog"));
+        chooser.findChild<QAbstractButton*>(QStringLiteral("图形按钮1"))->click();
+        return chooser.result();
+    });
+    answers.Answer(true, QStringLiteral("拖动后"));
+    answers.Answer(true, dir->path());
+    Child<QAbstractButton>("超级按钮7")->click();
+    EXPECT_EQ(answers.messages().value(0), QStringLiteral("恭喜,保存成功"));
+    EXPECT_FALSE(Child("外形框2")->isVisible());
+    EXPECT_TRUE(gDialogText.isEmpty());
+
+    const QString saved = dir->filePath(QStringLiteral("拖动后.vtb"));
+    window.reset();
+    ResetProgramState();
+    OpenThroughChooser(answers, saved);
+    ASSERT_EQ(ElementCount(), 2);
+    EXPECT_EQ(gCardSize, kCardSize90x54);
+    EXPECT_EQ(ElementAt(2).Rect, (CardRect{220, 130, 200, 100}));
+    EXPECT_EQ(Pixel(120, 75), QColor(255, 0, 0));
+    EXPECT_NE(Pixel(60, 30), QColor(255, 0, 0));
+}
+
+TEST_F(ProjectTest, ExitEndsTheProgramWithCodeZero)
+{
+    Open({});
+    QList<int> ended;
+    const ProgramEnder previous = SetProgramEnder([&](int code) { ended << code; });
+    ScriptedAnswers answers;
+    answers.Answer(true);
+    Child<QAbstractButton>("超级按钮2")->click();
+    SetProgramEnder(previous);
+    EXPECT_EQ(ended, QList<int>{0});
+}
+
+TEST_F(ProjectTest, NewProjectAndElectronicModeRestartTheProgram)
+{
+    Open({});
+    QList<QStringList> started;
+    QList<int> ended;
+    const ProcessStarter previousStarter =
+        SetProcessStarter([&](const QString&, const QStringList& arguments) {
+            started << arguments;
+            return true;
+        });
+    const ProgramEnder previousEnder = SetProgramEnder([&](int code) { ended << code; });
+    ScriptedAnswers answers;
+    answers.Answer(true);
+    answers.Answer(true);
+    Child<QAbstractButton>("超级按钮8")->click();
+    Child<QAbstractButton>("超级按钮18")->click();
+    SetProcessStarter(previousStarter);
+    SetProgramEnder(previousEnder);
+    EXPECT_EQ(started, (QList<QStringList>{{QStringLiteral("1")}, {QStringLiteral("2")}}));
+    EXPECT_EQ(ended, (QList<int>{0, 0}));
+}
