@@ -193,10 +193,14 @@ QImage DrawToolFace(QSize size, ToolIcon icon, const QString& caption, int state
     const QImage glyph = DrawToolIcon(icon, side, ink);
     const int iconTop = 5 + (state == 2 ? 1 : 0);
     p.drawImage(QPointF((size.width() - side) / 2.0, iconTop), glyph);
-    p.setFont(CaptionFont(12));
+    p.setFont(CaptionFont(11));
     p.setPen(onDark ? QColor(235, 242, 252) : QColor(40, 48, 60));
-    const QRectF text(2, iconTop + side + 2, size.width() - 4, size.height() - iconTop - side - 3);
-    p.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, caption);
+    const QRectF text(1, iconTop + side + 2, size.width() - 2, size.height() - iconTop - side - 3);
+    // A caption too long for one line is split into two balanced lines.
+    QString shown = caption;
+    if (p.fontMetrics().horizontalAdvance(caption) > text.width())
+        shown.insert((caption.size() + 1) / 2, u'\n');
+    p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, shown);
     return face;
 }
 

@@ -217,3 +217,27 @@ TEST_F(KeyTest, CopyAndPastePlaceCopiesAtTheCorner)
     EXPECT_EQ(gUndoPosition, undoBefore + 2);
     EXPECT_EQ(Pixel(5, 5), QColor(255, 0, 0));
 }
+
+TEST_F(KeyTest, DeletingDuringADragEndsIt)
+{
+    Open({kBox, Box(400, 300, 100, 100)});
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
+    QTest::keyClick(Canvas(), Qt::Key_Delete);
+    const int undoAfterDelete = gUndoPosition;
+    EXPECT_EQ(gCanvasDragging, 0);
+    QTest::mouseMove(Canvas(), QPoint(120, 70));
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, QPoint(120, 70));
+    EXPECT_EQ(gUndoPosition, undoAfterDelete);
+    ASSERT_EQ(ElementCount(), 1);
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{400, 300, 100, 100}));
+}
+
+TEST_F(DesignerTest, RulerMarksFollowThePointer)
+{
+    Open({});
+    const QPoint onCanvas = Canvas()->mapToGlobal(QPoint(40, 30));
+    QCursor::setPos(onCanvas);
+    window->TrackRulerCursor();
+    EXPECT_EQ(Child("标签18")->x(), Child("横尺")->mapFromGlobal(onCanvas).x());
+    EXPECT_EQ(Child("标签19")->y(), Child("纵尺")->mapFromGlobal(onCanvas).y());
+}

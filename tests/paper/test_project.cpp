@@ -3,6 +3,7 @@
 #include "answers.h"
 #include "document/paperproject.h"
 #include "shell/newproject.h"
+#include "shell/placeholders.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 
@@ -99,4 +100,60 @@ TEST_F(ProjectTest, NewProjectAndElectronicModeRestartTheProgram)
     SetProgramEnder(previousEnder);
     EXPECT_EQ(started, (QList<QStringList>{{QStringLiteral("1")}, {QStringLiteral("2")}}));
     EXPECT_EQ(ended, (QList<int>{0, 0}));
+}
+
+TEST_F(ProjectTest, SaveChooserClosedWithoutChoiceSavesNothing)
+{
+    Open({Box(0, 0, 10, 10)});
+    ScriptedAnswers answers;
+    answers.HandleModal([](QDialog& chooser) {
+        chooser.reject();
+        return chooser.result();
+    });
+    Child<QAbstractButton>("超级按钮7")->click();
+    EXPECT_TRUE(answers.asked.isEmpty()); // neither a file name nor a message
+    EXPECT_FALSE(Child("外形框2")->isVisible());
+}
+
+TEST_F(ProjectTest, BatchProductionOpensTheBatchChooser)
+{
+    Open({});
+    ScriptedAnswers answers;
+    QString shown;
+    answers.HandleModal([&](QDialog& chooser) {
+        shown = chooser.objectName();
+        chooser.reject();
+        return chooser.result();
+    });
+    Child<QAbstractButton>("超级按钮17")->click();
+    EXPECT_EQ(shown, QStringLiteral("BatchSourceDialog"));
+}
+
+TEST_F(ProjectTest, TheStartWindowOpensTheRegisteredDesigner)
+{
+    RegisterPaperDesigner();
+    ASSERT_TRUE(HasRegisteredEntry(QStringLiteral("PaperDesignerWindow")));
+    ScriptedAnswers answers;
+    answers.HandleModal([](QDialog& chooser) {
+        EXPECT_EQ(chooser.objectName(), QStringLiteral("NewPaperCardDialog"));
+        gCardSize = kCardSize55x90;
+        gElements = {Box(0, 0, 550, 900, 0x00FF00)};
+        chooser.accept();
+        return chooser.result();
+    });
+    QSize canvas;
+    QColor corner;
+    answers.HandleModal([&](QDialog& designer) {
+        EXPECT_EQ(designer.objectName(), QStringLiteral("PaperDesignerWindow"));
+        auto& paper = static_cast<PaperDesignerWindow&>(designer);
+        canvas = designer.findChild<QWidget*>(QStringLiteral("显示画板"))->size();
+        corner = paper.CanvasPicture().pixelColor(0, 0);
+        designer.reject();
+        return designer.result();
+    });
+    OpenNamedWindow(QStringLiteral("PaperDesignerWindow"));
+    EXPECT_EQ(canvas, QSize(275, 450));
+    EXPECT_EQ(corner, QColor(0, 255, 0));
+    EXPECT_EQ(gZoomPercent, 50);
+    EXPECT_EQ(gUndoPosition, 1);
 }
