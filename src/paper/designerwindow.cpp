@@ -255,6 +255,11 @@ void PaperDesignerWindow::BuildFrame()
     rulerTimer_->setInterval(10);
     connect(rulerTimer_, &QTimer::timeout, this, &PaperDesignerWindow::TrackRulerCursor);
     rulerTimer_->start();
+    auto* reserved = new QTimer(this);
+    reserved->setObjectName(QStringLiteral("时钟2"));
+    reserved->setInterval(900000);
+    connect(reserved, &QTimer::timeout, this, [] { ReservedHook(); });
+    reserved->start();
 }
 
 QAbstractButton* PaperDesignerWindow::AddToolButton(QWidget* parent, const QString& name,
@@ -921,8 +926,11 @@ void PaperDesignerWindow::PrintCurrentCard()
 {
     // The whole card at card resolution, its size taken from the card size itself.
     const QImage card = gElementList.RenderCard(WholeCardRect());
+    ReservedHook();
     if (gCardPrintHandler)
         gCardPrintHandler(card);
+    else
+        OpenNamedWindow(QStringLiteral("PrintLayoutWindow"));
 }
 
 void PaperDesignerWindow::OpenBatchProduction()
@@ -934,8 +942,11 @@ void PaperDesignerWindow::OpenBatchProduction()
 void RegisterPaperDesigner()
 {
     RegisterWindowFactory(QStringLiteral("PaperDesignerWindow"), [] {
-        PaperDesignerWindow designer;
-        designer.InitPaperDesigner();
-        RunModal(designer);
+        {
+            PaperDesignerWindow designer;
+            designer.InitPaperDesigner();
+            RunModal(designer);
+        }
+        EndProgram(0); // leaving the designer ends the program
     });
 }

@@ -241,3 +241,17 @@ TEST_F(DesignerTest, RulerMarksFollowThePointer)
     EXPECT_EQ(Child("标签18")->x(), Child("横尺")->mapFromGlobal(onCanvas).x());
     EXPECT_EQ(Child("标签19")->y(), Child("纵尺")->mapFromGlobal(onCanvas).y());
 }
+
+TEST_F(DesignerTest, DraggingPastTheCardEdgeKeepsTheCardIntact)
+{
+    Open({Box(0, 0, 100, 100), Box(800, 450, 100, 100, 0x00FF00)});
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(45, 45));
+    QTest::mouseMove(Canvas(), QPoint(30, 45));
+    QTest::mouseMove(Canvas(), QPoint(15, 45));
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, QPoint(15, 45));
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{-60, 0, 100, 100}));
+    EXPECT_EQ(Pixel(0, 10), QColor(255, 0, 0));
+    EXPECT_EQ(Pixel(19, 10), QColor(255, 0, 0));
+    EXPECT_EQ(Pixel(21, 10), QColor(255, 255, 255));
+    EXPECT_EQ(Pixel(449, 274), QColor(0, 255, 0)); // the far corner is untouched
+}

@@ -158,3 +158,17 @@ TEST_F(DesignerTest, RulersMarkCardMillimetres)
         EXPECT_LT(ruler.pixelColor(zero + mm * 10, bottom).lightness(), 128) << mm;
     EXPECT_GT(ruler.pixelColor(zero + 5, bottom).lightness(), 200);
 }
+
+TEST_F(DesignerTest, PrintWithoutPrintLayoutShowsItsStandIn)
+{
+    Open({});
+    ScriptedAnswers answers;
+    QString shown;
+    answers.HandleModal([&](QDialog& window) {
+        shown = window.objectName();
+        window.accept();
+        return window.result();
+    });
+    Child<QAbstractButton>("超级按钮18888")->click();
+    EXPECT_EQ(shown, QStringLiteral("PrintLayoutWindow"));
+}

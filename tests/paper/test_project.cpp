@@ -151,7 +151,11 @@ TEST_F(ProjectTest, TheStartWindowOpensTheRegisteredDesigner)
         designer.reject();
         return designer.result();
     });
+    QList<int> ended;
+    const ProgramEnder previous = SetProgramEnder([&](int code) { ended << code; });
     OpenNamedWindow(QStringLiteral("PaperDesignerWindow"));
+    SetProgramEnder(previous);
+    EXPECT_EQ(ended, QList<int>{0}); // leaving the designer ends the program
     EXPECT_EQ(canvas, QSize(275, 450));
     EXPECT_EQ(corner, QColor(0, 255, 0));
     EXPECT_EQ(gZoomPercent, 50);
