@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <memory>
+
+#include "answers.h"
 
 #include "document/state.h"
 #include "document/undo.h"
@@ -16,6 +19,21 @@
 #include "platform/files.h"
 #include "platform/programstate.h"
 #include "testsupport.h"
+
+// Runs action and closes the modal window it opens; the window's name, or empty when
+// none opened.
+inline QString ModalOpenedBy(const std::function<void()>& action)
+{
+    ScriptedAnswers answers;
+    QString shown;
+    answers.HandleModal([&](QDialog& window) {
+        shown = window.objectName();
+        window.reject();
+        return window.result();
+    });
+    action();
+    return shown;
+}
 
 inline CardElement Box(int left, int top, int width, int height, int bgr = 0x0000FF)
 {

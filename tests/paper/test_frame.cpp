@@ -162,13 +162,6 @@ TEST_F(DesignerTest, RulersMarkCardMillimetres)
 TEST_F(DesignerTest, PrintWithoutPrintLayoutShowsItsStandIn)
 {
     Open({});
-    ScriptedAnswers answers;
-    QString shown;
-    answers.HandleModal([&](QDialog& window) {
-        shown = window.objectName();
-        window.accept();
-        return window.result();
-    });
-    Child<QAbstractButton>("超级按钮18888")->click();
-    EXPECT_EQ(shown, QStringLiteral("PrintLayoutWindow"));
+    EXPECT_EQ(ModalOpenedBy([&] { Child<QAbstractButton>("超级按钮18888")->click(); }),
+              QStringLiteral("PrintLayoutWindow"));
 }

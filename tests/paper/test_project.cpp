@@ -118,15 +118,8 @@ TEST_F(ProjectTest, SaveChooserClosedWithoutChoiceSavesNothing)
 TEST_F(ProjectTest, BatchProductionOpensTheBatchChooser)
 {
     Open({});
-    ScriptedAnswers answers;
-    QString shown;
-    answers.HandleModal([&](QDialog& chooser) {
-        shown = chooser.objectName();
-        chooser.reject();
-        return chooser.result();
-    });
-    Child<QAbstractButton>("超级按钮17")->click();
-    EXPECT_EQ(shown, QStringLiteral("BatchSourceDialog"));
+    EXPECT_EQ(ModalOpenedBy([&] { Child<QAbstractButton>("超级按钮17")->click(); }),
+              QStringLiteral("BatchSourceDialog"));
 }
 
 TEST_F(ProjectTest, TheStartWindowOpensTheRegisteredDesigner)
