@@ -35,7 +35,12 @@ QByteArray ProjectContainer::Cell(int row) const
 
 QByteArray ProjectContainer::ToBytes() const
 {
-    QByteArray out = kMagic;
+    qsizetype total = kMagic.size() + 8;
+    for (const QByteArray& cell : cells_)
+        total += 4 + cell.size();
+    QByteArray out;
+    out.reserve(total);
+    out.append(kMagic);
     AppendUint32(out, kRows);
     AppendUint32(out, kColumns);
     for (const QByteArray& cell : cells_) {

@@ -242,15 +242,15 @@ qsizetype TableStore::RecordStart(int row) const
     return headerSize_ + qsizetype(row - 1) * recordLength_;
 }
 
-std::optional<uint32_t> TableStore::StoreInMemo(const QByteArray& bytes, QByteArray& pending) const
+std::optional<uint32_t> TableStore::StoreInMemo(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return 0u;
-    const int64_t at = int64_t(memo_.size()) + pending.size();
+    const int64_t at = memo_.size();
     if (at + 4 + bytes.size() > int64_t(UINT32_MAX))
         return std::nullopt;
-    AppendUint32(pending, uint32_t(bytes.size()));
-    pending.append(bytes);
+    AppendUint32(memo_, uint32_t(bytes.size()));
+    memo_.append(bytes);
     return uint32_t(at);
 }
 
@@ -259,7 +259,11 @@ bool TableStore::AppendRow(const std::vector<TableValue>& values)
     if (values.size() != fields_.size() || RowCount() >= INT32_MAX)
         return false;
     QByteArray record(recordLength_, '\0');
-    QByteArray pending; // memo entries of this row, stored only when all fit
+    const qsizetype memoSize = memo_.size(); // a refused row takes its memo entries back
+    auto refuse = [&] {
+        memo_.truncate(memoSize);
+        return false;
+    };
     for (size_t i = 0; i < fields_.size(); ++i) {
         const TableField& field = fields_[i];
         const TableValue& value = values[i];
@@ -267,34 +271,33 @@ bool TableStore::AppendRow(const std::vector<TableValue>& values)
         if (field.type == FieldType::Text || field.type == FieldType::Memo) {
             const QString* text = std::get_if<QString>(&value);
             if (!text)
-                return false;
+                return refuse();
             bytes = ToGb(*text);
             if (field.type == FieldType::Text) {
                 // NUL pads the field, so a text holding one would not read back.
                 if (bytes.size() > field.width || bytes.contains('\0'))
-                    return false;
+                    return refuse();
                 bytes.append(QByteArray(field.width - bytes.size(), '\0'));
             }
         } else if (field.type == FieldType::Bytes) {
             const QByteArray* data = std::get_if<QByteArray>(&value);
             if (!data)
-                return false;
+                return refuse();
             bytes = *data;
         } else {
             bytes = EncodeValueBytes(value, field.type);
             if (bytes.isEmpty())
-                return false;
+                return refuse();
         }
         if (field.type == FieldType::Bytes || field.type == FieldType::Memo) {
-            const std::optional<uint32_t> ref = StoreInMemo(bytes, pending);
+            const std::optional<uint32_t> ref = StoreInMemo(bytes);
             if (!ref)
-                return false;
+                return refuse();
             bytes.clear();
             AppendUint32(bytes, *ref);
         }
         record.replace(offsets_[i], bytes.size(), bytes);
     }
-    memo_.append(pending);
     table_.append(record);
     PutUint32(table_, kRowCountAt, uint32_t(RowCount() + 1));
     return true;

@@ -94,7 +94,7 @@ public:
 private:
     TableStore() = default;
     qsizetype RecordStart(int row) const;
-    std::optional<uint32_t> StoreInMemo(const QByteArray& bytes, QByteArray& pending) const;
+    std::optional<uint32_t> StoreInMemo(const QByteArray& bytes);
 
     std::vector<TableField> fields_;
     std::vector<int32_t> offsets_; // of each field in the record

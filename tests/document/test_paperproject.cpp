@@ -84,13 +84,13 @@ QByteArray ContainerOf(const QByteArray& table, const QByteArray& memo, const QB
     return container.ToBytes();
 }
 
-// A table of the given field list holding the rows of card, as the paper table
-// would store them (the list may be shorter or typed differently).
+// A table of the given field list (shorter or typed differently from the paper
+// table) holding the rows a real paper file of card holds, cut to the list and
+// changed by alter.
 TableStore TableWith(const std::vector<TableField>& fields, const ElementVector& card,
                      const std::function<void(std::vector<TableValue>&)>& alter = {})
 {
     TableStore table(fields);
-    // Rows taken from a real paper file of card, cut or altered to the field list.
     const QByteArray file = BuildPaperProjectContainer(card, kCardSize90x55, {});
     ProjectContainer container;
     EXPECT_TRUE(container.FromBytes(file));
@@ -99,7 +99,7 @@ TableStore TableWith(const std::vector<TableField>& fields, const ElementVector&
     for (int row = 1; row <= source->RowCount(); ++row) {
         source->GoToRow(row);
         std::vector<TableValue> values(fields.size());
-        for (size_t i = 0; i < fields.size() && i < 19; ++i)
+        for (size_t i = 0; i < fields.size(); ++i)
             source->ReadField(int(i) + 1, values[i]);
         if (alter)
             alter(values);
