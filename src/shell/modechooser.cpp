@@ -7,12 +7,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QSettings>
 #include <QUrl>
 #include <QWindow>
 
 #include "platform/dialogs.h"
-#include "platform/files.h"
+#include "platform/settings.h"
 #include "shell/placeholders.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
@@ -29,12 +28,12 @@ const QString kModePrompt = QStringLiteral("请在上方选择您要制作的名
 
 QString WebAddress(WebLinkKind kind)
 {
-    QSettings settings(UserConfigDir() + QStringLiteral("/carddesigner.ini"), QSettings::IniFormat);
+    const auto settings = OpenUserSettings();
     if (kind == WebLinkKind::HomePage)
-        return settings.value(QStringLiteral("web/home_page"), QStringLiteral("https://www.veltrane.example/"))
+        return settings->value(QStringLiteral("web/home_page"), QStringLiteral("https://www.veltrane.example/"))
             .toString();
     return settings
-        .value(QStringLiteral("web/template_site"), QStringLiteral("https://www.veltrane.example/templates/"))
+        ->value(QStringLiteral("web/template_site"), QStringLiteral("https://www.veltrane.example/templates/"))
         .toString();
 }
 

@@ -10,8 +10,8 @@ class QPushButton;
 
 enum class WebLinkKind { HomePage, TemplateSite };
 
-// The address of a web page: a setting (carddesigner.ini in the user's configuration
-// folder, group "web") with our own default.
+// The address of a web page: a setting of the user's settings file (group "web",
+// keys home_page and template_site) with our own default.
 QString WebAddress(WebLinkKind kind);
 
 // The hidden hyperlink control: holds an address and opens it in the default browser.

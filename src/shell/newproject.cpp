@@ -15,7 +15,9 @@
 #include "shell/folderlisting.h"
 #include "shell/pickers.h"
 #include "shell/placeholders.h"
-#include "shell/projectseam.h"
+#include "document/paperproject.h"
+#include "platform/projectcipher.h"
+#include "shell/projectpreview.h"
 #include "shell/startstate.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -80,7 +82,7 @@ NewPaperCardDialog::NewPaperCardDialog()
     connect(categories_, &QComboBox::currentIndexChanged, this, &NewPaperCardDialog::FillPaperTemplateList);
 
     templates_ = TemplateList(QRect(140, 328, 228, 112), this);
-    connect(templates_, &QListWidget::currentRowChanged, this, &NewPaperCardDialog::PreviewPaperTemplate);
+    connect(templates_, &QListWidget::itemSelectionChanged, this, &NewPaperCardDialog::PreviewPaperTemplate);
 
     auto* choose = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("选择模板"), {287, 442, 80, 28}, this);
     connect(choose, &QPushButton::clicked, this, &NewPaperCardDialog::OpenSelectedPaperTemplate);
@@ -189,15 +191,10 @@ void NewPaperCardDialog::LoadPaperProject()
     busy_->show();
     busy_->raise();
     busy_->repaint();
-    PaperProjectContent content;
-    const bool loaded = ReadPaperProject(gDialogText, &content);
+    const bool loaded = ::LoadPaperProject(gDialogText); // says so itself when it fails
     busy_->hide();
-    if (!loaded) {
-        ShowMessage(QStringLiteral("无法打开此文件,它已损坏或不是纸质名片项目文件。"), QStringLiteral("提示"), this);
-        return; // the dialog stays open for another choice
-    }
-    gElements = std::move(content.elements);
-    gCardSize = content.cardSize;
+    if (!loaded)
+        return; // the card is as it was; the dialog stays open for another choice
     gDialogText.clear();
     accept();
 }

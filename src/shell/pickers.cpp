@@ -14,7 +14,8 @@
 #include "shell/folderlisting.h"
 #include "shell/loadedwindows.h"
 #include "shell/placeholders.h"
-#include "shell/projectseam.h"
+#include "platform/projectcipher.h"
+#include "shell/projectpreview.h"
 #include "shell/state.h"
 
 namespace {
@@ -326,7 +327,7 @@ QString ProjectPickerFilter()
 int ProjectPickerAlgorithm()
 {
     if (IsWindowLoaded(QStringLiteral("NewECardDialog")))
-        return kECardProjectAlgorithm;
+        return kElectronicProjectAlgorithm;
     if (IsWindowLoaded(QStringLiteral("NewPaperCardDialog")))
         return kPaperProjectAlgorithm;
     return 0;
@@ -372,7 +373,7 @@ OpenProjectDialog::OpenProjectDialog()
     noPreview_->setAlignment(Qt::AlignCenter);
     noPreview_->setStyleSheet(QStringLiteral("background: white; color: #6a7890;"));
     noPreview_->setFont(SongFont(10, true));
-    noPreview_->setVisible(ProjectPickerAlgorithm() == kECardProjectAlgorithm);
+    noPreview_->setVisible(ProjectPickerAlgorithm() == kElectronicProjectAlgorithm);
 
     Files()->SetFilter(ProjectPickerFilter());
     connect(Files(), &QListWidget::itemSelectionChanged, this, &OpenProjectDialog::PreviewProjectFile);

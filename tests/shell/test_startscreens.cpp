@@ -1,6 +1,10 @@
 // Pictures of the start-up windows for looking at them by eye: runs only when
 // CARD_SCREENSHOT_DIR names a folder (for example under xvfb-run).
+#include <QComboBox>
 #include <QDir>
+#include <QListWidget>
+
+#include "platform/files.h"
 #include <QPainter>
 #include <QTest>
 
@@ -49,6 +53,11 @@ TEST_F(StartScreens, WriteEachWindow)
     {
         NewPaperCardDialog dialog;
         Save(dialog, QStringLiteral("newpaper"));
+        dialog.findChild<QComboBox*>(QStringLiteral("组合框1"))->setCurrentIndex(0);
+        for (int row = 0; row < 3; ++row) {
+            dialog.findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(row);
+            Save(dialog, QStringLiteral("newpaper_template%1").arg(row));
+        }
     }
     {
         NewECardDialog dialog;
@@ -61,6 +70,8 @@ TEST_F(StartScreens, WriteEachWindow)
     {
         NewPaperCardDialog owner;
         OpenProjectDialog dialog;
+        dialog.Folders()->SetFolder(ProgramDir() + QStringLiteral("/sample/vtb/商务经典"));
+        dialog.Files()->setCurrentRow(1);
         Save(dialog, QStringLiteral("openproject"));
     }
     {

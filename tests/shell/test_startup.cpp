@@ -7,7 +7,7 @@
 #include <QUrl>
 
 #include "answers.h"
-#include "platform/files.h"
+#include "platform/settings.h"
 #include "platform/programstate.h"
 #include "shell/modechooser.h"
 #include "shell/splash.h"
@@ -186,7 +186,7 @@ TEST_F(StartTest, LinkButtonsOpenTheConfiguredPages)
 {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
-    const QString ini = UserConfigDir() + QStringLiteral("/carddesigner.ini");
+    const QString ini = UserSettingsPath();
     QFile::remove(ini);
     ModeChooserWindow window;
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("超级按钮2")), Qt::LeftButton);

@@ -1,0 +1,195 @@
+#include "codes/qrmaker.h"
+#include "codes/qrpayload.h"
+#include "codes/state.h"
+#include "platform/colour.h"
+#include "platform/imagebytes.h"
+#include "platform/programstate.h"
+#include "platform/textcodec.h"
+#include "testsupport.h"
+#include "zxingdecode.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int kGreen = 0x008000;
+constexpr int kOrange = 0x0080FF;
+constexpr int kBlue = 0xFF0000;
+constexpr int kDarkRed = 0x000080;
+
+QStringList Payloads()
+{
+    const QString chinese = QStringLiteral("北京市海淀区中关村大街1号");
+    return {
+        BuildQrPayload(kQrChinaMobile, kChinaMobileCard,
+                       {QStringLiteral("张三"), QStringLiteral("经理"), QStringLiteral("销售部"),
+                        QStringLiteral("某某公司"), chinese, QStringLiteral("100080"),
+                        QStringLiteral("010-12345678"), QString(), QStringLiteral("13800000000"),
+                        QStringLiteral("a@b.cn"), QString(), QStringLiteral("http://x.cn")}),
+        BuildQrPayload(kQrChinaMobile, kChinaMobileBookmark,
+                       {QStringLiteral("abc"), QStringLiteral("x.y")}),
+        BuildQrPayload(kQrChinaMobile, kChinaMobileText, {}),
+        BuildQrPayload(kQrChinaMobile, kChinaMobileSms,
+                       {QStringLiteral("139"), QStringLiteral("你好;$")}),
+        BuildQrPayload(kQrChinaMobile, kChinaMobileMail,
+                       {QStringLiteral("a@b.cn"), QStringLiteral("主题"), QStringLiteral("正文")}),
+        BuildQrPayload(kQrBizCard, 0, {}),
+        BuildQrPayload(kQrBizCard, 0, {QStringLiteral("王"), QStringLiteral("五"), QString(),
+                                       QStringLiteral("公司;有限")}),
+        BuildQrPayload(kQrMeMory, 0, {QStringLiteral("李四"), QStringLiteral("1")}),
+        BuildQrPayload(kQrMeCard, 0, {}),
+        BuildQrPayload(kQrPlainText, 0, {QStringLiteral("line one\r\nline two 中文")}),
+        BuildQrPayload(kQrPlainText, 0, {QStringLiteral("0123456789")}),
+    };
+}
+
+class QrMakerTest : public StateTest {
+protected:
+    void SetUp() override
+    {
+        StateTest::SetUp();
+        control = std::make_unique<QrMakerControl>();
+        gQrMaker.Bind(control.get());
+    }
+
+    // Symbol side in modules, quiet zone included.
+    int SymbolModules() const { return control->Picture().width() / 10; }
+
+    std::unique_ptr<QrMakerControl> control;
+};
+
+// Every picture MakePicture hands out must read back, through zxing, as exactly the
+// payload's code-page bytes: each format, Chinese text, the China Mobile prefix, the
+// card sizes, black and colours, and the 100-pixel preview where modules are at
+// least 2 pixels.
+TEST_F(QrMakerTest, PicturesDecodeToThePayloadBytes)
+{
+    const int colours[] = {0, kGreen, kOrange, kBlue, kDarkRed};
+    int previews = 0;
+    for (const QString& payload : Payloads()) {
+        gQrMaker.SetText(payload);
+        QList<int> sizes{500, 350, 200};
+        if (100 / SymbolModules() >= 2) {
+            sizes.append(100);
+            ++previews;
+        }
+        for (int size : sizes) {
+            for (int colour : colours) {
+                QByteArray format;
+                const QImage picture =
+                    ImageFromBytes(gQrMaker.MakePicture(size, size, colour), &format);
+                SCOPED_TRACE(payload.toStdString() + " size " + std::to_string(size) + " colour "
+                             + std::to_string(colour));
+                ASSERT_FALSE(picture.isNull());
+                EXPECT_EQ(format, colour == 0 ? QByteArray("jpeg") : QByteArray("bmp"));
+                EXPECT_EQ(picture.width(), picture.height());
+                EXPECT_GE(picture.width(), size - 1);
+                EXPECT_LE(picture.width(), size);
+                EXPECT_EQ(DecodeQr(picture), ToGb(payload));
+            }
+        }
+    }
+    EXPECT_GT(previews, 0);
+}
+
+TEST_F(QrMakerTest, ChinaMobilePrefixBytesReachTheSymbol)
+{
+    const QString payload = BuildQrPayload(kQrChinaMobile, kChinaMobileBookmark,
+                                           {QStringLiteral("abc"), QStringLiteral("x.y")});
+    gQrMaker.SetText(payload);
+    const QByteArray decoded = DecodeQr(ImageFromBytes(gQrMaker.MakePicture(350, 350, 0)));
+    EXPECT_EQ(decoded, QByteArray("\x01\x10" "BM:SUB:abc;URL:x.y;;"));
+}
+
+TEST_F(QrMakerTest, ControlSymbolIsBlackOnWhiteWithQuietZone)
+{
+    gQrMaker.SetText(QStringLiteral("abc"));
+    const QImage symbol = control->Picture();
+    ASSERT_FALSE(symbol.isNull());
+    EXPECT_EQ(symbol.width(), symbol.height());
+    // Version 1 is 21 modules; 4 white modules on every side at 10 pixels each.
+    EXPECT_EQ(symbol.width(), (21 + 8) * 10);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(symbol.pixel(i, i), qRgb(255, 255, 255));
+        EXPECT_EQ(symbol.pixel(symbol.width() - 1 - i, i), qRgb(255, 255, 255));
+    }
+    // The finder pattern's corner module starts right after the quiet zone.
+    EXPECT_EQ(symbol.pixel(40, 40), qRgb(0, 0, 0));
+    EXPECT_EQ(ImageFromBytes(gQrMaker.MakePlainPicture()), symbol);
+}
+
+// The coloured picture is the black JPEG with every pixel of 0x00BBGGRR value up to
+// 0x7C837D (grey 124 and darker) painted in the colour and the rest kept.
+TEST_F(QrMakerTest, ColourPaintsTheDarkHalfOfTheGreys)
+{
+    gQrMaker.SetText(QStringLiteral("MECARD:N:abc;TEL:123;;"));
+    const QImage black = ImageFromBytes(gQrMaker.MakePicture(350, 350, 0))
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage green = ImageFromBytes(gQrMaker.MakePicture(350, 350, kGreen))
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(black.size(), green.size());
+    int painted = 0;
+    for (int y = 0; y < black.height(); ++y) {
+        for (int x = 0; x < black.width(); ++x) {
+            const QRgb source = black.pixel(x, y);
+            const int32_t value = BgrFromColour(QColor(source));
+            if (value <= 0x7C837D) {
+                EXPECT_EQ(green.pixel(x, y), ColourFromBgr(kGreen).rgb());
+                ++painted;
+            } else {
+                EXPECT_EQ(green.pixel(x, y), source);
+            }
+        }
+    }
+    EXPECT_GT(painted, 0);
+    EXPECT_EQ(green.pixel(0, 0), qRgb(255, 255, 255));
+}
+
+TEST_F(QrMakerTest, NothingToEncodeGivesNoPicture)
+{
+    gQrMaker.SetText(QString());
+    EXPECT_TRUE(gQrMaker.MakePicture(200, 200, 0).isEmpty());
+    // More than the largest symbol holds at level M.
+    gQrMaker.SetText(QString(3000, u'x'));
+    EXPECT_TRUE(gQrMaker.MakePicture(200, 200, 0).isEmpty());
+    // The previous symbol never lingers once a new text fails.
+    gQrMaker.SetText(QStringLiteral("ok"));
+    EXPECT_FALSE(gQrMaker.MakePicture(200, 200, 0).isEmpty());
+    gQrMaker.SetText(QString());
+    EXPECT_TRUE(gQrMaker.MakePicture(200, 200, 0).isEmpty());
+    gQrMaker.SetText(QStringLiteral("ok"));
+    EXPECT_TRUE(gQrMaker.MakePicture(0, 0, 0).isEmpty());
+    EXPECT_TRUE(gQrMaker.MakePicture(-5, 100, kGreen).isEmpty());
+}
+
+TEST_F(QrMakerTest, UnboundOrGoneControlGivesNoPicture)
+{
+    QrControlWrapper unbound;
+    unbound.SetText(QStringLiteral("abc"));
+    EXPECT_TRUE(unbound.MakePicture(200, 200, 0).isEmpty());
+    EXPECT_TRUE(unbound.MakePlainPicture().isEmpty());
+
+    gQrMaker.SetText(QStringLiteral("abc"));
+    control.reset();
+    EXPECT_FALSE(gQrMaker.IsBound());
+    EXPECT_TRUE(gQrMaker.MakePicture(200, 200, 0).isEmpty());
+}
+
+TEST_F(QrMakerTest, StateResetUnbindsTheProgramMaker)
+{
+    EXPECT_TRUE(gQrMaker.IsBound());
+    ResetProgramState();
+    EXPECT_FALSE(gQrMaker.IsBound());
+}
+
+TEST_F(QrMakerTest, BindingAnotherControlReplacesTheFirst)
+{
+    gQrMaker.SetText(QStringLiteral("first"));
+    QrMakerControl other;
+    gQrMaker.Bind(&other);
+    gQrMaker.SetText(QStringLiteral("second"));
+    EXPECT_EQ(control->Text(), QStringLiteral("first"));
+    EXPECT_EQ(DecodeQr(ImageFromBytes(gQrMaker.MakePicture(200, 200, 0))), QByteArray("second"));
+}
+
+} // namespace

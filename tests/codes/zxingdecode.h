@@ -1,0 +1,9 @@
+#pragma once
+// Decoding our pictures with zxing-cpp, a reader we did not write.
+#include <QByteArray>
+#include <QImage>
+
+// Raw bytes of the QR code zxing finds in the image; empty when none decodes.
+QByteArray DecodeQr(const QImage& image);
+// Text of the Code 39 barcode zxing finds in the image; empty when none decodes.
+QByteArray DecodeCode39(const QImage& image);
