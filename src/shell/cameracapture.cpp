@@ -33,16 +33,16 @@ QString FormatText(const QCameraFormat& format)
 int ChooseFromList(QWidget* parent, const QString& title, const QStringList& items, int current)
 {
     ShapedDialog dialog(QStringLiteral("ListChoiceDialog"), QSize(320, 300), kKeyMagenta, title, parent);
-    dialog.setFont(SongFontPx(12));
+    dialog.setFont(SongFont(9));
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("选择列表"));
     list->setGeometry(16, 52, 288, 190);
     list->addItems(items);
     list->setCurrentRow(current);
-    QPushButton* ok = MakeSuperButton(&dialog, QStringLiteral("确定按钮"), QStringLiteral("确定"),
-                                      QRect(128, 256, 80, 28));
-    QPushButton* cancel = MakeSuperButton(&dialog, QStringLiteral("取消按钮"), QStringLiteral("取消"),
-                                          QRect(224, 256, 80, 28));
+    QPushButton* ok = MakeCommandButton(QStringLiteral("确定按钮"), QStringLiteral("确定"),
+                                      QRect(128, 256, 80, 28), &dialog);
+    QPushButton* cancel = MakeCommandButton(QStringLiteral("取消按钮"), QStringLiteral("取消"),
+                                          QRect(224, 256, 80, 28), &dialog);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     AddCloseBox(&dialog);
@@ -55,7 +55,7 @@ CameraCaptureWindow::CameraCaptureWindow(QWidget* parent)
     : ShapedDialog(QStringLiteral("CameraCaptureWindow"), QSize(575, 600), kKeyMagenta,
                    QStringLiteral("摄像头拍摄"), parent)
 {
-    setFont(SongFontPx(12));
+    setFont(SongFont(9));
     session_ = new QMediaCaptureSession(this);
     video_ = new QVideoWidget(this);
     video_->setObjectName(QStringLiteral("视频设备1"));

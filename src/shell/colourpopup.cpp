@@ -124,7 +124,7 @@ QImage DrawMoreColoursFace(int state)
         p.setBrush(QColor::fromHsv(k * 30, 200, 240));
         p.drawPie(wheel, k * 30 * 16, 30 * 16);
     }
-    p.setFont(SongFontPx(12));
+    p.setFont(SongFont(9));
     p.setPen(QColor(30, 60, 110));
     p.drawText(QRect(40, 0, kPaletteWidth - 44, 35), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("其他颜色..."));
@@ -169,7 +169,7 @@ QImage ColourPopupWindow::PalettePicture()
     QPainter p(&picture);
     p.setPen(QColor(160, 172, 190));
     p.drawRect(0, 0, kPaletteWidth - 1, kPaletteHeight + 40);
-    p.setFont(SongFontPx(12));
+    p.setFont(SongFont(9));
     p.setPen(QColor(30, 60, 110));
     p.drawText(QRect(6, 6, 160, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("主题颜色"));
     p.drawText(QRect(6, 121, 160, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("标准色"));

@@ -1,28 +1,18 @@
 #include "shell/picturefiles.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <algorithm>
 #include <cstdlib>
 
 #include "platform/files.h"
 #include "platform/imagebytes.h"
+#include "shell/folderlisting.h"
 
 extern "C" {
 #include <emf2svg.h>
 }
 
 namespace {
-
-QStringList SortedIgnoringCase(QStringList names)
-{
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int byCase = a.compare(b, Qt::CaseInsensitive);
-        return byCase != 0 ? byCase < 0 : a < b;
-    });
-    return names;
-}
 
 bool LooksLikeEmf(const QByteArray& bytes)
 {
@@ -68,19 +58,8 @@ void AppendFilesWithExtension(QString& folder, const QString& ext, QStringList& 
 {
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    const QDir dir(folder);
-    QStringList names;
-    const QString suffix = QLatin1Char('.') + ext;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
-        if (name.endsWith(suffix, Qt::CaseInsensitive))
-            names << name;
-    for (const QString& name : SortedIgnoringCase(names))
+    for (const QString& name : ListFilesWithExtension(folder, ext))
         paths << folder + name;
-}
-
-void ListSubfolders(const QString& folder, QStringList& names)
-{
-    names << SortedIgnoringCase(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot));
 }
 
 QImage DecodePicture(const QByteArray& bytes)

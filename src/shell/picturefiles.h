@@ -11,8 +11,6 @@
 // Appends folder + name for every file of folder whose extension is ext (any case),
 // sorted by name ignoring case. folder gets a trailing "/" when it has none.
 void AppendFilesWithExtension(QString& folder, const QString& ext, QStringList& paths);
-// Appends the names of folder's sub-folders, sorted by name ignoring case.
-void ListSubfolders(const QString& folder, QStringList& names);
 
 // Decodes picture bytes of any listed format into a 32-bit image (EMF through its
 // SVG rendering); a null image when they do not decode.

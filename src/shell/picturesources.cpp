@@ -11,7 +11,8 @@
 #include "shell/dialogstate.h"
 #include "shell/picturefiles.h"
 #include "shell/state.h"
-#include "shell/windowseams.h"
+#include "shell/folderlisting.h"
+#include "shell/loadedwindows.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ PictureGridWindow::PictureGridWindow(const QString& objectName, const QString& t
     : ShapedDialog(objectName, QSize(800, 600), kKeyMagenta, title, parent),
       files_(files), position_(position), pageStart_(pageStart), thumbs_(thumbs)
 {
-    setFont(SongFontPx(12));
+    setFont(SongFont(9));
     // Every box is a copy of the hidden template box; all share one press handler.
     auto* templateBox = new ThumbnailBox(this);
     templateBox->setObjectName(QStringLiteral("图片框1"));
@@ -95,12 +96,12 @@ PictureGridWindow::PictureGridWindow(const QString& objectName, const QString& t
         }
     }
 
-    QPushButton* cancel = MakeSuperButton(this, QStringLiteral("超级按钮2"), QStringLiteral("取消选择"),
-                                          QRect(472, layout.buttonsY, 80, 28));
-    QPushButton* previous = MakeSuperButton(this, QStringLiteral("超级按钮3"), QStringLiteral("上一页"),
-                                            QRect(584, layout.buttonsY, 80, 28));
-    QPushButton* next = MakeSuperButton(this, QStringLiteral("超级按钮1"), QStringLiteral("下一页"),
-                                        QRect(696, layout.buttonsY, 80, 28));
+    QPushButton* cancel = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("取消选择"),
+                                          QRect(472, layout.buttonsY, 80, 28), this);
+    QPushButton* previous = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("上一页"),
+                                            QRect(584, layout.buttonsY, 80, 28), this);
+    QPushButton* next = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("下一页"),
+                                        QRect(696, layout.buttonsY, 80, 28), this);
     connect(cancel, &QPushButton::clicked, this, [this] {
         gDialogBytes.clear();
         reject();
@@ -245,7 +246,7 @@ PictureLibraryWindow::PictureLibraryWindow(QWidget* parent)
     gLibraryFiles.clear();
     gLibraryPosition = 0;
     gLibraryPageStart = 0;
-    ListSubfolders(LibraryRoot(), gLibraryCategories);
+    gLibraryCategories = ListSubfolders(LibraryRoot());
     if (!gLibraryCategories.isEmpty())
         gLibraryFolder = LibraryRoot() + gLibraryCategories.first() + QLatin1Char('/');
 
@@ -269,7 +270,7 @@ PictureLibraryWindow::PictureLibraryWindow(QWidget* parent)
         auto* button = new QPushButton(category, strip_);
         button->setObjectName(QStringLiteral("分类按钮"));
         button->setGeometry(x + 3, 3, kCategoryButtonWidth - 6, kCategoryButtonHeight - 6);
-        button->setFont(SongFontPx(14, true));
+        button->setFont(SongFont(10, true));
         button->setStyleSheet(categoryStyle);
         button->setCheckable(true);
         button->setAutoExclusive(true);

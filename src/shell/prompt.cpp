@@ -33,7 +33,7 @@ PromptDialog::PromptDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PromptDialog"));
     setWindowTitle(QStringLiteral("提示"));
-    setFont(SongFontPx(12));
+    setFont(SongFont(9));
 
     auto* message = new WrappingLabel(ShownLines(gPromptMessage), this);
     message->setObjectName(QStringLiteral("透明标签1"));
@@ -91,7 +91,7 @@ TextInputDialog::TextInputDialog(QWidget* parent)
     : ShapedDialog(QStringLiteral("TextInputDialog"), QSize(381, 249), kKeyMagenta,
                    QStringLiteral("请输入文本内容"), parent)
 {
-    setFont(SongFontPx(12));
+    setFont(SongFont(9));
     auto* hint = new QLabel(QStringLiteral("在下框中输入或修改文本，可以换行："), this);
     hint->setObjectName(QStringLiteral("说明标签"));
     hint->setGeometry(13, 50, 355, 22);
@@ -99,13 +99,13 @@ TextInputDialog::TextInputDialog(QWidget* parent)
     edit_ = new QPlainTextEdit(this);
     edit_->setObjectName(QStringLiteral("编辑框8"));
     edit_->setGeometry(13, 77, 355, 120);
-    edit_->setFont(SongFontPx(14));
+    edit_->setFont(SongFont(11));
     edit_->setPlainText(ShownLines(gDialogText));
 
-    QPushButton* confirm = MakeSuperButton(this, QStringLiteral("超级按钮3"), QStringLiteral("确认"),
-                                           QRect(189, 208, 80, 28));
-    QPushButton* cancel = MakeSuperButton(this, QStringLiteral("超级按钮1"), QStringLiteral("取消"),
-                                          QRect(285, 208, 80, 28));
+    QPushButton* confirm = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("确认"),
+                                           QRect(189, 208, 80, 28), this);
+    QPushButton* cancel = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("取消"),
+                                          QRect(285, 208, 80, 28), this);
     connect(confirm, &QPushButton::clicked, this, [this] {
         gDialogText = edit_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         accept();

@@ -9,7 +9,9 @@
 #include "shell/dialogstate.h"
 #include "shell/picturesources.h"
 #include "shell/state.h"
-#include "shell/windowseams.h"
+#include "shell/cardwindowsurface.h"
+#include "shell/pickers.h"
+#include "shell/placeholders.h"
 
 namespace {
 const QColor kBlue(52, 108, 178);
@@ -24,7 +26,7 @@ ChooserDialog::ChooserDialog(const QString& objectName, QSize size, const QStrin
                              const QString& hint, QWidget* parent)
     : ShapedDialog(objectName, size, kKeyMagenta, title, parent), hint_(hint)
 {
-    setFont(SongFontPx(12));
+    setFont(SongFont(9));
     auto* label = new QLabel(hint, this);
     label->setObjectName(QStringLiteral("说明标签"));
     label->setGeometry(18, 44, size.width() - 36, 20);
@@ -89,7 +91,7 @@ BatchSourceDialog::BatchSourceDialog(QWidget* parent)
                                         QStringLiteral("从数据库\n批量制作"), QStringLiteral("库"), kTeal);
     connect(manual, &QAbstractButton::clicked, this, [this] {
         CloseFirst();
-        OpenDialogByName(QStringLiteral("ManualBatchWindow"));
+        OpenNamedWindow(QStringLiteral("ManualBatchWindow"));
     });
     connect(database, &QAbstractButton::clicked, this, [this] {
         CloseFirst();
@@ -108,11 +110,11 @@ DatabaseSourceDialog::DatabaseSourceDialog(QWidget* parent)
                                       QStringLiteral("SQL Server\n数据库"), QStringLiteral("S"), kBlue);
     connect(file, &QAbstractButton::clicked, this, [this] {
         CloseFirst();
-        OpenDialogByName(QStringLiteral("FilePickerDialog"));
+        RunFilePickerDialog();
     });
     connect(server, &QAbstractButton::clicked, this, [this] {
         CloseFirst();
-        OpenDialogByName(QStringLiteral("DatabaseLoginDialog"));
+        OpenNamedWindow(QStringLiteral("DatabaseLoginDialog"));
     });
 }
 
@@ -157,11 +159,11 @@ PictureSourceDialog::PictureSourceDialog(QWidget* parent)
         accept();
     });
     connect(barcode, &QAbstractButton::clicked, this, [this] {
-        OpenDialogByName(QStringLiteral("BarcodeDialog"));
+        OpenNamedWindow(QStringLiteral("BarcodeDialog"));
         accept();
     });
     connect(qr, &QAbstractButton::clicked, this, [this] {
-        OpenDialogByName(QStringLiteral("QrCodeDialog"));
+        OpenNamedWindow(QStringLiteral("QrCodeDialog"));
         accept();
     });
 }
@@ -199,7 +201,7 @@ void WindowPictureDialog::ChooseWindowPictureFile()
 {
     CloseFirst();
     gDialogText.clear();
-    OpenDialogByName(QStringLiteral("FilePickerDialog"));
+    RunFilePickerDialog();
     if (gDialogText.isEmpty())
         return;
     const QString path = gDialogText;

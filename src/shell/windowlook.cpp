@@ -22,7 +22,7 @@ QImage DrawWindowPicture(QSize size, const QColor& key, const QString& title)
     ground.setColorAt(1, QColor(229, 235, 243));
     p.fillPath(outline, ground);
     QPainterPath strip;
-    strip.setFillRule(Qt::WindingFill); // the rounded top and the square bottom overlap
+    strip.setFillRule(Qt::WindingFill); // the overlap of the two shapes is filled, not a hole
     strip.addRoundedRect(QRectF(0, 0, size.width(), 40), 10, 10);
     strip.addRect(QRectF(0, 20, size.width(), 20));
     QLinearGradient band(0, 0, 0, 40);
@@ -171,14 +171,6 @@ QFont SongFont(int pointSize, bool bold)
     return font;
 }
 
-QFont SongFontPx(int pixelSize, bool bold)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 QPushButton* MakeCommandButton(const QString& objectName, const QString& text, const QRect& place,
                                QWidget* parent)
 {
@@ -192,24 +184,6 @@ QPushButton* MakeCommandButton(const QString& objectName, const QString& text, c
         "QPushButton:hover { border-color: #3d6fb0; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
         " stop:0 #ffffff, stop:1 #c8daf2); }"
         "QPushButton:pressed { background: #bcd0ec; }"));
-    return button;
-}
-
-QPushButton* MakeSuperButton(QWidget* parent, const QString& objectName, const QString& text,
-                             const QRect& geometry)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setGeometry(geometry);
-    button->setFont(SongFontPx(13));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; border: 1px solid #1e4a8a; border-radius: 5px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5a8fd0, stop:1 #2c62a8); }"
-        "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #6fa2e0, stop:1 #3571bd); }"
-        "QPushButton:pressed { background: #244f8a; }"
-        "QPushButton:disabled { color: #d8dde6; border-color: #9aa6b8; background: #b4bfcf; }"));
     return button;
 }
 

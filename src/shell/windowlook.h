@@ -64,15 +64,6 @@ class QPushButton;
 QPushButton* MakeCommandButton(const QString& objectName, const QString& text, const QRect& place,
                                QWidget* parent);
 
-class QPushButton;
-
-// The Song face at a pixel size, for the texts of our windows.
-QFont SongFontPx(int pixelSize, bool bold = false);
-
-// A push button in the program's own style, placed at geometry.
-QPushButton* MakeSuperButton(QWidget* parent, const QString& objectName, const QString& text,
-                             const QRect& geometry);
-
 // A small close box at the right end of a shaped window's title strip; it rejects
 // the dialog.
 QAbstractButton* AddCloseBox(ShapedDialog* dialog);

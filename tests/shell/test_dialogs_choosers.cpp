@@ -11,7 +11,8 @@
 #include "shell/dialogstate.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
-#include "shell/windowseams.h"
+#include "shell/cardwindowsurface.h"
+#include "shell/placeholders.h"
 #include "testsupport.h"
 
 namespace {
@@ -24,6 +25,16 @@ ModalResponder Click(const QString& button)
         if (target)
             QTest::mouseClick(target, Qt::LeftButton);
         return dialog.result();
+    };
+}
+
+// Answers the file picker as if the user had chosen path (empty: cancelled).
+ModalResponder ChooseFile(const QString& path)
+{
+    return [path](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("FilePickerDialog"));
+        gDialogText = path;
+        return path.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted);
     };
 }
 
@@ -46,14 +57,14 @@ class ChooserTest : public StateTest {
 protected:
     void TearDown() override
     {
-        for (const char* name : {"FilePickerDialog", "ManualBatchWindow", "DatabaseLoginDialog", "BarcodeDialog"})
-            SetDialogOpener(QString::fromUtf8(name), {});
+        for (const char* name : {"ManualBatchWindow", "DatabaseLoginDialog", "BarcodeDialog"})
+            RegisterWindowFactory(QString::fromUtf8(name), {});
         SetCardWindowSurface(nullptr);
     }
     QStringList opened;
     void Record(const char* name, std::function<void()> also = {})
     {
-        SetDialogOpener(QString::fromUtf8(name), [this, name, also] {
+        RegisterWindowFactory(QString::fromUtf8(name), [this, name, also] {
             opened << QString::fromUtf8(name);
             if (also)
                 also();
@@ -76,7 +87,6 @@ TEST_F(ChooserTest, SaveChoiceLeavesItsWord)
 TEST_F(ChooserTest, BatchSourceLeadsToTheManualBatchOrThroughTheDatabaseChooser)
 {
     Record("ManualBatchWindow");
-    Record("FilePickerDialog", [] { gDialogText = QStringLiteral("/data/名片.mdb"); });
     Record("DatabaseLoginDialog");
     {
         ScriptedAnswers answers;
@@ -93,11 +103,13 @@ TEST_F(ChooserTest, BatchSourceLeadsToTheManualBatchOrThroughTheDatabaseChooser)
             inner = dialog.objectName();
             return Click(QString::fromUtf8(button))(dialog);
         });
+        if (QByteArray(button) == "图形按钮1")
+            answers.HandleModal(ChooseFile(QStringLiteral("/data/名片.mdb")));
         BatchSourceDialog dialog;
         RunModal(dialog);
         EXPECT_EQ(inner, QStringLiteral("DatabaseSourceDialog"));
     }
-    EXPECT_EQ(opened, (QStringList{"ManualBatchWindow", "FilePickerDialog", "DatabaseLoginDialog"}));
+    EXPECT_EQ(opened, (QStringList{"ManualBatchWindow", "DatabaseLoginDialog"}));
     EXPECT_EQ(gDialogText, QStringLiteral("/data/名片.mdb")) << "what the inner window leaves reaches the caller";
 }
 
@@ -108,7 +120,7 @@ TEST_F(ChooserTest, AWindowNotBuiltYetOpensAStandIn)
     answers.HandleModal(Click(QStringLiteral("图形按钮1")));
     answers.HandleModal([&](QDialog& dialog) {
         standIn = dialog.objectName();
-        return Click(QStringLiteral("关闭按钮"))(dialog);
+        return Click(QStringLiteral("按钮1"))(dialog);
     });
     BatchSourceDialog dialog;
     RunModal(dialog);
@@ -200,10 +212,10 @@ TEST_F(ChooserTest, WindowPictureRemoveChooseCancelAndUnreadable)
         SetCardWindowSurface(&surface);
         gWindowShape.picture = "old shape";
         gWindowShape.transparentColour = 0x00FF00FF;
-        const QString chosen = c.chosen;
-        SetDialogOpener(QStringLiteral("FilePickerDialog"), [chosen] { gDialogText = chosen; });
         ScriptedAnswers answers;
         answers.HandleModal(Click(QString::fromUtf8(c.button)));
+        if (QByteArray(c.button) == "图形按钮2")
+            answers.HandleModal(ChooseFile(c.chosen));
         gDialogText = QString::fromUtf8(c.mode);
         WindowPictureDialog dialog;
         EXPECT_TRUE(gDialogText.isEmpty());

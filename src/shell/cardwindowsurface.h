@@ -1,0 +1,19 @@
+#pragma once
+// The settings of the electronic card's window that the window-picture dialog
+// changes. The electronic designer installs its design surface; without one the
+// calls do nothing.
+#include <QByteArray>
+#include <cstdint>
+
+class CardWindowSurface {
+public:
+    virtual ~CardWindowSurface() = default;
+    virtual void SetBackgroundPicture(const QByteArray& picture) = 0;
+    // 0 = rectangle.
+    virtual void SetOutlineShape(int32_t shape) = 0;
+    // Cuts the window to the picture's pixels that differ from key (0x00BBGGRR).
+    virtual void ShapeByPicture(const QByteArray& picture, int32_t key) = 0;
+};
+
+void SetCardWindowSurface(CardWindowSurface* surface);
+CardWindowSurface* CurrentCardWindowSurface();
