@@ -1,6 +1,10 @@
 #include "designerfixture.h"
 
+#include <QFileInfo>
+
 #include "answers.h"
+#include "paper/canvasgeometry.h"
+#include "platform/files.h"
 #include "document/paperproject.h"
 #include "shell/newproject.h"
 #include "shell/placeholders.h"
@@ -14,9 +18,11 @@ protected:
     void OpenThroughChooser(ScriptedAnswers& answers, const QString& path)
     {
         answers.HandleModal([path](QDialog& dialog) {
-            EXPECT_NE(qobject_cast<NewPaperCardDialog*>(&dialog), nullptr);
-            EXPECT_TRUE(LoadPaperProject(path));
-            dialog.accept();
+            auto* chooser = qobject_cast<NewPaperCardDialog*>(&dialog);
+            EXPECT_NE(chooser, nullptr);
+            gDialogText = path;
+            chooser->LoadPaperProject();
+            EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
             return dialog.result();
         });
         window = std::make_unique<PaperDesignerWindow>();
@@ -66,6 +72,45 @@ TEST_F(ProjectTest, OpenDragSaveReopenKeepsTheDroppedPlace)
     EXPECT_EQ(ElementAt(2).Rect, (CardRect{220, 130, 200, 100}));
     EXPECT_EQ(Pixel(120, 75), QColor(255, 0, 0));
     EXPECT_NE(Pixel(60, 30), QColor(255, 0, 0));
+}
+
+TEST_F(ProjectTest, SampleTemplateDraggedAndSavedReopensWhereDropped)
+{
+    const QString sample = ProgramPath(QStringLiteral("sample/vtb/商务经典/蓝色商务.vtb"));
+    ASSERT_TRUE(QFileInfo::exists(sample)) << "the sample templates are made at build time";
+    ScriptedAnswers answers;
+    OpenThroughChooser(answers, sample);
+    ASSERT_GE(ElementCount(), 2);
+    // Drag the topmost element by its centre 20 pixels right and 10 down (40 and 20
+    // card units at zoom 50).
+    const CardElement top = ElementAt(ElementCount());
+    const QPoint centre((top.Rect.Left + top.Rect.Width / 2) / 2, (top.Rect.Top + top.Rect.Height / 2) / 2);
+    ASSERT_EQ(ElementIndexAt(gElements, centre.x(), centre.y(), 50), ElementCount());
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, centre);
+    QTest::mouseMove(Canvas(), centre + QPoint(10, 5));
+    QTest::mouseMove(Canvas(), centre + QPoint(20, 10));
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, centre + QPoint(20, 10));
+    const CardRect dropped = ElementAt(ElementCount()).Rect;
+    EXPECT_EQ(dropped.Left - top.Rect.Left, 40);
+    EXPECT_EQ(dropped.Top - top.Rect.Top, 20);
+
+    const auto dir = FreshTempDir();
+    answers.HandleModal([](QDialog& chooser) {
+        chooser.findChild<QAbstractButton*>(QStringLiteral("图形按钮1"))->click();
+        return chooser.result();
+    });
+    answers.Answer(true, QStringLiteral("我的名片"));
+    answers.Answer(true, dir->path());
+    window->SaveProjectOrPicture();
+    ASSERT_EQ(answers.messages().value(0), QStringLiteral("恭喜,保存成功"));
+    const ElementVector saved = gElements;
+
+    window.reset();
+    ResetProgramState();
+    OpenThroughChooser(answers, dir->filePath(QStringLiteral("我的名片.vtb")));
+    ASSERT_EQ(ElementCount(), int(saved.size()));
+    EXPECT_EQ(ElementAt(ElementCount()).Rect, dropped);
+    EXPECT_EQ(ElementAt(ElementCount()).Content, top.Content);
 }
 
 TEST_F(ProjectTest, ExitEndsTheProgramWithCodeZero)
