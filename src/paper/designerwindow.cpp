@@ -351,6 +351,7 @@ void PaperDesignerWindow::BuildPanelArea()
     auto* lock = new QPushButton(QStringLiteral("锁定比例"), tabFrame_);
     lock->setObjectName(QStringLiteral("超级按钮888"));
     lock->setCheckable(true);
+    lock->setAutoDefault(false); // Enter never presses it
     lock->setGeometry(kPanelArea.x() + 118, kPanelArea.y() + 60, 68, 24);
     lockRatio_ = lock;
 
