@@ -3,104 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QRandomGenerator>
 
-#include "document/picture.h"
-#include "document/state.h"
-#include "platform/fonts.h"
-#include "platform/imagebytes.h"
-#include "platform/programstate.h"
+#include "samplecard.h"
 
 namespace {
 
-// A photo-like picture: a gradient with noise, so JPEG has real work.
-QByteArray Photo(int w, int h, const char* format)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, w, h);
-    gradient.setColorAt(0, QColor(30, 90, 160));
-    gradient.setColorAt(1, QColor(240, 200, 80));
-    painter.fillRect(image.rect(), gradient);
-    painter.end();
-    QRandomGenerator random(7);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] ^= random.bounded(16u) * 0x010101u;
-    }
-    return ImageToBytes(image, format);
-}
-
-CardElement Text(CardRect rect, const QString& content, QByteArray alignment, int points, const QString& style)
-{
-    CardElement e;
-    e.Kind = kKindText;
-    e.Rect = rect;
-    e.Content = content;
-    e.Data = alignment;
-    e.FontName = QStringLiteral("宋体");
-    e.FontSize = points;
-    e.FontStyle = style;
-    e.Colour = 0x202020;
-    return e;
-}
-
-CardElement Shape(const QString& kind, CardRect rect, int32_t colour, int opacity)
-{
-    CardElement e;
-    e.Kind = kind;
-    e.Rect = rect;
-    e.Colour = colour;
-    e.Opacity = opacity;
-    return e;
-}
-
-CardElement PictureElement(const QByteArray& bytes, CardRect rect, int opacity, int rotation)
-{
-    CardElement e;
-    e.Opacity = 100;
-    BuildPictureElement(e, bytes, QString());
-    e.Rect = rect;
-    e.Opacity = opacity;
-    e.Rotation = rotation;
-    e.ProcessedPicture = PreparePicture(e);
-    return e;
-}
-
-void BuildCard()
-{
-    ResetProgramState();
-    gCardSize = kCardSize90x55;
-    const QByteArray left{}, centre(1, '\x01'), right(1, '\x02');
-    gElements = {
-        Shape(kKindRectangle, {0, 0, 900, 550}, 0xF8F4F0, 255),
-        PictureElement(Photo(1200, 800, "JPEG"), {0, 0, 900, 550}, 35, 0),
-        Shape(kKindRectangle, {0, 430, 900, 120}, 0x804020, 200),
-        Shape(TriangleKind(3), {700, 0, 200, 160}, 0x2060C0, 220),
-        Shape(TriangleKind(7), {0, 330, 180, 100}, 0x40A040, 180),
-        Shape(kKindEllipse, {40, 40, 150, 150}, 0xFFFFFF, 230),
-        PictureElement(Photo(400, 400, "PNG"), {55, 55, 120, 120}, 100, 0),
-        PictureElement(Photo(300, 300, "PNG"), {740, 300, 110, 110}, 100, 0),
-        PictureElement(Photo(640, 480, "JPEG"), {560, 180, 120, 90}, 80, 15),
-        PictureElement(Photo(200, 60, "BMP"), {230, 470, 200, 60}, 100, 0),
-        Shape(kKindEllipse, {600, 460, 60, 60}, 0x00C0FF, 128),
-        Text({230, 60, 300, 40}, QStringLiteral("张三丰"), left, 28, QStringLiteral("粗体")),
-        Text({230, 115, 300, 24}, QStringLiteral("高级工程师 / Senior Engineer"), left, 12, QStringLiteral("正常")),
-        Text({230, 180, 400, 90},
-             QStringLiteral("电话：010-12345678\r\n手机：138 0000 0000\r\n邮箱：zhang@example.com"), left, 11,
-             QStringLiteral("正常")),
-        Text({230, 290, 420, 50}, QStringLiteral("北京市海淀区中关村大街 1 号\r\n\r\n邮编 100080"), centre, 10,
-             QStringLiteral("斜体")),
-        Text({600, 30, 260, 30}, QStringLiteral("示例科技有限公司"), right, 16, QStringLiteral("粗斜体")),
-        Text({600, 70, 260, 20}, QStringLiteral("EXAMPLE TECHNOLOGY CO., LTD."), right, 9, QStringLiteral("正常")),
-        Text({40, 440, 160, 20}, QStringLiteral("www.example.com"), left, 10, QStringLiteral("正常")),
-        Text({700, 500, 180, 20}, QStringLiteral("微信 / WeChat"), centre, 10, QStringLiteral("正常")),
-        Shape(TriangleKind(5), {820, 470, 80, 80}, 0x0000FF, 255),
-    };
-}
+using samplecard::BuildCard;
 
 void WholeCard(benchmark::State& state)
 {
@@ -125,14 +33,5 @@ BENCHMARK(Region100)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    InstallFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunCardBenchmarks<QGuiApplication>(argc, argv);
 }

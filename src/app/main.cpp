@@ -1,6 +1,9 @@
+#include "paper/designerwindow.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv)
 {
+    // The start window opens the designers by name.
+    RegisterPaperDesigner();
     return RunApplication(argc, argv);
 }

@@ -70,17 +70,9 @@ QString ContentForFormat(const QByteArray& format)
     return {};
 }
 
-} // namespace
-
-ArgbParts SplitArgb(uint32_t argb)
+// The prepared picture, computed afresh.
+QByteArray PrepareUncached(const CardElement& element)
 {
-    return {uint8_t(argb >> 24), uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)};
-}
-
-QByteArray PreparePicture(const CardElement& element)
-{
-    if (element.Data.isEmpty())
-        return {};
     QImage image = ImageFromBytes(element.Data);
     if (image.isNull())
         return {};
@@ -92,6 +84,36 @@ QByteArray PreparePicture(const CardElement& element)
     if (element.Rotation != 0)
         image = Rotate(image, element.Rotation);
     return ImageToBytes(image, "PNG");
+}
+
+} // namespace
+
+ArgbParts SplitArgb(uint32_t argb)
+{
+    return {uint8_t(argb >> 24), uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)};
+}
+
+QByteArray PreparePicture(const CardElement& element)
+{
+    if (element.Data.isEmpty())
+        return {};
+    // Preparing decodes and re-encodes the whole picture. Dragging or nudging an
+    // element prepares it again on every repaint with the same inputs: the last result
+    // is kept and handed back as the same bytes, so the renderer's decoded copy of
+    // them is reused as well.
+    struct Prepared {
+        QByteArray data;
+        int opacity = 0;
+        int rotation = 0;
+        QByteArray result;
+    };
+    static Prepared last;
+    if (!last.result.isEmpty() && last.opacity == element.Opacity
+        && last.rotation == element.Rotation && last.data == element.Data)
+        return last.result;
+    QByteArray result = PrepareUncached(element);
+    last = {element.Data, element.Opacity, element.Rotation, result};
+    return result;
 }
 
 void ApplyPictureEffects(int index)

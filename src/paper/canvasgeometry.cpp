@@ -1,0 +1,120 @@
+#include "paper/canvasgeometry.h"
+
+#include "platform/imagebytes.h"
+
+#include <QStringList>
+#include <cmath>
+
+QSize CanvasSizeFor(const QString& cardSize, int zoomPercent)
+{
+    const QSize units = CardSizeUnits(cardSize);
+    return {CardToScreen(units.width(), zoomPercent), CardToScreen(units.height(), zoomPercent)};
+}
+
+TypedZoom ParseTypedZoom(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    const double value = ok ? v : 0.0;
+    if (value - 100.0 > 1e-7 || value < 1.0)
+        return {100, true};
+    return {int(std::trunc(value)), false};
+}
+
+bool ZoomedRectContains(const CardRect& r, int x, int y, int zoomPercent)
+{
+    const double z = zoomPercent / 100.0;
+    const double left = r.Left * z;
+    const double top = r.Top * z;
+    return left - x <= 1e-7 && top - y <= 1e-7 && (left + r.Width * z) - x >= -1e-7
+        && (top + r.Height * z) - y >= -1e-7;
+}
+
+int ElementIndexAt(const ElementVector& elements, int x, int y, int zoomPercent)
+{
+    for (int i = int(elements.size()); i >= 1; --i) {
+        if (ZoomedRectContains(elements[size_t(i - 1)].Rect, x, y, zoomPercent))
+            return i;
+    }
+    return 0;
+}
+
+const char* GripLabelName(Grip grip)
+{
+    static const char* const kNames[kGripCount] = {"标签6", "标签2", "标签5", "标签4",
+                                                   "标签3", "标签7", "标签8", "标签9"};
+    return kNames[int(grip)];
+}
+
+std::array<QPoint, kGripCount> GripPositions(const CardRect& rect, int zoomPercent, QPoint origin)
+{
+    const CardRect s = CardRectToScreen(rect, zoomPercent);
+    const int leftColumn = origin.x() + s.Left - kGripSize;
+    const int rightColumn = origin.x() + s.Left + s.Width;
+    const int middleColumn = (leftColumn + rightColumn) / 2;
+    const int topRow = origin.y() + s.Top - kGripSize;
+    const int bottomRow = origin.y() + s.Top + s.Height;
+    const int middleRow = (topRow + bottomRow) / 2;
+    return {QPoint(leftColumn, topRow),     QPoint(middleColumn, topRow),
+            QPoint(rightColumn, topRow),    QPoint(leftColumn, middleRow),
+            QPoint(rightColumn, middleRow), QPoint(leftColumn, bottomRow),
+            QPoint(middleColumn, bottomRow), QPoint(rightColumn, bottomRow)};
+}
+
+std::optional<CardRect> ResizedRect(Grip grip, const CardRect& rect, QPoint delta, int zoomPercent)
+{
+    const int dx = ScreenToCard(delta.x(), zoomPercent);
+    const int dy = ScreenToCard(delta.y(), zoomPercent);
+    const bool movesLeft = grip == Grip::TopLeft || grip == Grip::Left || grip == Grip::BottomLeft;
+    const bool movesRight = grip == Grip::TopRight || grip == Grip::Right || grip == Grip::BottomRight;
+    const bool movesTop = grip == Grip::TopLeft || grip == Grip::Top || grip == Grip::TopRight;
+    const bool movesBottom =
+        grip == Grip::BottomLeft || grip == Grip::Bottom || grip == Grip::BottomRight;
+    CardRect r = rect;
+    if (movesLeft) {
+        r.Left += dx;
+        r.Width -= dx;
+    }
+    if (movesRight)
+        r.Width += dx;
+    if (movesTop) {
+        r.Top += dy;
+        r.Height -= dy;
+    }
+    if (movesBottom)
+        r.Height += dy;
+    if (r.Width < 0 || r.Height < 0)
+        return std::nullopt;
+    return r;
+}
+
+void ApplyResizeConstraints(CardElement& element, bool lockRatio)
+{
+    if (ClassifyKind(element.Kind) != ElementFamily::Picture)
+        return;
+    CardRect& r = element.Rect;
+    if (element.Content.startsWith(QLatin1String("QR"))) {
+        if (r.Width > r.Height)
+            r.Width = r.Height;
+        else
+            r.Height = r.Width;
+        return;
+    }
+    if (!lockRatio)
+        return;
+    if (element.FontName.isEmpty()) {
+        const QSize natural = ImageSizeFromBytes(element.Data);
+        if (natural.isValid())
+            element.FontName = QStringLiteral("%1;%2").arg(natural.width()).arg(natural.height());
+    }
+    const QStringList parts = element.FontName.split(u';');
+    double w = r.Width;
+    double h = r.Height;
+    if (parts.size() >= 2) {
+        w = std::trunc(parts[0].toDouble());
+        h = std::trunc(parts[1].toDouble());
+    }
+    if (!(w > 0) || !(h > 0))
+        return; // no proportion to keep
+    r.Width = int(std::trunc(r.Height / (h / w)));
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The designer's geometry as plain functions: canvas size, typed zoom, hit test,
+// grip layout and the resize rules. The window only feeds them control positions.
+#include "document/element.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <array>
+#include <optional>
+
+// Canvas pixels of the card at a zoom; 0 x 0 for an unknown card size.
+QSize CanvasSizeFor(const QString& cardSize, int zoomPercent);
+
+// What the zoom box makes of a typed text: a number outside 1..100 (or no number)
+// is replaced by "100"; the zoom is the whole part of the resulting number.
+struct TypedZoom {
+    int zoom = 100;
+    bool replaced = false; // the box must show "100"
+};
+TypedZoom ParseTypedZoom(const QString& text);
+
+// Whether the element's zoomed rectangle holds the canvas point, edges included.
+bool ZoomedRectContains(const CardRect& rect, int x, int y, int zoomPercent);
+// The topmost element (1-based) holding the point; 0 for none.
+int ElementIndexAt(const ElementVector& elements, int x, int y, int zoomPercent);
+
+// The eight grips, in the order of their labels 标签6, 标签2, 标签5, 标签4,
+// 标签3, 标签7, 标签8, 标签9.
+enum class Grip { TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight };
+inline constexpr int kGripCount = 8;
+inline constexpr int kGripSize = 6;
+const char* GripLabelName(Grip grip);
+
+// Top-left corners of the eight grips (window pixels) around a card rectangle whose
+// canvas origin lies at origin.
+std::array<QPoint, kGripCount> GripPositions(const CardRect& rect, int zoomPercent, QPoint origin);
+
+// The rectangle after a grip was moved by delta canvas pixels from its place. The
+// edges the grip does not hold stay; a grip that did not move leaves the rectangle
+// exactly as it was. Empty when the grip was dropped beyond the opposite side.
+std::optional<CardRect> ResizedRect(Grip grip, const CardRect& rect, QPoint delta, int zoomPercent);
+
+// QR pictures stay square (the smaller side wins); other pictures keep the natural
+// "W;H" proportion of FontName while lockRatio is set, measuring the picture first
+// when FontName is empty. Shapes and texts are left alone, and so is a picture whose
+// proportion cannot be read (a side of 0 or no number).
+void ApplyResizeConstraints(CardElement& element, bool lockRatio);

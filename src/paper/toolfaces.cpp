@@ -1,0 +1,261 @@
+#include "paper/toolfaces.h"
+
+#include "shell/windowlook.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+namespace {
+
+// Icons are drawn on a 24 x 24 grid and scaled to the requested side.
+void DrawIconShape(QPainter& p, ToolIcon icon, const QColor& c)
+{
+    QPen pen(c, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const QColor fill(c.red(), c.green(), c.blue(), 60);
+    auto arrow = [&](QPointF from, QPointF to) {
+        p.drawLine(from, to);
+        const QPointF d = to - from;
+        const qreal len = qSqrt(d.x() * d.x() + d.y() * d.y());
+        const QPointF u = d / len;
+        const QPointF n(-u.y(), u.x());
+        p.drawLine(to, to - u * 5 + n * 4);
+        p.drawLine(to, to - u * 5 - n * 4);
+    };
+    switch (icon) {
+    case ToolIcon::NewOrOpen:
+        p.setBrush(fill);
+        p.drawPolygon(QPolygonF({{5, 3}, {15, 3}, {19, 7}, {19, 21}, {5, 21}}));
+        p.drawLine(QPointF(9, 13), QPointF(15, 13));
+        p.drawLine(QPointF(12, 10), QPointF(12, 16));
+        break;
+    case ToolIcon::Save:
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(4, 4, 16, 16), 2, 2);
+        p.drawRect(QRectF(8, 4, 8, 5));
+        p.drawRect(QRectF(7, 13, 10, 7));
+        break;
+    case ToolIcon::Print:
+        p.drawRect(QRectF(7, 3, 10, 6));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(3, 9, 18, 8), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(7, 14, 10, 7));
+        break;
+    case ToolIcon::Batch:
+        p.setBrush(fill);
+        p.drawRect(QRectF(8, 3, 13, 9));
+        p.drawRect(QRectF(5, 7, 13, 9));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2, 11, 13, 9));
+        break;
+    case ToolIcon::ECard:
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(3, 4, 18, 12), 2, 2);
+        p.drawLine(QPointF(12, 16), QPointF(12, 20));
+        p.drawLine(QPointF(7, 20), QPointF(17, 20));
+        p.drawLine(QPointF(7, 8), QPointF(13, 8));
+        p.drawLine(QPointF(7, 12), QPointF(17, 12));
+        break;
+    case ToolIcon::Help:
+        p.setBrush(fill);
+        p.drawEllipse(QRectF(3, 3, 18, 18));
+        p.drawArc(QRectF(8.5, 6.5, 7, 6), 180 * 16, -270 * 16);
+        p.drawLine(QPointF(12, 12.5), QPointF(12, 14.5));
+        p.drawPoint(QPointF(12, 17.5));
+        break;
+    case ToolIcon::Exit:
+        p.drawArc(QRectF(4, 5, 16, 16), 125 * 16, 290 * 16);
+        p.drawLine(QPointF(12, 3), QPointF(12, 12));
+        break;
+    case ToolIcon::InsertText: {
+        QFont f(QStringLiteral("Serif"));
+        f.setPixelSize(20);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("A"));
+        p.drawLine(QPointF(4, 22), QPointF(20, 22));
+        break;
+    }
+    case ToolIcon::InsertPicture:
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
+        p.drawPolyline(QPolygonF({{5, 17}, {10, 11}, {13, 14}, {16, 10}, {20, 16}}));
+        p.drawEllipse(QRectF(6, 7, 3, 3));
+        break;
+    case ToolIcon::InsertShape:
+        p.setBrush(fill);
+        p.drawRect(QRectF(3, 3, 11, 11));
+        p.drawEllipse(QRectF(10, 10, 11, 11));
+        break;
+    case ToolIcon::Copy:
+        p.drawRect(QRectF(8, 3, 11, 13));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4, 8, 11, 13));
+        break;
+    case ToolIcon::Paste:
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(4, 5, 16, 16), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(8, 2, 8, 5), 1, 1);
+        p.drawLine(QPointF(8, 12), QPointF(16, 12));
+        p.drawLine(QPointF(8, 16), QPointF(14, 16));
+        break;
+    case ToolIcon::Delete:
+        p.drawLine(QPointF(4, 6), QPointF(20, 6));
+        p.drawLine(QPointF(9, 6), QPointF(10, 3));
+        p.drawLine(QPointF(10, 3), QPointF(14, 3));
+        p.drawLine(QPointF(14, 3), QPointF(15, 6));
+        p.setBrush(fill);
+        p.drawPolygon(QPolygonF({{6, 6}, {18, 6}, {17, 21}, {7, 21}}));
+        p.drawLine(QPointF(10, 10), QPointF(10, 17));
+        p.drawLine(QPointF(14, 10), QPointF(14, 17));
+        break;
+    case ToolIcon::MoveDown:
+        p.setBrush(fill);
+        p.drawRect(QRectF(3, 3, 10, 8));
+        arrow(QPointF(17, 4), QPointF(17, 20));
+        p.drawRect(QRectF(3, 13, 10, 8));
+        break;
+    case ToolIcon::MoveUp:
+        p.setBrush(fill);
+        p.drawRect(QRectF(3, 13, 10, 8));
+        arrow(QPointF(17, 20), QPointF(17, 4));
+        p.drawRect(QRectF(3, 3, 10, 8));
+        break;
+    case ToolIcon::Undo:
+        p.drawArc(QRectF(5, 6, 15, 14), 90 * 16, -200 * 16);
+        arrow(QPointF(11, 6), QPointF(5, 6));
+        break;
+    case ToolIcon::Redo:
+        p.drawArc(QRectF(4, 6, 15, 14), 90 * 16, 200 * 16);
+        arrow(QPointF(13, 6), QPointF(19, 6));
+        break;
+    case ToolIcon::Menu:
+        p.drawLine(QPointF(5, 6), QPointF(19, 6));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        p.drawLine(QPointF(5, 18), QPointF(19, 18));
+        break;
+    case ToolIcon::Busy:
+        p.setBrush(fill);
+        p.drawPolygon(QPolygonF({{6, 3}, {18, 3}, {12, 12}}));
+        p.drawPolygon(QPolygonF({{6, 21}, {18, 21}, {12, 12}}));
+        break;
+    }
+}
+
+QFont CaptionFont(int pixelSize)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+} // namespace
+
+QImage DrawToolIcon(ToolIcon icon, int side, const QColor& colour)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 24.0, side / 24.0);
+    DrawIconShape(p, icon, colour);
+    return image;
+}
+
+QImage DrawToolFace(QSize size, ToolIcon icon, const QString& caption, int state, bool onDark)
+{
+    QImage face(size, QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(face.rect()).adjusted(1, 1, -1, -1);
+    if (state > 0) {
+        QLinearGradient ground(0, 0, 0, size.height());
+        if (onDark) {
+            ground.setColorAt(0, QColor(255, 255, 255, state == 2 ? 70 : 45));
+            ground.setColorAt(1, QColor(255, 255, 255, state == 2 ? 40 : 20));
+            p.setPen(QColor(255, 255, 255, 110));
+        } else {
+            ground.setColorAt(0, state == 2 ? QColor(196, 217, 242) : QColor(236, 244, 253));
+            ground.setColorAt(1, state == 2 ? QColor(170, 200, 236) : QColor(205, 224, 248));
+            p.setPen(QColor(120, 160, 210));
+        }
+        p.setBrush(ground);
+        p.drawRoundedRect(box, 4, 4);
+    }
+    const QColor ink = onDark ? QColor(255, 255, 255) : QColor(38, 84, 150);
+    const int side = 26;
+    const QImage glyph = DrawToolIcon(icon, side, ink);
+    const int iconTop = 5 + (state == 2 ? 1 : 0);
+    p.drawImage(QPointF((size.width() - side) / 2.0, iconTop), glyph);
+    p.setFont(CaptionFont(11));
+    p.setPen(onDark ? QColor(235, 242, 252) : QColor(40, 48, 60));
+    const QRectF text(1, iconTop + side + 2, size.width() - 2, size.height() - iconTop - side - 3);
+    // A caption too long for one line is split into two balanced lines.
+    QString shown = caption;
+    if (p.fontMetrics().horizontalAdvance(caption) > text.width())
+        shown.insert((caption.size() + 1) / 2, u'\n');
+    p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, shown);
+    return face;
+}
+
+QImage DrawDesignerBackground(QSize size, int titleHeight, const QString& title)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(kKeyMagenta);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing, false); // the key colour must stay pure
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0, 0, size.width(), size.height()), 12, 12);
+    QLinearGradient ground(0, 0, 0, size.height());
+    ground.setColorAt(0, QColor(238, 243, 250));
+    ground.setColorAt(1, QColor(214, 224, 238));
+    p.fillPath(outline, ground);
+    QPainterPath band;
+    band.addRoundedRect(QRectF(0, 0, size.width(), titleHeight + 12), 12, 12);
+    band = band.intersected([&] {
+        QPainterPath top;
+        top.addRect(QRectF(0, 0, size.width(), titleHeight));
+        return top;
+    }());
+    QLinearGradient bandFill(0, 0, 0, titleHeight);
+    bandFill.setColorAt(0, QColor(58, 118, 190));
+    bandFill.setColorAt(1, QColor(28, 70, 132));
+    p.fillPath(band, bandFill);
+    p.setPen(QColor(22, 58, 110));
+    p.drawPath(outline);
+    // Emblem: two overlapping cards.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(255, 255, 255), 1.5));
+    p.setBrush(QColor(255, 255, 255, 60));
+    p.drawRoundedRect(QRectF(22, 16, 40, 26), 3, 3);
+    p.setBrush(QColor(255, 255, 255, 220));
+    p.drawRoundedRect(QRectF(30, 26, 40, 26), 3, 3);
+    p.setPen(QPen(QColor(28, 70, 132), 2));
+    p.drawLine(QPointF(35, 34), QPointF(52, 34));
+    p.drawLine(QPointF(35, 40), QPointF(62, 40));
+    p.drawLine(QPointF(35, 45), QPointF(58, 45));
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(20);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(84, 12, 380, 30), Qt::AlignLeft | Qt::AlignVCenter, title);
+    font.setPixelSize(12);
+    font.setBold(false);
+    p.setFont(font);
+    p.setPen(QColor(200, 220, 245));
+    p.drawText(QRect(84, 40, 380, 20), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("纸质名片设计"));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // Repaint the key colour outside the rounded outline, which antialiasing may have touched.
+    QPainterPath outside;
+    outside.addRect(QRectF(0, 0, size.width(), size.height()));
+    p.fillPath(outside.subtracted(outline), kKeyMagenta);
+    return picture;
+}

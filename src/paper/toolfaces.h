@@ -1,0 +1,21 @@
+#pragma once
+// Pictures of the designer's own look, drawn in code: the window background with its
+// key-colour outline, the faces of the tool buttons and the small icons.
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+enum class ToolIcon {
+    NewOrOpen, Save, Print, Batch, ECard, Help, Exit,
+    InsertText, InsertPicture, InsertShape, Copy, Paste, Delete, MoveDown, MoveUp, Undo, Redo,
+    Menu, Busy
+};
+
+// Background of the designer window: a rounded body on magenta, a title band of
+// titleHeight pixels with the program's emblem and title.
+QImage DrawDesignerBackground(QSize size, int titleHeight, const QString& title);
+// One face of a tool button: icon above its caption; state 0 normal, 1 hot, 2 pressed.
+// onDark draws for the title band (light caption on the dark band).
+QImage DrawToolFace(QSize size, ToolIcon icon, const QString& caption, int state, bool onDark);
+// A bare icon of the given side, for labels and picture boxes.
+QImage DrawToolIcon(ToolIcon icon, int side, const QColor& colour);

@@ -1,0 +1,83 @@
+#pragma once
+// Opens the real designer window on a card built by the test, offscreen.
+#include <QApplication>
+#include <QComboBox>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "answers.h"
+
+#include "document/state.h"
+#include "document/undo.h"
+#include "paper/designerwindow.h"
+#include "paper/paperstate.h"
+#include "platform/files.h"
+#include "platform/programstate.h"
+#include "testsupport.h"
+
+// Runs action and closes the modal window it opens; the window's name, or empty when
+// none opened.
+inline QString ModalOpenedBy(const std::function<void()>& action)
+{
+    ScriptedAnswers answers;
+    QString shown;
+    answers.HandleModal([&](QDialog& window) {
+        shown = window.objectName();
+        window.reject();
+        return window.result();
+    });
+    action();
+    return shown;
+}
+
+inline CardElement Box(int left, int top, int width, int height, int bgr = 0x0000FF)
+{
+    CardElement e;
+    e.Kind = kKindRectangle;
+    e.Rect = {left, top, width, height};
+    e.Colour = bgr; // 0x00BBGGRR
+    e.Opacity = 255;
+    return e;
+}
+
+class DesignerTest : public StateTest {
+protected:
+    void Open(const ElementVector& card, int zoom = 50, const QString& size = kCardSize90x55)
+    {
+        gCardSize = size;
+        gElements = card;
+        window = std::make_unique<PaperDesignerWindow>();
+        window->StartWithCurrentCard();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        if (zoom != 50)
+            SetZoom(zoom);
+    }
+    void TearDown() override { window.reset(); }
+
+    void SetZoom(int zoom)
+    {
+        auto* box = Child<QComboBox>("组合框1");
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), QString::number(zoom));
+        ASSERT_EQ(gZoomPercent, zoom);
+    }
+
+    template <class T = QWidget> T* Child(const char* name) const
+    {
+        T* child = window->findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    QWidget* Canvas() const { return Child("显示画板"); }
+    QPoint GripPos(const char* name) const { return Child(name)->pos(); }
+    // Colour of the canvas at a canvas pixel.
+    QColor Pixel(int x, int y) const { return window->CanvasPicture().pixelColor(x, y); }
+
+    std::unique_ptr<PaperDesignerWindow> window;
+};

@@ -1,0 +1,257 @@
+#include "designerfixture.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+
+// Card units 100..300 x 50..150 at zoom 50 cover canvas pixels 50..150 x 25..75.
+const CardElement kBox = Box(100, 50, 200, 100);
+
+TEST_F(DesignerTest, PressHitsTheRightEdgeAndMissesOnePixelBeyond)
+{
+    Open({kBox});
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(151, 60));
+    EXPECT_EQ(gSelectedElement, 0);
+    EXPECT_FALSE(Child("标签6")->isVisible());
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(150, 75));
+    EXPECT_EQ(gSelectedElement, 1);
+    EXPECT_TRUE(Child("标签6")->isVisible());
+    EXPECT_TRUE(Canvas()->hasFocus());
+    // A press on empty canvas keeps the selection.
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(300, 200));
+    EXPECT_EQ(gSelectedElement, 1);
+    EXPECT_TRUE(Child("标签6")->isVisible());
+}
+
+TEST_F(DesignerTest, PressSelectsTheTopmostElement)
+{
+    Open({Box(0, 0, 200, 200, 0x0000FF), Box(100, 100, 200, 200, 0xFF0000)});
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(75, 75));
+    EXPECT_EQ(gSelectedElement, 2);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(25, 25));
+    EXPECT_EQ(gSelectedElement, 1);
+}
+
+TEST_F(DesignerTest, DragMovesByTwiceTheMouseDistanceAtHalfZoomAndUndoes)
+{
+    Open({kBox});
+    const int undoBefore = gUndoPosition;
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
+    EXPECT_EQ(gGrabOffsetX, 50);
+    EXPECT_EQ(gGrabOffsetY, 35);
+    QTest::mouseMove(Canvas(), QPoint(115, 70));
+    QTest::mouseMove(Canvas(), QPoint(130, 80));
+    // While the button is held the card is not repainted.
+    EXPECT_EQ(Pixel(60, 30), QColor(255, 0, 0));
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{160, 90, 200, 100}));
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, QPoint(130, 80));
+    EXPECT_EQ(gCanvasDragging, 0);
+    EXPECT_EQ(gUndoPosition, undoBefore + 1);
+    EXPECT_EQ(Pixel(60, 30), QColor(255, 255, 255)); // old place cleared
+    EXPECT_EQ(Pixel(170, 90), QColor(255, 0, 0));    // drawn at the new place
+    EXPECT_EQ(GripPos("标签9"), window->CanvasOrigin() + QPoint(80 + 100, 45 + 50));
+
+    // Moves without the button held do not drag.
+    QTest::mouseMove(Canvas(), QPoint(200, 200));
+    EXPECT_EQ(ElementAt(1).Rect.Left, 160);
+
+    QTest::keyClick(Canvas(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(gUndoPosition, undoBefore);
+    EXPECT_EQ(ElementAt(1).Rect, kBox.Rect);
+    EXPECT_EQ(gSelectedElement, 0);
+    EXPECT_EQ(Pixel(60, 30), QColor(255, 0, 0));
+    EXPECT_EQ(Pixel(170, 90), QColor(255, 255, 255));
+    QTest::keyClick(Canvas(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(ElementAt(1).Rect.Left, 160);
+}
+
+TEST_F(DesignerTest, ClickWithoutMovingRecordsOneSnapshot)
+{
+    Open({kBox});
+    const int undoBefore = gUndoPosition;
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
+    EXPECT_EQ(gUndoPosition, undoBefore + 1);
+    EXPECT_EQ(ElementAt(1).Rect, kBox.Rect);
+}
+
+TEST_F(DesignerTest, GripsFollowEveryThirdMove)
+{
+    Open({kBox});
+    gDragMoveCount = 0;
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
+    const QPoint start = GripPos("标签6");
+    QTest::mouseMove(Canvas(), QPoint(102, 60));
+    QTest::mouseMove(Canvas(), QPoint(104, 60));
+    EXPECT_EQ(GripPos("标签6"), start);
+    QTest::mouseMove(Canvas(), QPoint(106, 60));
+    EXPECT_EQ(GripPos("标签6"), start + QPoint(6, 0));
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, QPoint(106, 60));
+}
+
+TEST_F(DesignerTest, DragEndsWhereThePointerLeftTheCanvas)
+{
+    Open({kBox});
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
+    QTest::mouseMove(Canvas(), QPoint(110, 60));
+    QTest::mouseMove(Canvas(), QPoint(460, 60)); // beyond the 450-pixel canvas
+    EXPECT_EQ(gCanvasDragging, 0);
+    EXPECT_EQ(ElementAt(1).Rect.Left, 120);
+    EXPECT_EQ(Pixel(70, 30), QColor(255, 0, 0));
+    QTest::mouseMove(Canvas(), QPoint(300, 60));
+    EXPECT_EQ(ElementAt(1).Rect.Left, 120);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, QPoint(300, 60));
+}
+
+TEST_F(DesignerTest, RightReleaseOnTheSelectionOpensTheProcessingMenu)
+{
+    Open({kBox, Box(400, 300, 100, 100)});
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("处理菜单"));
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(Canvas(), Qt::RightButton, {}, QPoint(100, 60));
+    EXPECT_FALSE(menu->isVisible()); // nothing selected yet
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
+    QTest::mouseClick(Canvas(), Qt::RightButton, {}, QPoint(220, 170)); // the other element
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(gSelectedElement, 1);
+    QTest::mouseClick(Canvas(), Qt::RightButton, {}, QPoint(100, 60));
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+}
+
+class KeyTest : public DesignerTest {
+protected:
+    void Key(QEvent::Type type, int key, Qt::KeyboardModifiers mods = {}, bool repeat = false)
+    {
+        QKeyEvent event(type, key, mods, QString(), repeat);
+        QApplication::sendEvent(Canvas(), &event);
+    }
+};
+
+TEST_F(KeyTest, HeldDownMovesTwelveUnitsOnTheRealRelease)
+{
+    Open({kBox}, 100);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(150, 100));
+    const int undoBefore = gUndoPosition;
+    Key(QEvent::KeyPress, Qt::Key_Down);
+    for (int i = 0; i < 11; ++i) {
+        Key(QEvent::KeyRelease, Qt::Key_Down, {}, true); // X11 auto-repeat pair
+        Key(QEvent::KeyPress, Qt::Key_Down, {}, true);
+    }
+    EXPECT_EQ(ElementAt(1).Rect.Top, 50);
+    Key(QEvent::KeyRelease, Qt::Key_Down);
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{100, 62, 200, 100}));
+    EXPECT_EQ(gUndoPosition, undoBefore + 1);
+    EXPECT_EQ(Pixel(150, 55), QColor(255, 255, 255));
+    EXPECT_EQ(Pixel(150, 161), QColor(255, 0, 0));
+    EXPECT_EQ(GripPos("标签7").y(), window->CanvasOrigin().y() + 162);
+}
+
+TEST_F(KeyTest, TapsNudgeOneUnitAtAnyZoomAndCountEveryKey)
+{
+    Open({Box(0, 10, 20, 20)});
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(5, 10));
+    QTest::keyClick(Canvas(), Qt::Key_Right);
+    EXPECT_EQ(ElementAt(1).Rect.Left, 1);
+    // Shift's own key-downs count too; tapping Left then moves by all of them.
+    Key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    Key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, true);
+    Key(QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier);
+    Key(QEvent::KeyRelease, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(ElementAt(1).Rect.Left, -2);
+    // Releasing Ctrl after Ctrl+C resets the count and moves nothing.
+    Key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    Key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    Key(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier);
+    Key(QEvent::KeyRelease, Qt::Key_Control);
+    EXPECT_EQ(gKeyRepeatCount, 0);
+    EXPECT_EQ(ElementAt(1).Rect.Left, -2);
+    // Losing the focus between key-down and key-up discards the count.
+    Key(QEvent::KeyPress, Qt::Key_Up);
+    Child("组合框1")->setFocus();
+    EXPECT_EQ(gKeyRepeatCount, 0);
+}
+
+TEST_F(KeyTest, DeleteClearsTheSelectionAndWhitensTheArea)
+{
+    Open({Box(0, 0, 900, 550, 0x00FF00), kBox});
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
+    ASSERT_EQ(gSelectedElement, 2);
+    const int undoBefore = gUndoPosition;
+    QTest::keyClick(Canvas(), Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(ElementCount(), 1);
+    EXPECT_EQ(gSelectedElement, 0);
+    EXPECT_EQ(gUndoPosition, undoBefore + 1);
+    EXPECT_FALSE(Child("标签6")->isVisible());
+    EXPECT_TRUE(Child("画板遮蔽")->isVisible());
+    EXPECT_EQ(Pixel(100, 50), QColor(0, 255, 0)); // the element below shows again
+    QTest::keyClick(Canvas(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ElementCount(), 2);
+    EXPECT_EQ(Pixel(100, 50), QColor(255, 0, 0));
+    // Ctrl+Shift+Z is not undo.
+    QTest::keyClick(Canvas(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ElementCount(), 2);
+}
+
+TEST_F(KeyTest, DeletingTheOnlyElementLeavesWhite)
+{
+    Open({kBox});
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
+    QTest::keyClick(Canvas(), Qt::Key_Delete);
+    EXPECT_TRUE(gElements.empty());
+    EXPECT_EQ(Pixel(100, 50), QColor(255, 255, 255));
+}
+
+TEST_F(KeyTest, CopyAndPastePlaceCopiesAtTheCorner)
+{
+    Open({Box(120, 80, 40, 40)});
+    QTest::keyClick(Canvas(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ElementCount(), 1); // nothing copied yet
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(70, 50));
+    const int undoBefore = gUndoPosition;
+    QTest::keyClick(Canvas(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(Canvas(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(Canvas(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(ElementCount(), 3);
+    EXPECT_EQ(ElementAt(3).Rect, (CardRect{0, 0, 40, 40}));
+    EXPECT_EQ(gSelectedElement, 3);
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{120, 80, 40, 40}));
+    EXPECT_EQ(gUndoPosition, undoBefore + 2);
+    EXPECT_EQ(Pixel(5, 5), QColor(255, 0, 0));
+}
+
+TEST_F(KeyTest, DeletingDuringADragEndsIt)
+{
+    Open({kBox, Box(400, 300, 100, 100)});
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
+    QTest::keyClick(Canvas(), Qt::Key_Delete);
+    const int undoAfterDelete = gUndoPosition;
+    EXPECT_EQ(gCanvasDragging, 0);
+    QTest::mouseMove(Canvas(), QPoint(120, 70));
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, QPoint(120, 70));
+    EXPECT_EQ(gUndoPosition, undoAfterDelete);
+    ASSERT_EQ(ElementCount(), 1);
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{400, 300, 100, 100}));
+}
+
+TEST_F(DesignerTest, RulerMarksFollowThePointer)
+{
+    Open({});
+    const QPoint onCanvas = Canvas()->mapToGlobal(QPoint(40, 30));
+    QCursor::setPos(onCanvas);
+    window->TrackRulerCursor();
+    EXPECT_EQ(Child("标签18")->x(), Child("横尺")->mapFromGlobal(onCanvas).x());
+    EXPECT_EQ(Child("标签19")->y(), Child("纵尺")->mapFromGlobal(onCanvas).y());
+}
+
+TEST_F(DesignerTest, DraggingPastTheCardEdgeKeepsTheCardIntact)
+{
+    Open({Box(0, 0, 100, 100), Box(800, 450, 100, 100, 0x00FF00)});
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(45, 45));
+    QTest::mouseMove(Canvas(), QPoint(30, 45));
+    QTest::mouseMove(Canvas(), QPoint(15, 45));
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, QPoint(15, 45));
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{-60, 0, 100, 100}));
+    EXPECT_EQ(Pixel(0, 10), QColor(255, 0, 0));
+    EXPECT_EQ(Pixel(19, 10), QColor(255, 0, 0));
+    EXPECT_EQ(Pixel(21, 10), QColor(255, 255, 255));
+    EXPECT_EQ(Pixel(449, 274), QColor(0, 255, 0)); // the far corner is untouched
+}

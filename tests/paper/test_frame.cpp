@@ -1,0 +1,167 @@
+#include "designerfixture.h"
+
+#include <QLineEdit>
+
+#include "answers.h"
+#include "paper/canvasgeometry.h"
+#include "paper/designerwidgets.h"
+
+TEST(TypedZoom, OutOfRangeOrNoNumberBecomesHundred)
+{
+    struct Case {
+        const char* text;
+        int zoom;
+        bool replaced;
+    } const cases[] = {
+        {"150", 100, true}, {"0", 100, true},    {"0.5", 100, true}, {"x", 100, true},
+        {"", 100, true},    {"75.6", 75, false}, {"1", 1, false},    {"100", 100, false},
+        {"100.00000001", 100, false},
+    };
+    for (const Case& c : cases) {
+        const TypedZoom z = ParseTypedZoom(QString::fromUtf8(c.text));
+        EXPECT_EQ(z.zoom, c.zoom) << c.text;
+        EXPECT_EQ(z.replaced, c.replaced) << c.text;
+    }
+}
+
+TEST_F(DesignerTest, CanvasAndScrollRangesFollowCardAndZoom)
+{
+    struct Case {
+        QString size;
+        int zoom;
+        QSize canvas;
+        int hMax, vMax; // 0 when the canvas fits its viewport
+    } const cases[] = {
+        {kCardSize90x55, 50, {450, 275}, 0, 0},
+        {kCardSize90x55, 100, {900, 550}, 392, 198},
+        {kCardSize90x54, 50, {450, 270}, 0, 0},
+        {kCardSize55x90, 100, {550, 900}, 42, 548},
+        {QStringLiteral("8*5cm"), 50, {0, 0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ResetProgramState();
+        Open({}, c.zoom, c.size);
+        SCOPED_TRACE(c.size.toStdString() + " @" + std::to_string(c.zoom));
+        EXPECT_EQ(Canvas()->size(), c.canvas);
+        EXPECT_EQ(Canvas()->pos(), QPoint(5, 5));
+        EXPECT_EQ(Child<QScrollBar>("横向滚动条1")->maximum(), c.hMax);
+        EXPECT_EQ(Child<QScrollBar>("纵向滚动条1")->maximum(), c.vMax);
+        EXPECT_EQ(window->CanvasPicture().size(), c.canvas);
+    }
+    // The layout's own values for a card that fits: 5 + 275 - 357.
+    ResetProgramState();
+    Open({});
+    EXPECT_EQ(window->VerticalScrollMaximum(), -77);
+    EXPECT_FALSE(Child<QScrollBar>("纵向滚动条1")->isEnabled());
+}
+
+TEST_F(DesignerTest, ScrollingMovesCanvasRulerAndGrips)
+{
+    Open({Box(100, 50, 200, 100)}, 100);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(150, 100));
+    const QPoint gripBefore = GripPos("标签6");
+    Child<QScrollBar>("纵向滚动条1")->setValue(50);
+    EXPECT_EQ(Canvas()->y(), -45);
+    EXPECT_EQ(Child("纵尺")->y(), -27);
+    EXPECT_EQ(GripPos("标签6"), gripBefore - QPoint(0, 50));
+    Child<QScrollBar>("横向滚动条1")->setValue(30);
+    EXPECT_EQ(Canvas()->x(), -25);
+    EXPECT_EQ(Child("横尺")->x(), -7);
+}
+
+TEST_F(DesignerTest, TypedZoomIsAppliedOnEveryKeystroke)
+{
+    Open({Box(0, 0, 900, 550, 0x00FF00)});
+    auto* edit = Child<QComboBox>("组合框1")->lineEdit();
+    struct Case {
+        const char* typed;
+        const char* shown;
+        int zoom;
+    } const cases[] = {{"150", "100", 100}, {"0", "100", 100}, {"75.6", "75.6", 75}, {"q", "100", 100}};
+    for (const Case& c : cases) {
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(gZoomPercent, c.zoom) << c.typed;
+        EXPECT_EQ(Canvas()->size(), QSize(900 * c.zoom / 100, 550 * c.zoom / 100)) << c.typed;
+        // The whole card is drawn again: the green box fills the canvas.
+        EXPECT_EQ(Pixel(Canvas()->width() - 1, Canvas()->height() - 1), QColor(0, 255, 0)) << c.typed;
+    }
+}
+
+TEST_F(DesignerTest, ChoosingAZoomItemRedrawsTheCard)
+{
+    Open({Box(100, 100, 100, 100)});
+    auto* box = Child<QComboBox>("组合框1");
+    box->setCurrentIndex(2);
+    emit box->activated(2); // what a pick from the list sends
+    EXPECT_EQ(gZoomPercent, 75);
+    EXPECT_EQ(Canvas()->size(), QSize(675, 412));
+    EXPECT_EQ(Pixel(100, 100), QColor(255, 0, 0));
+    EXPECT_EQ(Pixel(70, 70), QColor(255, 255, 255));
+}
+
+TEST_F(DesignerTest, PrintTakesTheCardSizeFromTheCardAtAnyZoom)
+{
+    QList<QSize> printed;
+    SetCardPrintHandler([&](const QImage& card) { printed << card.size(); });
+    Open({Box(0, 0, 10, 10)}, 75);
+    window->findChild<QAbstractButton*>(QStringLiteral("超级按钮18888"))->click();
+    SetZoom(1);
+    window->PrintCurrentCard();
+    SetCardPrintHandler({});
+    EXPECT_EQ(printed, (QList<QSize>{{900, 550}, {900, 550}}));
+}
+
+TEST_F(DesignerTest, SaveAsPictureWritesTheWholeCard)
+{
+    Open({Box(0, 0, 450, 550, 0xFF0000)}, 75);
+    const auto dir = FreshTempDir();
+    const QString path = dir->filePath(QStringLiteral("名片.png"));
+    ScriptedAnswers answers;
+    answers.Answer(true, path);
+    window->SaveCardPicture();
+    const QImage saved(path);
+    ASSERT_EQ(saved.size(), QSize(900, 550));
+    EXPECT_EQ(saved.pixelColor(10, 10), QColor(0, 0, 255));
+    EXPECT_EQ(saved.pixelColor(800, 10), QColor(255, 255, 255));
+    ASSERT_EQ(answers.messages().size(), 1);
+    EXPECT_TRUE(answers.messages()[0].startsWith(QStringLiteral("图片已保存")));
+}
+
+TEST_F(DesignerTest, QuestionsAnsweredNoChangeNothing)
+{
+    Open({Box(0, 0, 10, 10)});
+    ScriptedAnswers answers;
+    answers.Answer(false);
+    answers.Answer(false);
+    answers.Answer(false);
+    window->findChild<QAbstractButton*>(QStringLiteral("超级按钮2"))->click();
+    window->findChild<QAbstractButton*>(QStringLiteral("超级按钮8"))->click();
+    window->findChild<QAbstractButton*>(QStringLiteral("超级按钮18"))->click();
+    ASSERT_EQ(answers.asked.size(), 3);
+    EXPECT_EQ(answers.asked[0].text, QStringLiteral("是否要退出Veltrane名片设计系统?"));
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("询问"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ElementCount(), 1);
+}
+
+TEST_F(DesignerTest, RulersMarkCardMillimetres)
+{
+    Open({}, 100);
+    // At zoom 100 a card millimetre is 10 canvas pixels; tick 0 lies over the canvas's left edge.
+    const QImage ruler = Child<RulerBoard>("横尺")->Picture();
+    const int zero = Canvas()->mapTo(window.get(), QPoint(0, 0)).x()
+                   - Child("横尺")->mapTo(window.get(), QPoint(0, 0)).x();
+    const int bottom = ruler.height() - 3;
+    for (int mm : {0, 1, 5, 10, 20})
+        EXPECT_LT(ruler.pixelColor(zero + mm * 10, bottom).lightness(), 128) << mm;
+    EXPECT_GT(ruler.pixelColor(zero + 5, bottom).lightness(), 200);
+}
+
+TEST_F(DesignerTest, PrintWithoutPrintLayoutShowsItsStandIn)
+{
+    Open({});
+    EXPECT_EQ(ModalOpenedBy([&] { Child<QAbstractButton>("超级按钮18888")->click(); }),
+              QStringLiteral("PrintLayoutWindow"));
+}

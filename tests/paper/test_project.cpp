@@ -1,0 +1,201 @@
+#include "designerfixture.h"
+
+#include <QFileInfo>
+
+#include "answers.h"
+#include "paper/canvasgeometry.h"
+#include "platform/files.h"
+#include "document/paperproject.h"
+#include "shell/newproject.h"
+#include "shell/placeholders.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+
+class ProjectTest : public DesignerTest {
+protected:
+    // Creates the designer as the start window does; the new-card chooser opens the
+    // project at path.
+    void OpenThroughChooser(ScriptedAnswers& answers, const QString& path)
+    {
+        answers.HandleModal([path](QDialog& dialog) {
+            auto* chooser = qobject_cast<NewPaperCardDialog*>(&dialog);
+            EXPECT_NE(chooser, nullptr);
+            gDialogText = path;
+            chooser->LoadPaperProject();
+            EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+            return dialog.result();
+        });
+        window = std::make_unique<PaperDesignerWindow>();
+        window->InitPaperDesigner();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+};
+
+TEST_F(ProjectTest, OpenDragSaveReopenKeepsTheDroppedPlace)
+{
+    const auto dir = FreshTempDir();
+    const QString original = dir->filePath(QStringLiteral("模板.vtb"));
+    ASSERT_TRUE(WriteFileAtomically(
+        original, BuildPaperProjectFile({Box(0, 0, 900, 550, 0xEEEEEE), Box(100, 50, 200, 100)},
+                                        kCardSize90x54, QByteArray())));
+    ScriptedAnswers answers;
+    OpenThroughChooser(answers, original);
+    ASSERT_EQ(ElementCount(), 2);
+    EXPECT_EQ(Canvas()->size(), QSize(450, 270));
+    EXPECT_EQ(gUndoPosition, 1);
+    EXPECT_EQ(Pixel(60, 30), QColor(255, 0, 0));
+
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
+    QTest::mouseMove(Canvas(), QPoint(160, 100));
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, QPoint(160, 100));
+    ASSERT_EQ(ElementAt(2).Rect, (CardRect{220, 130, 200, 100}));
+
+    answers.HandleModal([](QDialog& chooser) {
+        EXPECT_EQ(chooser.objectName(), QStringLiteral("SaveChoiceDialog"));
+        chooser.findChild<QAbstractButton*>(QStringLiteral("图形按钮1"))->click();
+        return chooser.result();
+    });
+    answers.Answer(true, QStringLiteral("拖动后"));
+    answers.Answer(true, dir->path());
+    Child<QAbstractButton>("超级按钮7")->click();
+    EXPECT_EQ(answers.messages().value(0), QStringLiteral("恭喜,保存成功"));
+    EXPECT_FALSE(Child("外形框2")->isVisible());
+    EXPECT_TRUE(gDialogText.isEmpty());
+
+    const QString saved = dir->filePath(QStringLiteral("拖动后.vtb"));
+    window.reset();
+    ResetProgramState();
+    OpenThroughChooser(answers, saved);
+    ASSERT_EQ(ElementCount(), 2);
+    EXPECT_EQ(gCardSize, kCardSize90x54);
+    EXPECT_EQ(ElementAt(2).Rect, (CardRect{220, 130, 200, 100}));
+    EXPECT_EQ(Pixel(120, 75), QColor(255, 0, 0));
+    EXPECT_NE(Pixel(60, 30), QColor(255, 0, 0));
+}
+
+TEST_F(ProjectTest, SampleTemplateDraggedAndSavedReopensWhereDropped)
+{
+    const QString sample = ProgramPath(QStringLiteral("sample/vtb/商务经典/蓝色商务.vtb"));
+    ASSERT_TRUE(QFileInfo::exists(sample)) << "the sample templates are made at build time";
+    ScriptedAnswers answers;
+    OpenThroughChooser(answers, sample);
+    ASSERT_GE(ElementCount(), 2);
+    // Drag the topmost element by its centre 20 pixels right and 10 down (40 and 20
+    // card units at zoom 50).
+    const CardElement top = ElementAt(ElementCount());
+    const QPoint centre((top.Rect.Left + top.Rect.Width / 2) / 2, (top.Rect.Top + top.Rect.Height / 2) / 2);
+    ASSERT_EQ(ElementIndexAt(gElements, centre.x(), centre.y(), 50), ElementCount());
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, centre);
+    QTest::mouseMove(Canvas(), centre + QPoint(10, 5));
+    QTest::mouseMove(Canvas(), centre + QPoint(20, 10));
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, centre + QPoint(20, 10));
+    const CardRect dropped = ElementAt(ElementCount()).Rect;
+    EXPECT_EQ(dropped.Left - top.Rect.Left, 40);
+    EXPECT_EQ(dropped.Top - top.Rect.Top, 20);
+
+    const auto dir = FreshTempDir();
+    answers.HandleModal([](QDialog& chooser) {
+        chooser.findChild<QAbstractButton*>(QStringLiteral("图形按钮1"))->click();
+        return chooser.result();
+    });
+    answers.Answer(true, QStringLiteral("我的名片"));
+    answers.Answer(true, dir->path());
+    window->SaveProjectOrPicture();
+    ASSERT_EQ(answers.messages().value(0), QStringLiteral("恭喜,保存成功"));
+    const ElementVector saved = gElements;
+
+    window.reset();
+    ResetProgramState();
+    OpenThroughChooser(answers, dir->filePath(QStringLiteral("我的名片.vtb")));
+    ASSERT_EQ(ElementCount(), int(saved.size()));
+    EXPECT_EQ(ElementAt(ElementCount()).Rect, dropped);
+    EXPECT_EQ(ElementAt(ElementCount()).Content, top.Content);
+}
+
+TEST_F(ProjectTest, ExitEndsTheProgramWithCodeZero)
+{
+    Open({});
+    QList<int> ended;
+    const ProgramEnder previous = SetProgramEnder([&](int code) { ended << code; });
+    ScriptedAnswers answers;
+    answers.Answer(true);
+    Child<QAbstractButton>("超级按钮2")->click();
+    SetProgramEnder(previous);
+    EXPECT_EQ(ended, QList<int>{0});
+}
+
+TEST_F(ProjectTest, NewProjectAndElectronicModeRestartTheProgram)
+{
+    Open({});
+    QList<QStringList> started;
+    QList<int> ended;
+    const ProcessStarter previousStarter =
+        SetProcessStarter([&](const QString&, const QStringList& arguments) {
+            started << arguments;
+            return true;
+        });
+    const ProgramEnder previousEnder = SetProgramEnder([&](int code) { ended << code; });
+    ScriptedAnswers answers;
+    answers.Answer(true);
+    answers.Answer(true);
+    Child<QAbstractButton>("超级按钮8")->click();
+    Child<QAbstractButton>("超级按钮18")->click();
+    SetProcessStarter(previousStarter);
+    SetProgramEnder(previousEnder);
+    EXPECT_EQ(started, (QList<QStringList>{{QStringLiteral("1")}, {QStringLiteral("2")}}));
+    EXPECT_EQ(ended, (QList<int>{0, 0}));
+}
+
+TEST_F(ProjectTest, SaveChooserClosedWithoutChoiceSavesNothing)
+{
+    Open({Box(0, 0, 10, 10)});
+    ScriptedAnswers answers;
+    answers.HandleModal([](QDialog& chooser) {
+        chooser.reject();
+        return chooser.result();
+    });
+    Child<QAbstractButton>("超级按钮7")->click();
+    EXPECT_TRUE(answers.asked.isEmpty()); // neither a file name nor a message
+    EXPECT_FALSE(Child("外形框2")->isVisible());
+}
+
+TEST_F(ProjectTest, BatchProductionOpensTheBatchChooser)
+{
+    Open({});
+    EXPECT_EQ(ModalOpenedBy([&] { Child<QAbstractButton>("超级按钮17")->click(); }),
+              QStringLiteral("BatchSourceDialog"));
+}
+
+TEST_F(ProjectTest, TheStartWindowOpensTheRegisteredDesigner)
+{
+    RegisterPaperDesigner();
+    ASSERT_TRUE(HasRegisteredEntry(QStringLiteral("PaperDesignerWindow")));
+    ScriptedAnswers answers;
+    answers.HandleModal([](QDialog& chooser) {
+        EXPECT_EQ(chooser.objectName(), QStringLiteral("NewPaperCardDialog"));
+        gCardSize = kCardSize55x90;
+        gElements = {Box(0, 0, 550, 900, 0x00FF00)};
+        chooser.accept();
+        return chooser.result();
+    });
+    QSize canvas;
+    QColor corner;
+    answers.HandleModal([&](QDialog& designer) {
+        EXPECT_EQ(designer.objectName(), QStringLiteral("PaperDesignerWindow"));
+        auto& paper = static_cast<PaperDesignerWindow&>(designer);
+        canvas = designer.findChild<QWidget*>(QStringLiteral("显示画板"))->size();
+        corner = paper.CanvasPicture().pixelColor(0, 0);
+        designer.reject();
+        return designer.result();
+    });
+    QList<int> ended;
+    const ProgramEnder previous = SetProgramEnder([&](int code) { ended << code; });
+    OpenNamedWindow(QStringLiteral("PaperDesignerWindow"));
+    SetProgramEnder(previous);
+    EXPECT_EQ(ended, QList<int>{0}); // leaving the designer ends the program
+    EXPECT_EQ(canvas, QSize(275, 450));
+    EXPECT_EQ(corner, QColor(0, 255, 0));
+    EXPECT_EQ(gZoomPercent, 50);
+    EXPECT_EQ(gUndoPosition, 1);
+}
