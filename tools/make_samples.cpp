@@ -12,6 +12,7 @@
 #include "document/paperproject.h"
 #include "document/picture.h"
 #include "document/state.h"
+#include "document/textboard.h"
 #include "platform/colour.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
@@ -32,6 +33,17 @@ CardElement Text(CardRect rect, const QString& category, const QString& content,
     e.Content = content;
     e.FontStyle = bold ? QStringLiteral("粗体") : QStringLiteral("正常");
     e.FontName = QStringLiteral("宋体");
+    // The box is the measured text, as the designer measures it, so the grips sit
+    // around the text itself.
+    TextBoard board;
+    board.LoadFromElement(e);
+    int width = 0, height = 0;
+    for (const QString& line : content.split(QStringLiteral("\r\n"))) {
+        width = qMax(width, board.LineWidth(line));
+        height += board.LineHeight(line.isEmpty() ? QStringLiteral(" ") : line);
+    }
+    e.Rect.Width = width;
+    e.Rect.Height = height;
     return e;
 }
 
