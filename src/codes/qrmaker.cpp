@@ -1,10 +1,10 @@
 #include "codes/qrmaker.h"
 
+#include "document/picture.h"
 #include "platform/colour.h"
 #include "platform/imagebytes.h"
 #include "platform/textcodec.h"
 
-#include <QPainter>
 #include <qrencode.h>
 
 #include <memory>
@@ -77,26 +77,6 @@ constexpr int kQuietZoneModules = 4;
 // The darkest half of the grey scale, as a 0x00BBGGRR value: grey 124 is 0x7C7C7C.
 constexpr int32_t kRecolourLimit = 0x7C837D;
 
-// Scales a picture into maxWidth x maxHeight keeping its proportions (smaller
-// pictures are enlarged) and lays it on opaque white.
-QImage FitOnWhite(const QImage& source, int maxWidth, int maxHeight)
-{
-    const double w = source.width();
-    const double h = source.height();
-    const double factor = h < w ? w / maxWidth : h / maxHeight;
-    const int fittedWidth = int(w / factor);
-    const int fittedHeight = int(h / factor);
-    if (fittedWidth <= 0 || fittedHeight <= 0)
-        return {};
-    QImage fitted(fittedWidth, fittedHeight, QImage::Format_RGB32);
-    fitted.fill(Qt::white);
-    QPainter painter(&fitted);
-    painter.drawImage(0, 0,
-                      source.scaled(fittedWidth, fittedHeight, Qt::IgnoreAspectRatio,
-                                    Qt::SmoothTransformation));
-    return fitted;
-}
-
 } // namespace
 
 void QrControlWrapper::Bind(QrMakerControl* control)
@@ -122,10 +102,10 @@ QByteArray QrControlWrapper::MakePicture(int width, int height, int colour) cons
     const QImage symbol = control_->Picture();
     if (symbol.isNull())
         return {};
-    const QImage fitted = FitOnWhite(symbol, width, height);
-    if (fitted.isNull())
+    // The symbol goes through the card's thumbnail maker: fitted on white, as JPEG.
+    const QByteArray jpeg = MakeJpegThumbnail(ImageToBytes(symbol, "PNG"), width, height);
+    if (jpeg.isEmpty())
         return {};
-    const QByteArray jpeg = ImageToBytes(fitted, "JPEG");
     if (colour == 0)
         return jpeg;
 

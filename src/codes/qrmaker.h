@@ -51,9 +51,9 @@ public:
     // Hands the text to the bound control unchanged (China Mobile's 0x01 0x10 too).
     void SetText(const QString& text);
 
-    // The bound control's symbol fitted into width x height pixels on white: the
-    // longer side (for a square symbol the height) sets the factor, and each side
-    // is truncated, so a square comes out width x height or one pixel short.
+    // The bound control's symbol fitted into width x height pixels on white by the
+    // card's JPEG thumbnail maker; each side is truncated, so a square comes out
+    // width x height or one pixel short.
     // Colour 0 gives JPEG bytes; any other colour (0x00BBGGRR) gives BMP bytes in
     // which every pixel whose 0x00BBGGRR value is at most 0x7C837D (grey levels 0 to
     // 124 of the fitted black) takes the colour. Empty bytes when unbound, when the
