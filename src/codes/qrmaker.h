@@ -23,8 +23,9 @@ public:
     void SetQuietZoneModules(int modules);
 
     // Encodes the GB18030 bytes of text as they are (control bytes included) in 8-bit
-    // mode, at the smallest symbol version that holds them. Text that cannot be
-    // encoded (empty, or more than the largest symbol holds) leaves no picture.
+    // mode, at the smallest symbol version that holds them; empty text gives a
+    // symbol without data. Text longer than the largest symbol holds leaves no
+    // picture.
     void SetText(const QString& text);
     QString Text() const { return text_; }
 

@@ -145,17 +145,31 @@ TEST_F(QrMakerTest, ColourPaintsTheDarkHalfOfTheGreys)
     EXPECT_EQ(green.pixel(0, 0), qRgb(255, 255, 255));
 }
 
-TEST_F(QrMakerTest, NothingToEncodeGivesNoPicture)
+// Empty boxes are encoded all the same: the plain-text format with an empty box
+// gives a symbol without data, which a reader takes for an empty text, so confirming
+// it hands back a picture rather than the empty bytes that mean "cancelled".
+TEST_F(QrMakerTest, EmptyTextStillGivesASymbol)
 {
     gQrMaker.SetText(QString());
-    EXPECT_TRUE(gQrMaker.MakePicture(200, 200, 0).isEmpty());
+    for (int colour : {0, kGreen}) {
+        const QImage picture = ImageFromBytes(gQrMaker.MakePicture(200, 200, colour));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_GE(picture.width(), 199);
+        const ZXingRead read = ReadQr(picture);
+        EXPECT_TRUE(read.found);
+        EXPECT_TRUE(read.bytes.isEmpty());
+    }
+}
+
+TEST_F(QrMakerTest, TooLongOrNoSizeGivesNoPicture)
+{
     // More than the largest symbol holds at level M.
     gQrMaker.SetText(QString(3000, u'x'));
     EXPECT_TRUE(gQrMaker.MakePicture(200, 200, 0).isEmpty());
     // The previous symbol never lingers once a new text fails.
     gQrMaker.SetText(QStringLiteral("ok"));
     EXPECT_FALSE(gQrMaker.MakePicture(200, 200, 0).isEmpty());
-    gQrMaker.SetText(QString());
+    gQrMaker.SetText(QString(3000, u'x'));
     EXPECT_TRUE(gQrMaker.MakePicture(200, 200, 0).isEmpty());
     gQrMaker.SetText(QStringLiteral("ok"));
     EXPECT_TRUE(gQrMaker.MakePicture(0, 0, 0).isEmpty());

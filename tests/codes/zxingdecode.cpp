@@ -25,13 +25,18 @@ ZXing::Result Read(const QImage& image, ZXing::BarcodeFormat format)
 
 } // namespace
 
-QByteArray DecodeQr(const QImage& image)
+ZXingRead ReadQr(const QImage& image)
 {
     const ZXing::Result result = Read(image, ZXing::BarcodeFormat::QRCode);
     if (!result.isValid())
         return {};
     const ZXing::ByteArray& bytes = result.bytes();
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return {true, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))};
+}
+
+QByteArray DecodeQr(const QImage& image)
+{
+    return ReadQr(image).bytes;
 }
 
 QByteArray DecodeCode39(const QImage& image)

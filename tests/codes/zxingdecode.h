@@ -5,5 +5,11 @@
 
 // Raw bytes of the QR code zxing finds in the image; empty when none decodes.
 QByteArray DecodeQr(const QImage& image);
+// Whether zxing finds a QR code at all, and its raw bytes (a code may hold none).
+struct ZXingRead {
+    bool found = false;
+    QByteArray bytes;
+};
+ZXingRead ReadQr(const QImage& image);
 // Text of the Code 39 barcode zxing finds in the image; empty when none decodes.
 QByteArray DecodeCode39(const QImage& image);
