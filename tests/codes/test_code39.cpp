@@ -66,7 +66,9 @@ TEST(Code39Encoder, ModulesMatchZintAndDecode)
 {
     const QString inside[] = {QStringLiteral("CODE 39"), QStringLiteral("ABC"),
                               QStringLiteral("0123456789"), QStringLiteral("-. $/+%"),
-                              QStringLiteral("HELLO WORLD")};
+                              QStringLiteral("HELLO WORLD"),
+                              // The letters the texts above leave out.
+                              QStringLiteral("FGIJKMNPQSTUVXYZ")};
     const Code39Encoder encoder;
     for (const QString& data : inside) {
         SCOPED_TRACE(data.toStdString());

@@ -129,19 +129,27 @@ TEST_F(QrMakerTest, ColourPaintsTheDarkHalfOfTheGreys)
                              .convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(black.size(), green.size());
     int painted = 0;
+    // Edge pixels of the fitted symbol close to the limit, on either side of it.
+    int paintedNearLimit = 0;
+    int keptNearLimit = 0;
     for (int y = 0; y < black.height(); ++y) {
         for (int x = 0; x < black.width(); ++x) {
             const QRgb source = black.pixel(x, y);
             const int32_t value = BgrFromColour(QColor(source));
+            const bool nearLimit = qAbs(qBlue(source) - 0x7C) <= 6;
             if (value <= 0x7C837D) {
                 EXPECT_EQ(green.pixel(x, y), ColourFromBgr(kGreen).rgb());
                 ++painted;
+                paintedNearLimit += nearLimit;
             } else {
                 EXPECT_EQ(green.pixel(x, y), source);
+                keptNearLimit += nearLimit;
             }
         }
     }
     EXPECT_GT(painted, 0);
+    EXPECT_GT(paintedNearLimit, 0);
+    EXPECT_GT(keptNearLimit, 0);
     EXPECT_EQ(green.pixel(0, 0), qRgb(255, 255, 255));
 }
 
