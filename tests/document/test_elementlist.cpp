@@ -341,6 +341,7 @@ TEST_F(CardRendering, RedrawSelectedElementPaintsOldAndNewAreas)
 
     EXPECT_FALSE(ElementAt(2).ProcessedPicture.isEmpty()); // prepared with its opacity
     EXPECT_EQ(gUndoPosition, 1);
+    EXPECT_EQ(gUndoSnapshots[0], gElements) << "the snapshot holds the prepared picture";
     ASSERT_EQ(canvas.paints.size(), 2u);
     // The old area without the element: the blue ground only.
     EXPECT_EQ(canvas.paints[0].target, QRect(0, 0, 20, 10));
