@@ -41,7 +41,9 @@ struct DecodedPicture {
     QImage image;
 };
 
-// Cost in KiB of decoded pixels; about 128 MiB at most.
+// Cost in KiB of what an entry keeps alive: its decoded pixels and the picture bytes
+// it holds on to (bytes that do not decode cost their size all the same); about
+// 128 MiB at most.
 QCache<BytesKey, DecodedPicture>& DecodedPictures()
 {
     static QCache<BytesKey, DecodedPicture> cache(128 * 1024);
@@ -60,7 +62,7 @@ QImage DecodePicture(const QByteArray& bytes)
     if (!image.isNull())
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                 : QImage::Format_RGB32);
-    const qsizetype cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+    const qsizetype cost = std::max<qsizetype>(1, (image.sizeInBytes() + bytes.size()) / 1024);
     cache.insert(key, new DecodedPicture{bytes, image}, cost);
     return image;
 }
@@ -208,8 +210,11 @@ CardRect ClipToCard(const CardRect& region)
     return {int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top)};
 }
 
-// The white picture of area with the chosen elements drawn bottom to top.
-QImage RenderArea(const CardRect& area, bool touchingOnly, int skipIndex)
+// The white picture of area with the chosen elements drawn bottom to top: all of
+// them, or, with touching set, those whose rectangle touches it. The touch test
+// takes the region as asked for, before clipping to the card: a text written past
+// its box can reach the card from an element that lies off it.
+QImage RenderArea(const CardRect& area, const CardRect* touching, int skipIndex)
 {
     if (area.Width <= 0 || area.Height <= 0)
         return {};
@@ -221,7 +226,7 @@ QImage RenderArea(const CardRect& area, bool touchingOnly, int skipIndex)
     QPainter painter(&picture);
     for (int i = 1; i <= ElementCount(); ++i) {
         const CardElement& element = ElementAt(i);
-        if (i == skipIndex || (touchingOnly && !Touches(element.Rect, area)))
+        if (i == skipIndex || (touching && !Touches(element.Rect, *touching)))
             continue;
         DrawOnPicture(painter, area, element);
     }
@@ -281,7 +286,7 @@ CardElement ElementList::CopyLastElement() const
 QImage ElementList::RenderRegion(const CardRect& region, int skipIndex, CardRect* actual)
 {
     const CardRect area = ClipToCard(region);
-    QImage picture = RenderArea(area, true, skipIndex);
+    QImage picture = RenderArea(area, &region, skipIndex);
     if (skipIndex == -1)
         PushUndoSnapshot(gElements);
     if (actual)
@@ -291,7 +296,7 @@ QImage ElementList::RenderRegion(const CardRect& region, int skipIndex, CardRect
 
 QImage ElementList::RenderCard(const CardRect& rect)
 {
-    return RenderArea(ClipToCard(rect), false, 0);
+    return RenderArea(ClipToCard(rect), nullptr, 0);
 }
 
 bool ElementList::DrawElement(const CardRect& region, const CardElement& element, QImage& card)

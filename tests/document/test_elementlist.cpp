@@ -224,6 +224,41 @@ TEST_F(CardRendering, TouchingTheRegionCountsEdgesIncluded)
     EXPECT_TRUE(InkBox(gElementList.RenderRegion({0, 1, 40, 40}, 0)).isEmpty());
 }
 
+TEST_F(CardRendering, TouchingIsTestedAgainstTheRegionBeforeClipping)
+{
+    gCardSize = kCardSize90x55;
+    // A box left of the card whose line runs on onto it.
+    gElements = {Text({-60, 0, 50, 20}, QStringLiteral("WWWWWWWWWWWW"), TextAlignment::Left,
+                      QStringLiteral("宋体"), 12)};
+    const QImage whole = gElementList.RenderCard(WholeCardRect());
+    ASSERT_FALSE(InkBox(whole.copy(0, 0, 30, 20)).isEmpty());
+    // The region's left edge meets the box's right edge: the element is drawn, and the
+    // part of the region on the card shows what the whole card shows there.
+    CardRect actual;
+    const QImage touching = gElementList.RenderRegion({-10, 0, 40, 20}, 0, &actual);
+    EXPECT_EQ(actual, (CardRect{0, 0, 30, 20}));
+    EXPECT_EQ(touching, whole.copy(0, 0, 30, 20));
+    // One unit further right the region no longer touches the box.
+    EXPECT_TRUE(InkBox(gElementList.RenderRegion({-9, 0, 40, 20}, 0)).isEmpty());
+}
+
+TEST_F(CardRendering, DecodedPicturesHoldOnlyABoundedAmountOfBytes)
+{
+    gCardSize = kCardSize90x55;
+    // Pictures that do not decode, each of 4 MiB, as damaged files could bring in
+    // one after another: the renderer may keep some of them, not all of them.
+    const qsizetype size = qsizetype(4) << 20;
+    QByteArray first(size, 'x');
+    gElements = {Picture({0, 0, 10, 10}, first)};
+    gElementList.RenderRegion({0, 0, 10, 10}, 0);
+    for (int i = 0; i < 40; ++i) {
+        gElements = {Picture({0, 0, 10, 10}, QByteArray(size, char(1 + i % 20)))};
+        EXPECT_EQ(gElementList.RenderRegion({0, 0, 10, 10}, 0), WhiteCard(10, 10));
+    }
+    gElements.clear();
+    EXPECT_TRUE(first.isDetached()) << "the first bytes are still held after 160 MiB more";
+}
+
 TEST_F(CardRendering, SkipIndexLeavesOutOneElement)
 {
     gCardSize = kCardSize90x55;
@@ -306,6 +341,7 @@ TEST_F(CardRendering, RedrawSelectedElementPaintsOldAndNewAreas)
 
     EXPECT_FALSE(ElementAt(2).ProcessedPicture.isEmpty()); // prepared with its opacity
     EXPECT_EQ(gUndoPosition, 1);
+    EXPECT_EQ(gUndoSnapshots[0], gElements) << "the snapshot holds the prepared picture";
     ASSERT_EQ(canvas.paints.size(), 2u);
     // The old area without the element: the blue ground only.
     EXPECT_EQ(canvas.paints[0].target, QRect(0, 0, 20, 10));

@@ -13,6 +13,7 @@
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
 #include "platform/tablestore.h"
+#include "platform/textcodec.h"
 #include "testsupport.h"
 
 #include <random>
@@ -182,6 +183,53 @@ TEST_F(PaperProject, EveryKindRoundTripsInStackingOrder)
         EXPECT_EQ(colour, TableValue(int32_t(0)));
         EXPECT_EQ(kind, TableValue(card[size_t(row - 1)].Kind));
     }
+}
+
+TEST_F(PaperProject, ElementTableHasTheNineteenColumnsOfTheFileFormat)
+{
+    const QByteArray file = BuildPaperProjectContainer(EveryKindCard(), kCardSize90x55, {});
+    ProjectContainer container;
+    ASSERT_TRUE(container.FromBytes(file));
+    const QByteArray table = container.Cell(1);
+    auto at32 = [&](qsizetype at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | uint8_t(table[at + i]);
+        return v;
+    };
+    EXPECT_EQ(table.left(8), QByteArray("WEDB\0\0\1\0", 8));
+    EXPECT_EQ(at32(16), 6u);   // rows
+    EXPECT_EQ(at32(24), 2103u); // record length
+    EXPECT_EQ(at32(112), 19u);
+    const struct { const char16_t* name; uint32_t type, offset, width; } columns[] = {
+        {u"图层类别", 10, 4, 512},     {u"OX", 3, 516, 0},           {u"OY", 3, 520, 0},
+        {u"LX", 3, 524, 0},            {u"LY", 3, 528, 0},           {u"图像类别", 10, 532, 512},
+        {u"图像数据", 11, 1044, 0},    {u"是否启用透明色", 7, 1048, 0}, {u"图像透明色", 3, 1049, 0},
+        {u"图层颜色", 3, 1053, 0},     {u"文字大小", 3, 1057, 0},    {u"文字内容", 12, 1061, 0},
+        {u"文字类型", 10, 1065, 512},  {u"文字字体", 10, 1577, 512}, {u"透明度", 3, 2089, 0},
+        {u"旋转角度", 3, 2093, 0},     {u"文字_删除线", 7, 2097, 0}, {u"文字_下划线", 7, 2098, 0},
+        {u"修改图像数据", 11, 2099, 0},
+    };
+    for (int i = 0; i < 19; ++i) {
+        SCOPED_TRACE(i + 1);
+        const qsizetype at = 116 + 72 * i;
+        QByteArray name = ToGb(QString::fromUtf16(columns[i].name));
+        name.append(QByteArray(20 - name.size(), '\0'));
+        EXPECT_EQ(table.mid(at, 20), name);
+        EXPECT_EQ(at32(at + 20), columns[i].type);
+        EXPECT_EQ(at32(at + 24), columns[i].offset);
+        EXPECT_EQ(at32(at + 28), columns[i].width);
+    }
+    // The first row holds the text element at those offsets: its kind in a 512-byte
+    // field, Left and Top as 32-bit integers, its colour and its two flags.
+    const qsizetype row = 1484;
+    EXPECT_EQ(table.mid(row + 4, 512), ToGb(kKindText) + QByteArray(512 - 4, '\0'));
+    EXPECT_EQ(at32(row + 516), 10u);
+    EXPECT_EQ(at32(row + 520), 20u);
+    EXPECT_EQ(at32(row + 1053), 0x00FF8040u);
+    EXPECT_EQ(at32(row + 1057), 12u);
+    EXPECT_EQ(table[row + 2097], 1);
+    EXPECT_EQ(table[row + 2098], 0);
 }
 
 TEST_F(PaperProject, EmptyCardKeepsItsSizeAndPreview)
