@@ -1,6 +1,8 @@
 #include "shell/windowlook.h"
 
 #include <QBitmap>
+#include <QFrame>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLinearGradient>
@@ -219,6 +221,44 @@ QPushButton* MakeCommandButton(const QString& objectName, const QString& text, c
         " stop:0 #ffffff, stop:1 #c8daf2); }"
         "QPushButton:pressed { background: #bcd0ec; }"));
     return button;
+}
+
+static QImage DrawBusyIcon()
+{
+    QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 8; ++i) {
+        p.save();
+        p.translate(16, 16);
+        p.rotate(45.0 * i);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(52, 108, 178, 60 + i * 24));
+        p.drawRoundedRect(QRectF(-2.5, -14, 5, 9), 2.5, 2.5);
+        p.restore();
+    }
+    return icon;
+}
+
+QFrame* MakeBusyBox(const QString& objectName, const QRect& place, const QString& text, QWidget* parent)
+{
+    auto* box = new QFrame(parent);
+    box->setObjectName(objectName);
+    box->setGeometry(place);
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: #f4f7fb; border: 1px solid #346cb2;"
+                                      " border-radius: 6px; }")
+                           .arg(objectName));
+    auto* icon = new QLabel(box);
+    icon->setPixmap(QPixmap::fromImage(DrawBusyIcon()));
+    icon->setGeometry((place.width() - 32) / 2, 10, 32, 32);
+    auto* label = new QLabel(text, box);
+    label->setGeometry(0, 48, place.width(), 22);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(SongFont(10, true));
+    label->setStyleSheet(QStringLiteral("color: #1e3f6e;"));
+    box->hide();
+    return box;
 }
 
 static QImage DrawCloseFace(int state)

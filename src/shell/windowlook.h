@@ -70,6 +70,11 @@ private:
 enum class FontUnit { Points, Pixels };
 QFont SongFont(int size, bool bold = false, FontUnit unit = FontUnit::Points);
 
+class QFrame;
+// A busy box: a small hidden panel at place with a turning-wheel icon over one line of
+// text ("载入中", "处理中."), shown while a slow job runs.
+QFrame* MakeBusyBox(const QString& objectName, const QRect& place, const QString& text, QWidget* parent);
+
 class QPushButton;
 // A command button in the program's look, placed at place on parent.
 QPushButton* MakeCommandButton(const QString& objectName, const QString& text, const QRect& place,
