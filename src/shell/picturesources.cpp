@@ -233,7 +233,7 @@ PictureLibraryWindow::PictureLibraryWindow(QWidget* parent)
     templateButton->hide();
 
     const QString categoryStyle = QStringLiteral(
-        "QPushButton { color: #1e4a8a; border: 1px solid #9fb4d0; border-radius: 6px;"
+        "QPushButton { margin: 3px; color: #1e4a8a; border: 1px solid #9fb4d0; border-radius: 6px;"
         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dce6f3); }"
         "QPushButton:hover { border-color: #346cb2; }"
         "QPushButton:checked { color: white; background: #346cb2; border-color: #1e4a8a; }");
@@ -241,7 +241,7 @@ PictureLibraryWindow::PictureLibraryWindow(QWidget* parent)
     for (const QString& category : gLibraryCategories) {
         auto* button = new QPushButton(category, strip_);
         button->setObjectName(QStringLiteral("分类按钮"));
-        button->setGeometry(x + 3, 3, kCategoryButtonWidth - 6, kCategoryButtonHeight - 6);
+        button->setGeometry(x, 0, kCategoryButtonWidth, kCategoryButtonHeight); // the template's size
         button->setFont(SongFont(10, true));
         button->setStyleSheet(categoryStyle);
         button->setCheckable(true);
