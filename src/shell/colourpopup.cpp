@@ -235,7 +235,10 @@ ColourPopupWindow::ColourPopupWindow(QWidget* owner)
 
 ColourPopupWindow::~ColourPopupWindow()
 {
-    gSwatches.clear();
+    // A closed popup is deleted later, when a newer popup may already have listed its
+    // own swatches: only this popup's swatches leave the list.
+    if (!gSwatches.isEmpty() && gSwatches.first() && gSwatches.first()->parentWidget() == this)
+        gSwatches.clear();
 }
 
 void ColourPopupWindow::paintEvent(QPaintEvent*)

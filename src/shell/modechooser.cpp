@@ -1,8 +1,5 @@
 #include "shell/modechooser.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLinearGradient>
@@ -172,15 +169,6 @@ void DrawModeFaces(PictureButton* button, bool electronic)
                      DrawModeFace(button->size(), electronic, 2));
 }
 
-QPushButton* LinkButton(const QString& name, const QString& text, QRect place, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(place);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 } // namespace
 
 ModeChooserWindow::ModeChooserWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window)
@@ -188,8 +176,8 @@ ModeChooserWindow::ModeChooserWindow() : QWidget(nullptr, Qt::FramelessWindowHin
     setObjectName(QStringLiteral("ModeChooserWindow"));
     setWindowTitle(QStringLiteral("Veltrane名片设计系统"));
     setFixedSize(kWindowSize);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) // dialogs centre themselves; a window does not
-        move(screen->availableGeometry().center() - rect().center());
+    // Our dialogs centre themselves when shown; a plain window does not.
+    CentreWindow(this);
     setFont(SongFont(9));
     setMouseTracking(true);
     background_ = DrawStartPicture();
@@ -217,9 +205,9 @@ ModeChooserWindow::ModeChooserWindow() : QWidget(nullptr, Qt::FramelessWindowHin
     hint_->setStyleSheet(QStringLiteral("color: #24446e;"));
     ShowHint(kModePrompt, HintLook::Prompt);
 
-    auto* templates = LinkButton(QStringLiteral("超级按钮1"), QStringLiteral("下载更多模板"), {15, 341, 100, 24}, this);
+    auto* templates = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("下载更多模板"), {15, 341, 100, 24}, this);
     connect(templates, &QPushButton::clicked, this, &ModeChooserWindow::VisitTemplateSite);
-    auto* home = LinkButton(QStringLiteral("超级按钮2"), QStringLiteral("访问Veltrane软件主页"), {125, 341, 136, 24}, this);
+    auto* home = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("访问Veltrane软件主页"), {125, 341, 136, 24}, this);
     connect(home, &QPushButton::clicked, this, &ModeChooserWindow::VisitHomePage);
     auto* link = new HyperlinkBox(QStringLiteral("超级链接框1"), this);
     link->hide();

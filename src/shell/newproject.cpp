@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <cmath>
 
 #include "document/state.h"
 #include "platform/dialogs.h"
@@ -91,34 +90,7 @@ NewPaperCardDialog::NewPaperCardDialog()
     auto* blank = MakeCommandButton(QStringLiteral("超级按钮7"), kBlankProject, {18, 376, 103, 38}, this);
     connect(blank, &QPushButton::clicked, this, &NewPaperCardDialog::CreateBlankPaperCard);
 
-    busy_ = new QFrame(this);
-    busy_->setObjectName(QStringLiteral("外形框2"));
-    busy_->setGeometry(130, 124, 120, 80);
-    busy_->setStyleSheet(QStringLiteral("QFrame#外形框2 { background: #fdfdfd; border: 1px solid #7f9cc4; border-radius: 6px; }"));
-    auto* busyText = new QLabel(QStringLiteral("载入中"), busy_);
-    busyText->setObjectName(QStringLiteral("标签2"));
-    busyText->setGeometry(0, 46, 120, 24);
-    busyText->setAlignment(Qt::AlignCenter);
-    busyText->setFont(SongFont(10, true));
-    busyText->setStyleSheet(QStringLiteral("color: #1e3f6e; border: none; background: transparent;"));
-    auto* busyIcon = new QLabel(busy_);
-    busyIcon->setObjectName(QStringLiteral("图片框2"));
-    busyIcon->setGeometry(44, 10, 32, 32);
-    busyIcon->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
-    QPixmap dots(32, 32);
-    dots.fill(Qt::transparent);
-    {
-        QPainter p(&dots);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        for (int i = 0; i < 8; ++i) {
-            p.setBrush(QColor(44, 98, 170, 60 + i * 24));
-            const double a = i * 3.14159265 / 4;
-            p.drawEllipse(QPointF(16 + 11 * std::cos(a), 16 + 11 * std::sin(a)), 3, 3);
-        }
-    }
-    busyIcon->setPixmap(dots);
-    busy_->hide();
+    busy_ = MakeBusyBox(QStringLiteral("外形框2"), QRect(130, 124, 120, 80), QStringLiteral("载入中"), this);
 
     gPaperTemplateRoot = ProgramDir() + QStringLiteral("/sample/vtb/");
     FillPaperTemplateCategories(gPaperTemplateRoot);

@@ -21,24 +21,6 @@ constexpr int kViewportWidth = 703;
 constexpr int kCategoryButtonWidth = 100;
 constexpr int kCategoryButtonHeight = 67;
 
-QImage DrawBusyIcon()
-{
-    QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);
-    icon.fill(Qt::transparent);
-    QPainter p(&icon);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < 8; ++i) {
-        p.save();
-        p.translate(16, 16);
-        p.rotate(45.0 * i);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(52, 108, 178, 60 + i * 24));
-        p.drawRoundedRect(QRectF(-2.5, -14, 5, 9), 2.5, 2.5);
-        p.restore();
-    }
-    return icon;
-}
-
 QString LibraryRoot()
 {
     return ProgramPath(QStringLiteral("pic")) + QLatin1Char('/');
@@ -110,18 +92,8 @@ PictureGridWindow::PictureGridWindow(const QString& objectName, const QString& t
     connect(next, &QPushButton::clicked, this, &PictureGridWindow::ShowNextPage);
     AddCloseBox(this);
 
-    busy_ = new QFrame(this);
-    busy_->setObjectName(QStringLiteral("外形框3"));
-    busy_->setGeometry(QRect(layout.busyAt, QSize(120, 80)));
-    busy_->setStyleSheet(QStringLiteral("QFrame#外形框3 { background: #f4f7fb; border: 1px solid #346cb2;"
-                                        " border-radius: 6px; }"));
-    auto* icon = new QLabel(busy_);
-    icon->setPixmap(QPixmap::fromImage(DrawBusyIcon()));
-    icon->setGeometry(44, 10, 32, 32);
-    auto* busyText = new QLabel(QStringLiteral("处理中."), busy_);
-    busyText->setGeometry(0, 48, 120, 22);
-    busyText->setAlignment(Qt::AlignCenter);
-    busy_->hide();
+    busy_ = MakeBusyBox(QStringLiteral("外形框3"), QRect(layout.busyAt, QSize(120, 80)), QStringLiteral("处理中."),
+                        this);
 }
 
 void PictureGridWindow::ClearBoxes()
@@ -261,7 +233,7 @@ PictureLibraryWindow::PictureLibraryWindow(QWidget* parent)
     templateButton->hide();
 
     const QString categoryStyle = QStringLiteral(
-        "QPushButton { color: #1e4a8a; border: 1px solid #9fb4d0; border-radius: 6px;"
+        "QPushButton { margin: 3px; color: #1e4a8a; border: 1px solid #9fb4d0; border-radius: 6px;"
         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dce6f3); }"
         "QPushButton:hover { border-color: #346cb2; }"
         "QPushButton:checked { color: white; background: #346cb2; border-color: #1e4a8a; }");
@@ -269,7 +241,7 @@ PictureLibraryWindow::PictureLibraryWindow(QWidget* parent)
     for (const QString& category : gLibraryCategories) {
         auto* button = new QPushButton(category, strip_);
         button->setObjectName(QStringLiteral("分类按钮"));
-        button->setGeometry(x + 3, 3, kCategoryButtonWidth - 6, kCategoryButtonHeight - 6);
+        button->setGeometry(x, 0, kCategoryButtonWidth, kCategoryButtonHeight); // the template's size
         button->setFont(SongFont(10, true));
         button->setStyleSheet(categoryStyle);
         button->setCheckable(true);

@@ -36,6 +36,7 @@ QString Caption(const QString& name)
         {QStringLiteral("PaperDesignerWindow"), QStringLiteral("纸质名片设计")},
         {QStringLiteral("ECardDesignerWindow"), QStringLiteral("电子名片设计")},
         {QStringLiteral("TableChooserDialog"), QStringLiteral("选择数据表")},
+        {QStringLiteral("DatabaseLoginDialog"), QStringLiteral("连接数据库服务器")},
         {QStringLiteral("ManualBatchWindow"), QStringLiteral("人工批量制作")},
         {QStringLiteral("DatabaseBatchWindow"), QStringLiteral("数据库批量制作")},
         {QStringLiteral("QrCodeDialog"), QStringLiteral("二维码")},

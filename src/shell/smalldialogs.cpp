@@ -37,15 +37,8 @@ ChooserDialog::ChooserDialog(const QString& objectName, QSize size, const QStrin
 PictureButton* ChooserDialog::AddChoice(const QString& name, const QRect& place, const QString& caption,
                                         const QString& glyph, const QColor& accent)
 {
-    const QSize needed(qMax(width(), place.right() + 1 + 6), qMax(height(), place.bottom() + 1 + 10));
-    if (needed != size()) {
-        setFixedSize(needed);
-        SetBackground(DrawWindowPicture(needed, KeyColour(), windowTitle()));
-        if (auto* label = findChild<QLabel*>(QStringLiteral("说明标签")))
-            label->setFixedWidth(needed.width() - 36);
-        if (auto* close = findChild<QAbstractButton*>(QStringLiteral("关闭框")))
-            close->move(needed.width() - 34, 9);
-    }
+    // The window keeps its size; a button reaching past its edge shows its choice in
+    // the part that lies inside.
     auto* button = new PictureButton(name, this);
     button->setGeometry(place);
     button->SetChoice(caption, glyph, accent);

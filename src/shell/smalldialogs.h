@@ -18,7 +18,7 @@ public:
                   QWidget* parent = nullptr);
 
 protected:
-    // Adds a choice button; the window grows so the button lies wholly inside it.
+    // Adds a choice button at its place.
     PictureButton* AddChoice(const QString& name, const QRect& place, const QString& caption,
                              const QString& glyph, const QColor& accent);
     // Closes the chooser (the caller's modal call will return) before the next window opens.

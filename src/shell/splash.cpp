@@ -75,23 +75,21 @@ QTimer* NamedTimer(const QString& name, QObject* parent)
 
 } // namespace
 
-SplashWindow::SplashWindow() : QDialog(nullptr, Qt::FramelessWindowHint | Qt::Dialog)
+SplashWindow::SplashWindow()
+    : ShapedDialog(QStringLiteral("SplashWindow"), QSize(480, 280), kKeyMagenta,
+                   QStringLiteral("Veltrane名片设计系统"))
 {
-    setObjectName(QStringLiteral("SplashWindow"));
-    setWindowTitle(QStringLiteral("Veltrane名片设计系统"));
-    setFixedSize(480, 280);
     holdTimer_ = NamedTimer(QStringLiteral("时钟1"), this);
     fadeTimer_ = NamedTimer(QStringLiteral("时钟2"), this);
     connect(holdTimer_, &QTimer::timeout, this, &SplashWindow::OnSplashTimer);
     connect(fadeTimer_, &QTimer::timeout, this, &SplashWindow::OnSplashFadeTimer);
-    background_ = DrawSplashPicture();
-    ShapeByPicture(this, background_, kKeyMagenta);
+    SetBackground(DrawSplashPicture());
     gSplashAlpha = 255;
 }
 
 void SplashWindow::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    ShapedDialog::showEvent(event);
     if (!holdTimer_->isActive() && !fadeTimer_->isActive())
         holdTimer_->start(kHoldMs);
 }
@@ -117,10 +115,4 @@ void SplashWindow::OnSplashFadeTimer()
     }
     fadeTimer_->stop();
     accept();
-}
-
-void SplashWindow::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.drawImage(0, 0, background_);
 }

@@ -1,12 +1,11 @@
 #pragma once
 // The splash shown before the start window when the program starts without
 // arguments: opaque for 1888 ms, then it fades out in nine steps and closes.
-#include <QDialog>
-#include <QImage>
+#include "shell/windowlook.h"
 
 class QTimer;
 
-class SplashWindow : public QDialog {
+class SplashWindow : public ShapedDialog {
     Q_OBJECT
 public:
     SplashWindow();
@@ -15,11 +14,9 @@ public:
     void OnSplashFadeTimer(); // 时钟2, every 222 ms while fading
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    QImage background_;
     QTimer* holdTimer_ = nullptr;
     QTimer* fadeTimer_ = nullptr;
 };

@@ -1,6 +1,10 @@
 #include "shell/windowlook.h"
 
 #include <QBitmap>
+#include <QFrame>
+#include <QLabel>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,10 +36,7 @@ QImage DrawWindowPicture(QSize size, const QColor& key, const QString& title)
     p.setPen(QColor(30, 74, 138));
     p.drawPath(outline);
     if (!title.isEmpty()) {
-        QFont font(QStringLiteral("宋体"));
-        font.setPixelSize(15);
-        font.setBold(true);
-        p.setFont(font);
+        p.setFont(SongFont(15, true, FontUnit::Pixels));
         p.setPen(Qt::white);
         p.drawText(QRect(16, 0, size.width() - 32, 40), Qt::AlignVCenter | Qt::AlignLeft, title);
     }
@@ -53,6 +54,23 @@ void ShapeByPicture(QWidget* widget, const QImage& picture, const QColor& key)
     widget->setMask(QBitmap::fromImage(mask));
 }
 
+void CentreWindow(QWidget* window, const QWidget* owner)
+{
+    const QWidget* ownerWindow = owner ? owner->window() : nullptr;
+    if (ownerWindow && !ownerWindow->isVisible())
+        ownerWindow = nullptr;
+    const QScreen* screen = ownerWindow ? ownerWindow->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desk = screen->availableGeometry();
+    const QRect area = ownerWindow ? ownerWindow->frameGeometry() : desk;
+    const QSize size = window->frameGeometry().size();
+    const int x = area.x() + (area.width() - size.width()) / 2;
+    const int y = area.y() + (area.height() - size.height()) / 2;
+    window->move(qBound(desk.left(), x, qMax(desk.left(), desk.right() + 1 - size.width())),
+                 qBound(desk.top(), y, qMax(desk.top(), desk.bottom() + 1 - size.height())));
+}
+
 ShapedDialog::ShapedDialog(const QString& objectName, QSize size, const QColor& key,
                            const QString& title, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), key_(key)
@@ -68,6 +86,18 @@ void ShapedDialog::SetBackground(const QImage& picture)
     background_ = picture;
     ShapeByPicture(this, background_, key_);
     update();
+}
+
+void ShapedDialog::setVisible(bool visible)
+{
+    // The toolkit's own placement of a dialog leaves room for a title bar that these
+    // frameless windows do not have, which puts them 40 pixels above the middle.
+    const bool place = visible && !isVisible() && !testAttribute(Qt::WA_Moved);
+    if (place)
+        CentreWindow(this, parentWidget());
+    QDialog::setVisible(visible);
+    if (place)
+        setAttribute(Qt::WA_Moved, false); // placed afresh each time it is shown
 }
 
 void ShapedDialog::paintEvent(QPaintEvent*)
@@ -97,15 +127,16 @@ void PictureButton::SetFaces(const QImage& normal, const QImage& hot, const QIma
     update();
 }
 
-static QImage DrawChoiceFace(QSize size, const QString& caption, const QString& glyph,
+// shown is the part of the face that lies inside the window; the card is drawn there.
+static QImage DrawChoiceFace(QSize size, const QRect& shown, const QString& caption, const QString& glyph,
                              const QColor& accent, int state)
 {
     QImage face(size, QImage::Format_ARGB32_Premultiplied);
     face.fill(Qt::transparent);
     QPainter p(&face);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(face.rect()).adjusted(3, 3, -3, -3);
-    QLinearGradient ground(0, 0, 0, size.height());
+    const QRectF card = QRectF(shown).adjusted(3, 3, -3, -3);
+    QLinearGradient ground(0, card.top(), 0, card.bottom());
     const QColor top = state == 2 ? accent.darker(115) : (state == 1 ? accent.lighter(118) : accent);
     ground.setColorAt(0, top.lighter(135));
     ground.setColorAt(1, top);
@@ -117,16 +148,10 @@ static QImage DrawChoiceFace(QSize size, const QString& caption, const QString& 
     p.setBrush(QColor(255, 255, 255, 225));
     p.setPen(Qt::NoPen);
     p.drawEllipse(circle);
-    QFont glyphFont(QStringLiteral("宋体"));
-    glyphFont.setPixelSize(int(emblem * 0.5));
-    glyphFont.setBold(true);
-    p.setFont(glyphFont);
+    p.setFont(SongFont(int(emblem * 0.5), true, FontUnit::Pixels));
     p.setPen(accent.darker(130));
     p.drawText(circle, Qt::AlignCenter, glyph);
-    QFont captionFont(QStringLiteral("宋体"));
-    captionFont.setPixelSize(qMax(12, int(size.height() / 13)));
-    captionFont.setBold(true);
-    p.setFont(captionFont);
+    p.setFont(SongFont(qMax(12, int(card.height() / 13)), true, FontUnit::Pixels));
     p.setPen(Qt::white);
     const QRectF text(card.left() + 4, circle.bottom() + 6, card.width() - 8, card.bottom() - circle.bottom() - 10);
     p.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption);
@@ -136,9 +161,17 @@ static QImage DrawChoiceFace(QSize size, const QString& caption, const QString& 
 void PictureButton::SetChoice(const QString& caption, const QString& glyph, const QColor& accent)
 {
     setText(caption);
-    SetFaces(DrawChoiceFace(size(), caption, glyph, accent, 0),
-             DrawChoiceFace(size(), caption, glyph, accent, 1),
-             DrawChoiceFace(size(), caption, glyph, accent, 2));
+    // A button may reach past the edge of its window; its card is drawn in the part
+    // that shows, a little way in from the window's edges.
+    QRect shown = rect();
+    if (const QWidget* window = parentWidget()) {
+        const QRect inside = QRect(QPoint(0, 0), window->size()).adjusted(4, 0, -4, -6).translated(-pos());
+        if (const QRect clipped = shown & inside; clipped.width() > 40 && clipped.height() > 40)
+            shown = clipped;
+    }
+    SetFaces(DrawChoiceFace(size(), shown, caption, glyph, accent, 0),
+             DrawChoiceFace(size(), shown, caption, glyph, accent, 1),
+             DrawChoiceFace(size(), shown, caption, glyph, accent, 2));
 }
 
 void PictureButton::paintEvent(QPaintEvent*)
@@ -163,10 +196,13 @@ void PictureButton::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
-QFont SongFont(int pointSize, bool bold)
+QFont SongFont(int size, bool bold, FontUnit unit)
 {
     QFont font(QStringLiteral("宋体"));
-    font.setPointSize(pointSize);
+    if (unit == FontUnit::Pixels)
+        font.setPixelSize(size);
+    else
+        font.setPointSize(size);
     font.setBold(bold);
     return font;
 }
@@ -185,6 +221,44 @@ QPushButton* MakeCommandButton(const QString& objectName, const QString& text, c
         " stop:0 #ffffff, stop:1 #c8daf2); }"
         "QPushButton:pressed { background: #bcd0ec; }"));
     return button;
+}
+
+static QImage DrawBusyIcon()
+{
+    QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 8; ++i) {
+        p.save();
+        p.translate(16, 16);
+        p.rotate(45.0 * i);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(52, 108, 178, 60 + i * 24));
+        p.drawRoundedRect(QRectF(-2.5, -14, 5, 9), 2.5, 2.5);
+        p.restore();
+    }
+    return icon;
+}
+
+QFrame* MakeBusyBox(const QString& objectName, const QRect& place, const QString& text, QWidget* parent)
+{
+    auto* box = new QFrame(parent);
+    box->setObjectName(objectName);
+    box->setGeometry(place);
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: #f4f7fb; border: 1px solid #346cb2;"
+                                      " border-radius: 6px; }")
+                           .arg(objectName));
+    auto* icon = new QLabel(box);
+    icon->setPixmap(QPixmap::fromImage(DrawBusyIcon()));
+    icon->setGeometry((place.width() - 32) / 2, 10, 32, 32);
+    auto* label = new QLabel(text, box);
+    label->setGeometry(0, 48, place.width(), 22);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(SongFont(10, true));
+    label->setStyleSheet(QStringLiteral("color: #1e3f6e;"));
+    box->hide();
+    return box;
 }
 
 static QImage DrawCloseFace(int state)

@@ -18,6 +18,10 @@ QImage DrawWindowPicture(QSize size, const QColor& key, const QString& title);
 // Cuts a widget to the pixels of picture that differ from key.
 void ShapeByPicture(QWidget* widget, const QImage& picture, const QColor& key);
 
+// Places a top-level window in the middle of its owner's window, or of the screen
+// when it has no visible owner, and keeps it on the screen.
+void CentreWindow(QWidget* window, const QWidget* owner = nullptr);
+
 // A frameless modal window with a shaped background picture.
 class ShapedDialog : public QDialog {
     Q_OBJECT
@@ -27,6 +31,9 @@ public:
     void SetBackground(const QImage& picture);
     const QImage& Background() const { return background_; }
     QColor KeyColour() const { return key_; }
+
+    // Shown in the middle of the owner or the screen (unless code has placed it).
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,7 +50,9 @@ class PictureButton : public QAbstractButton {
 public:
     explicit PictureButton(const QString& objectName, QWidget* parent = nullptr);
     void SetFaces(const QImage& normal, const QImage& hot, const QImage& pressed);
-    // Draws the three faces of a choice button: an emblem letter or glyph over a caption.
+    // Draws the three faces of a choice button: an emblem letter or glyph over a caption,
+    // inside the part of the button that lies within its window. Call it once the
+    // button has its place.
     void SetChoice(const QString& caption, const QString& glyph, const QColor& accent);
 
 protected:
@@ -56,8 +65,15 @@ private:
     bool hover_ = false;
 };
 
-// The program's Song face (宋体, mapped to the installed Song face) at a point size.
-QFont SongFont(int pointSize, bool bold = false);
+// The program's Song face (宋体, mapped to the installed Song face) at a size in
+// points (text of controls) or in pixels (text drawn into our window pictures).
+enum class FontUnit { Points, Pixels };
+QFont SongFont(int size, bool bold = false, FontUnit unit = FontUnit::Points);
+
+class QFrame;
+// A busy box: a small hidden panel at place with a turning-wheel icon over one line of
+// text ("载入中", "处理中."), shown while a slow job runs.
+QFrame* MakeBusyBox(const QString& objectName, const QRect& place, const QString& text, QWidget* parent);
 
 class QPushButton;
 // A command button in the program's look, placed at place on parent.

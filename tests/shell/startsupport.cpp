@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAbstractButton>
+#include <QDialog>
+#include <QTest>
 
 void ShellTest::SetUp()
 {
@@ -38,4 +41,15 @@ void ShellTest::Touch(const QString& path)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("x");
+}
+
+ModalResponder ClickButton(const QString& name)
+{
+    return [name](QDialog& dialog) {
+        auto* target = dialog.findChild<QAbstractButton*>(name);
+        EXPECT_NE(target, nullptr) << name.toStdString();
+        if (target)
+            QTest::mouseClick(target, Qt::LeftButton);
+        return dialog.result();
+    };
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "platform/dialogs.h"
 #include "shell/placeholders.h"
 #include "shell/startup.h"
 #include "testsupport.h"
@@ -14,7 +15,7 @@ protected:
     void TearDown() override;
 
     // Replaces a named window or operation for this test; the stand-in comes back after.
-    void Provide(const QString& name, NamedEntry entry);
+    void Provide(const QString& name, NamedEntry entry = {});
     // Writes an empty file (parents created) below the folder.
     static void Touch(const QString& path);
 
@@ -25,3 +26,6 @@ protected:
 private:
     QStringList provided_;
 };
+
+// Answers a shown dialog by clicking its button of that name.
+ModalResponder ClickButton(const QString& name);

@@ -129,6 +129,25 @@ TEST_F(ColourPopupTest, ClosingWithoutAPickLeavesThePickerAlone)
     EXPECT_EQ(gColourTarget, second);
 }
 
+TEST_F(ColourPopupTest, APopupReopenedForAnotherPickerStillPicksAfterTheOldOneIsGone)
+{
+    auto* second = new ColourPicker(&owner);
+    second->setGeometry(100, 30, 40, 16);
+    QList<int32_t> secondPicked;
+    QObject::connect(second, &ColourPicker::colourPicked, [&](int32_t c) { secondPicked << c; });
+    Open(Bgr(0, 0, 0));
+    second->SetColour(Bgr(127, 127, 127));
+    ShowColourPopup(200, 200, &owner, second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the first popup goes
+    ColourPopupWindow* popup = OpenColourPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(gSwatches.size(), 70);
+    // The current-colour frame marks entry 25; releasing on it applies that grey.
+    QTest::mouseClick(popup->CurrentFrame(), Qt::LeftButton);
+    EXPECT_EQ(secondPicked, QList<int32_t>{Bgr(127, 127, 127)});
+    EXPECT_TRUE(picked.isEmpty());
+}
+
 TEST_F(ColourPopupTest, MoreColoursPicksTheDialogsColourOrGivesTheOldOneBack)
 {
     for (const bool confirm : {true, false}) {

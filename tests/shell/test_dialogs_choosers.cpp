@@ -13,20 +13,9 @@
 #include "shell/state.h"
 #include "shell/cardwindowsurface.h"
 #include "shell/placeholders.h"
-#include "testsupport.h"
+#include "startsupport.h"
 
 namespace {
-
-ModalResponder Click(const QString& button)
-{
-    return [button](QDialog& dialog) {
-        auto* target = dialog.findChild<QAbstractButton*>(button);
-        EXPECT_NE(target, nullptr) << button.toStdString();
-        if (target)
-            QTest::mouseClick(target, Qt::LeftButton);
-        return dialog.result();
-    };
-}
 
 // Answers the file picker as if the user had chosen path (empty: cancelled).
 ModalResponder ChooseFile(const QString& path)
@@ -53,22 +42,12 @@ struct RecordingSurface : CardWindowSurface {
     }
 };
 
-class ChooserTest : public StateTest {
+class ChooserTest : public ShellTest {
 protected:
     void TearDown() override
     {
-        for (const char* name : {"ManualBatchWindow", "DatabaseLoginDialog", "BarcodeDialog"})
-            RegisterWindowFactory(QString::fromUtf8(name), {});
         SetCardWindowSurface(nullptr);
-    }
-    QStringList opened;
-    void Record(const char* name, std::function<void()> also = {})
-    {
-        RegisterWindowFactory(QString::fromUtf8(name), [this, name, also] {
-            opened << QString::fromUtf8(name);
-            if (also)
-                also();
-        });
+        ShellTest::TearDown();
     }
 };
 
@@ -77,7 +56,7 @@ TEST_F(ChooserTest, SaveChoiceLeavesItsWord)
     for (const auto& [button, word] : {std::pair{"图形按钮1", "项目"}, std::pair{"图形按钮2", "图片"}}) {
         gDialogText.clear();
         ScriptedAnswers answers;
-        answers.HandleModal(Click(QString::fromUtf8(button)));
+        answers.HandleModal(ClickButton(QString::fromUtf8(button)));
         SaveChoiceDialog dialog;
         RunModal(dialog);
         EXPECT_EQ(gDialogText, QString::fromUtf8(word));
@@ -86,11 +65,11 @@ TEST_F(ChooserTest, SaveChoiceLeavesItsWord)
 
 TEST_F(ChooserTest, BatchSourceLeadsToTheManualBatchOrThroughTheDatabaseChooser)
 {
-    Record("ManualBatchWindow");
-    Record("DatabaseLoginDialog");
+    Provide(QStringLiteral("ManualBatchWindow"));
+    Provide(QStringLiteral("DatabaseLoginDialog"));
     {
         ScriptedAnswers answers;
-        answers.HandleModal(Click(QStringLiteral("图形按钮1")));
+        answers.HandleModal(ClickButton(QStringLiteral("图形按钮1")));
         BatchSourceDialog dialog;
         RunModal(dialog);
         EXPECT_FALSE(dialog.isVisible());
@@ -98,10 +77,10 @@ TEST_F(ChooserTest, BatchSourceLeadsToTheManualBatchOrThroughTheDatabaseChooser)
     for (const char* button : {"图形按钮1", "图形按钮2"}) {
         ScriptedAnswers answers;
         QString inner;
-        answers.HandleModal(Click(QStringLiteral("图形按钮2")));
+        answers.HandleModal(ClickButton(QStringLiteral("图形按钮2")));
         answers.HandleModal([&](QDialog& dialog) {
             inner = dialog.objectName();
-            return Click(QString::fromUtf8(button))(dialog);
+            return ClickButton(QString::fromUtf8(button))(dialog);
         });
         if (QByteArray(button) == "图形按钮1")
             answers.HandleModal(ChooseFile(QStringLiteral("/data/名片.mdb")));
@@ -117,10 +96,10 @@ TEST_F(ChooserTest, AWindowNotBuiltYetOpensAStandIn)
 {
     ScriptedAnswers answers;
     QString standIn;
-    answers.HandleModal(Click(QStringLiteral("图形按钮1")));
+    answers.HandleModal(ClickButton(QStringLiteral("图形按钮1")));
     answers.HandleModal([&](QDialog& dialog) {
         standIn = dialog.objectName();
-        return Click(QStringLiteral("按钮1"))(dialog);
+        return ClickButton(QStringLiteral("按钮1"))(dialog);
     });
     BatchSourceDialog dialog;
     RunModal(dialog);
@@ -142,17 +121,58 @@ TEST_F(ChooserTest, PictureSourceOffersFourSourcesAndHidesTheQrCode)
         }
     }
     EXPECT_EQ(visible, (QStringList{"图形按钮1", "图形按钮2", "图形按钮3", "图形按钮5"}));
-    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
-        if (button->isVisible()) {
-            EXPECT_TRUE(dialog.rect().contains(button->geometry())) << button->objectName().toStdString();
+}
+
+TEST_F(ChooserTest, ChoosersKeepTheirSizeAndDrawEachChoiceInsideTheWindow)
+{
+    gDialogText = QStringLiteral("0");
+    SaveChoiceDialog save;
+    BatchSourceDialog batch;
+    DatabaseSourceDialog database;
+    PictureSourceDialog picture;
+    WindowPictureDialog windowPicture;
+    const struct {
+        ChooserDialog* dialog;
+        QSize size;
+        QRect first, second;
+    } cases[] = {
+        {&save, {380, 250}, {26, 69, 144, 216}, {224, 69, 144, 216}},
+        {&batch, {380, 250}, {32, 68, 160, 184}, {218, 68, 160, 184}},
+        {&database, {380, 250}, {1, 69, 176, 184}, {213, 69, 176, 184}},
+        {&windowPicture, {380, 250}, {18, 69, 158, 201}, {216, 69, 136, 201}},
+        {&picture, {510, 250}, {0, 68, 128, 201}, {128, 68, 128, 201}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog->objectName().toStdString());
+        c.dialog->show();
+        EXPECT_EQ(c.dialog->size(), c.size);
+        auto* first = c.dialog->findChild<QAbstractButton*>(QStringLiteral("图形按钮1"));
+        auto* second = c.dialog->findChild<QAbstractButton*>(QStringLiteral("图形按钮2"));
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->geometry(), c.first);
+        EXPECT_EQ(second->geometry(), c.second);
+        for (QAbstractButton* button : {first, second}) {
+            // The face is a card whose lower edge lies a little above the window's
+            // bottom edge, however far the button reaches below it.
+            QImage face(button->size(), QImage::Format_ARGB32);
+            face.fill(Qt::transparent);
+            button->render(&face, QPoint(), QRegion(), QWidget::DrawChildren);
+            const int shownBottom = qMin(button->height(), c.size.height() - button->y());
+            const int x = qMin(button->width(), c.size.width() - button->x()) / 2;
+            EXPECT_EQ(qAlpha(face.pixel(x, shownBottom - 1)), 0);
+            EXPECT_EQ(qAlpha(face.pixel(x, shownBottom - 14)), 255);
+            EXPECT_EQ(qAlpha(face.pixel(x, shownBottom / 2)), 255);
         }
+    }
+    auto* barcode = picture.findChild<QAbstractButton*>(QStringLiteral("图形按钮5"));
+    EXPECT_EQ(barcode->geometry(), QRect(384, 68, 123, 201));
 }
 
 TEST_F(ChooserTest, CancelledFolderChoiceOpensNoBrowser)
 {
     gDialogBytes.clear();
     ScriptedAnswers answers;
-    answers.HandleModal(Click(QStringLiteral("图形按钮2")));
+    answers.HandleModal(ClickButton(QStringLiteral("图形按钮2")));
     answers.Answer(false); // the folder browser is cancelled
     PictureSourceDialog dialog;
     RunModal(dialog);
@@ -165,12 +185,12 @@ TEST_F(ChooserTest, CancelledFolderChoiceOpensNoBrowser)
 
 TEST_F(ChooserTest, BarcodeSourceLeavesTheBarcodesPictureAndData)
 {
-    Record("BarcodeDialog", [] {
+    Provide(QStringLiteral("BarcodeDialog"), [] {
         gDialogBytes = "picture";
         gDialogText = QStringLiteral("TX;39;0;40;15;$123");
     });
     ScriptedAnswers answers;
-    answers.HandleModal(Click(QStringLiteral("图形按钮5")));
+    answers.HandleModal(ClickButton(QStringLiteral("图形按钮5")));
     PictureSourceDialog dialog;
     RunModal(dialog);
     EXPECT_EQ(gDialogBytes, QByteArray("picture"));
@@ -213,7 +233,7 @@ TEST_F(ChooserTest, WindowPictureRemoveChooseCancelAndUnreadable)
         gWindowShape.picture = "old shape";
         gWindowShape.transparentColour = 0x00FF00FF;
         ScriptedAnswers answers;
-        answers.HandleModal(Click(QString::fromUtf8(c.button)));
+        answers.HandleModal(ClickButton(QString::fromUtf8(c.button)));
         if (QByteArray(c.button) == "图形按钮2")
             answers.HandleModal(ChooseFile(c.chosen));
         gDialogText = QString::fromUtf8(c.mode);

@@ -12,23 +12,11 @@
 #include "shell/startup.h"
 #include "shell/prompt.h"
 #include "shell/state.h"
-#include "testsupport.h"
+#include "startsupport.h"
 
 namespace {
 
 class PromptTest : public StateTest {};
-
-// Clicks the named button of the shown dialog.
-ModalResponder Click(const QString& button)
-{
-    return [button](QDialog& dialog) {
-        auto* target = dialog.findChild<QAbstractButton*>(button);
-        EXPECT_NE(target, nullptr) << button.toStdString();
-        if (target)
-            QTest::mouseClick(target, Qt::LeftButton);
-        return dialog.result();
-    };
-}
 
 TEST_F(PromptTest, AnswersZeroOneTwoAndClosingMeansNo)
 {
@@ -50,7 +38,7 @@ TEST_F(PromptTest, AnswersZeroOneTwoAndClosingMeansNo)
                 dialog.close();
                 return dialog.result();
             }
-            return Click(button)(dialog);
+            return ClickButton(button)(dialog);
         });
         EXPECT_EQ(AskPrompt(QStringLiteral("要保存吗?"), c.allowAll), c.expected) << c.button;
         EXPECT_EQ(shownMessage, QStringLiteral("要保存吗?"));
@@ -95,7 +83,7 @@ TEST_F(PromptTest, ConfirmOverwriteAsksOnlyForAnExistingFile)
                    label->geometry().bottom() < dialog.findChild<QPushButton*>(QStringLiteral("按钮1"))->y() &&
                    dialog.findChild<QPushButton*>(QStringLiteral("按钮1"))->geometry().bottom() < dialog.height();
             allEnabled = dialog.findChild<QPushButton*>(QStringLiteral("按钮3"))->isEnabled();
-            return Click(QString::fromUtf8(button))(dialog);
+            return ClickButton(QString::fromUtf8(button))(dialog);
         });
         EXPECT_EQ(ConfirmOverwriteIfExists(existing, 0), expected);
         EXPECT_EQ(lines, (QStringList{QStringLiteral("发现相同文件:"), existing, QStringLiteral("是否要进行覆盖?")}));
@@ -114,7 +102,7 @@ TEST_F(PromptTest, SavingAProjectOverAFileAsksWithTheQuestionBox)
     ScriptedAnswers answers;
     answers.Answer(true, QStringLiteral("名片"));
     answers.Answer(true, dir.path());
-    answers.HandleModal(Click(QStringLiteral("按钮2"))); // 否
+    answers.HandleModal(ClickButton(QStringLiteral("按钮2"))); // 否
     SavePaperProject();
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("用户取消操作,保存失败")});
     EXPECT_EQ(ReadWholeFile(path), QByteArray("earlier card"));
@@ -136,7 +124,7 @@ TEST_F(PromptTest, TextInputConfirmWritesBackCancelKeepsTheCallersText)
             QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
             QTest::keyClick(edit, Qt::Key_Return);
             QTest::keyClicks(edit, QStringLiteral("ABC"));
-            return Click(confirm ? QStringLiteral("超级按钮3") : QStringLiteral("超级按钮1"))(dialog);
+            return ClickButton(confirm ? QStringLiteral("超级按钮3") : QStringLiteral("超级按钮1"))(dialog);
         });
         TextInputDialog dialog;
         RunModal(dialog);

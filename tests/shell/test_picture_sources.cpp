@@ -190,7 +190,7 @@ TEST_F(PictureSourceTest, LibraryListsTheDrawnCategoriesAndReturnsPicturesByMode
         PictureLibraryWindow window;
         ASSERT_EQ(gLibraryCategories, categories);
         ASSERT_EQ(gLibraryCategoryButtons.size(), 3);
-        EXPECT_EQ(gLibraryCategoryButtons[2]->x(), 203);
+        EXPECT_EQ(gLibraryCategoryButtons[2]->geometry(), QRect(200, 0, 100, 67));
         const QString folder = ProgramPath(QStringLiteral("pic/图标/"));
         EXPECT_EQ(gLibraryFolder, folder);
         EXPECT_EQ(gLibraryFiles, (QStringList{folder + QStringLiteral("地址.bmp"), folder + QStringLiteral("网址.jpg"),

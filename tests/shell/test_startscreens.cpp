@@ -1,4 +1,4 @@
-// Pictures of the start-up windows for looking at them by eye: runs only when
+// Pictures of the shell's windows for looking at them by eye: runs only when
 // CARD_SCREENSHOT_DIR names a folder (for example under xvfb-run).
 #include <QComboBox>
 #include <QDir>
@@ -8,10 +8,16 @@
 #include <QPainter>
 #include <QTest>
 
+#include "shell/cameracapture.h"
+#include "shell/colourpopup.h"
 #include "shell/modechooser.h"
 #include "shell/newproject.h"
 #include "shell/pickers.h"
+#include "shell/picturesources.h"
+#include "shell/prompt.h"
+#include "shell/smalldialogs.h"
 #include "shell/splash.h"
+#include "shell/state.h"
 #include "startsupport.h"
 
 namespace {
@@ -77,5 +83,31 @@ TEST_F(StartScreens, WriteEachWindow)
     {
         FilePickerDialog dialog;
         Save(dialog, QStringLiteral("filepicker"));
+    }
+    gPromptMessage = QStringLiteral("发现相同文件:\r\n/home/user/名片/张三.vtb\r\n是否要进行覆盖?");
+    gDialogNumber = 0;
+    { PromptDialog d; Save(d, QStringLiteral("prompt")); }
+    gDialogText = QStringLiteral("北京示例科技有限公司\r\n张三  总经理");
+    { TextInputDialog d; Save(d, QStringLiteral("textinput")); }
+    { SaveChoiceDialog d; Save(d, QStringLiteral("savechoice")); }
+    { BatchSourceDialog d; Save(d, QStringLiteral("batchsource")); }
+    { DatabaseSourceDialog d; Save(d, QStringLiteral("databasesource")); }
+    { PictureSourceDialog d; Save(d, QStringLiteral("picturesource")); }
+    gDialogText = QStringLiteral("1");
+    { WindowPictureDialog d; Save(d, QStringLiteral("windowpicture")); }
+    gPictureFolder = ProgramPath(QStringLiteral("pic/背景"));
+    { FolderPictureBrowserWindow d; Save(d, QStringLiteral("folderbrowser")); }
+    { PictureLibraryWindow d; Save(d, QStringLiteral("library")); }
+    { CameraCaptureWindow d; Save(d, QStringLiteral("camera")); }
+    {
+        QWidget owner;
+        owner.resize(200, 100);
+        auto* picker = new ColourPicker(&owner);
+        picker->setGeometry(10, 10, 40, 16);
+        picker->SetColour(0x007F7F7F);
+        owner.show();
+        ShowColourPopup(0, 0, &owner, picker);
+        Save(*OpenColourPopup(), QStringLiteral("colourpopup"));
+        delete OpenColourPopup();
     }
 }

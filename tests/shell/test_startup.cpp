@@ -1,6 +1,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -10,6 +11,8 @@
 #include "platform/settings.h"
 #include "platform/programstate.h"
 #include "shell/modechooser.h"
+#include "shell/newproject.h"
+#include "shell/picturesources.h"
 #include "shell/splash.h"
 #include "shell/startstate.h"
 #include "shell/state.h"
@@ -105,6 +108,22 @@ TEST_F(StartTest, HintLabelFollowsThePointer)
     }
     EXPECT_TRUE(kPaperCardHint.startsWith(QStringLiteral("纸质名片:制作各种尺寸的纸质名片")));
     EXPECT_TRUE(kECardHint.endsWith(QStringLiteral("支持虚拟发布目录功能")));
+}
+
+TEST_F(StartTest, TopLevelWindowsOpenInTheMiddleOfTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ModeChooserWindow start;
+    SplashWindow splash;
+    CardSizeDialog sizes;
+    PictureLibraryWindow library;
+    for (QWidget* window : std::initializer_list<QWidget*>{&start, &splash, &sizes, &library}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        const QPoint offset = window->frameGeometry().center() - screen.center();
+        EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+        window->hide();
+    }
 }
 
 TEST_F(StartTest, ModeButtonsOpenTheDesignerUnderAHiddenStartWindow)
