@@ -165,3 +165,18 @@ TEST_F(DesignerTest, PrintWithoutPrintLayoutShowsItsStandIn)
     EXPECT_EQ(ModalOpenedBy([&] { Child<QAbstractButton>("超级按钮18888")->click(); }),
               QStringLiteral("PrintLayoutWindow"));
 }
+
+TEST_F(DesignerTest, ToolStripCaptionsStayInsideTheFrame)
+{
+    Open({});
+    QWidget* frame = Child("选择夹1");
+    const QRect inside = frame->rect().adjusted(4, 4, -4, -4);
+    for (const char* name : {"超级按钮8", "超级按钮7", "超级按钮18888", "超级按钮17", "超级按钮4",
+                             "超级按钮5", "超级按钮6", "超级按钮9", "超级按钮23", "超级按钮13",
+                             "超级按钮10", "超级按钮11", "超级按钮15", "超级按钮16", "超级按钮12"}) {
+        auto* button = Child<QAbstractButton>(name);
+        ASSERT_EQ(button->parentWidget(), frame) << name;
+        EXPECT_TRUE(inside.contains(button->geometry())) << name;
+    }
+    EXPECT_EQ(Child<QAbstractButton>("超级按钮12")->text(), QStringLiteral("处理菜单"));
+}
