@@ -142,6 +142,12 @@ TEST_F(DesignerTest, QuestionsAnsweredNoChangeNothing)
     ASSERT_EQ(answers.asked.size(), 3);
     EXPECT_EQ(answers.asked[0].text, QStringLiteral("是否要退出Veltrane名片设计系统?"));
     EXPECT_EQ(answers.asked[0].title, QStringLiteral("询问"));
+    EXPECT_EQ(answers.asked[1].text,
+              QStringLiteral("是否要新建或打开其他项目?\r\n注意:此操作将会清空当前的项目."));
+    EXPECT_EQ(answers.asked[2].text,
+              QStringLiteral("是否要进入电子名片制作模式?\r\n注意:此操作将会清空当前的项目."));
+    EXPECT_EQ(answers.asked[1].title, QStringLiteral("询问"));
+    EXPECT_EQ(answers.asked[2].title, QStringLiteral("询问"));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(ElementCount(), 1);
 }
