@@ -32,6 +32,17 @@ void CanvasBoard::PaintPicture(const QImage& picture, const QRect& target)
     update(target);
 }
 
+void CanvasBoard::PaintPicture(const QImage& picture, const QRectF& target, const QRect& clip)
+{
+    if (picture_.isNull() || picture.isNull() || target.isEmpty() || clip.isEmpty())
+        return;
+    QPainter p(&picture_);
+    p.setClipRect(clip);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, picture);
+    update(clip);
+}
+
 void CanvasBoard::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);

@@ -17,6 +17,9 @@ public:
     // A white picture of the given size replaces the backing picture.
     void ResetPicture(QSize size);
     void PaintPicture(const QImage& picture, const QRect& target);
+    // Draws picture stretched into target (canvas pixels, not necessarily whole ones),
+    // changing only the pixels of clip.
+    void PaintPicture(const QImage& picture, const QRectF& target, const QRect& clip);
     const QImage& Picture() const { return picture_; }
 
 protected:

@@ -58,6 +58,7 @@ constexpr QRect kHScroll(0, 376, 536, 16);         // 横向滚动条1 on 画板
 constexpr QRect kZoomBox(714, 87, 42, 20);         // 组合框1 on 选择夹1
 constexpr QRect kBusyOverlay(444, 313, 120, 80);   // 外形框2 on the window
 constexpr QRect kPanelArea(8, 112, 192, 392);      // the property panel on 选择夹1
+constexpr int kRepaintMargin = 2;                  // canvas pixels around a region repaint
 
 CardPrintHandler gCardPrintHandler;
 
@@ -305,15 +306,17 @@ void PaperDesignerWindow::BuildToolButtons()
         {"超级按钮16", "恢复", ToolIcon::Redo, &PaperDesignerWindow::RedoEdit, 0},
         {"超级按钮12", "处理菜单", ToolIcon::Menu, nullptr, 0},
     };
-    int x = 6;
+    // Fifteen buttons and three group gaps end 24 pixels inside the frame's right edge.
+    constexpr int kStripButtonWidth = 48;
+    int x = 8;
     for (const Tool& tool : kStrip) {
         x += tool.gapBefore;
         QAbstractButton* button =
             AddToolButton(tabFrame_, QString::fromUtf8(tool.name), QString::fromUtf8(tool.caption),
-                          int(tool.icon), QRect(x, 8, 50, 66), false);
+                          int(tool.icon), QRect(x, 8, kStripButtonWidth, 66), false);
         if (tool.command)
             connect(button, &QAbstractButton::clicked, this, tool.command);
-        x += 50;
+        x += kStripButtonWidth;
     }
     // Mode, help and exit sit on the title band.
     static const Tool kTitle[] = {
@@ -583,7 +586,41 @@ QSize PaperDesignerWindow::CanvasPixelSize() const
 
 void PaperDesignerWindow::PaintCardPicture(const QImage& picture, const QRect& canvasTarget)
 {
-    canvas_->PaintPicture(picture, canvasTarget);
+    const QRect whole(QPoint(0, 0), canvas_->size());
+    if (canvasTarget == whole) {
+        canvas_->PaintPicture(picture, canvasTarget);
+        return;
+    }
+    // A region's picture lands on whole canvas pixels, its edges truncated: the
+    // pixels its card area only partly covers (and any ink a text throws past its
+    // box) would keep what was there before, leaving specks behind a dragged or
+    // resized element. So the canvas draws the card again under the target widened
+    // by a small margin.
+    RepaintCanvasPixels(canvasTarget.adjusted(-kRepaintMargin, -kRepaintMargin,
+                                              kRepaintMargin, kRepaintMargin)
+                        & whole);
+}
+
+void PaperDesignerWindow::RepaintCanvasPixels(const QRect& pixels)
+{
+    const CardRect card = WholeCardRect();
+    const QSize canvasSize = canvas_->size();
+    if (pixels.isEmpty() || card.Width <= 0 || card.Height <= 0 || canvasSize.isEmpty())
+        return;
+    // The scale of the whole-card picture, so both land on the same pixels.
+    const double sx = double(canvasSize.width()) / card.Width;
+    const double sy = double(canvasSize.height()) / card.Height;
+    // One card unit more on every side feeds the smoothing at the edges.
+    const int left = std::max(0, int(std::floor(pixels.left() / sx)) - 1);
+    const int top = std::max(0, int(std::floor(pixels.top() / sy)) - 1);
+    const int right = std::min(card.Width, int(std::ceil((pixels.right() + 1) / sx)) + 1);
+    const int bottom = std::min(card.Height, int(std::ceil((pixels.bottom() + 1) / sy)) + 1);
+    if (right <= left || bottom <= top)
+        return;
+    const CardRect area{left, top, right - left, bottom - top};
+    const QImage picture = gElementList.RenderRegion(area, 0); // no undo snapshot
+    canvas_->PaintPicture(picture, QRectF(left * sx, top * sy, area.Width * sx, area.Height * sy),
+                          pixels);
 }
 
 const QImage& PaperDesignerWindow::CanvasPicture() const

@@ -107,6 +107,9 @@ private:
     // Renders area (card units, clipped to the card) without element skip and paints
     // it onto the canvas; skip -1 records an undo snapshot.
     void RepaintArea(const CardRect& area, int skip);
+    // Draws the card again under the given canvas pixels, mapped onto the canvas
+    // exactly as the whole-card picture is.
+    void RepaintCanvasPixels(const QRect& pixels);
     bool HasSelection() const;
     QAbstractButton* AddToolButton(QWidget* parent, const QString& name, const QString& caption,
                                    int icon, QRect geometry, bool onDark);

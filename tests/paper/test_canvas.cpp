@@ -255,3 +255,53 @@ TEST_F(DesignerTest, DraggingPastTheCardEdgeKeepsTheCardIntact)
     EXPECT_EQ(Pixel(21, 10), QColor(255, 255, 255));
     EXPECT_EQ(Pixel(449, 274), QColor(0, 255, 0)); // the far corner is untouched
 }
+
+namespace {
+
+// Canvas pixels that differ visibly between two pictures of the same size, as "x,y".
+QStringList VisibleDifferences(const QImage& a, const QImage& b)
+{
+    QStringList differ;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24
+                || std::abs(p.blue() - q.blue()) > 24)
+                differ << QStringLiteral("%1,%2").arg(x).arg(y);
+        }
+    }
+    return differ;
+}
+
+} // namespace
+
+TEST_F(DesignerTest, DragsAndNudgesLeaveNoSpecksBehind)
+{
+    // Odd card values do not fall on whole canvas pixels below zoom 100.
+    CardElement text = Box(101, 51, 161, 47, 0x808000);
+    text.Kind = kKindText;
+    text.Content = QStringLiteral("陈思语");
+    text.FontName = QStringLiteral("宋体");
+    text.FontSize = 24;
+    text.FontStyle = QStringLiteral("粗体");
+    for (int zoom : {50, 75, 90}) {
+        SCOPED_TRACE(zoom);
+        ResetProgramState();
+        Open({Box(301, 203, 151, 77), text}, zoom);
+        const QPoint inText(int(150 * zoom / 100.0), int(70 * zoom / 100.0));
+        QTest::mousePress(Canvas(), Qt::LeftButton, {}, inText);
+        QTest::mouseMove(Canvas(), inText + QPoint(20, 17));
+        QTest::mouseMove(Canvas(), inText + QPoint(41, 33));
+        QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, inText + QPoint(41, 33));
+        QTest::keyClick(Canvas(), Qt::Key_Right);
+        QTest::mouseClick(Canvas(), Qt::LeftButton, {},
+                          QPoint(int(320 * zoom / 100.0), int(220 * zoom / 100.0)));
+        QTest::keyClick(Canvas(), Qt::Key_Up);
+        ASSERT_EQ(gSelectedElement, 1);
+        const QImage edited = window->CanvasPicture().copy();
+        RedrawWholeCard();
+        const QStringList differ = VisibleDifferences(edited, window->CanvasPicture());
+        EXPECT_TRUE(differ.isEmpty()) << differ.size() << " pixels, first at " << differ.value(0).toStdString();
+    }
+}

@@ -142,6 +142,12 @@ TEST_F(DesignerTest, QuestionsAnsweredNoChangeNothing)
     ASSERT_EQ(answers.asked.size(), 3);
     EXPECT_EQ(answers.asked[0].text, QStringLiteral("是否要退出Veltrane名片设计系统?"));
     EXPECT_EQ(answers.asked[0].title, QStringLiteral("询问"));
+    EXPECT_EQ(answers.asked[1].text,
+              QStringLiteral("是否要新建或打开其他项目?\r\n注意:此操作将会清空当前的项目."));
+    EXPECT_EQ(answers.asked[2].text,
+              QStringLiteral("是否要进入电子名片制作模式?\r\n注意:此操作将会清空当前的项目."));
+    EXPECT_EQ(answers.asked[1].title, QStringLiteral("询问"));
+    EXPECT_EQ(answers.asked[2].title, QStringLiteral("询问"));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(ElementCount(), 1);
 }
@@ -164,4 +170,19 @@ TEST_F(DesignerTest, PrintWithoutPrintLayoutShowsItsStandIn)
     Open({});
     EXPECT_EQ(ModalOpenedBy([&] { Child<QAbstractButton>("超级按钮18888")->click(); }),
               QStringLiteral("PrintLayoutWindow"));
+}
+
+TEST_F(DesignerTest, ToolStripCaptionsStayInsideTheFrame)
+{
+    Open({});
+    QWidget* frame = Child("选择夹1");
+    const QRect inside = frame->rect().adjusted(4, 4, -4, -4);
+    for (const char* name : {"超级按钮8", "超级按钮7", "超级按钮18888", "超级按钮17", "超级按钮4",
+                             "超级按钮5", "超级按钮6", "超级按钮9", "超级按钮23", "超级按钮13",
+                             "超级按钮10", "超级按钮11", "超级按钮15", "超级按钮16", "超级按钮12"}) {
+        auto* button = Child<QAbstractButton>(name);
+        ASSERT_EQ(button->parentWidget(), frame) << name;
+        EXPECT_TRUE(inside.contains(button->geometry())) << name;
+    }
+    EXPECT_EQ(Child<QAbstractButton>("超级按钮12")->text(), QStringLiteral("处理菜单"));
 }

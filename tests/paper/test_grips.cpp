@@ -99,14 +99,27 @@ TEST_F(GripTest, AGripLetGoInPlaceChangesNothing)
 
 TEST_F(GripTest, DroppingBeyondTheOppositeSideIsRefused)
 {
-    Open({Box(100, 50, 200, 100)});
-    SelectAt({100, 60});
-    const QPoint home = GripPos("标签2");
-    DragGrip("标签2", {0, 60}); // below the bottom edge
-    EXPECT_EQ(ElementAt(1).Rect, (CardRect{100, 50, 200, 100}));
-    EXPECT_EQ(GripPos("标签2"), home);
-    DragGrip("标签9", {-110, 0}); // left of the left edge
-    EXPECT_EQ(ElementAt(1).Rect, (CardRect{100, 50, 200, 100}));
+    // 200 x 100 card units are 100 x 50 pixels at zoom 50: one pixel more crosses over.
+    struct Case {
+        const char* grip;
+        QPoint delta;
+    } const cases[] = {
+        {"标签6", {0, 51}},  {"标签6", {101, 0}}, {"标签2", {0, 51}},   {"标签2", {0, 60}},
+        {"标签5", {-101, 0}}, {"标签5", {0, 51}}, {"标签4", {101, 0}},  {"标签3", {-101, 0}},
+        {"标签7", {101, 0}},  {"标签7", {0, -51}}, {"标签8", {0, -51}}, {"标签9", {-101, 0}},
+        {"标签9", {0, -51}},  {"标签9", {-110, 0}},
+    };
+    for (const Case& c : cases) {
+        ResetProgramState();
+        Open({Box(100, 50, 200, 100)});
+        SelectAt({100, 60});
+        const QPoint home = GripPos(c.grip);
+        const int undoBefore = gUndoPosition;
+        DragGrip(c.grip, c.delta);
+        EXPECT_EQ(ElementAt(1).Rect, (CardRect{100, 50, 200, 100})) << c.grip;
+        EXPECT_EQ(GripPos(c.grip), home) << c.grip;
+        EXPECT_EQ(gUndoPosition, undoBefore) << c.grip;
+    }
 }
 
 TEST_F(GripTest, ResizeRepaintsTheCard)
