@@ -180,11 +180,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && window()->windowHandle())
-            window()->windowHandle()->startSystemMove();
-    }
+    void mousePressEvent(QMouseEvent* event) override { MoveWindowOnPress(window(), event); }
 };
 
 } // namespace
@@ -227,20 +223,8 @@ void PaperDesignerWindow::BuildFrame()
     BuildPanelArea();
     BuildWorkArea();
 
-    busyOverlay_ = new QFrame(this);
-    busyOverlay_->setObjectName(QStringLiteral("外形框2"));
-    busyOverlay_->setGeometry(kBusyOverlay);
-    busyOverlay_->setStyleSheet(QStringLiteral(
-        "#外形框2 { background: rgba(255,255,255,235); border: 1px solid #6f8fbf; border-radius: 8px; }"));
-    auto* busyIcon = new QLabel(busyOverlay_);
-    busyIcon->setObjectName(QStringLiteral("图片框7"));
-    busyIcon->setGeometry(44, 10, 32, 32);
-    busyIcon->setPixmap(QPixmap::fromImage(DrawToolIcon(ToolIcon::Busy, 32, QColor(38, 84, 150))));
-    auto* busyText = new QLabel(QStringLiteral("处理中"), busyOverlay_);
-    busyText->setObjectName(QStringLiteral("标签24"));
-    busyText->setGeometry(0, 48, 120, 20);
-    busyText->setAlignment(Qt::AlignCenter);
-    busyOverlay_->hide();
+    busyOverlay_ = MakeBusyBox(QStringLiteral("外形框2"), kBusyOverlay, QStringLiteral("处理中"), this,
+                               QStringLiteral("图片框7"), QStringLiteral("标签24"));
 
     for (int i = 0; i < kGripCount; ++i)
         grips_[size_t(i)] = new GripLabel(Grip(i), this);

@@ -139,11 +139,6 @@ void DrawIconShape(QPainter& p, ToolIcon icon, const QColor& c)
         p.drawLine(QPointF(5, 12), QPointF(19, 12));
         p.drawLine(QPointF(5, 18), QPointF(19, 18));
         break;
-    case ToolIcon::Busy:
-        p.setBrush(fill);
-        p.drawPolygon(QPolygonF({{6, 3}, {18, 3}, {12, 12}}));
-        p.drawPolygon(QPolygonF({{6, 21}, {18, 21}, {12, 12}}));
-        break;
     }
 }
 

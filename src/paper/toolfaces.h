@@ -8,7 +8,7 @@
 enum class ToolIcon {
     NewOrOpen, Save, Print, Batch, ECard, Help, Exit,
     InsertText, InsertPicture, InsertShape, Copy, Paste, Delete, MoveDown, MoveUp, Undo, Redo,
-    Menu, Busy
+    Menu
 };
 
 // Background of the designer window: a rounded body on magenta, a title band of

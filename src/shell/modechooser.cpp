@@ -293,8 +293,7 @@ void ModeChooserWindow::paintEvent(QPaintEvent*)
 
 void ModeChooserWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && windowHandle())
-        windowHandle()->startSystemMove();
+    MoveWindowOnPress(this, event);
 }
 
 void ModeChooserWindow::mouseMoveEvent(QMouseEvent*)

@@ -106,10 +106,16 @@ void ShapedDialog::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, background_);
 }
 
+bool MoveWindowOnPress(QWidget* window, QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !window->windowHandle())
+        return false;
+    return window->windowHandle()->startSystemMove();
+}
+
 void ShapedDialog::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && windowHandle())
-        windowHandle()->startSystemMove();
+    MoveWindowOnPress(this, event);
     QDialog::mousePressEvent(event);
 }
 
@@ -241,7 +247,8 @@ static QImage DrawBusyIcon()
     return icon;
 }
 
-QFrame* MakeBusyBox(const QString& objectName, const QRect& place, const QString& text, QWidget* parent)
+QFrame* MakeBusyBox(const QString& objectName, const QRect& place, const QString& text, QWidget* parent,
+                    const QString& iconName, const QString& textName)
 {
     auto* box = new QFrame(parent);
     box->setObjectName(objectName);
@@ -250,9 +257,11 @@ QFrame* MakeBusyBox(const QString& objectName, const QRect& place, const QString
                                       " border-radius: 6px; }")
                            .arg(objectName));
     auto* icon = new QLabel(box);
+    icon->setObjectName(iconName);
     icon->setPixmap(QPixmap::fromImage(DrawBusyIcon()));
     icon->setGeometry((place.width() - 32) / 2, 10, 32, 32);
     auto* label = new QLabel(text, box);
+    label->setObjectName(textName);
     label->setGeometry(0, 48, place.width(), 22);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(SongFont(10, true));

@@ -72,8 +72,14 @@ QFont SongFont(int size, bool bold = false, FontUnit unit = FontUnit::Points);
 
 class QFrame;
 // A busy box: a small hidden panel at place with a turning-wheel icon over one line of
-// text ("载入中", "处理中."), shown while a slow job runs.
-QFrame* MakeBusyBox(const QString& objectName, const QRect& place, const QString& text, QWidget* parent);
+// text ("载入中", "处理中."), shown while a slow job runs. Windows whose icon and text
+// controls have names of their own pass them.
+QFrame* MakeBusyBox(const QString& objectName, const QRect& place, const QString& text, QWidget* parent,
+                    const QString& iconName = QString(), const QString& textName = QString());
+
+class QMouseEvent;
+// Starts the system's move of window when event is a left press; true when it did.
+bool MoveWindowOnPress(QWidget* window, QMouseEvent* event);
 
 class QPushButton;
 // A command button in the program's look, placed at place on parent.
