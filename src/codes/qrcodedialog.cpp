@@ -92,24 +92,32 @@ QImage DrawFormatFace(QSize size, const QString& caption, int state)
 }
 
 // Places the caption and box of each field on a page: one column for up to six
-// fields, two columns (filled top to bottom) for more.
+// fields, two columns (filled top to bottom) for more; each column's captions take
+// the width of its longest one.
 void LayoutFields(QWidget* page, int pageWidth, const QList<QrFieldSpec>& fields, QHash<QString, QLineEdit*>& boxes)
 {
     const int columns = fields.size() > 6 ? 2 : 1;
     const int rows = int((fields.size() + columns - 1) / columns);
     const int columnWidth = (pageWidth - 24) / columns;
-    constexpr int kCaptionWidth = 76;
-    for (int i = 0; i < fields.size(); ++i) {
-        const int x = 12 + (i / rows) * columnWidth;
-        const int y = 12 + (i % rows) * 34;
-        auto* caption = new QLabel(fields[i].caption, page);
-        caption->setGeometry(x, y, kCaptionWidth, 24);
-        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* box = new QLineEdit(page);
-        box->setObjectName(fields[i].boxName);
-        box->setProperty(kTagProperty, fields[i].tag);
-        box->setGeometry(x + kCaptionWidth + 6, y, columnWidth - kCaptionWidth - 14, 24);
-        boxes.insert(fields[i].boxName, box);
+    const QFontMetrics metrics(page->font());
+    for (int column = 0; column < columns; ++column) {
+        const int first = column * rows;
+        const int last = qMin(int(fields.size()), first + rows);
+        int captionWidth = 24;
+        for (int i = first; i < last; ++i)
+            captionWidth = qMax(captionWidth, metrics.horizontalAdvance(fields[i].caption) + 4);
+        const int x = 12 + column * columnWidth;
+        for (int i = first; i < last; ++i) {
+            const int y = 12 + (i - first) * 34;
+            auto* caption = new QLabel(fields[i].caption, page);
+            caption->setGeometry(x, y, captionWidth, 24);
+            caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            auto* box = new QLineEdit(page);
+            box->setObjectName(fields[i].boxName);
+            box->setProperty(kTagProperty, fields[i].tag);
+            box->setGeometry(x + captionWidth + 6, y, columnWidth - captionWidth - 14, 24);
+            boxes.insert(fields[i].boxName, box);
+        }
     }
 }
 
@@ -188,14 +196,14 @@ void QrCodeDialog::BuildPages()
     }
     kinds_ = AddPagedFrame(QStringLiteral("选择夹2"), QRect(8, 40, 400, 272), mobile);
     for (int kind = 0; kind < kKindCount; ++kind) {
-        auto* page = new QWidget;
+        auto* page = new QWidget(kinds_); // parented first: its captions are measured in the dialog's font
         LayoutFields(page, 396, QrFormatFields(kQrChinaMobile, kind), boxes_);
         kinds_->addTab(page, QString::fromUtf16(kKindPages[kind]));
     }
     formats_->addTab(mobile, QString::fromUtf16(kFormatPages[kQrChinaMobile]));
 
     for (int format : {kQrBizCard, kQrMeMory, kQrMeCard}) {
-        auto* page = new QWidget;
+        auto* page = new QWidget(formats_);
         LayoutFields(page, kPageWidth, QrFormatFields(format, 0), boxes_);
         formats_->addTab(page, QString::fromUtf16(kFormatPages[format]));
     }

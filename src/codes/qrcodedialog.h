@@ -47,14 +47,13 @@ public:
     void ConfirmQrDialog();
     void CancelQrDialog();
 
-    // The payload of the boxes of the current format (and kind).
-    QString CurrentQrPayload() const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The payload of the boxes of the current format (and kind).
+    QString CurrentQrPayload() const;
     void BuildFormatButtons();
     void BuildPages();
     void BuildSidePanel();
