@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QPainter>
 #include <QProcess>
 
 namespace {
@@ -42,15 +41,6 @@ QString SampleModules(const QImage& picture, int n)
         modules += qGray(pixel) < 128 ? u'1' : u'0';
     }
     return modules;
-}
-
-// Scanners need white space around a barcode; on a card it has the card around it.
-QImage WithQuietZone(const QImage& picture)
-{
-    QImage padded(picture.width() + 200, picture.height() + 40, QImage::Format_RGB32);
-    padded.fill(Qt::white);
-    QPainter(&padded).drawImage(100, 20, picture);
-    return padded;
 }
 
 QImage RenderPicture(QString data, int width, int height, double pixelsPerMm = kPaper,

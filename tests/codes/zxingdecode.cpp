@@ -2,6 +2,8 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#include <QPainter>
+
 namespace {
 
 // zxing's default local-average binarizer takes large flat areas of a light colour
@@ -45,4 +47,12 @@ QByteArray DecodeCode39(const QImage& image)
     if (!result.isValid())
         return {};
     return QByteArray::fromStdString(result.text());
+}
+
+QImage WithQuietZone(const QImage& picture)
+{
+    QImage padded(picture.width() + 200, picture.height() + 40, QImage::Format_RGB32);
+    padded.fill(Qt::white);
+    QPainter(&padded).drawImage(100, 20, picture);
+    return padded;
 }

@@ -13,3 +13,5 @@ struct ZXingRead {
 ZXingRead ReadQr(const QImage& image);
 // Text of the Code 39 barcode zxing finds in the image; empty when none decodes.
 QByteArray DecodeCode39(const QImage& image);
+// Scanners need white space around a barcode; on a card it has the card around it.
+QImage WithQuietZone(const QImage& picture);
