@@ -9,6 +9,7 @@
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
+#include "platform/programstate.h"
 #include "samplecard.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 // A designer on one page with 100 components of every kind, spread over the card.
 std::unique_ptr<ECardDesignerWindow> DesignerWithComponents()
 {
+    ResetProgramState();
     auto designer = std::make_unique<ECardDesignerWindow>();
     designer->AddPage();
     gCurrentPage = 1;

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "ecard/designer/pagepicker.h"
+#include "shell/placeholders.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 
@@ -324,4 +325,31 @@ TEST_F(WindowTest, CommandsReachTheirWindowsByName)
     }
     EXPECT_EQ(gDialogFlag, 0); // the publish directory opens to manage
     EXPECT_EQ(designer->focusWidget(), Sink()); // after the test run the keys go to the surface
+}
+
+TEST_F(WindowTest, TheStartWindowOpensTheDesignerOnABlankCard)
+{
+    QList<int> ended;
+    const ProgramEnder oldEnder = SetProgramEnder([&](int code) { ended << code; });
+    ScriptedAnswers answers;
+    answers.HandleModal([](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("NewECardDialog"));
+        dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮4"))->click();
+        return dialog.result();
+    });
+    int pages = -1;
+    int selected = 0;
+    answers.HandleModal([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("ECardDesignerWindow"));
+        pages = int(gPageTabs.size());
+        selected = gSelectedComponent;
+        dialog.reject();
+        return dialog.result();
+    });
+    OpenNamedWindow(QStringLiteral("ECardDesignerWindow"));
+    SetProgramEnder(oldEnder);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(selected, -1);
+    EXPECT_EQ(ended, QList<int>{0}); // leaving the designer ends the program
+    EXPECT_EQ(CurrentECardDesigner(), nullptr);
 }
