@@ -1,4 +1,5 @@
 #include "codes/qrcodedialog.h"
+#include "ecard/designer/designerwindow.h"
 #include "paper/designerwindow.h"
 #include "shell/startup.h"
 
@@ -7,5 +8,6 @@ int main(int argc, char** argv)
     // The start window opens the designers by name.
     RegisterPaperDesigner();
     RegisterCodeDialogs();
+    RegisterECardDesigner();
     return RunApplication(argc, argv);
 }

@@ -1,0 +1,66 @@
+// The electronic designer with 100 components on its card: one mouse move of a
+// component drag (aim 1 ms) and one ShowSelection (aim 16 ms). Run:
+//   build/bin/bench_ecard --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "ecard/designer/component.h"
+#include "ecard/designer/componentcontrols.h"
+#include "ecard/designer/designerstate.h"
+#include "ecard/designer/designerwindow.h"
+#include "platform/programstate.h"
+#include "samplecard.h"
+
+namespace {
+
+// A designer on one page with 100 components of every kind, spread over the card.
+std::unique_ptr<ECardDesignerWindow> DesignerWithComponents()
+{
+    ResetProgramState();
+    auto designer = std::make_unique<ECardDesignerWindow>();
+    designer->AddPage();
+    gCurrentPage = 1;
+    for (int i = 0; i < 100; ++i) {
+        const int kind = i % 9 + 1;
+        ComponentControl* control = designer->Surface()->ClonePrototype(kind);
+        control->SetRect(QRect((i * 37) % 300, (i * 23) % 200, 60, 30));
+        CardComponent record;
+        record.kind = QString::number(kind);
+        record.page = 1;
+        record.name = KindCaption(kind) + QStringLiteral(":%1").arg(i + 1);
+        record.control = control;
+        gComponents.append(record);
+    }
+    designer->show();
+    return designer;
+}
+
+void DragMove(benchmark::State& state)
+{
+    auto designer = DesignerWithComponents();
+    designer->SurfaceLeftPress(GetComponentRect(50).topLeft() + QPoint(2, 2));
+    int x = 0;
+    for (auto _ : state) {
+        designer->SurfaceMove(QPoint(100 + x, 80));
+        x = (x + 1) % 50;
+    }
+    designer->SurfaceLeftRelease(QPoint(100, 80));
+}
+BENCHMARK(DragMove)->Unit(benchmark::kMillisecond);
+
+void ShowSelectionOfAComponent(benchmark::State& state)
+{
+    auto designer = DesignerWithComponents();
+    designer->SelectComponent(50);
+    for (auto _ : state)
+        designer->ShowSelection();
+}
+BENCHMARK(ShowSelectionOfAComponent)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunCardBenchmarks<QApplication>(argc, argv);
+}

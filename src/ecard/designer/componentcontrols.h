@@ -1,0 +1,249 @@
+#pragma once
+// The controls of the nine component kinds. Each holds the settings that copying,
+// saving and the test run read, and draws itself. On the design surface a control
+// takes no input (the surface handles every press); in run mode it does.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+class ComponentControl : public QWidget {
+    Q_OBJECT
+public:
+    ComponentControl(int kindNumber, QWidget* parent);
+
+    int KindNumber() const { return kind_; }
+    QString Tag() const { return tag_; }
+    void SetTag(const QString& tag);
+
+    // The rectangle in the surface's client pixels; values beyond the component
+    // bounds are clamped (a negative side becomes 0).
+    QRect Rect() const { return geometry(); }
+    void SetRect(const QRect& rect);
+
+    // A new control of the same kind on parent with this one's settings, hidden, at
+    // this one's size; the caller places and shows it.
+    ComponentControl* Clone(QWidget* parent) const;
+
+    // Run mode lets the control take the mouse and the keyboard.
+    void SetRunMode(bool on);
+    bool RunMode() const { return runMode_; }
+
+protected:
+    virtual ComponentControl* MakeEmpty(QWidget* parent) const = 0;
+    // Copies the settings of the kind from other (a control of the same class).
+    virtual void CopySettings(const ComponentControl& other) = 0;
+
+private:
+    int kind_;
+    QString tag_;
+    bool runMode_ = false;
+};
+
+// Kind "1": a picture box; its tag holds a code picture's element data.
+class PictureBoxControl : public ComponentControl {
+    Q_OBJECT
+public:
+    explicit PictureBoxControl(QWidget* parent);
+    QByteArray Picture() const { return bytes_; }
+    void SetPicture(const QByteArray& bytes);
+
+protected:
+    ComponentControl* MakeEmpty(QWidget* parent) const override;
+    void CopySettings(const ComponentControl& other) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QByteArray bytes_;
+    QImage image_;
+};
+
+// Kind "2": a transparent label; lines are separated by "\r\n".
+class TextLabelControl : public ComponentControl {
+    Q_OBJECT
+public:
+    explicit TextLabelControl(QWidget* parent);
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+    int32_t TextColour() const { return textColour_; }
+    void SetTextColour(int32_t bgr);
+
+protected:
+    ComponentControl* MakeEmpty(QWidget* parent) const override;
+    void CopySettings(const ComponentControl& other) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString caption_;
+    int32_t textColour_ = 0;
+};
+
+// Kind "3": a media player, drawn in its display mode ("full", "mini", "none"). Its
+// tag is the autoplay word "开启" or "关闭" followed by the media path.
+class MediaPlayerControl : public ComponentControl {
+    Q_OBJECT
+public:
+    explicit MediaPlayerControl(QWidget* parent);
+    QString DisplayMode() const { return mode_; }
+    void SetDisplayMode(const QString& mode);
+    QString Address() const { return address_; }
+    void SetAddress(const QString& address);
+
+protected:
+    ComponentControl* MakeEmpty(QWidget* parent) const override;
+    void CopySettings(const ComponentControl& other) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString mode_ = QStringLiteral("full");
+    QString address_;
+};
+
+// Kind "4": a push button.
+class ButtonControl : public ComponentControl {
+    Q_OBJECT
+public:
+    explicit ButtonControl(QWidget* parent);
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+
+protected:
+    ComponentControl* MakeEmpty(QWidget* parent) const override;
+    void CopySettings(const ComponentControl& other) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString caption_;
+};
+
+// Kind "5": an edit box. Scroll bars: 0 none, 1 horizontal, 2 vertical, 3 both.
+class EditBoxControl : public ComponentControl {
+    Q_OBJECT
+public:
+    explicit EditBoxControl(QWidget* parent);
+    bool MultiLine() const { return multiLine_; }
+    void SetMultiLine(bool on);
+    QString Content() const { return content_; }
+    void SetContent(const QString& content);
+    int ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(int mode);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool on);
+
+protected:
+    ComponentControl* MakeEmpty(QWidget* parent) const override;
+    void CopySettings(const ComponentControl& other) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool multiLine_ = false;
+    QString content_;
+    int scrollBars_ = 0;
+    bool readOnly_ = true;
+};
+
+// Kind "6": a shape box. Shape 0 矩形, 1 椭圆, 2 圆角矩形; line style 0..5 are
+// Qt::NoPen..Qt::DashDotDotLine; effect 0 flat, 1 sunken, 2 raised.
+class ShapeBoxControl : public ComponentControl {
+    Q_OBJECT
+public:
+    explicit ShapeBoxControl(QWidget* parent);
+    int Shape() const { return shape_; }
+    void SetShape(int shape);
+    int32_t FillColour() const { return fill_; }
+    void SetFillColour(int32_t bgr);
+    int32_t LineColour() const { return line_; }
+    void SetLineColour(int32_t bgr);
+    int LineEffect() const { return effect_; }
+    void SetLineEffect(int effect);
+    int LineWidth() const { return lineWidth_; }
+    void SetLineWidth(int width);
+    int LineStyle() const { return lineStyle_; }
+    void SetLineStyle(int style);
+
+protected:
+    ComponentControl* MakeEmpty(QWidget* parent) const override;
+    void CopySettings(const ComponentControl& other) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int shape_ = 0;
+    int32_t fill_ = 0xFFFFFF;
+    int32_t line_ = 0;
+    int effect_ = 0;
+    int lineWidth_ = 1;
+    int lineStyle_ = 1;
+};
+
+// Kind "7": a hyperlink. Link kind 1 web address, 0 mail target.
+class HyperlinkControl : public ComponentControl {
+    Q_OBJECT
+public:
+    explicit HyperlinkControl(QWidget* parent);
+    QString Title() const { return title_; }
+    void SetTitle(const QString& title);
+    int32_t TextColour() const { return textColour_; }
+    void SetTextColour(int32_t bgr);
+    int32_t BackColour() const { return backColour_; }
+    void SetBackColour(int32_t bgr);
+    int FontSize() const { return fontSize_; }
+    void SetFontSize(int size);
+    int LinkKind() const { return linkKind_; }
+    void SetLinkKind(int kind);
+    QString Url() const { return url_; }
+    void SetUrl(const QString& url);
+    QString MailTarget() const { return mail_; }
+    void SetMailTarget(const QString& target);
+
+protected:
+    ComponentControl* MakeEmpty(QWidget* parent) const override;
+    void CopySettings(const ComponentControl& other) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString title_;
+    int32_t textColour_ = 0xFF0000; // blue
+    int32_t backColour_ = 0xFFFFFF;
+    int fontSize_ = 9;
+    int linkKind_ = 1;
+    QString url_ = QStringLiteral("about:blank");
+    QString mail_;
+};
+
+// Kind "8": a web browser. In the designer it shows the address held in its tag
+// instead of loading it; the test run loads the page.
+class BrowserControl : public ComponentControl {
+    Q_OBJECT
+public:
+    explicit BrowserControl(QWidget* parent);
+
+protected:
+    ComponentControl* MakeEmpty(QWidget* parent) const override;
+    void CopySettings(const ComponentControl&) override {}
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Kind "9": a graphic button; its tag is the title. Faces are picture files drawn on
+// magenta, which is keyed out; without faces it shows a plain face.
+class GraphicButtonControl : public ComponentControl {
+    Q_OBJECT
+public:
+    explicit GraphicButtonControl(QWidget* parent);
+    QByteArray NormalPicture() const { return normal_; }
+    QByteArray HotPicture() const { return hot_; }
+    QByteArray PressedPicture() const { return pressed_; }
+    void SetPictures(const QByteArray& normal, const QByteArray& hot, const QByteArray& pressed);
+
+protected:
+    ComponentControl* MakeEmpty(QWidget* parent) const override;
+    void CopySettings(const ComponentControl& other) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QByteArray normal_, hot_, pressed_;
+    QImage normalImage_;
+};
+
+// A new control of kind number 1..9 (nullptr for any other number).
+ComponentControl* MakeComponentControl(int kindNumber, QWidget* parent);

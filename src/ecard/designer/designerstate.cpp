@@ -1,0 +1,55 @@
+#include "ecard/designer/designerstate.h"
+
+#include "platform/programstate.h"
+
+QList<CardComponent> gComponents;
+int32_t gSelectedComponent = 0;
+std::array<KindSlot, kKindCount> gKindSelection;
+
+QList<ControlRef> gKindButtons;
+QList<ControlRef> gPageTabs;
+int32_t gCurrentPage = 1;
+int32_t gPageListIndex = 0;
+int32_t gGripDragging = 0;
+QRect gSelectionRect;
+int32_t gFieldsLoading = 0;
+int32_t gWindowFieldsLoading = 0;
+int32_t gComponentDragging = 0;
+int32_t gDragGrabX = 0, gDragGrabY = 0;
+int32_t gDragTargetLeft = 0, gDragTargetTop = 0;
+int32_t gDragFeedbackCount = 0;
+int32_t gNudgeCount = 0;
+QStringList gUnpackedTexts;
+QList<QByteArray> gUnpackedBlobs;
+QStringList gActionTexts;
+
+namespace {
+
+void ResetDesignerState()
+{
+    // The lists own records, not controls: the windows that hold the controls
+    // destroy them.
+    gComponents.clear();
+    gSelectedComponent = 0;
+    ClearSelectionSlots();
+    gKindButtons.clear();
+    gPageTabs.clear();
+    gCurrentPage = 1;
+    gPageListIndex = 0;
+    gGripDragging = 0;
+    gSelectionRect = QRect();
+    gFieldsLoading = 0;
+    gWindowFieldsLoading = 0;
+    gComponentDragging = 0;
+    gDragGrabX = gDragGrabY = 0;
+    gDragTargetLeft = gDragTargetTop = 0;
+    gDragFeedbackCount = 0;
+    gNudgeCount = 0;
+    gUnpackedTexts.clear();
+    gUnpackedBlobs.clear();
+    gActionTexts.clear();
+}
+
+[[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetDesignerState);
+
+} // namespace

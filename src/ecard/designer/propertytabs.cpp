@@ -1,0 +1,104 @@
+#include "ecard/designer/designerwindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "ecard/designer/componentcommands.h"
+#include "shell/windowlook.h"
+
+namespace {
+
+QLabel* Caption(QWidget* page, const QString& text, const QRect& place)
+{
+    auto* label = new QLabel(text, page);
+    label->setGeometry(place);
+    return label;
+}
+
+QLineEdit* Field(QWidget* page, const char* name, const QRect& place)
+{
+    auto* field = new QLineEdit(page);
+    field->setObjectName(QString::fromUtf8(name));
+    field->setGeometry(place);
+    return field;
+}
+
+QComboBox* Choice(QWidget* page, const char* name, const QStringList& items, const QRect& place)
+{
+    auto* box = new QComboBox(page);
+    box->setObjectName(QString::fromUtf8(name));
+    box->addItems(items);
+    box->setGeometry(place);
+    return box;
+}
+
+} // namespace
+
+void ECardDesignerWindow::BuildPropertyTabs()
+{
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("选择夹2"));
+    tabs_->setGeometry(16, 83, 168, 524 - 16); // the window's rounded foot cuts the form's last pixels
+    auto* intro = new QWidget;
+    auto* component = new QWidget;
+    auto* window = new QWidget;
+    tabs_->addTab(intro, QString());
+    tabs_->addTab(component, QStringLiteral("控件"));
+    tabs_->addTab(window, QStringLiteral("主窗口"));
+    auto* hint = new QLabel(QStringLiteral("选择一个组件或主窗口,\n在这里查看和修改它的属性。"), intro);
+    hint->setGeometry(8, 12, 146, 60);
+    hint->setWordWrap(true);
+
+    // 控件: the selected component.
+    const QStringList yesNo = {QStringLiteral("是"), QStringLiteral("否")};
+    Caption(component, QStringLiteral("名称:"), {8, 10, 44, 20});
+    nameField_ = Field(component, "编辑框_类型", {52, 10, 100, 20});
+    nameField_->setReadOnly(true);
+    Caption(component, QStringLiteral("左边:"), {8, 38, 44, 20});
+    leftField_ = Field(component, "编辑框_左边", {52, 38, 92, 20});
+    Caption(component, QStringLiteral("顶边:"), {8, 62, 44, 20});
+    topField_ = Field(component, "编辑框_顶边", {52, 62, 92, 20});
+    Caption(component, QStringLiteral("宽度:"), {8, 86, 44, 20});
+    widthField_ = Field(component, "编辑框_宽度", {52, 86, 92, 20});
+    Caption(component, QStringLiteral("高度:"), {8, 110, 44, 20});
+    heightField_ = Field(component, "编辑框_高度", {52, 110, 92, 20});
+    Caption(component, QStringLiteral("组件是否可见:"), {8, 138, 84, 20});
+    visibleBox_ = Choice(component, "组合框_可见", yesNo, {92, 138, 52, 20});
+    Caption(component, QStringLiteral("页面:"), {8, 166, 44, 20});
+    pageBox_ = Choice(component, "组合框_层次", {QStringLiteral("所有页面")}, {52, 166, 92, 20});
+    auto* adjust = MakeCommandButton(QStringLiteral("按钮888"), QStringLiteral("调整组件属性"), {8, 196, 146, 26}, component);
+    connect(adjust, &QPushButton::clicked, this, [] { AdjustComponentProperties(); });
+    codeCaption_ = Caption(component, QStringLiteral("二维码信息:"), {8, 374, 146, 18});
+    codeCaption_->setObjectName(QStringLiteral("标签26"));
+    codeBox_ = new QPlainTextEdit(component);
+    codeBox_->setObjectName(QStringLiteral("编辑框838"));
+    codeBox_->setGeometry(8, 394, 146, 84);
+    codeBox_->setReadOnly(true);
+    codeCaption_->hide();
+    codeBox_->hide();
+
+    connect(leftField_, &QLineEdit::textEdited, this, &ECardDesignerWindow::ApplyLeftField);
+    connect(topField_, &QLineEdit::textEdited, this, &ECardDesignerWindow::ApplyTopField);
+    connect(widthField_, &QLineEdit::textEdited, this, &ECardDesignerWindow::ApplyWidthField);
+    connect(heightField_, &QLineEdit::textEdited, this, &ECardDesignerWindow::ApplyHeightField);
+    connect(visibleBox_, &QComboBox::activated, this, &ECardDesignerWindow::SetComponentVisibleFlag);
+    connect(pageBox_, &QComboBox::activated, this, &ECardDesignerWindow::AssignComponentPage);
+
+    // 主窗口: the card window.
+    const QStringList haveNot = {QStringLiteral("有"), QStringLiteral("无")};
+    Caption(window, QStringLiteral("宽度:"), {8, 10, 44, 20});
+    windowWidthField_ = Field(window, "编辑框_宽度1", {52, 10, 92, 20});
+    Caption(window, QStringLiteral("高度:"), {8, 34, 44, 20});
+    windowHeightField_ = Field(window, "编辑框_高度1", {52, 34, 92, 20});
+    Caption(window, QStringLiteral("标题:"), {8, 58, 44, 20});
+    windowTitleField_ = Field(window, "编辑框_标题", {52, 58, 100, 20});
+    windowTitleField_->setText(QStringLiteral("我的电子名片"));
+    Caption(window, QStringLiteral("关闭按钮:"), {8, 82, 70, 20});
+    controlBoxBox_ = Choice(window, "组合框_可见1", haveNot, {80, 82, 64, 20});
+    Caption(window, QStringLiteral("最小化按钮:"), {8, 106, 70, 20});
+    minimiseBoxBox_ = Choice(window, "组合框_可见2", haveNot, {80, 106, 64, 20});
+}
