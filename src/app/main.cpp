@@ -1,3 +1,4 @@
+#include "batch/batchwindows.h"
 #include "paper/designerwindow.h"
 #include "shell/startup.h"
 
@@ -5,5 +6,6 @@ int main(int argc, char** argv)
 {
     // The start window opens the designers by name.
     RegisterPaperDesigner();
+    RegisterBatchWindows();
     return RunApplication(argc, argv);
 }
