@@ -73,15 +73,23 @@ inline bool SameColour(QColor a, QColor b, int tolerance = 8)
         && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-// Runs a command-line tool; its standard output, or a null text when it failed.
-inline QString RunTool(const QString& program, const QStringList& arguments)
+// Runs a command-line tool; its standard output, and in ok whether it succeeded.
+inline QString RunTool(const QString& program, const QStringList& arguments, bool* ok = nullptr)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const bool done = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
+                   && process.exitCode() == 0;
+    if (ok)
+        *ok = done;
+    return done ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+}
+
+inline bool ToolSucceeds(const QString& program, const QStringList& arguments)
+{
+    bool ok = false;
+    RunTool(program, arguments, &ok);
+    return ok;
 }
 
 // xmllint's answer to an XPath expression over the settings file.

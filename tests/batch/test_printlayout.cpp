@@ -117,7 +117,7 @@ TEST_F(LayoutTest, CutMarksRunOutFromTheCornersOfUsedPlaces)
     // it none.
     EXPECT_EQ(page.pixelColor(6, 188), QColor(Qt::black));
     EXPECT_EQ(page.pixelColor(169, 188), QColor(Qt::white));
-    EXPECT_EQ(page.pixelColor(172, 186), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(172, 279), QColor(Qt::white));
 }
 
 TEST_F(LayoutTest, NoCutMarksWhenStoredOff)
