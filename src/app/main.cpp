@@ -1,3 +1,4 @@
+#include "batch/batchwindows.h"
 #include "codes/qrcodedialog.h"
 #include "ecard/designer/designerwindow.h"
 #include "paper/designerwindow.h"
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
     // The start window opens the designers by name.
     RegisterPaperDesigner();
     RegisterCodeDialogs();
+    RegisterBatchWindows();
     RegisterECardDesigner();
     return RunApplication(argc, argv);
 }

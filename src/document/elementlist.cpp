@@ -317,6 +317,11 @@ bool ElementList::DrawElement(const CardRect& region, const CardElement& element
     return DrawOnPicture(painter, region, element);
 }
 
+bool PaintCardElement(QPainter& painter, const CardRect& region, const CardElement& element)
+{
+    return DrawOnPicture(painter, region, element);
+}
+
 void RedrawSelectedElement(const CardElement& element)
 {
     const int selected = gSelectedElement;

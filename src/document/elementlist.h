@@ -9,6 +9,8 @@
 // Rendering runs on the window thread only.
 #include <QImage>
 
+class QPainter;
+
 #include "document/element.h"
 
 class ElementList {
@@ -49,6 +51,12 @@ public:
     // converted to Format_RGB32.
     bool DrawElement(const CardRect& region, const CardElement& element, QImage& card);
 };
+
+// Draws element with painter, whose coordinates are card units with region's
+// top-left corner at the origin; the painter's state is left as it was. False when
+// the element draws nothing (as DrawElement). Printing draws cards this way, straight
+// onto the printer's painter.
+bool PaintCardElement(QPainter& painter, const CardRect& region, const CardElement& element);
 
 // Repaints the canvas after the selected element changed; element is the committed
 // copy, its Rect the element's new rectangle. Prepares the selected element's picture

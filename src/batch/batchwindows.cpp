@@ -1,0 +1,33 @@
+#include "batch/batchwindows.h"
+
+#include "batch/manualbatchwindow.h"
+#include "batch/printlayoutwindow.h"
+#include "document/printlist.h"
+#include "platform/dialogs.h"
+#include "shell/placeholders.h"
+
+void RunPrintLayoutWindow()
+{
+    PrintLayoutWindow window;
+    RunModal(window);
+}
+
+void RunManualBatchWindow()
+{
+    ManualBatchWindow window;
+    RunModal(window);
+}
+
+void PrintCardNow()
+{
+    gPrintList.clear();
+    gPrintList.push_back(CurrentCardEntry());
+    OpenNamedWindow(QStringLiteral("PrintLayoutWindow"));
+    gPrintList.clear();
+}
+
+void RegisterBatchWindows()
+{
+    RegisterWindowFactory(QStringLiteral("PrintLayoutWindow"), RunPrintLayoutWindow);
+    RegisterWindowFactory(QStringLiteral("ManualBatchWindow"), RunManualBatchWindow);
+}

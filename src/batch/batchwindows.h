@@ -1,0 +1,16 @@
+#pragma once
+// Entry points of the batch windows: how the rest of the program opens them.
+
+// Opens PrintLayoutWindow modally over the print list; returns after it closed (the
+// list is then empty).
+void RunPrintLayoutWindow();
+// Opens ManualBatchWindow modally over the current design.
+void RunManualBatchWindow();
+
+// Prints the current card: empties the print list, appends the card (gElements and
+// gCardSize), opens the layout and empties the list again after it.
+void PrintCardNow();
+
+// Registers PrintLayoutWindow and ManualBatchWindow with the window registry, so the
+// shell and the designer open them by name.
+void RegisterBatchWindows();

@@ -1,0 +1,425 @@
+#include "batch/manualbatchwindow.h"
+
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QUrl>
+
+#include "batch/batchwindows.h"
+#include "batch/state.h"
+#include "batch/textmeasure.h"
+#include "document/picture.h"
+#include "document/printlist.h"
+#include "document/state.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/imagebytes.h"
+#include "shell/smalldialogs.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr int kViewportHeight = 136;
+constexpr int kTextGroupHeight = 88;
+constexpr int kPictureGroupHeight = 136;
+constexpr int kThumbWidth = 192;
+constexpr int kThumbHeight = 112;
+constexpr int kDebounceTicks = 13;
+constexpr int kDebounceIntervalMs = 100;
+const QSize kPreviewSize(280, 184);
+const char* const kTag = "tag";
+
+int TagOf(const QObject* object)
+{
+    return object ? object->property(kTag).toString().toInt() : 0;
+}
+
+void SetTag(QObject* object, int index)
+{
+    object->setProperty(kTag, QString::number(index));
+}
+
+QGroupBox* MakeGroup(const QString& name, const QString& caption, const QSize& size, QWidget* parent)
+{
+    auto* group = new QGroupBox(caption, parent);
+    group->setObjectName(name);
+    group->resize(size);
+    group->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid #9db3d3; border-radius: 4px; margin-top: 8px; background: #f7f9fc; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: #1e3f6e; }"));
+    return group;
+}
+
+QPlainTextEdit* MakeTextBox(QWidget* parent)
+{
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(QStringLiteral("编辑框1"));
+    box->setGeometry(7, 16, 296, 64);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return box;
+}
+
+QLabel* MakeThumbBox(QWidget* parent)
+{
+    auto* box = new QLabel(parent);
+    box->setObjectName(QStringLiteral("图片框2"));
+    box->setGeometry(7, 16, kThumbWidth, kThumbHeight);
+    box->setAlignment(Qt::AlignCenter);
+    box->setStyleSheet(QStringLiteral("background: white; border: 1px solid #c3cfdf;"));
+    return box;
+}
+
+QPushButton* MakeReplaceButton(QWidget* parent)
+{
+    return MakeCommandButton(QStringLiteral("按钮1"), QStringLiteral("更换图片"), QRect(207, 83, 90, 26),
+                             parent);
+}
+
+QLabel* MakeLink(const QString& name, const QString& text, const QRect& place, QWidget* parent)
+{
+    auto* link = new QLabel(text, parent);
+    link->setObjectName(name);
+    link->setGeometry(place);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setStyleSheet(QStringLiteral("color: #1a5fc0; text-decoration: underline; background: transparent;"));
+    return link;
+}
+
+// Lines of an element's content as the edit box shows them, and back.
+QString BoxText(const QString& content)
+{
+    return QString(content).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString ContentText(const QString& boxText)
+{
+    return QString(boxText).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+void FreeManualBatchState()
+{
+    gBatchTextGroups.clear();
+    gBatchTextBoxes.clear();
+    gBatchImageGroups.clear();
+    gBatchImageThumbs.clear();
+    gBatchImageButtons.clear();
+    gBatchBackup.clear();
+}
+
+ManualBatchWindow::ManualBatchWindow(QWidget* parent)
+    : ShapedDialog(QStringLiteral("ManualBatchWindow"), QSize(681, 292), kKeyMagenta,
+                   QStringLiteral("人工批量制作"), parent)
+{
+    setFont(SongFont(10));
+    BuildControls();
+    OpenManualBatch();
+}
+
+ManualBatchWindow::~ManualBatchWindow()
+{
+    FreeManualBatchState();
+}
+
+void ManualBatchWindow::BuildControls()
+{
+    auto* hint = new QLabel(QStringLiteral("修改下面的文字和图片，每改好一张名片就点“添加”："), this);
+    hint->setObjectName(QStringLiteral("标签1"));
+    hint->setGeometry(15, 46, 360, 22);
+    hint->setStyleSheet(QStringLiteral("color: #1e3f6e; background: transparent;"));
+
+    auto* viewport = new QWidget(this);
+    viewport->setObjectName(QStringLiteral("画板1"));
+    viewport->setGeometry(15, 72, 350, kViewportHeight);
+    viewport->setAutoFillBackground(true);
+    viewport->setStyleSheet(QStringLiteral("QWidget#画板1 { background: #eef2f8; }"));
+    panel_ = new QWidget(viewport);
+    panel_->setObjectName(QStringLiteral("画板2"));
+    panel_->setGeometry(0, 0, 329, kViewportHeight);
+    scrollBar_ = new QScrollBar(Qt::Vertical, viewport);
+    scrollBar_->setObjectName(QStringLiteral("纵向滚动条1"));
+    scrollBar_->setGeometry(330, 0, 20, kViewportHeight);
+    scrollBar_->setRange(0, 0);
+    scrollBar_->setSingleStep(20);
+    scrollBar_->setPageStep(kViewportHeight);
+
+    // Hidden templates of the two editor groups; the editors are clones of them.
+    QGroupBox* textTemplate =
+        MakeGroup(QStringLiteral("分组框1"), QStringLiteral("文本属性"), QSize(309, kTextGroupHeight), panel_);
+    MakeTextBox(textTemplate);
+    textTemplate->hide();
+    QGroupBox* pictureTemplate =
+        MakeGroup(QStringLiteral("分组框2"), QStringLiteral("图像"), QSize(309, kPictureGroupHeight), panel_);
+    MakeThumbBox(pictureTemplate);
+    MakeReplaceButton(pictureTemplate);
+    pictureTemplate->hide();
+
+    preview_ = new QLabel(this);
+    preview_->setObjectName(QStringLiteral("图片框1"));
+    preview_->setGeometry(QRect(QPoint(385, 50), kPreviewSize));
+    preview_->setAlignment(Qt::AlignCenter);
+    preview_->setStyleSheet(QStringLiteral("background: #dfe6f0; border: 1px solid #9db3d3;"));
+
+    busy_ = MakeBusyBox(QStringLiteral("外形框1"), QRect(465, 102, 120, 80), QStringLiteral("处理中"), this);
+
+    counter_ = new QLabel(QStringLiteral("共0张"), this);
+    counter_->setObjectName(QStringLiteral("标签2"));
+    counter_->setGeometry(15, 250, 120, 28);
+    counter_->setFont(SongFont(11, true));
+    counter_->setStyleSheet(QStringLiteral("color: #1e3f6e; background: transparent;"));
+
+    auto* add = MakeCommandButton(QStringLiteral("超级按钮4"), QStringLiteral("添加"),
+                                  QRect(385, 248, 84, 30), this);
+    auto* print = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("开始打印"),
+                                    QRect(483, 248, 84, 30), this);
+    auto* cancel = MakeCommandButton(QStringLiteral("超级按钮5"), QStringLiteral("取消返回"),
+                                     QRect(581, 248, 84, 30), this);
+    refreshLink_ = MakeLink(QStringLiteral("超级链接框1"), QStringLiteral("点击这里更新预览视图"),
+                            QRect(15, 216, 170, 22), this);
+    demoLink_ = MakeLink(QStringLiteral("超级链接框3"), QStringLiteral("查看视频演示"),
+                         QRect(200, 216, 110, 22), this);
+    refreshLink_->installEventFilter(this);
+    demoLink_->installEventFilter(this);
+    AddCloseBox(this);
+
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("时钟1"));
+    timer_->setInterval(kDebounceIntervalMs);
+
+    connect(timer_, &QTimer::timeout, this, &ManualBatchWindow::OnDebounceTick);
+    connect(scrollBar_, &QScrollBar::valueChanged, this, &ManualBatchWindow::ScrollBatchEditors);
+    connect(add, &QAbstractButton::clicked, this, &ManualBatchWindow::AddCardToPrintList);
+    connect(print, &QAbstractButton::clicked, this, &ManualBatchWindow::StartManualPrinting);
+    connect(cancel, &QAbstractButton::clicked, this, &ManualBatchWindow::CancelManualBatch);
+}
+
+void ManualBatchWindow::OpenManualBatch()
+{
+    FreeManualBatchState();
+    const QScopedValueRollback loading(gBatchEditorsLoading, 1);
+    gPrintList.clear();
+    gBatchBackup = gElements;
+    int y = 0;
+    for (int i = 1; i <= ElementCount(); ++i) {
+        switch (ClassifyKind(ElementAt(i).Kind)) {
+        case ElementFamily::Text:
+            AddTextEditor(i, y);
+            y += kTextGroupHeight;
+            break;
+        case ElementFamily::Picture:
+            AddPictureEditor(i, y);
+            y += kPictureGroupHeight;
+            break;
+        default:
+            break; // shapes have no editor
+        }
+    }
+    panel_->resize(panel_->width(), y);
+    if (y > kViewportHeight)
+        scrollBar_->setMaximum(y - kViewportHeight);
+    gBatchEditorsLoading = 0;
+    RenderCardPreview();
+}
+
+void ManualBatchWindow::AddTextEditor(int index, int top)
+{
+    const CardElement& element = ElementAt(index);
+    QGroupBox* group = MakeGroup(QStringLiteral("分组框1"), QStringLiteral("文本:") + element.Category,
+                                 QSize(309, kTextGroupHeight), panel_);
+    group->move(10, top);
+    QPlainTextEdit* box = MakeTextBox(group);
+    {
+        const QSignalBlocker block(box);
+        box->setPlainText(BoxText(element.Content));
+    }
+    SetTag(group, index);
+    SetTag(box, index);
+    group->show();
+    gBatchTextGroups.append(group);
+    gBatchTextBoxes.append(box);
+    connect(box, &QPlainTextEdit::textChanged, this, [this, box] { StoreEditedText(box); });
+}
+
+void ManualBatchWindow::AddPictureEditor(int index, int top)
+{
+    QGroupBox* group = MakeGroup(QStringLiteral("分组框2"), QStringLiteral("图像"),
+                                 QSize(309, kPictureGroupHeight), panel_);
+    group->move(10, top);
+    QLabel* thumb = MakeThumbBox(group);
+    QPushButton* button = MakeReplaceButton(group);
+    ShowThumbnail(thumb, ElementAt(index).Data);
+    SetTag(group, index);
+    SetTag(thumb, index);
+    SetTag(button, index);
+    group->installEventFilter(this);
+    group->show();
+    gBatchImageThumbs.append(thumb);
+    gBatchImageButtons.append(button);
+    gBatchImageGroups.append(group);
+    connect(button, &QAbstractButton::clicked, this, [this, button] { ReplaceElementPicture(button); });
+}
+
+void ManualBatchWindow::ShowThumbnail(QLabel* box, const QByteArray& picture)
+{
+    const QImage thumbnail = ImageFromBytes(MakeJpegThumbnail(picture, kThumbWidth, kThumbHeight));
+    box->setPixmap(QPixmap::fromImage(thumbnail));
+}
+
+void ManualBatchWindow::StoreEditedText(QPlainTextEdit* box)
+{
+    if (gBatchEditorsLoading == 1)
+        return;
+    const int index = TagOf(box);
+    if (index < 1 || index > ElementCount())
+        return;
+    CardElement& element = ElementAt(index);
+    element.Content = ContentText(box->toPlainText());
+    RemeasureBatchText(element);
+    gDebounceTicks = 0;
+    timer_->start(kDebounceIntervalMs);
+}
+
+void ManualBatchWindow::OnDebounceTick()
+{
+    if (++gDebounceTicks < kDebounceTicks)
+        return;
+    gDebounceTicks = 0;
+    timer_->stop();
+    RenderCardPreview();
+}
+
+void ManualBatchWindow::RenderCardPreview()
+{
+    if (rendering_)
+        return;
+    const QScopedValueRollback guard(rendering_, true);
+    // The overlay is painted now; input waits until the render is done.
+    busy_->show();
+    busy_->raise();
+    if (isVisible())
+        busy_->repaint();
+    previewCard_ = RenderPrintCard(CurrentCardEntry());
+    preview_->setPixmap(QPixmap::fromImage(previewCard_.scaled(
+        kPreviewSize - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    busy_->hide();
+}
+
+void ManualBatchWindow::AddCardToPrintList()
+{
+    RenderCardPreview();
+    gPrintList.push_back(CurrentCardEntry());
+    counter_->setText(QStringLiteral("共%1张").arg(gPrintList.size()));
+}
+
+void ManualBatchWindow::ReplaceElementPicture(QAbstractButton* button)
+{
+    const int t = TagOf(button);
+    if (t < 1 || t > ElementCount())
+        return;
+    gDialogBytes.clear();
+    gDialogText.clear();
+    const QString oldContent = ElementAt(t).Content;
+    if (oldContent.startsWith(QStringLiteral("QR")) || oldContent.startsWith(QStringLiteral("TX")))
+        gDialogText = oldContent;
+    {
+        PictureSourceDialog sources(this);
+        RunModal(sources);
+    }
+    if (gDialogBytes.isEmpty())
+        return;
+    const CardRect old = ElementAt(t).Rect;
+    CardElement element = ElementAt(t);
+    element.ProcessedPicture.clear();
+    if (!BuildPictureElement(element, gDialogBytes, gDialogText))
+        return;
+    if (element.Content.startsWith(QStringLiteral("QR"))) {
+        const int side = std::max(old.Width, old.Height);
+        element.Rect = {old.Left, old.Top, side, side};
+    } else {
+        element.Rect = old;
+    }
+    ElementAt(t) = element;
+    // Opacity and rotation apply to the new picture as they did to the old one.
+    if (size_t(t) <= gBatchBackup.size() && !gBatchBackup[size_t(t - 1)].ProcessedPicture.isEmpty())
+        ApplyPictureEffects(t);
+    for (const QPointer<QWidget>& thumb : gBatchImageThumbs) {
+        if (thumb && TagOf(thumb) == t) {
+            ShowThumbnail(qobject_cast<QLabel*>(thumb.data()), element.Data);
+            break;
+        }
+    }
+    RenderCardPreview();
+}
+
+void ManualBatchWindow::StartManualPrinting()
+{
+    if (gPrintList.empty())
+        return;
+    RestoreDesign();
+    ended_ = true;
+    accept();
+    RunPrintLayoutWindow();
+}
+
+void ManualBatchWindow::CancelManualBatch()
+{
+    gPrintList.clear();
+    RestoreDesign();
+    ended_ = true;
+    reject();
+}
+
+void ManualBatchWindow::done(int result)
+{
+    // Closing otherwise than by the two buttons (close box, Esc) cancels the batch.
+    if (!ended_) {
+        gPrintList.clear();
+        RestoreDesign();
+        ended_ = true;
+    }
+    timer_->stop();
+    ShapedDialog::done(result);
+    FreeManualBatchState();
+}
+
+void ManualBatchWindow::RestoreDesign()
+{
+    gElements = gBatchBackup;
+}
+
+void ManualBatchWindow::ScrollBatchEditors(int position)
+{
+    panel_->move(panel_->x(), -position);
+}
+
+void ManualBatchWindow::PlayManualBatchDemo()
+{
+    const QString page = ProgramPath(QStringLiteral("help/manual-batch.html"));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        ShowMessage(QStringLiteral("无法打开演示说明,请用浏览器打开:\n%1").arg(page), QStringLiteral("提示"),
+                    this);
+}
+
+bool ManualBatchWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == demoLink_) {
+            PlayManualBatchDemo();
+            return true;
+        }
+        if (watched == refreshLink_ || gBatchImageGroups.contains(qobject_cast<QWidget*>(watched))) {
+            RenderCardPreview();
+            return true;
+        }
+    }
+    return ShapedDialog::eventFilter(watched, event);
+}

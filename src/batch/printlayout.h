@@ -1,0 +1,31 @@
+#pragma once
+// Drawing the A4 layout of the print list: one preview page as a picture, and every
+// page onto a printer or PDF writer with the cards drawn from their elements.
+#include <QImage>
+
+#include "batch/printgeometry.h"
+#include "document/printlist.h"
+
+class QPagedPaintDevice;
+
+struct LayoutJob {
+    int copies = 5;          // places each card takes, one after the other
+    LayoutSpacing spacing;   // margins and spacings in millimetres
+    bool cutMarks = true;    // cut marks around every used place
+    QString cardSize;        // size of the places ("9.0*5.4cm" or the 9.0 x 5.5 cm place)
+};
+
+// Used places of the job over the list (copies x cards).
+double TotalPlaces(const LayoutJob& job, const PrintList& list);
+
+// Page `page` of the preview: a white 336 x 475 picture with the cards of that page,
+// each stretched into its place (portrait cards turned clockwise) and, when asked for,
+// their cut marks as one-pixel lines.
+QImage DrawLayoutPage(int page, const LayoutJob& job, const PrintList& list);
+
+// Prints every page on A4 with no margins: the same layout in millimetres, each card
+// drawn from its elements onto the device's painter (texts stay text, pictures keep
+// their own pixels), cut marks as 0.1 mm lines. A printer or PDF writer is set to 96
+// dots an inch, the resolution card texts are sized for. False when painting cannot
+// begin (the output cannot be opened).
+bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list);

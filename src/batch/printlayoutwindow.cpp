@@ -1,0 +1,329 @@
+#include "batch/printlayoutwindow.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include "batch/printsettings.h"
+#include "batch/state.h"
+#include "document/state.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+QLabel* AddLabel(const QString& name, const QString& text, const QRect& place, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setFont(SongFont(10));
+    label->setStyleSheet(QStringLiteral("color: #1e3f6e; background: transparent;"));
+    return label;
+}
+
+} // namespace
+
+// ---- number box -------------------------------------------------------------------
+
+NumberBox::NumberBox(const QString& objectName, QWidget* parent) : QDoubleSpinBox(parent)
+{
+    setObjectName(objectName);
+    setLocale(QLocale::c());
+    setRange(-100, 100);
+    setDecimals(2);
+    setSingleStep(0.5);
+    setKeyboardTracking(true);
+    setValue(0);
+}
+
+void NumberBox::SetStoredText(const QString& text)
+{
+    if (text.isEmpty()) {
+        lineEdit()->clear();
+        return;
+    }
+    bool ok = false;
+    const double number = QLocale::c().toDouble(text.trimmed(), &ok);
+    setValue(ok ? std::clamp(number, minimum(), maximum()) : 0.0);
+}
+
+double NumberBox::Number() const
+{
+    bool ok = false;
+    const double number = QLocale::c().toDouble(cleanText(), &ok);
+    return ok ? number : 0.0;
+}
+
+QString NumberBox::textFromValue(double value) const
+{
+    QString text = QLocale::c().toString(value, 'f', decimals());
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+double NumberBox::valueFromText(const QString& text) const
+{
+    return QLocale::c().toDouble(text);
+}
+
+// ---- window -----------------------------------------------------------------------
+
+PrintLayoutWindow::PrintLayoutWindow(QWidget* parent)
+    : ShapedDialog(QStringLiteral("PrintLayoutWindow"), QSize(606, 600), kKeyMagenta,
+                   QStringLiteral("打印排版"), parent)
+{
+    setFont(SongFont(10));
+    BuildControls();
+    OpenPrintLayout();
+}
+
+void PrintLayoutWindow::BuildControls()
+{
+    canvas_ = new QLabel(this);
+    canvas_->setObjectName(QStringLiteral("画板1"));
+    canvas_->setGeometry(138, 106, kPageCanvasWidth, kPageCanvasHeight);
+    canvas_->setStyleSheet(QStringLiteral("border: none; background: white;"));
+
+    pageLabel_ = AddLabel(QStringLiteral("透明标签1"), QStringLiteral("共0页,当前第0页"),
+                          QRect(138, 76, kPageCanvasWidth, 24), this);
+    pageLabel_->setAlignment(Qt::AlignCenter);
+    AddLabel(QStringLiteral("透明标签3"), QStringLiteral("纸张大小:A4"), QRect(16, 106, 116, 22), this);
+
+    AddLabel(QStringLiteral("透明标签4"), QStringLiteral("每张名片\n打印张数"), QRect(16, 140, 116, 38),
+             this);
+    copies_ = new QSpinBox(this);
+    copies_->setObjectName(QStringLiteral("编辑框2"));
+    copies_->setGeometry(16, 180, 100, 24);
+    copies_->setLocale(QLocale::c());
+    copies_->setRange(0, 100);
+    copies_->setValue(5);
+
+    AddLabel(QStringLiteral("透明标签5"), QStringLiteral("左边距"), QRect(16, 220, 116, 20), this);
+    left_ = new NumberBox(QStringLiteral("编辑框5"), this);
+    left_->setGeometry(16, 242, 100, 24);
+    AddLabel(QStringLiteral("透明标签6"), QStringLiteral("顶边距"), QRect(16, 278, 116, 20), this);
+    top_ = new NumberBox(QStringLiteral("编辑框88"), this);
+    top_->setGeometry(16, 300, 100, 24);
+
+    auto* marks = MakeCommandButton(QStringLiteral("超级按钮8"), QStringLiteral("打印定位线"),
+                                    QRect(16, 344, 100, 30), this);
+    marks->setCheckable(true);
+    marks->setChecked(true);
+    marks->setStyleSheet(marks->styleSheet()
+                         + QStringLiteral("QPushButton:checked { background: #9fbbe3; border-color:"
+                                          " #2a5ea8; font-weight: bold; }"));
+    cutMarks_ = marks;
+
+    auto* group = new QGroupBox(QStringLiteral("打印间距设定"), this);
+    group->setObjectName(QStringLiteral("分组框1"));
+    group->setGeometry(484, 106, 110, 208);
+    defaultSpacing_ = new QRadioButton(QStringLiteral("默认"), group);
+    defaultSpacing_->setObjectName(QStringLiteral("单选框1"));
+    defaultSpacing_->setGeometry(10, 24, 90, 22);
+    customSpacing_ = new QRadioButton(QStringLiteral("自定义"), group);
+    customSpacing_->setObjectName(QStringLiteral("单选框2"));
+    customSpacing_->setGeometry(10, 50, 90, 22);
+    AddLabel(QStringLiteral("透明标签7"), QStringLiteral("列间距"), QRect(10, 82, 90, 20), group);
+    columnSpacing_ = new NumberBox(QStringLiteral("编辑框1"), group);
+    columnSpacing_->setGeometry(10, 104, 90, 24);
+    AddLabel(QStringLiteral("透明标签8"), QStringLiteral("行间距"), QRect(10, 140, 90, 20), group);
+    rowSpacing_ = new NumberBox(QStringLiteral("编辑框3"), group);
+    rowSpacing_->setGeometry(10, 162, 90, 24);
+
+    auto* previous = MakeCommandButton(QStringLiteral("超级按钮4"), QStringLiteral("上一页"),
+                                       QRect(484, 330, 110, 30), this);
+    auto* next = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("下一页"),
+                                   QRect(484, 368, 110, 30), this);
+    auto* print = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("打印"),
+                                    QRect(484, 502, 110, 30), this);
+    auto* back = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("返回"),
+                                   QRect(484, 540, 110, 30), this);
+    AddCloseBox(this);
+
+    connect(copies_, &QSpinBox::textChanged, this, [this] { DrawPrintPage(gPrintPage); });
+    connect(left_, &QDoubleSpinBox::textChanged, this, &PrintLayoutWindow::OnMarginChanged);
+    connect(top_, &QDoubleSpinBox::textChanged, this, &PrintLayoutWindow::OnMarginChanged);
+    connect(columnSpacing_, &QDoubleSpinBox::textChanged, this, &PrintLayoutWindow::OnSpacingChanged);
+    connect(rowSpacing_, &QDoubleSpinBox::textChanged, this, &PrintLayoutWindow::OnSpacingChanged);
+    connect(cutMarks_, &QAbstractButton::clicked, this, &PrintLayoutWindow::OnCutMarksToggled);
+    connect(defaultSpacing_, &QAbstractButton::clicked, this, &PrintLayoutWindow::SelectDefaultSpacing);
+    connect(customSpacing_, &QAbstractButton::clicked, this, &PrintLayoutWindow::SelectCustomSpacing);
+    connect(previous, &QAbstractButton::clicked, this, &PrintLayoutWindow::ShowPreviousPage);
+    connect(next, &QAbstractButton::clicked, this, &PrintLayoutWindow::ShowNextPage);
+    connect(back, &QAbstractButton::clicked, this, &PrintLayoutWindow::ClosePrintLayout);
+    connect(print, &QAbstractButton::clicked, this, &PrintLayoutWindow::PrintLaidOutPages);
+}
+
+void PrintLayoutWindow::OpenPrintLayout()
+{
+    const PrintSettings stored = ReadPrintSettings();
+    cutMarks_->setChecked(stored.trimLine != kSettingOff);
+    {
+        const QScopedValueRollback loading(gPrintSettingsLoading, 1);
+        const QSignalBlocker blockLeft(left_), blockTop(top_);
+        if (!stored.left.isEmpty())
+            left_->SetStoredText(stored.left);
+        if (!stored.top.isEmpty())
+            top_->SetStoredText(stored.top);
+    }
+    if (stored.def == kSpacingCustom) {
+        customSpacing_->setChecked(true);
+        SelectCustomSpacing();
+    } else {
+        defaultSpacing_->setChecked(true);
+        SelectDefaultSpacing();
+    }
+    gPrintPage = 1;
+    DrawPrintPage(1);
+}
+
+LayoutJob PrintLayoutWindow::CurrentJob() const
+{
+    LayoutJob job;
+    job.copies = copies_->cleanText().toInt(); // an empty box prints nothing
+    job.spacing = {left_->Number(), top_->Number(), columnSpacing_->Number(), rowSpacing_->Number()};
+    job.cutMarks = cutMarks_->isChecked();
+    job.cardSize = gCardSize;
+    return job;
+}
+
+void PrintLayoutWindow::DrawPrintPage(int page)
+{
+    const LayoutJob job = CurrentJob();
+    const double total = TotalPlaces(job, gPrintList);
+    pageLabel_->setText(QStringLiteral("共%1页.当前第%2页").arg(PageCount(total)).arg(page));
+    if (PageBeyondLastPlace(page, total)) {
+        page_ = DrawLayoutPage(0, job, gPrintList); // a blank page
+        canvas_->setPixmap(QPixmap::fromImage(page_));
+        ShowPreviousPage();
+        return;
+    }
+    page_ = DrawLayoutPage(page, job, gPrintList);
+    canvas_->setPixmap(QPixmap::fromImage(page_));
+}
+
+void PrintLayoutWindow::ShowPreviousPage()
+{
+    if (gPrintPage < 2)
+        return;
+    --gPrintPage;
+    DrawPrintPage(gPrintPage);
+}
+
+void PrintLayoutWindow::ShowNextPage()
+{
+    if (TotalPlaces(CurrentJob(), gPrintList) - double(gPrintPage) * kPlacesPerPage <= 1e-7)
+        return;
+    ++gPrintPage;
+    DrawPrintPage(gPrintPage);
+}
+
+void PrintLayoutWindow::ApplyDefaultSpacing()
+{
+    columnSpacing_->SetStoredText(QStringLiteral("12"));
+    rowSpacing_->SetStoredText(QStringLiteral("3"));
+}
+
+void PrintLayoutWindow::SelectDefaultSpacing()
+{
+    SavePrintSpacing(kSpacingDefault, kSpacingDefault, kSpacingDefault);
+    {
+        const QScopedValueRollback loading(gPrintSettingsLoading, 1);
+        ApplyDefaultSpacing();
+    }
+    columnSpacing_->setEnabled(false);
+    rowSpacing_->setEnabled(false);
+    DrawPrintPage(gPrintPage);
+}
+
+void PrintLayoutWindow::SelectCustomSpacing()
+{
+    {
+        const QScopedValueRollback loading(gPrintSettingsLoading, 1);
+        const PrintSettings stored = ReadPrintSettings();
+        if (stored.def == kSpacingCustom) {
+            rowSpacing_->SetStoredText(stored.line);
+            columnSpacing_->SetStoredText(stored.rows);
+        } else {
+            ApplyDefaultSpacing();
+        }
+        columnSpacing_->setEnabled(true);
+        rowSpacing_->setEnabled(true);
+        SavePrintSpacing(kSpacingCustom, rowSpacing_->cleanText(), columnSpacing_->cleanText());
+    }
+    DrawPrintPage(gPrintPage);
+}
+
+void PrintLayoutWindow::OnMarginChanged()
+{
+    if (gPrintSettingsLoading == 1)
+        return;
+    DrawPrintPage(gPrintPage);
+    SaveMargins();
+}
+
+void PrintLayoutWindow::OnCutMarksToggled()
+{
+    DrawPrintPage(gPrintPage);
+    SaveMargins();
+}
+
+void PrintLayoutWindow::OnSpacingChanged()
+{
+    if (gPrintSettingsLoading == 1)
+        return;
+    SavePrintSpacing(kSpacingCustom, rowSpacing_->cleanText(), columnSpacing_->cleanText());
+    DrawPrintPage(gPrintPage);
+}
+
+void PrintLayoutWindow::SaveMargins()
+{
+    SavePrintMargins(left_->cleanText(), top_->cleanText(), cutMarks_->isChecked());
+}
+
+void PrintLayoutWindow::ClosePrintLayout()
+{
+    accept();
+}
+
+void PrintLayoutWindow::done(int result)
+{
+    // The close box and Esc close the window as "返回" does.
+    gPrintList.clear();
+    ShapedDialog::done(result);
+}
+
+void PrintLayoutWindow::PrintLaidOutPages()
+{
+    const LayoutJob job = CurrentJob();
+    if (PageCount(TotalPlaces(job, gPrintList)) == 0) {
+        ShowMessage(QStringLiteral("没有可打印的名片。"), QStringLiteral("提示"), this);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("打印对话框"));
+    if (RunModal(dialog) != QDialog::Accepted)
+        return;
+    if (printer.outputFormat() == QPrinter::NativeFormat && !printer.isValid()) {
+        ShowMessage(QStringLiteral("没有找到可用的打印机,无法打印。"), QStringLiteral("提示"), this);
+        return;
+    }
+    if (!PaintLayoutPages(printer, job, gPrintList))
+        ShowMessage(QStringLiteral("无法开始打印,请检查打印机或输出文件是否可以写入。\n%1")
+                        .arg(printer.outputFileName()),
+                    QStringLiteral("提示"), this);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// PrintLayoutWindow: previews the print list on A4 pages, one page at a time, with
+// the copies, margins, spacings and cut marks the user sets (remembered in the print
+// settings), and prints the pages. Every way of closing it empties the print list.
+#include <QDoubleSpinBox>
+#include <QImage>
+
+#include "batch/printlayout.h"
+#include "shell/windowlook.h"
+
+class QAbstractButton;
+class QLabel;
+class QRadioButton;
+class QSpinBox;
+
+// A decimal box with spin buttons that reads and writes its number in the C locale
+// and shows it without trailing zeros ("1.5", "12").
+class NumberBox : public QDoubleSpinBox {
+    Q_OBJECT
+public:
+    NumberBox(const QString& objectName, QWidget* parent);
+    // Shows a stored text: a number is clamped into range, an empty text empties the
+    // box (which reads as 0), any other text reads as 0.
+    void SetStoredText(const QString& text);
+    // The box's number; 0 for an empty or unreadable text.
+    double Number() const;
+
+protected:
+    QString textFromValue(double value) const override;
+    double valueFromText(const QString& text) const override;
+};
+
+class PrintLayoutWindow : public ShapedDialog {
+    Q_OBJECT
+public:
+    explicit PrintLayoutWindow(QWidget* parent = nullptr);
+
+    void DrawPrintPage(int page);
+    void ShowPreviousPage();
+    void ShowNextPage();
+    void ApplyDefaultSpacing();
+    void SelectDefaultSpacing();
+    void SelectCustomSpacing();
+    // "返回": closes the window; the print list is emptied.
+    void ClosePrintLayout();
+    // "打印": the print dialog, then every page on the chosen printer.
+    void PrintLaidOutPages();
+
+    // The layout as the boxes set it.
+    LayoutJob CurrentJob() const;
+    // The picture of the shown page.
+    QImage PagePicture() const { return page_; }
+
+protected:
+    void done(int result) override;
+
+private:
+    void BuildControls();
+    void OpenPrintLayout();
+    void OnMarginChanged();
+    void OnCutMarksToggled();
+    void OnSpacingChanged();
+    void SaveMargins();
+
+    QLabel* canvas_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+    QSpinBox* copies_ = nullptr;
+    NumberBox* left_ = nullptr;
+    NumberBox* top_ = nullptr;
+    NumberBox* columnSpacing_ = nullptr;
+    NumberBox* rowSpacing_ = nullptr;
+    QRadioButton* defaultSpacing_ = nullptr;
+    QRadioButton* customSpacing_ = nullptr;
+    QAbstractButton* cutMarks_ = nullptr;
+    QImage page_;
+};
