@@ -15,7 +15,7 @@
 #include "document/state.h"
 #include "document/undo.h"
 #include "paper/designerwindow.h"
-#include "paper/paperstate.h"
+#include "paper/state.h"
 #include "platform/files.h"
 #include "platform/programstate.h"
 #include "testsupport.h"

@@ -4,7 +4,8 @@
 
 #include "answers.h"
 #include "paper/canvasgeometry.h"
-#include "paper/designerwidgets.h"
+#include "paper/designercommands.h"
+#include "paper/rulers.h"
 
 TEST(TypedZoom, OutOfRangeOrNoNumberBecomesHundred)
 {
@@ -101,16 +102,19 @@ TEST_F(DesignerTest, ChoosingAZoomItemRedrawsTheCard)
     EXPECT_EQ(Pixel(70, 70), QColor(255, 255, 255));
 }
 
-TEST_F(DesignerTest, PrintTakesTheCardSizeFromTheCardAtAnyZoom)
+TEST_F(DesignerTest, PrintAppendsTheWholeCardAtAnyZoomAndOpensThePrintLayout)
 {
-    QList<QSize> printed;
-    SetCardPrintHandler([&](const QImage& card) { printed << card.size(); });
     Open({Box(0, 0, 10, 10)}, 75);
-    window->findChild<QAbstractButton*>(QStringLiteral("超级按钮18888"))->click();
+    EXPECT_EQ(ModalOpenedBy([&] { Child<QAbstractButton>("超级按钮18888")->click(); }),
+              QStringLiteral("PrintLayoutWindow"));
     SetZoom(1);
-    window->PrintCurrentCard();
-    SetCardPrintHandler({});
-    EXPECT_EQ(printed, (QList<QSize>{{900, 550}, {900, 550}}));
+    EXPECT_EQ(ModalOpenedBy([] { PrintCurrentCard(); }), QStringLiteral("PrintLayoutWindow"));
+    ASSERT_EQ(gPrintList.size(), 2);
+    for (const QImage& card : gPrintList) {
+        EXPECT_EQ(card.size(), QSize(900, 550));
+        EXPECT_EQ(card.pixelColor(5, 5), QColor(255, 0, 0));
+        EXPECT_EQ(card.pixelColor(15, 5), QColor(255, 255, 255));
+    }
 }
 
 TEST_F(DesignerTest, SaveAsPictureWritesTheWholeCard)
@@ -120,7 +124,7 @@ TEST_F(DesignerTest, SaveAsPictureWritesTheWholeCard)
     const QString path = dir->filePath(QStringLiteral("名片.png"));
     ScriptedAnswers answers;
     answers.Answer(true, path);
-    window->SaveCardPicture();
+    SaveCardPicture(window.get());
     const QImage saved(path);
     ASSERT_EQ(saved.size(), QSize(900, 550));
     EXPECT_EQ(saved.pixelColor(10, 10), QColor(0, 0, 255));

@@ -4,6 +4,7 @@
 
 #include "answers.h"
 #include "paper/canvasgeometry.h"
+#include "paper/designercommands.h"
 #include "platform/files.h"
 #include "document/paperproject.h"
 #include "shell/newproject.h"
@@ -101,7 +102,7 @@ TEST_F(ProjectTest, SampleTemplateDraggedAndSavedReopensWhereDropped)
     });
     answers.Answer(true, QStringLiteral("我的名片"));
     answers.Answer(true, dir->path());
-    window->SaveProjectOrPicture();
+    SaveProjectOrPicture(window.get(), Child("外形框2"));
     ASSERT_EQ(answers.messages().value(0), QStringLiteral("恭喜,保存成功"));
     const ElementVector saved = gElements;
 
