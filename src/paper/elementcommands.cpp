@@ -49,6 +49,7 @@ void PlaceNewElement(const CardElement& element)
     gCanvasDragging = 0;
     gElementList.AppendElement(element);
     gElementList.SetSelectedElement(ElementCount(), element);
+    gLastSelectionRect = element.Rect; // the next repaint of the selection clears it from here
     RepaintCardArea(element.Rect, -1);
 }
 
