@@ -36,15 +36,14 @@ TEST_F(DesignerTest, DragMovesByTwiceTheMouseDistanceAtHalfZoomAndUndoes)
     Open({kBox});
     const int undoBefore = gUndoPosition;
     QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
-    EXPECT_EQ(gGrabOffsetX, 50);
-    EXPECT_EQ(gGrabOffsetY, 35);
+    // The element keeps the pressed point under the pointer.
     QTest::mouseMove(Canvas(), QPoint(115, 70));
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{130, 70, 200, 100}));
     QTest::mouseMove(Canvas(), QPoint(130, 80));
     // While the button is held the card is not repainted.
     EXPECT_EQ(Pixel(60, 30), QColor(255, 0, 0));
     EXPECT_EQ(ElementAt(1).Rect, (CardRect{160, 90, 200, 100}));
     QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, QPoint(130, 80));
-    EXPECT_EQ(gCanvasDragging, 0);
     EXPECT_EQ(gUndoPosition, undoBefore + 1);
     EXPECT_EQ(Pixel(60, 30), QColor(255, 255, 255)); // old place cleared
     EXPECT_EQ(Pixel(170, 90), QColor(255, 0, 0));    // drawn at the new place
@@ -76,7 +75,6 @@ TEST_F(DesignerTest, ClickWithoutMovingRecordsOneSnapshot)
 TEST_F(DesignerTest, GripsFollowEveryThirdMove)
 {
     Open({kBox});
-    gDragMoveCount = 0;
     QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
     const QPoint start = GripPos("标签6");
     QTest::mouseMove(Canvas(), QPoint(102, 60));
@@ -93,7 +91,6 @@ TEST_F(DesignerTest, DragEndsWhereThePointerLeftTheCanvas)
     QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
     QTest::mouseMove(Canvas(), QPoint(110, 60));
     QTest::mouseMove(Canvas(), QPoint(460, 60)); // beyond the 450-pixel canvas
-    EXPECT_EQ(gCanvasDragging, 0);
     EXPECT_EQ(ElementAt(1).Rect.Left, 120);
     EXPECT_EQ(Pixel(70, 30), QColor(255, 0, 0));
     QTest::mouseMove(Canvas(), QPoint(300, 60));
@@ -162,12 +159,18 @@ TEST_F(KeyTest, TapsNudgeOneUnitAtAnyZoomAndCountEveryKey)
     Key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
     Key(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier);
     Key(QEvent::KeyRelease, Qt::Key_Control);
-    EXPECT_EQ(gKeyRepeatCount, 0);
     EXPECT_EQ(ElementAt(1).Rect.Left, -2);
+    QTest::keyClick(Canvas(), Qt::Key_Right); // one unit: the Ctrl+C keys no longer count
+    EXPECT_EQ(ElementAt(1).Rect.Left, -1);
     // Losing the focus between key-down and key-up discards the count.
     Key(QEvent::KeyPress, Qt::Key_Up);
+    Key(QEvent::KeyPress, Qt::Key_Up, {}, true);
     Child("组合框1")->setFocus();
-    EXPECT_EQ(gKeyRepeatCount, 0);
+    Canvas()->setFocus();
+    Key(QEvent::KeyRelease, Qt::Key_Up);
+    EXPECT_EQ(ElementAt(1).Rect.Top, 10);
+    QTest::keyClick(Canvas(), Qt::Key_Up);
+    EXPECT_EQ(ElementAt(1).Rect.Top, 9);
 }
 
 TEST_F(KeyTest, DeleteClearsTheSelectionAndWhitensTheArea)
@@ -224,7 +227,6 @@ TEST_F(KeyTest, DeletingDuringADragEndsIt)
     QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
     QTest::keyClick(Canvas(), Qt::Key_Delete);
     const int undoAfterDelete = gUndoPosition;
-    EXPECT_EQ(gCanvasDragging, 0);
     QTest::mouseMove(Canvas(), QPoint(120, 70));
     QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, QPoint(120, 70));
     EXPECT_EQ(gUndoPosition, undoAfterDelete);

@@ -1,11 +1,13 @@
 #include "designerfixture.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 
 #include "answers.h"
 #include "paper/canvasgeometry.h"
 #include "paper/designercommands.h"
 #include "paper/rulers.h"
+#include "paper/toolfaces.h"
 
 TEST(TypedZoom, OutOfRangeOrNoNumberBecomesHundred)
 {
@@ -189,4 +191,80 @@ TEST_F(DesignerTest, ToolStripCaptionsStayInsideTheFrame)
         EXPECT_TRUE(inside.contains(button->geometry())) << name;
     }
     EXPECT_EQ(Child<QAbstractButton>("超级按钮12")->text(), QStringLiteral("处理菜单"));
+}
+
+TEST(ToolCaptions, ChineseCaptionsAreSplitIntoWords)
+{
+    EXPECT_EQ(CaptionWords(QStringLiteral("新建或打开项目")),
+              (QStringList{QStringLiteral("新建"), QStringLiteral("或"), QStringLiteral("打开"),
+                           QStringLiteral("项目")}));
+    EXPECT_EQ(CaptionWords(QStringLiteral("保存为项目或图片")),
+              (QStringList{QStringLiteral("保存"), QStringLiteral("为"), QStringLiteral("项目"),
+                           QStringLiteral("或"), QStringLiteral("图片")}));
+    EXPECT_EQ(CaptionWords(QStringLiteral("说明书")),
+              (QStringList{QStringLiteral("说明"), QStringLiteral("书")}));
+    EXPECT_EQ(CaptionWords(QStringLiteral(" Save  as PNG图片")),
+              (QStringList{QStringLiteral("Save"), QStringLiteral("as"), QStringLiteral("PNG"),
+                           QStringLiteral("图片")}));
+}
+
+TEST(ToolCaptions, LongCaptionsBreakBetweenWholeWordsAndFit)
+{
+    EXPECT_EQ(LayOutCaption(QStringLiteral("新建或打开项目"), 46).text, QStringLiteral("新建或\n打开项目"));
+    EXPECT_EQ(LayOutCaption(QStringLiteral("批量制作功能"), 46).text, QStringLiteral("批量\n制作功能"));
+    EXPECT_EQ(LayOutCaption(QStringLiteral("复制"), 46).text, QStringLiteral("复制"));
+    EXPECT_EQ(LayOutCaption(QStringLiteral("Save as picture"), 46).text,
+              QStringLiteral("Save as\npicture"));
+    struct Face {
+        const char* caption;
+        int width; // the caption's width inside a strip (48) or title-band (62) button
+    } const faces[] = {
+        {"新建或打开项目", 46}, {"保存为项目或图片", 46}, {"打印输出", 46}, {"批量制作功能", 46},
+        {"插入文字", 46},       {"处理菜单", 46},         {"制作电子名片", 60}, {"说明书", 60},
+        {"退出软件", 60},
+    };
+    for (const Face& face : faces) {
+        const QString caption = QString::fromUtf8(face.caption);
+        const CaptionLayout layout = LayOutCaption(caption, face.width);
+        const QStringList lines = layout.text.split(u'\n');
+        EXPECT_LE(lines.size(), 2) << face.caption;
+        EXPECT_EQ(lines.join(QString()), caption) << face.caption;
+        // Every line is made of whole words.
+        const QStringList words = CaptionWords(caption);
+        int word = 0;
+        for (const QString& line : lines) {
+            QString rebuilt;
+            while (rebuilt.size() < line.size() && word < words.size())
+                rebuilt += words[word++];
+            EXPECT_EQ(rebuilt, line) << face.caption;
+        }
+        QFont font(QStringLiteral("宋体"));
+        font.setPixelSize(layout.pixelSize);
+        for (const QString& line : lines)
+            EXPECT_LE(QFontMetrics(font).horizontalAdvance(line), face.width) << face.caption;
+        EXPECT_GE(layout.pixelSize, 8) << face.caption;
+    }
+}
+
+TEST_F(DesignerTest, GripsScrolledOutOfViewAreHidden)
+{
+    const char* const top[] = {"标签6", "标签2", "标签5"};
+    const char* const others[] = {"标签4", "标签3", "标签7", "标签8", "标签9"};
+    Open({Box(100, 50, 200, 100)}, 100);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(150, 100));
+    auto* scroll = Child<QScrollBar>("纵向滚动条1");
+    // The top edge scrolls above the viewport; the rest of the element stays in view.
+    scroll->setValue(100);
+    for (const char* name : top)
+        EXPECT_FALSE(Child(name)->isVisible()) << name;
+    for (const char* name : others)
+        EXPECT_TRUE(Child(name)->isVisible()) << name;
+    // The whole element out of view: no grip floats over the zoom box or the tool strip.
+    scroll->setValue(198);
+    for (const char* name : {"标签6", "标签2", "标签5", "标签4", "标签3", "标签7", "标签8", "标签9"})
+        EXPECT_FALSE(Child(name)->isVisible()) << name;
+    EXPECT_LT(GripPos("标签9").y(), Child("画板3")->mapTo(window.get(), QPoint(0, 0)).y());
+    scroll->setValue(0);
+    for (const char* name : {"标签6", "标签2", "标签5", "标签4", "标签3", "标签7", "标签8", "标签9"})
+        EXPECT_TRUE(Child(name)->isVisible()) << name;
 }
