@@ -278,8 +278,11 @@ QStringList VisibleDifferences(const QImage& a, const QImage& b)
 
 } // namespace
 
-TEST_F(DesignerTest, DragsAndNudgesLeaveNoSpecksBehind)
+class NoSpecks : public DesignerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NoSpecks, AfterDragsAndNudges)
 {
+    const int zoom = GetParam();
     // Odd card values do not fall on whole canvas pixels below zoom 100.
     CardElement text = Box(101, 51, 161, 47, 0x808000);
     text.Kind = kKindText;
@@ -287,23 +290,24 @@ TEST_F(DesignerTest, DragsAndNudgesLeaveNoSpecksBehind)
     text.FontName = QStringLiteral("宋体");
     text.FontSize = 24;
     text.FontStyle = QStringLiteral("粗体");
-    for (int zoom : {50, 75, 90}) {
-        SCOPED_TRACE(zoom);
-        ResetProgramState();
-        Open({Box(301, 203, 151, 77), text}, zoom);
-        const QPoint inText(int(150 * zoom / 100.0), int(70 * zoom / 100.0));
-        QTest::mousePress(Canvas(), Qt::LeftButton, {}, inText);
-        QTest::mouseMove(Canvas(), inText + QPoint(20, 17));
-        QTest::mouseMove(Canvas(), inText + QPoint(41, 33));
-        QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, inText + QPoint(41, 33));
-        QTest::keyClick(Canvas(), Qt::Key_Right);
-        QTest::mouseClick(Canvas(), Qt::LeftButton, {},
-                          QPoint(int(320 * zoom / 100.0), int(220 * zoom / 100.0)));
-        QTest::keyClick(Canvas(), Qt::Key_Up);
-        ASSERT_EQ(gSelectedElement, 1);
-        const QImage edited = window->CanvasPicture().copy();
-        RedrawWholeCard();
-        const QStringList differ = VisibleDifferences(edited, window->CanvasPicture());
-        EXPECT_TRUE(differ.isEmpty()) << differ.size() << " pixels, first at " << differ.value(0).toStdString();
-    }
+    Open({Box(301, 203, 151, 77), text}, zoom);
+    const QPoint inText(int(150 * zoom / 100.0), int(70 * zoom / 100.0));
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, inText);
+    QTest::mouseMove(Canvas(), inText + QPoint(20, 17));
+    QTest::mouseMove(Canvas(), inText + QPoint(41, 33));
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, inText + QPoint(41, 33));
+    QTest::keyClick(Canvas(), Qt::Key_Right);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {},
+                      QPoint(int(320 * zoom / 100.0), int(220 * zoom / 100.0)));
+    QTest::keyClick(Canvas(), Qt::Key_Up);
+    ASSERT_EQ(gSelectedElement, 1);
+    const QImage edited = window->CanvasPicture().copy();
+    RedrawWholeCard();
+    const QStringList differ = VisibleDifferences(edited, window->CanvasPicture());
+    EXPECT_TRUE(differ.isEmpty()) << differ.size() << " pixels, first at " << differ.value(0).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Zooms, NoSpecks, ::testing::Values(50, 75, 90),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Zoom" + std::to_string(info.param);
+                         });

@@ -27,32 +27,43 @@ TEST(TypedZoom, OutOfRangeOrNoNumberBecomesHundred)
     }
 }
 
-TEST_F(DesignerTest, CanvasAndScrollRangesFollowCardAndZoom)
+namespace {
+
+struct LayoutCase {
+    const char* id;
+    QString size;
+    int zoom;
+    QSize canvas;
+    int hMax, vMax; // 0 when the canvas fits its viewport
+};
+
+} // namespace
+
+class CanvasAndScrollRanges : public DesignerTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(CanvasAndScrollRanges, FollowCardAndZoom)
 {
-    struct Case {
-        QString size;
-        int zoom;
-        QSize canvas;
-        int hMax, vMax; // 0 when the canvas fits its viewport
-    } const cases[] = {
-        {kCardSize90x55, 50, {450, 275}, 0, 0},
-        {kCardSize90x55, 100, {900, 550}, 392, 198},
-        {kCardSize90x54, 50, {450, 270}, 0, 0},
-        {kCardSize55x90, 100, {550, 900}, 42, 548},
-        {QStringLiteral("8*5cm"), 50, {0, 0}, 0, 0},
-    };
-    for (const Case& c : cases) {
-        ResetProgramState();
-        Open({}, c.zoom, c.size);
-        SCOPED_TRACE(c.size.toStdString() + " @" + std::to_string(c.zoom));
-        EXPECT_EQ(Canvas()->size(), c.canvas);
-        EXPECT_EQ(Canvas()->pos(), QPoint(5, 5));
-        EXPECT_EQ(Child<QScrollBar>("横向滚动条1")->maximum(), c.hMax);
-        EXPECT_EQ(Child<QScrollBar>("纵向滚动条1")->maximum(), c.vMax);
-        EXPECT_EQ(window->CanvasPicture().size(), c.canvas);
-    }
+    const LayoutCase& c = GetParam();
+    Open({}, c.zoom, c.size);
+    EXPECT_EQ(Canvas()->size(), c.canvas);
+    EXPECT_EQ(Canvas()->pos(), QPoint(5, 5));
+    EXPECT_EQ(Child<QScrollBar>("横向滚动条1")->maximum(), c.hMax);
+    EXPECT_EQ(Child<QScrollBar>("纵向滚动条1")->maximum(), c.vMax);
+    EXPECT_EQ(window->CanvasPicture().size(), c.canvas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, CanvasAndScrollRanges,
+    ::testing::Values(LayoutCase{"Wide90x55Zoom50", kCardSize90x55, 50, {450, 275}, 0, 0},
+                      LayoutCase{"Wide90x55Zoom100", kCardSize90x55, 100, {900, 550}, 392, 198},
+                      LayoutCase{"Wide90x54Zoom50", kCardSize90x54, 50, {450, 270}, 0, 0},
+                      LayoutCase{"Tall55x90Zoom100", kCardSize55x90, 100, {550, 900}, 42, 548},
+                      LayoutCase{"UnknownSize", QStringLiteral("8*5cm"), 50, {0, 0}, 0, 0}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.id); });
+
+TEST_F(DesignerTest, ACardThatFitsKeepsTheLayoutsNegativeMaximum)
+{
     // The layout's own values for a card that fits: 5 + 275 - 357.
-    ResetProgramState();
     Open({});
     EXPECT_EQ(window->VerticalScrollMaximum(), -77);
     EXPECT_FALSE(Child<QScrollBar>("纵向滚动条1")->isEnabled());
