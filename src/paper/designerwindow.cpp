@@ -123,7 +123,7 @@ void PaperDesignerWindow::BuildToolButtons()
         const char* name;
         const char* caption;
         ToolIcon icon;
-        Command command; // none: the button has no command of its own yet
+        Command command; // none: pressing the button does nothing
         int gapBefore;
     };
     // The tool strip on 选择夹1.

@@ -221,6 +221,26 @@ TEST_F(KeyTest, CopyAndPastePlaceCopiesAtTheCorner)
     EXPECT_EQ(Pixel(5, 5), QColor(255, 0, 0));
 }
 
+TEST_F(KeyTest, APastedCopyMovedByKeysLeavesNoGhostBehind)
+{
+    Open({Box(200, 160, 40, 40)}, 100);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(220, 180));
+    QTest::keyClick(Canvas(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(Canvas(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(gSelectedElement, 2);
+    EXPECT_EQ(Pixel(20, 5), QColor(255, 0, 0));
+    Key(QEvent::KeyPress, Qt::Key_Down);
+    for (int i = 0; i < 11; ++i) {
+        Key(QEvent::KeyRelease, Qt::Key_Down, {}, true);
+        Key(QEvent::KeyPress, Qt::Key_Down, {}, true);
+    }
+    Key(QEvent::KeyRelease, Qt::Key_Down);
+    EXPECT_EQ(ElementAt(2).Rect, (CardRect{0, 12, 40, 40}));
+    EXPECT_EQ(Pixel(20, 5), QColor(255, 255, 255)); // where the copy was pasted
+    EXPECT_EQ(Pixel(20, 50), QColor(255, 0, 0));
+    EXPECT_EQ(Pixel(220, 180), QColor(255, 0, 0)); // the original
+}
+
 TEST_F(KeyTest, DeletingDuringADragEndsIt)
 {
     Open({kBox, Box(400, 300, 100, 100)});
