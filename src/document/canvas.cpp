@@ -5,11 +5,11 @@
 CardCanvas::~CardCanvas() = default;
 
 namespace {
-CardCanvas* gCardCanvas = nullptr;
+CardCanvas* currentCanvas = nullptr;
 
 void ResetCardCanvas()
 {
-    gCardCanvas = nullptr;
+    currentCanvas = nullptr;
 }
 
 [[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetCardCanvas);
@@ -17,10 +17,10 @@ void ResetCardCanvas()
 
 void SetCardCanvas(CardCanvas* canvas)
 {
-    gCardCanvas = canvas;
+    currentCanvas = canvas;
 }
 
 CardCanvas* CurrentCardCanvas()
 {
-    return gCardCanvas;
+    return currentCanvas;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The designer's visible canvas as the renderer sees it. The paper designer window
-// implements this; the redraw routines of the element list paint through it, so the
-// document layer never depends on a window class.
+// implements this; the redraw routines of the element list and the repaint path
+// (document/repaint.h) paint through it, so the document layer never depends on a
+// window class.
 #include <QImage>
 #include <QRect>
 #include <QSize>

@@ -8,6 +8,7 @@
 
 #include "document/canvas.h"
 #include "document/picture.h"
+#include "document/repaint.h"
 #include "document/state.h"
 #include "document/textboard.h"
 #include "document/undo.h"
@@ -233,12 +234,6 @@ QImage RenderArea(const CardRect& area, const CardRect* touching, int skipIndex)
     return picture;
 }
 
-QRect ScreenRect(const CardRect& rect)
-{
-    const CardRect screen = CardRectToScreen(rect, gZoomPercent);
-    return {screen.Left, screen.Top, screen.Width, screen.Height};
-}
-
 } // namespace
 
 int ElementList::SelectedIndex() const
@@ -326,21 +321,10 @@ void RedrawSelectedElement(const CardElement& element)
 {
     const int selected = gSelectedElement;
     ApplyPictureEffects(selected);
-    CardCanvas* canvas = CurrentCardCanvas();
-    if (!canvas) {
-        PushUndoSnapshot(gElements);
-    } else {
-        CardRect newArea, oldArea;
-        const QImage newPicture = gElementList.RenderRegion(element.Rect, -1, &newArea);
-        const QImage oldPicture = gElementList.RenderRegion(gLastSelectionRect, selected, &oldArea);
-        if (!oldPicture.isNull())
-            canvas->PaintCardPicture(oldPicture, ScreenRect(oldArea));
-        if (!newPicture.isNull())
-            canvas->PaintCardPicture(newPicture, ScreenRect(newArea));
-    }
+    RepaintMovedElement(gLastSelectionRect, element.Rect, selected);
     gLastSelectionRect =
         (selected >= 1 && selected <= ElementCount()) ? ElementAt(selected).Rect : element.Rect;
-    if (canvas)
+    if (CardCanvas* canvas = CurrentCardCanvas())
         canvas->PlaceResizeGrips(gLastSelectionRect);
 }
 

@@ -8,6 +8,7 @@ int32_t gSelectedElement = 0;
 CardRect gLastSelectionRect;
 QString gCardSize;
 int32_t gZoomPercent = 0;
+QList<QImage> gPrintList;
 ElementList gElementList;
 
 std::array<ElementVector, kUndoDepth> gUndoSnapshots;
@@ -39,6 +40,7 @@ static void ResetDocumentState()
     gLastSelectionRect = {};
     gCardSize.clear();
     gZoomPercent = 0;
+    gPrintList.clear();
     for (ElementVector& snapshot : gUndoSnapshots)
         snapshot.clear();
     gUndoPosition = 0;

@@ -4,10 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "paper/designerwindow.h"
+#include "document/repaint.h"
 
-CanvasBoard::CanvasBoard(PaperDesignerWindow* window, QWidget* parent)
-    : QWidget(parent), window_(window)
+CanvasBoard::CanvasBoard(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("显示画板"));
     setFocusPolicy(Qt::ClickFocus);
@@ -22,25 +21,11 @@ void CanvasBoard::ResetPicture(QSize size)
     update();
 }
 
-void CanvasBoard::PaintPicture(const QImage& picture, const QRect& target)
+void CanvasBoard::PaintCardPicture(const QImage& picture, const QRect& target)
 {
-    if (picture_.isNull() || picture.isNull() || target.isEmpty())
-        return;
-    QPainter p(&picture_);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(target, picture);
-    update(target);
-}
-
-void CanvasBoard::PaintPicture(const QImage& picture, const QRectF& target, const QRect& clip)
-{
-    if (picture_.isNull() || picture.isNull() || target.isEmpty() || clip.isEmpty())
-        return;
-    QPainter p(&picture_);
-    p.setClipRect(clip);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(target, picture);
-    update(clip);
+    const QRect changed = PaintRegionOnCanvas(picture_, picture, target);
+    if (!changed.isEmpty())
+        update(changed);
 }
 
 void CanvasBoard::paintEvent(QPaintEvent* event)
@@ -53,7 +38,7 @@ void CanvasBoard::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         const QPoint at = event->position().toPoint();
-        window_->SelectElementAtPoint(at.x(), at.y());
+        emit pressed(at.x(), at.y());
     }
 }
 
@@ -62,65 +47,40 @@ void CanvasBoard::mouseMoveEvent(QMouseEvent* event)
     if (!(event->buttons() & Qt::LeftButton))
         return; // an element moves only while the left button is held
     const QPoint at = event->position().toPoint();
-    // The pointer leaving the canvas for the rulers, the viewport background or the
-    // scroll bars ends the drag where it last was on the canvas.
+    // The rulers, the viewport background and the scroll bars are not the canvas.
     if (!rect().contains(at) || !parentWidget()->rect().contains(mapToParent(at))) {
-        window_->FinishCanvasDrag();
+        emit draggedOut();
         return;
     }
-    window_->DragSelectedElement(at.x(), at.y());
+    emit dragged(at.x(), at.y());
 }
 
 void CanvasBoard::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
-        window_->FinishCanvasDrag();
-    else if (event->button() == Qt::RightButton)
-        window_->PopUpMenuOnElement(at.x(), at.y());
+    emit released(event->button(), at.x(), at.y());
 }
 
 void CanvasBoard::keyPressEvent(QKeyEvent* event)
 {
-    window_->HandleCanvasKeyDown(event->key(), event->modifiers());
     event->accept();
+    emit keyDown(event->key(), event->modifiers());
 }
 
 void CanvasBoard::keyReleaseEvent(QKeyEvent* event)
 {
     event->accept();
-    // X11 sends a release before every auto-repeated press; only the real release counts.
-    if (event->isAutoRepeat())
-        return;
-    window_->NudgeSelectedElement(event->key());
+    if (!event->isAutoRepeat())
+        emit keyUp(event->key());
 }
 
 void CanvasBoard::focusOutEvent(QFocusEvent* event)
 {
-    window_->ResetKeyRepeatCount();
     QWidget::focusOutEvent(event);
+    emit focusLost();
 }
 
-RulerBoard::RulerBoard(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void RulerBoard::SetPicture(const QImage& picture)
-{
-    picture_ = picture;
-    update();
-}
-
-void RulerBoard::paintEvent(QPaintEvent* event)
-{
-    QPainter p(this);
-    p.fillRect(event->rect(), Qt::white);
-    p.drawImage(0, 0, picture_);
-}
-
-GripLabel::GripLabel(Grip grip, PaperDesignerWindow* window)
-    : QLabel(window), grip_(grip), window_(window)
+GripLabel::GripLabel(Grip grip, QWidget* parent) : QLabel(parent), grip_(grip)
 {
     setObjectName(QString::fromUtf8(GripLabelName(grip)));
     setFixedSize(kGripSize, kGripSize);
@@ -148,7 +108,7 @@ void GripLabel::mousePressEvent(QMouseEvent* event)
     pressed_ = true;
     pressGlobal_ = event->globalPosition().toPoint();
     pressPos_ = pos();
-    window_->PressResizeGrip(grip_);
+    emit grabbed(grip_);
 }
 
 void GripLabel::mouseMoveEvent(QMouseEvent* event)
@@ -164,5 +124,5 @@ void GripLabel::mouseReleaseEvent(QMouseEvent* event)
         return;
     pressed_ = false;
     move(pressPos_ + (event->globalPosition().toPoint() - pressGlobal_));
-    window_->ResizeFromGrip(grip_);
+    emit dropped(grip_);
 }

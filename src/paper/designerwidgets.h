@@ -1,26 +1,38 @@
 #pragma once
-// The designer's own small widgets: the canvas board, the ruler strips and the grip
-// labels. They hold pictures and pass the user's mouse and keys to the window.
+// The designer's own small widgets: the canvas board and the grip labels. They hold
+// their pictures and signal the user's mouse and keys; the canvas controller acts on
+// the signals.
 #include <QImage>
 #include <QLabel>
 #include <QWidget>
 
 #include "paper/canvasgeometry.h"
 
-class PaperDesignerWindow;
-
 // 显示画板: the card at the current zoom, kept as a backing picture.
 class CanvasBoard : public QWidget {
     Q_OBJECT
 public:
-    CanvasBoard(PaperDesignerWindow* window, QWidget* parent);
+    explicit CanvasBoard(QWidget* parent);
     // A white picture of the given size replaces the backing picture.
     void ResetPicture(QSize size);
-    void PaintPicture(const QImage& picture, const QRect& target);
-    // Draws picture stretched into target (canvas pixels, not necessarily whole ones),
-    // changing only the pixels of clip.
-    void PaintPicture(const QImage& picture, const QRectF& target, const QRect& clip);
+    // Paints a card picture as the repaint path does (PaintRegionOnCanvas).
+    void PaintCardPicture(const QImage& picture, const QRect& target);
     const QImage& Picture() const { return picture_; }
+
+signals:
+    // Left button pressed at a canvas point.
+    void pressed(int x, int y);
+    // The pointer moved to a canvas point while the left button is held.
+    void dragged(int x, int y);
+    // The pointer left the visible canvas while the left button is held.
+    void draggedOut();
+    // A button was let go at a canvas point.
+    void released(Qt::MouseButton button, int x, int y);
+    // A key went down (auto-repeats included) / came up for real (X11 sends a release
+    // before every auto-repeated press; those are not passed on).
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    void keyUp(int key);
+    void focusLost();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,22 +44,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    PaperDesignerWindow* window_;
-    QImage picture_;
-};
-
-// 横尺 / 纵尺: a strip that shows its ruler picture.
-class RulerBoard : public QWidget {
-    Q_OBJECT
-public:
-    explicit RulerBoard(QWidget* parent);
-    void SetPicture(const QImage& picture);
-    const QImage& Picture() const { return picture_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
     QImage picture_;
 };
 
@@ -55,8 +51,13 @@ private:
 class GripLabel : public QLabel {
     Q_OBJECT
 public:
-    GripLabel(Grip grip, PaperDesignerWindow* window);
+    GripLabel(Grip grip, QWidget* parent);
     Grip Which() const { return grip_; }
+
+signals:
+    // Left button pressed on the grip / let go after the grip followed the pointer.
+    void grabbed(Grip grip);
+    void dropped(Grip grip);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,7 +67,6 @@ protected:
 
 private:
     Grip grip_;
-    PaperDesignerWindow* window_;
     QPoint pressGlobal_;
     QPoint pressPos_;
     bool pressed_ = false;

@@ -5,6 +5,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QtMath>
 
 namespace {
@@ -151,6 +153,80 @@ QFont CaptionFont(int pixelSize)
 
 } // namespace
 
+namespace {
+
+// Where each word of a caption begins (see CaptionWords).
+QList<int> WordStarts(const QString& caption)
+{
+    static const QString kConnectives = QStringLiteral("或为和与及的");
+    QList<int> starts;
+    bool inOther = false; // within a run of characters that are neither Chinese nor spaces
+    bool pairOpen = false; // a Chinese word of one character waits for its second
+    for (int i = 0; i < caption.size(); ++i) {
+        const QChar c = caption.at(i);
+        if (c.isSpace()) {
+            inOther = pairOpen = false;
+            continue;
+        }
+        if (c.script() != QChar::Script_Han) {
+            if (!inOther)
+                starts << i;
+            inOther = true;
+            pairOpen = false;
+            continue;
+        }
+        inOther = false;
+        if (kConnectives.contains(c)) {
+            starts << i;
+            pairOpen = false;
+        } else if (pairOpen) {
+            pairOpen = false; // the second character of a pair
+        } else {
+            starts << i;
+            pairOpen = true;
+        }
+    }
+    return starts;
+}
+
+} // namespace
+
+QStringList CaptionWords(const QString& caption)
+{
+    const QList<int> starts = WordStarts(caption);
+    QStringList words;
+    for (int i = 0; i < starts.size(); ++i) {
+        const int end = i + 1 < starts.size() ? starts[i + 1] : int(caption.size());
+        words << caption.mid(starts[i], end - starts[i]).trimmed();
+    }
+    return words;
+}
+
+CaptionLayout LayOutCaption(const QString& caption, int width)
+{
+    if (QFontMetrics(CaptionFont(11)).horizontalAdvance(caption) <= width)
+        return {caption, 11};
+    const QList<int> starts = WordStarts(caption);
+    CaptionLayout best{caption, 11};
+    for (int pixelSize = 11; pixelSize >= 8; --pixelSize) {
+        const QFontMetrics metrics(CaptionFont(pixelSize));
+        best = {caption, pixelSize};
+        int bestWidth = metrics.horizontalAdvance(caption);
+        for (int i = 1; i < starts.size(); ++i) {
+            const QString first = caption.left(starts[i]).trimmed();
+            const QString second = caption.mid(starts[i]).trimmed();
+            const int longer = std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+            if (longer < bestWidth) {
+                bestWidth = longer;
+                best = {first + u'\n' + second, pixelSize};
+            }
+        }
+        if (bestWidth <= width)
+            break;
+    }
+    return best;
+}
+
 QImage DrawToolIcon(ToolIcon icon, int side, const QColor& colour)
 {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -188,14 +264,11 @@ QImage DrawToolFace(QSize size, ToolIcon icon, const QString& caption, int state
     const QImage glyph = DrawToolIcon(icon, side, ink);
     const int iconTop = 5 + (state == 2 ? 1 : 0);
     p.drawImage(QPointF((size.width() - side) / 2.0, iconTop), glyph);
-    p.setFont(CaptionFont(11));
-    p.setPen(onDark ? QColor(235, 242, 252) : QColor(40, 48, 60));
     const QRectF text(1, iconTop + side + 2, size.width() - 2, size.height() - iconTop - side - 3);
-    // A caption too long for one line is split into two balanced lines.
-    QString shown = caption;
-    if (p.fontMetrics().horizontalAdvance(caption) > text.width())
-        shown.insert((caption.size() + 1) / 2, u'\n');
-    p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, shown);
+    const CaptionLayout shown = LayOutCaption(caption, int(text.width()));
+    p.setFont(CaptionFont(shown.pixelSize));
+    p.setPen(onDark ? QColor(235, 242, 252) : QColor(40, 48, 60));
+    p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, shown.text);
     return face;
 }
 

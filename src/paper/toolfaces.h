@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 enum class ToolIcon {
     NewOrOpen, Save, Print, Batch, ECard, Help, Exit,
@@ -19,3 +20,18 @@ QImage DrawDesignerBackground(QSize size, int titleHeight, const QString& title)
 QImage DrawToolFace(QSize size, ToolIcon icon, const QString& caption, int state, bool onDark);
 // A bare icon of the given side, for labels and picture boxes.
 QImage DrawToolIcon(ToolIcon icon, int side, const QColor& colour);
+
+// The words of a tool caption, in order: spaces separate words; within a run of
+// Chinese characters the connectives 或, 为, 和, 与, 及 and 的 stand alone and the
+// other characters pair up into two-character words from the left.
+QStringList CaptionWords(const QString& caption);
+
+// How a caption is drawn into a face width pixels wide: on one line when it fits at
+// 11 pixels, else on two lines broken between whole words, the longer line as short
+// as possible; when that line still does not fit, the font steps down to at most 8
+// pixels. Lines are separated by '\n'.
+struct CaptionLayout {
+    QString text;
+    int pixelSize = 11;
+};
+CaptionLayout LayOutCaption(const QString& caption, int width);

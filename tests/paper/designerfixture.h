@@ -11,11 +11,12 @@
 #include <memory>
 
 #include "answers.h"
+#include "box.h"
 
 #include "document/state.h"
 #include "document/undo.h"
 #include "paper/designerwindow.h"
-#include "paper/paperstate.h"
+#include "paper/state.h"
 #include "platform/files.h"
 #include "platform/programstate.h"
 #include "testsupport.h"
@@ -33,16 +34,6 @@ inline QString ModalOpenedBy(const std::function<void()>& action)
     });
     action();
     return shown;
-}
-
-inline CardElement Box(int left, int top, int width, int height, int bgr = 0x0000FF)
-{
-    CardElement e;
-    e.Kind = kKindRectangle;
-    e.Rect = {left, top, width, height};
-    e.Colour = bgr; // 0x00BBGGRR
-    e.Opacity = 255;
-    return e;
 }
 
 class DesignerTest : public StateTest {

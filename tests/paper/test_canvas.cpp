@@ -36,15 +36,14 @@ TEST_F(DesignerTest, DragMovesByTwiceTheMouseDistanceAtHalfZoomAndUndoes)
     Open({kBox});
     const int undoBefore = gUndoPosition;
     QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
-    EXPECT_EQ(gGrabOffsetX, 50);
-    EXPECT_EQ(gGrabOffsetY, 35);
+    // The element keeps the pressed point under the pointer.
     QTest::mouseMove(Canvas(), QPoint(115, 70));
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{130, 70, 200, 100}));
     QTest::mouseMove(Canvas(), QPoint(130, 80));
     // While the button is held the card is not repainted.
     EXPECT_EQ(Pixel(60, 30), QColor(255, 0, 0));
     EXPECT_EQ(ElementAt(1).Rect, (CardRect{160, 90, 200, 100}));
     QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, QPoint(130, 80));
-    EXPECT_EQ(gCanvasDragging, 0);
     EXPECT_EQ(gUndoPosition, undoBefore + 1);
     EXPECT_EQ(Pixel(60, 30), QColor(255, 255, 255)); // old place cleared
     EXPECT_EQ(Pixel(170, 90), QColor(255, 0, 0));    // drawn at the new place
@@ -76,7 +75,6 @@ TEST_F(DesignerTest, ClickWithoutMovingRecordsOneSnapshot)
 TEST_F(DesignerTest, GripsFollowEveryThirdMove)
 {
     Open({kBox});
-    gDragMoveCount = 0;
     QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
     const QPoint start = GripPos("标签6");
     QTest::mouseMove(Canvas(), QPoint(102, 60));
@@ -93,7 +91,6 @@ TEST_F(DesignerTest, DragEndsWhereThePointerLeftTheCanvas)
     QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
     QTest::mouseMove(Canvas(), QPoint(110, 60));
     QTest::mouseMove(Canvas(), QPoint(460, 60)); // beyond the 450-pixel canvas
-    EXPECT_EQ(gCanvasDragging, 0);
     EXPECT_EQ(ElementAt(1).Rect.Left, 120);
     EXPECT_EQ(Pixel(70, 30), QColor(255, 0, 0));
     QTest::mouseMove(Canvas(), QPoint(300, 60));
@@ -162,12 +159,18 @@ TEST_F(KeyTest, TapsNudgeOneUnitAtAnyZoomAndCountEveryKey)
     Key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
     Key(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier);
     Key(QEvent::KeyRelease, Qt::Key_Control);
-    EXPECT_EQ(gKeyRepeatCount, 0);
     EXPECT_EQ(ElementAt(1).Rect.Left, -2);
+    QTest::keyClick(Canvas(), Qt::Key_Right); // one unit: the Ctrl+C keys no longer count
+    EXPECT_EQ(ElementAt(1).Rect.Left, -1);
     // Losing the focus between key-down and key-up discards the count.
     Key(QEvent::KeyPress, Qt::Key_Up);
+    Key(QEvent::KeyPress, Qt::Key_Up, {}, true);
     Child("组合框1")->setFocus();
-    EXPECT_EQ(gKeyRepeatCount, 0);
+    Canvas()->setFocus();
+    Key(QEvent::KeyRelease, Qt::Key_Up);
+    EXPECT_EQ(ElementAt(1).Rect.Top, 10);
+    QTest::keyClick(Canvas(), Qt::Key_Up);
+    EXPECT_EQ(ElementAt(1).Rect.Top, 9);
 }
 
 TEST_F(KeyTest, DeleteClearsTheSelectionAndWhitensTheArea)
@@ -218,13 +221,32 @@ TEST_F(KeyTest, CopyAndPastePlaceCopiesAtTheCorner)
     EXPECT_EQ(Pixel(5, 5), QColor(255, 0, 0));
 }
 
+TEST_F(KeyTest, APastedCopyMovedByKeysLeavesNoGhostBehind)
+{
+    Open({Box(200, 160, 40, 40)}, 100);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(220, 180));
+    QTest::keyClick(Canvas(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(Canvas(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(gSelectedElement, 2);
+    EXPECT_EQ(Pixel(20, 5), QColor(255, 0, 0));
+    Key(QEvent::KeyPress, Qt::Key_Down);
+    for (int i = 0; i < 11; ++i) {
+        Key(QEvent::KeyRelease, Qt::Key_Down, {}, true);
+        Key(QEvent::KeyPress, Qt::Key_Down, {}, true);
+    }
+    Key(QEvent::KeyRelease, Qt::Key_Down);
+    EXPECT_EQ(ElementAt(2).Rect, (CardRect{0, 12, 40, 40}));
+    EXPECT_EQ(Pixel(20, 5), QColor(255, 255, 255)); // where the copy was pasted
+    EXPECT_EQ(Pixel(20, 50), QColor(255, 0, 0));
+    EXPECT_EQ(Pixel(220, 180), QColor(255, 0, 0)); // the original
+}
+
 TEST_F(KeyTest, DeletingDuringADragEndsIt)
 {
     Open({kBox, Box(400, 300, 100, 100)});
     QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(100, 60));
     QTest::keyClick(Canvas(), Qt::Key_Delete);
     const int undoAfterDelete = gUndoPosition;
-    EXPECT_EQ(gCanvasDragging, 0);
     QTest::mouseMove(Canvas(), QPoint(120, 70));
     QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, QPoint(120, 70));
     EXPECT_EQ(gUndoPosition, undoAfterDelete);
@@ -276,8 +298,11 @@ QStringList VisibleDifferences(const QImage& a, const QImage& b)
 
 } // namespace
 
-TEST_F(DesignerTest, DragsAndNudgesLeaveNoSpecksBehind)
+class NoSpecks : public DesignerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NoSpecks, AfterDragsAndNudges)
 {
+    const int zoom = GetParam();
     // Odd card values do not fall on whole canvas pixels below zoom 100.
     CardElement text = Box(101, 51, 161, 47, 0x808000);
     text.Kind = kKindText;
@@ -285,23 +310,24 @@ TEST_F(DesignerTest, DragsAndNudgesLeaveNoSpecksBehind)
     text.FontName = QStringLiteral("宋体");
     text.FontSize = 24;
     text.FontStyle = QStringLiteral("粗体");
-    for (int zoom : {50, 75, 90}) {
-        SCOPED_TRACE(zoom);
-        ResetProgramState();
-        Open({Box(301, 203, 151, 77), text}, zoom);
-        const QPoint inText(int(150 * zoom / 100.0), int(70 * zoom / 100.0));
-        QTest::mousePress(Canvas(), Qt::LeftButton, {}, inText);
-        QTest::mouseMove(Canvas(), inText + QPoint(20, 17));
-        QTest::mouseMove(Canvas(), inText + QPoint(41, 33));
-        QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, inText + QPoint(41, 33));
-        QTest::keyClick(Canvas(), Qt::Key_Right);
-        QTest::mouseClick(Canvas(), Qt::LeftButton, {},
-                          QPoint(int(320 * zoom / 100.0), int(220 * zoom / 100.0)));
-        QTest::keyClick(Canvas(), Qt::Key_Up);
-        ASSERT_EQ(gSelectedElement, 1);
-        const QImage edited = window->CanvasPicture().copy();
-        RedrawWholeCard();
-        const QStringList differ = VisibleDifferences(edited, window->CanvasPicture());
-        EXPECT_TRUE(differ.isEmpty()) << differ.size() << " pixels, first at " << differ.value(0).toStdString();
-    }
+    Open({Box(301, 203, 151, 77), text}, zoom);
+    const QPoint inText(int(150 * zoom / 100.0), int(70 * zoom / 100.0));
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, inText);
+    QTest::mouseMove(Canvas(), inText + QPoint(20, 17));
+    QTest::mouseMove(Canvas(), inText + QPoint(41, 33));
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, inText + QPoint(41, 33));
+    QTest::keyClick(Canvas(), Qt::Key_Right);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {},
+                      QPoint(int(320 * zoom / 100.0), int(220 * zoom / 100.0)));
+    QTest::keyClick(Canvas(), Qt::Key_Up);
+    ASSERT_EQ(gSelectedElement, 1);
+    const QImage edited = window->CanvasPicture().copy();
+    RedrawWholeCard();
+    const QStringList differ = VisibleDifferences(edited, window->CanvasPicture());
+    EXPECT_TRUE(differ.isEmpty()) << differ.size() << " pixels, first at " << differ.value(0).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Zooms, NoSpecks, ::testing::Values(50, 75, 90),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Zoom" + std::to_string(info.param);
+                         });

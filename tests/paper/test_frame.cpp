@@ -1,10 +1,13 @@
 #include "designerfixture.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 
 #include "answers.h"
 #include "paper/canvasgeometry.h"
-#include "paper/designerwidgets.h"
+#include "paper/designercommands.h"
+#include "paper/rulers.h"
+#include "paper/toolfaces.h"
 
 TEST(TypedZoom, OutOfRangeOrNoNumberBecomesHundred)
 {
@@ -24,32 +27,43 @@ TEST(TypedZoom, OutOfRangeOrNoNumberBecomesHundred)
     }
 }
 
-TEST_F(DesignerTest, CanvasAndScrollRangesFollowCardAndZoom)
+namespace {
+
+struct LayoutCase {
+    const char* id;
+    QString size;
+    int zoom;
+    QSize canvas;
+    int hMax, vMax; // 0 when the canvas fits its viewport
+};
+
+} // namespace
+
+class CanvasAndScrollRanges : public DesignerTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(CanvasAndScrollRanges, FollowCardAndZoom)
 {
-    struct Case {
-        QString size;
-        int zoom;
-        QSize canvas;
-        int hMax, vMax; // 0 when the canvas fits its viewport
-    } const cases[] = {
-        {kCardSize90x55, 50, {450, 275}, 0, 0},
-        {kCardSize90x55, 100, {900, 550}, 392, 198},
-        {kCardSize90x54, 50, {450, 270}, 0, 0},
-        {kCardSize55x90, 100, {550, 900}, 42, 548},
-        {QStringLiteral("8*5cm"), 50, {0, 0}, 0, 0},
-    };
-    for (const Case& c : cases) {
-        ResetProgramState();
-        Open({}, c.zoom, c.size);
-        SCOPED_TRACE(c.size.toStdString() + " @" + std::to_string(c.zoom));
-        EXPECT_EQ(Canvas()->size(), c.canvas);
-        EXPECT_EQ(Canvas()->pos(), QPoint(5, 5));
-        EXPECT_EQ(Child<QScrollBar>("横向滚动条1")->maximum(), c.hMax);
-        EXPECT_EQ(Child<QScrollBar>("纵向滚动条1")->maximum(), c.vMax);
-        EXPECT_EQ(window->CanvasPicture().size(), c.canvas);
-    }
+    const LayoutCase& c = GetParam();
+    Open({}, c.zoom, c.size);
+    EXPECT_EQ(Canvas()->size(), c.canvas);
+    EXPECT_EQ(Canvas()->pos(), QPoint(5, 5));
+    EXPECT_EQ(Child<QScrollBar>("横向滚动条1")->maximum(), c.hMax);
+    EXPECT_EQ(Child<QScrollBar>("纵向滚动条1")->maximum(), c.vMax);
+    EXPECT_EQ(window->CanvasPicture().size(), c.canvas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, CanvasAndScrollRanges,
+    ::testing::Values(LayoutCase{"Wide90x55Zoom50", kCardSize90x55, 50, {450, 275}, 0, 0},
+                      LayoutCase{"Wide90x55Zoom100", kCardSize90x55, 100, {900, 550}, 392, 198},
+                      LayoutCase{"Wide90x54Zoom50", kCardSize90x54, 50, {450, 270}, 0, 0},
+                      LayoutCase{"Tall55x90Zoom100", kCardSize55x90, 100, {550, 900}, 42, 548},
+                      LayoutCase{"UnknownSize", QStringLiteral("8*5cm"), 50, {0, 0}, 0, 0}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.id); });
+
+TEST_F(DesignerTest, ACardThatFitsKeepsTheLayoutsNegativeMaximum)
+{
     // The layout's own values for a card that fits: 5 + 275 - 357.
-    ResetProgramState();
     Open({});
     EXPECT_EQ(window->VerticalScrollMaximum(), -77);
     EXPECT_FALSE(Child<QScrollBar>("纵向滚动条1")->isEnabled());
@@ -101,16 +115,19 @@ TEST_F(DesignerTest, ChoosingAZoomItemRedrawsTheCard)
     EXPECT_EQ(Pixel(70, 70), QColor(255, 255, 255));
 }
 
-TEST_F(DesignerTest, PrintTakesTheCardSizeFromTheCardAtAnyZoom)
+TEST_F(DesignerTest, PrintAppendsTheWholeCardAtAnyZoomAndOpensThePrintLayout)
 {
-    QList<QSize> printed;
-    SetCardPrintHandler([&](const QImage& card) { printed << card.size(); });
     Open({Box(0, 0, 10, 10)}, 75);
-    window->findChild<QAbstractButton*>(QStringLiteral("超级按钮18888"))->click();
+    EXPECT_EQ(ModalOpenedBy([&] { Child<QAbstractButton>("超级按钮18888")->click(); }),
+              QStringLiteral("PrintLayoutWindow"));
     SetZoom(1);
-    window->PrintCurrentCard();
-    SetCardPrintHandler({});
-    EXPECT_EQ(printed, (QList<QSize>{{900, 550}, {900, 550}}));
+    EXPECT_EQ(ModalOpenedBy([] { PrintCurrentCard(); }), QStringLiteral("PrintLayoutWindow"));
+    ASSERT_EQ(gPrintList.size(), 2);
+    for (const QImage& card : gPrintList) {
+        EXPECT_EQ(card.size(), QSize(900, 550));
+        EXPECT_EQ(card.pixelColor(5, 5), QColor(255, 0, 0));
+        EXPECT_EQ(card.pixelColor(15, 5), QColor(255, 255, 255));
+    }
 }
 
 TEST_F(DesignerTest, SaveAsPictureWritesTheWholeCard)
@@ -120,7 +137,7 @@ TEST_F(DesignerTest, SaveAsPictureWritesTheWholeCard)
     const QString path = dir->filePath(QStringLiteral("名片.png"));
     ScriptedAnswers answers;
     answers.Answer(true, path);
-    window->SaveCardPicture();
+    SaveCardPicture(window.get());
     const QImage saved(path);
     ASSERT_EQ(saved.size(), QSize(900, 550));
     EXPECT_EQ(saved.pixelColor(10, 10), QColor(0, 0, 255));
@@ -185,4 +202,80 @@ TEST_F(DesignerTest, ToolStripCaptionsStayInsideTheFrame)
         EXPECT_TRUE(inside.contains(button->geometry())) << name;
     }
     EXPECT_EQ(Child<QAbstractButton>("超级按钮12")->text(), QStringLiteral("处理菜单"));
+}
+
+TEST(ToolCaptions, ChineseCaptionsAreSplitIntoWords)
+{
+    EXPECT_EQ(CaptionWords(QStringLiteral("新建或打开项目")),
+              (QStringList{QStringLiteral("新建"), QStringLiteral("或"), QStringLiteral("打开"),
+                           QStringLiteral("项目")}));
+    EXPECT_EQ(CaptionWords(QStringLiteral("保存为项目或图片")),
+              (QStringList{QStringLiteral("保存"), QStringLiteral("为"), QStringLiteral("项目"),
+                           QStringLiteral("或"), QStringLiteral("图片")}));
+    EXPECT_EQ(CaptionWords(QStringLiteral("说明书")),
+              (QStringList{QStringLiteral("说明"), QStringLiteral("书")}));
+    EXPECT_EQ(CaptionWords(QStringLiteral(" Save  as PNG图片")),
+              (QStringList{QStringLiteral("Save"), QStringLiteral("as"), QStringLiteral("PNG"),
+                           QStringLiteral("图片")}));
+}
+
+TEST(ToolCaptions, LongCaptionsBreakBetweenWholeWordsAndFit)
+{
+    EXPECT_EQ(LayOutCaption(QStringLiteral("新建或打开项目"), 46).text, QStringLiteral("新建或\n打开项目"));
+    EXPECT_EQ(LayOutCaption(QStringLiteral("批量制作功能"), 46).text, QStringLiteral("批量\n制作功能"));
+    EXPECT_EQ(LayOutCaption(QStringLiteral("复制"), 46).text, QStringLiteral("复制"));
+    EXPECT_EQ(LayOutCaption(QStringLiteral("Save as picture"), 46).text,
+              QStringLiteral("Save as\npicture"));
+    struct Face {
+        const char* caption;
+        int width; // the caption's width inside a strip (48) or title-band (62) button
+    } const faces[] = {
+        {"新建或打开项目", 46}, {"保存为项目或图片", 46}, {"打印输出", 46}, {"批量制作功能", 46},
+        {"插入文字", 46},       {"处理菜单", 46},         {"制作电子名片", 60}, {"说明书", 60},
+        {"退出软件", 60},
+    };
+    for (const Face& face : faces) {
+        const QString caption = QString::fromUtf8(face.caption);
+        const CaptionLayout layout = LayOutCaption(caption, face.width);
+        const QStringList lines = layout.text.split(u'\n');
+        EXPECT_LE(lines.size(), 2) << face.caption;
+        EXPECT_EQ(lines.join(QString()), caption) << face.caption;
+        // Every line is made of whole words.
+        const QStringList words = CaptionWords(caption);
+        int word = 0;
+        for (const QString& line : lines) {
+            QString rebuilt;
+            while (rebuilt.size() < line.size() && word < words.size())
+                rebuilt += words[word++];
+            EXPECT_EQ(rebuilt, line) << face.caption;
+        }
+        QFont font(QStringLiteral("宋体"));
+        font.setPixelSize(layout.pixelSize);
+        for (const QString& line : lines)
+            EXPECT_LE(QFontMetrics(font).horizontalAdvance(line), face.width) << face.caption;
+        EXPECT_GE(layout.pixelSize, 8) << face.caption;
+    }
+}
+
+TEST_F(DesignerTest, GripsScrolledOutOfViewAreHidden)
+{
+    const char* const top[] = {"标签6", "标签2", "标签5"};
+    const char* const others[] = {"标签4", "标签3", "标签7", "标签8", "标签9"};
+    Open({Box(100, 50, 200, 100)}, 100);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(150, 100));
+    auto* scroll = Child<QScrollBar>("纵向滚动条1");
+    // The top edge scrolls above the viewport; the rest of the element stays in view.
+    scroll->setValue(100);
+    for (const char* name : top)
+        EXPECT_FALSE(Child(name)->isVisible()) << name;
+    for (const char* name : others)
+        EXPECT_TRUE(Child(name)->isVisible()) << name;
+    // The whole element out of view: no grip floats over the zoom box or the tool strip.
+    scroll->setValue(198);
+    for (const char* name : {"标签6", "标签2", "标签5", "标签4", "标签3", "标签7", "标签8", "标签9"})
+        EXPECT_FALSE(Child(name)->isVisible()) << name;
+    EXPECT_LT(GripPos("标签9").y(), Child("画板3")->mapTo(window.get(), QPoint(0, 0)).y());
+    scroll->setValue(0);
+    for (const char* name : {"标签6", "标签2", "标签5", "标签4", "标签3", "标签7", "标签8", "标签9"})
+        EXPECT_TRUE(Child(name)->isVisible()) << name;
 }

@@ -60,67 +60,102 @@ TEST_F(GripTest, GripsSitAroundTheElementAtHalfZoom)
     EXPECT_EQ(Child("标签9")->size(), QSize(6, 6));
 }
 
-TEST_F(GripTest, EachGripResizesItsEdges)
+namespace {
+
+// A grip by the name of its label and by a name a test report can show.
+struct GripCase {
+    const char* id;
+    const char* grip;
+    QPoint delta{}; // window pixels at zoom 50
+    CardRect expected{};
+};
+
+std::string GripCaseName(const ::testing::TestParamInfo<GripCase>& info)
 {
-    struct Case {
-        const char* grip;
-        QPoint delta; // window pixels at zoom 50
-        CardRect expected;
-    } const cases[] = {
-        {"标签6", {-10, -5}, {80, 40, 220, 110}}, {"标签2", {7, 5}, {100, 60, 200, 90}},
-        {"标签5", {20, -5}, {100, 40, 240, 110}}, {"标签4", {10, 9}, {120, 50, 180, 100}},
-        {"标签3", {20, 0}, {100, 50, 240, 100}},  {"标签7", {-3, 4}, {94, 50, 206, 108}},
-        {"标签8", {0, -50}, {100, 50, 200, 0}},   {"标签9", {1, 1}, {100, 50, 202, 102}},
-    };
-    for (const Case& c : cases) {
-        ResetProgramState();
-        Open({Box(100, 50, 200, 100)});
-        SelectAt({100, 60});
-        DragGrip(c.grip, c.delta);
-        EXPECT_EQ(ElementAt(1).Rect, c.expected) << c.grip;
-        EXPECT_EQ(GripPos("标签6"), window->CanvasOrigin() + QPoint(c.expected.Left / 2 - 6,
-                                                                  c.expected.Top / 2 - 6))
-            << c.grip;
-    }
+    return info.param.id;
 }
 
-TEST_F(GripTest, AGripLetGoInPlaceChangesNothing)
+} // namespace
+
+class EachGripResizesItsEdges : public GripTest, public ::testing::WithParamInterface<GripCase> {};
+
+TEST_P(EachGripResizesItsEdges, AndTheGripsFollow)
 {
-    for (const char* grip : {"标签6", "标签2", "标签5", "标签4", "标签3", "标签7", "标签8", "标签9"}) {
-        ResetProgramState();
-        Open({Box(101, 51, 201, 101)}); // odd values do not survive a round trip at zoom 50
-        SelectAt({100, 60});
-        const int undoBefore = gUndoPosition;
-        DragGrip(grip, {0, 0});
-        EXPECT_EQ(ElementAt(1).Rect, (CardRect{101, 51, 201, 101})) << grip;
-        EXPECT_EQ(gUndoPosition, undoBefore) << grip;
-    }
+    const GripCase& c = GetParam();
+    Open({Box(100, 50, 200, 100)});
+    SelectAt({100, 60});
+    DragGrip(c.grip, c.delta);
+    EXPECT_EQ(ElementAt(1).Rect, c.expected);
+    EXPECT_EQ(GripPos("标签6"),
+              window->CanvasOrigin() + QPoint(c.expected.Left / 2 - 6, c.expected.Top / 2 - 6));
 }
 
-TEST_F(GripTest, DroppingBeyondTheOppositeSideIsRefused)
+INSTANTIATE_TEST_SUITE_P(
+    Grips, EachGripResizesItsEdges,
+    ::testing::Values(GripCase{"TopLeft", "标签6", {-10, -5}, {80, 40, 220, 110}},
+                      GripCase{"Top", "标签2", {7, 5}, {100, 60, 200, 90}},
+                      GripCase{"TopRight", "标签5", {20, -5}, {100, 40, 240, 110}},
+                      GripCase{"Left", "标签4", {10, 9}, {120, 50, 180, 100}},
+                      GripCase{"Right", "标签3", {20, 0}, {100, 50, 240, 100}},
+                      GripCase{"BottomLeft", "标签7", {-3, 4}, {94, 50, 206, 108}},
+                      GripCase{"BottomToTheTop", "标签8", {0, -50}, {100, 50, 200, 0}},
+                      GripCase{"BottomRight", "标签9", {1, 1}, {100, 50, 202, 102}}),
+    GripCaseName);
+
+class AGripLetGoInPlace : public GripTest, public ::testing::WithParamInterface<GripCase> {};
+
+TEST_P(AGripLetGoInPlace, ChangesNothing)
 {
-    // 200 x 100 card units are 100 x 50 pixels at zoom 50: one pixel more crosses over.
-    struct Case {
-        const char* grip;
-        QPoint delta;
-    } const cases[] = {
-        {"标签6", {0, 51}},  {"标签6", {101, 0}}, {"标签2", {0, 51}},   {"标签2", {0, 60}},
-        {"标签5", {-101, 0}}, {"标签5", {0, 51}}, {"标签4", {101, 0}},  {"标签3", {-101, 0}},
-        {"标签7", {101, 0}},  {"标签7", {0, -51}}, {"标签8", {0, -51}}, {"标签9", {-101, 0}},
-        {"标签9", {0, -51}},  {"标签9", {-110, 0}},
-    };
-    for (const Case& c : cases) {
-        ResetProgramState();
-        Open({Box(100, 50, 200, 100)});
-        SelectAt({100, 60});
-        const QPoint home = GripPos(c.grip);
-        const int undoBefore = gUndoPosition;
-        DragGrip(c.grip, c.delta);
-        EXPECT_EQ(ElementAt(1).Rect, (CardRect{100, 50, 200, 100})) << c.grip;
-        EXPECT_EQ(GripPos(c.grip), home) << c.grip;
-        EXPECT_EQ(gUndoPosition, undoBefore) << c.grip;
-    }
+    Open({Box(101, 51, 201, 101)}); // odd values do not survive a round trip at zoom 50
+    SelectAt({100, 60});
+    const int undoBefore = gUndoPosition;
+    DragGrip(GetParam().grip, {0, 0});
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{101, 51, 201, 101}));
+    EXPECT_EQ(gUndoPosition, undoBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(Grips, AGripLetGoInPlace,
+                         ::testing::Values(GripCase{"TopLeft", "标签6"}, GripCase{"Top", "标签2"},
+                                           GripCase{"TopRight", "标签5"}, GripCase{"Left", "标签4"},
+                                           GripCase{"Right", "标签3"}, GripCase{"BottomLeft", "标签7"},
+                                           GripCase{"Bottom", "标签8"},
+                                           GripCase{"BottomRight", "标签9"}),
+                         GripCaseName);
+
+class DroppingBeyondTheOppositeSide : public GripTest,
+                                      public ::testing::WithParamInterface<GripCase> {};
+
+TEST_P(DroppingBeyondTheOppositeSide, IsRefused)
+{
+    const GripCase& c = GetParam();
+    Open({Box(100, 50, 200, 100)});
+    SelectAt({100, 60});
+    const QPoint home = GripPos(c.grip);
+    const int undoBefore = gUndoPosition;
+    DragGrip(c.grip, c.delta);
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{100, 50, 200, 100}));
+    EXPECT_EQ(GripPos(c.grip), home);
+    EXPECT_EQ(gUndoPosition, undoBefore);
+}
+
+// 200 x 100 card units are 100 x 50 pixels at zoom 50: one pixel more crosses over.
+INSTANTIATE_TEST_SUITE_P(
+    Grips, DroppingBeyondTheOppositeSide,
+    ::testing::Values(GripCase{"TopLeftDown", "标签6", {0, 51}},
+                      GripCase{"TopLeftRight", "标签6", {101, 0}},
+                      GripCase{"TopDown", "标签2", {0, 51}},
+                      GripCase{"TopFarDown", "标签2", {0, 60}},
+                      GripCase{"TopRightLeft", "标签5", {-101, 0}},
+                      GripCase{"TopRightDown", "标签5", {0, 51}},
+                      GripCase{"LeftRight", "标签4", {101, 0}},
+                      GripCase{"RightLeft", "标签3", {-101, 0}},
+                      GripCase{"BottomLeftRight", "标签7", {101, 0}},
+                      GripCase{"BottomLeftUp", "标签7", {0, -51}},
+                      GripCase{"BottomUp", "标签8", {0, -51}},
+                      GripCase{"BottomRightLeft", "标签9", {-101, 0}},
+                      GripCase{"BottomRightUp", "标签9", {0, -51}},
+                      GripCase{"BottomRightFarLeft", "标签9", {-110, 0}}),
+    GripCaseName);
 
 TEST_F(GripTest, ResizeRepaintsTheCard)
 {

@@ -1,9 +1,11 @@
 #include "designerfixture.h"
 
 #include <QFileInfo>
+#include <QWindow>
 
 #include "answers.h"
 #include "paper/canvasgeometry.h"
+#include "paper/designercommands.h"
 #include "platform/files.h"
 #include "document/paperproject.h"
 #include "shell/newproject.h"
@@ -101,7 +103,7 @@ TEST_F(ProjectTest, SampleTemplateDraggedAndSavedReopensWhereDropped)
     });
     answers.Answer(true, QStringLiteral("我的名片"));
     answers.Answer(true, dir->path());
-    window->SaveProjectOrPicture();
+    SaveProjectOrPicture(window.get(), Child("外形框2"));
     ASSERT_EQ(answers.messages().value(0), QStringLiteral("恭喜,保存成功"));
     const ElementVector saved = gElements;
 
@@ -198,4 +200,26 @@ TEST_F(ProjectTest, TheStartWindowOpensTheRegisteredDesigner)
     EXPECT_EQ(corner, QColor(0, 255, 0));
     EXPECT_EQ(gZoomPercent, 50);
     EXPECT_EQ(gUndoPosition, 1);
+}
+
+TEST_F(ProjectTest, ClosingThroughTheWindowSystemAsksTheExitQuestion)
+{
+    Open({Box(0, 0, 10, 10)});
+    QList<int> ended;
+    const ProgramEnder previous = SetProgramEnder([&](int code) { ended << code; });
+    ScriptedAnswers answers;
+    answers.Answer(false);
+    EXPECT_FALSE(window->windowHandle()->close()); // the close box or Alt+F4
+    ASSERT_EQ(answers.asked.size(), 1);
+    EXPECT_EQ(answers.asked[0].text, QStringLiteral("是否要退出Veltrane名片设计系统?"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(ended.isEmpty());
+    EXPECT_EQ(ElementCount(), 1);
+
+    answers.Answer(true);
+    window->windowHandle()->close();
+    SetProgramEnder(previous);
+    EXPECT_EQ(answers.asked.size(), 2);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(ended, QList<int>{0});
 }

@@ -1,4 +1,4 @@
-#include "paper/paperstate.h"
+#include "paper/state.h"
 
 #include "platform/programstate.h"
 
@@ -14,7 +14,9 @@ int32_t gPanelSyncGuard = 0;
 int32_t gTriangleOrientation = 0;
 std::optional<CardElement> gClipboardElement;
 
-static void ResetPaperState()
+namespace {
+
+void ResetPaperState()
 {
     gCanvasDragging = 0;
     gPressX = gPressY = 0;
@@ -27,4 +29,6 @@ static void ResetPaperState()
     gClipboardElement.reset();
 }
 
-[[maybe_unused]] static const bool kRegistered = RegisterStateReset(&ResetPaperState);
+[[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetPaperState);
+
+} // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide state of the paper designer: the canvas drag, the grips, the key
-// counter, the panel guard and the internal clipboard.
+// counter, the panel guard and the internal clipboard. Defined in paper/state.cpp,
+// which also registers their reset with the program-state reset.
 #include "document/element.h"
 
 #include <cstdint>

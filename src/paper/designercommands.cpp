@@ -1,0 +1,102 @@
+#include "paper/designercommands.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <QWidget>
+
+#include "document/paperproject.h"
+#include "document/state.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/imagebytes.h"
+#include "shell/placeholders.h"
+#include "shell/smalldialogs.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+
+void NewOrOpenProject(QWidget* parent)
+{
+    if (AskYesNo(QStringLiteral("是否要新建或打开其他项目?\r\n注意:此操作将会清空当前的项目."),
+                 QStringLiteral("询问"), parent))
+        RestartWithMode(1);
+}
+
+void SwitchToECardMode(QWidget* parent)
+{
+    if (AskYesNo(QStringLiteral("是否要进入电子名片制作模式?\r\n注意:此操作将会清空当前的项目."),
+                 QStringLiteral("询问"), parent))
+        RestartWithMode(2);
+}
+
+void ConfirmAndExit(QWidget* designer)
+{
+    designer->close();
+}
+
+bool AskToExit(QWidget* parent)
+{
+    return AskYesNo(QStringLiteral("是否要退出Veltrane名片设计系统?"), QStringLiteral("询问"), parent);
+}
+
+void OpenHelpFile()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath(QStringLiteral("help/index.html"))));
+}
+
+void SaveProjectOrPicture(QWidget* parent, QWidget* busyBox)
+{
+    gDialogText.clear();
+    {
+        SaveChoiceDialog choice(parent);
+        RunModal(choice);
+    }
+    const QString answer = gDialogText;
+    gDialogText.clear();
+    if (answer.isEmpty())
+        return; // the chooser was closed without a choice
+    busyBox->show();
+    busyBox->raise();
+    busyBox->repaint();
+    if (answer == QStringLiteral("项目"))
+        SavePaperProject();
+    else
+        SaveCardPicture(parent);
+    busyBox->hide();
+    gDialogText.clear();
+}
+
+void SaveCardPicture(QWidget* parent)
+{
+    QString path = AskSaveFile(QStringLiteral("保存为图片"), QStringLiteral("*.png;*.jpg"),
+                               QString(), parent);
+    if (path.isEmpty())
+        return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool jpeg = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
+    if (!jpeg && suffix != QLatin1String("png"))
+        path += QStringLiteral(".png");
+    const QImage card = gElementList.RenderCard(WholeCardRect());
+    const QByteArray bytes = ImageToBytes(card, jpeg ? "JPEG" : "PNG");
+    if (!bytes.isEmpty() && WriteFileAtomically(path, bytes))
+        ShowMessage(QStringLiteral("图片已保存到 %1").arg(QDir::toNativeSeparators(path)),
+                    QStringLiteral("提示"), parent);
+    else
+        ShowMessage(QStringLiteral("图片保存失败,请检查文件名和文件夹是否可以写入."),
+                    QStringLiteral("错误"), parent);
+}
+
+void PrintCurrentCard()
+{
+    // The whole card at card resolution, its size taken from the card size itself.
+    gPrintList.append(gElementList.RenderCard(WholeCardRect()));
+    ReservedHook();
+    OpenNamedWindow(QStringLiteral("PrintLayoutWindow"));
+}
+
+void OpenBatchProduction(QWidget* parent)
+{
+    BatchSourceDialog chooser(parent);
+    RunModal(chooser);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The paper designer's file, print, batch, mode, help and exit commands. Each takes
+// the designer (or any widget) as the parent of its questions and messages.
+class QWidget;
+
+// Asks whether to start over with another project / in electronic mode; "是" starts
+// the program afresh in that mode.
+void NewOrOpenProject(QWidget* parent);
+void SwitchToECardMode(QWidget* parent);
+// Closes the designer; its close goes through the exit question (AskToExit).
+void ConfirmAndExit(QWidget* designer);
+// The exit question; true for "是".
+bool AskToExit(QWidget* parent);
+// Shows the help page beside the executable in the desktop's viewer.
+void OpenHelpFile();
+// Asks for project or picture and saves the card that way; busyBox shows meanwhile.
+void SaveProjectOrPicture(QWidget* parent, QWidget* busyBox);
+// Saves the whole card as a PNG or JPEG picture under a name the user gives.
+void SaveCardPicture(QWidget* parent);
+// Appends the whole card to gPrintList and opens the print layout.
+void PrintCurrentCard();
+// Opens the chooser of the batch production's source.
+void OpenBatchProduction(QWidget* parent);

@@ -1,0 +1,91 @@
+#include "paper/elementcommands.h"
+
+#include <QScopedValueRollback>
+
+#include "document/canvas.h"
+#include "document/repaint.h"
+#include "document/state.h"
+#include "document/undo.h"
+#include "paper/state.h"
+
+namespace {
+
+void RefreshPanel()
+{
+    if (CardCanvas* canvas = CurrentCardCanvas())
+        canvas->LoadSelectionIntoPanel();
+}
+
+// Shows a card taken from the undo ring: nothing selected, no drag, whole redraw.
+void RestoreCard(bool (*step)(ElementVector&))
+{
+    ElementVector restored;
+    if (!step(restored))
+        return;
+    gElements = std::move(restored);
+    gSelectedElement = 0;
+    gCanvasDragging = 0;
+    RedrawWholeCard();
+}
+
+} // namespace
+
+bool HasSelectedElement()
+{
+    return !gElements.empty() && gSelectedElement >= 1 && gSelectedElement <= ElementCount();
+}
+
+void CommitSelectedElement(const CardElement& element)
+{
+    if (gPanelSyncGuard == 1 || !HasSelectedElement())
+        return;
+    ElementAt(gSelectedElement) = element;
+    const QScopedValueRollback guard(gPanelSyncGuard, 1);
+    RedrawSelectedElement(ElementAt(gSelectedElement));
+}
+
+void PlaceNewElement(const CardElement& element)
+{
+    gCanvasDragging = 0;
+    gElementList.AppendElement(element);
+    gElementList.SetSelectedElement(ElementCount(), element);
+    gLastSelectionRect = element.Rect; // the next repaint of the selection clears it from here
+    RepaintCardArea(element.Rect, -1);
+}
+
+void CopySelectedElement()
+{
+    if (HasSelectedElement())
+        gClipboardElement = ElementAt(gSelectedElement);
+}
+
+void PasteElement()
+{
+    if (!gClipboardElement)
+        return;
+    CardElement pasted = *gClipboardElement;
+    pasted.Rect.Left = 0;
+    pasted.Rect.Top = 0;
+    PlaceNewElement(pasted);
+}
+
+void DeleteSelectedElement()
+{
+    if (!HasSelectedElement())
+        return;
+    gCanvasDragging = 0;
+    const CardRect area = ElementAt(gSelectedElement).Rect;
+    gElementList.RemoveElement(gSelectedElement);
+    RepaintCardArea(area, -1);
+    RefreshPanel();
+}
+
+void UndoEdit()
+{
+    RestoreCard(&StepUndo);
+}
+
+void RedoEdit()
+{
+    RestoreCard(&StepRedo);
+}
