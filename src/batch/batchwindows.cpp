@@ -18,14 +18,6 @@ void RunManualBatchWindow()
     RunModal(window);
 }
 
-void PrintCardNow()
-{
-    gPrintList.clear();
-    gPrintList.push_back(CurrentCardEntry());
-    OpenNamedWindow(QStringLiteral("PrintLayoutWindow"));
-    gPrintList.clear();
-}
-
 void RegisterBatchWindows()
 {
     RegisterWindowFactory(QStringLiteral("PrintLayoutWindow"), RunPrintLayoutWindow);

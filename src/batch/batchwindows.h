@@ -7,10 +7,6 @@ void RunPrintLayoutWindow();
 // Opens ManualBatchWindow modally over the current design.
 void RunManualBatchWindow();
 
-// Prints the current card: empties the print list, appends the card (gElements and
-// gCardSize), opens the layout and empties the list again after it.
-void PrintCardNow();
-
 // Registers PrintLayoutWindow and ManualBatchWindow with the window registry, so the
 // shell and the designer open them by name.
 void RegisterBatchWindows();

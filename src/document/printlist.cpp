@@ -5,9 +5,6 @@
 #include "document/elementlist.h"
 #include "document/state.h"
 #include "document/textboard.h"
-#include "platform/programstate.h"
-
-PrintList gPrintList;
 
 PrintListEntry CurrentCardEntry()
 {
@@ -43,10 +40,3 @@ QImage RenderPrintCard(const PrintListEntry& entry)
     PaintPrintCard(painter, entry);
     return picture;
 }
-
-static void ResetPrintList()
-{
-    gPrintList.clear();
-}
-
-[[maybe_unused]] static const bool kRegistered = RegisterStateReset(&ResetPrintList);

@@ -19,10 +19,6 @@ struct PrintListEntry {
 
 using PrintList = std::vector<PrintListEntry>;
 
-// The cards in print order; producers append, the layout's "返回" and the batch
-// windows empty it.
-extern PrintList gPrintList;
-
 // The current card (gElements, gCardSize) as a print-list entry.
 PrintListEntry CurrentCardEntry();
 

@@ -8,7 +8,7 @@ int32_t gSelectedElement = 0;
 CardRect gLastSelectionRect;
 QString gCardSize;
 int32_t gZoomPercent = 0;
-QList<QImage> gPrintList;
+PrintList gPrintList;
 ElementList gElementList;
 
 std::array<ElementVector, kUndoDepth> gUndoSnapshots;

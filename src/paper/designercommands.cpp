@@ -89,10 +89,12 @@ void SaveCardPicture(QWidget* parent)
 
 void PrintCurrentCard()
 {
-    // The whole card at card resolution, its size taken from the card size itself.
-    gPrintList.append(gElementList.RenderCard(WholeCardRect()));
+    // The layout shows this card alone; it renders the card from its elements.
+    gPrintList.clear();
+    gPrintList.push_back(CurrentCardEntry());
     ReservedHook();
     OpenNamedWindow(QStringLiteral("PrintLayoutWindow"));
+    gPrintList.clear();
 }
 
 void OpenBatchProduction(QWidget* parent)

@@ -17,7 +17,8 @@ void OpenHelpFile();
 void SaveProjectOrPicture(QWidget* parent, QWidget* busyBox);
 // Saves the whole card as a PNG or JPEG picture under a name the user gives.
 void SaveCardPicture(QWidget* parent);
-// Appends the whole card to gPrintList and opens the print layout.
+// Prints the current card: empties the print list, appends the card (gElements and
+// gCardSize), opens the print layout and empties the list again after it.
 void PrintCurrentCard();
 // Opens the chooser of the batch production's source.
 void OpenBatchProduction(QWidget* parent);

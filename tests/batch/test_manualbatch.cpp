@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "paper/designercommands.h"
 #include "batch/batchwindows.h"
 #include "batch/manualbatchwindow.h"
 #include "batch/printlayoutwindow.h"
@@ -327,7 +328,7 @@ TEST_F(ManualBatchTest, TheDesignersPrintHoldsOneCardEachTime)
             dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮2"))->click();
             return dialog.result();
         });
-        PrintCardNow();
+        PrintCurrentCard();
         EXPECT_EQ(listed, 1u) << run;
         EXPECT_EQ(label, QStringLiteral("共1页.当前第1页")) << run;
         EXPECT_TRUE(SameColour(place5, Qt::red)) << run;

@@ -21,14 +21,17 @@
 #include "platform/programstate.h"
 #include "testsupport.h"
 
-// Runs action and closes the modal window it opens; the window's name, or empty when
-// none opened.
-inline QString ModalOpenedBy(const std::function<void()>& action)
+// Runs action and closes the modal window it opens, after calling whileOpen (when
+// given) with the window up; the window's name, or empty when none opened.
+inline QString ModalOpenedBy(const std::function<void()>& action,
+                             const std::function<void()>& whileOpen = {})
 {
     ScriptedAnswers answers;
     QString shown;
     answers.HandleModal([&](QDialog& window) {
         shown = window.objectName();
+        if (whileOpen)
+            whileOpen();
         window.reject();
         return window.result();
     });

@@ -115,19 +115,27 @@ TEST_F(DesignerTest, ChoosingAZoomItemRedrawsTheCard)
     EXPECT_EQ(Pixel(70, 70), QColor(255, 255, 255));
 }
 
-TEST_F(DesignerTest, PrintAppendsTheWholeCardAtAnyZoomAndOpensThePrintLayout)
+TEST_F(DesignerTest, PrintHandsTheCardAloneToThePrintLayoutAtAnyZoom)
 {
     Open({Box(0, 0, 10, 10)}, 75);
-    EXPECT_EQ(ModalOpenedBy([&] { Child<QAbstractButton>("超级按钮18888")->click(); }),
+    std::vector<size_t> listed;
+    std::vector<QImage> cards;
+    const auto look = [&] {
+        listed.push_back(gPrintList.size());
+        if (!gPrintList.empty())
+            cards.push_back(RenderPrintCard(gPrintList.front()));
+    };
+    EXPECT_EQ(ModalOpenedBy([&] { Child<QAbstractButton>("超级按钮18888")->click(); }, look),
               QStringLiteral("PrintLayoutWindow"));
     SetZoom(1);
-    EXPECT_EQ(ModalOpenedBy([] { PrintCurrentCard(); }), QStringLiteral("PrintLayoutWindow"));
-    ASSERT_EQ(gPrintList.size(), 2);
-    for (const QImage& card : gPrintList) {
+    EXPECT_EQ(ModalOpenedBy([] { PrintCurrentCard(); }, look), QStringLiteral("PrintLayoutWindow"));
+    EXPECT_EQ(listed, (std::vector<size_t>{1, 1}));
+    for (const QImage& card : cards) {
         EXPECT_EQ(card.size(), QSize(900, 550));
         EXPECT_EQ(card.pixelColor(5, 5), QColor(255, 0, 0));
         EXPECT_EQ(card.pixelColor(15, 5), QColor(255, 255, 255));
     }
+    EXPECT_TRUE(gPrintList.empty());
 }
 
 TEST_F(DesignerTest, SaveAsPictureWritesTheWholeCard)
