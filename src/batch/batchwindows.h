@@ -1,4 +1,7 @@
 #pragma once
+#include <QString>
+
+class QWidget;
 // Entry points of the batch windows: how the rest of the program opens them.
 
 // Opens PrintLayoutWindow modally over the print list; returns after it closed (the
@@ -10,3 +13,7 @@ void RunManualBatchWindow();
 // Registers PrintLayoutWindow and ManualBatchWindow with the window registry, so the
 // shell and the designer open them by name.
 void RegisterBatchWindows();
+
+// Opens the batch help page at the section named anchor with the desktop's viewer;
+// without a viewer a "提示" box gives the page's address.
+void OpenBatchHelp(const QString& anchor, QWidget* parent);

@@ -402,10 +402,7 @@ void ManualBatchWindow::ScrollBatchEditors(int position)
 
 void ManualBatchWindow::PlayManualBatchDemo()
 {
-    const QString page = ProgramPath(QStringLiteral("help/manual-batch.html"));
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        ShowMessage(QStringLiteral("无法打开演示说明,请用浏览器打开:\n%1").arg(page), QStringLiteral("提示"),
-                    this);
+    OpenBatchHelp(QStringLiteral("manual-batch"), this);
 }
 
 bool ManualBatchWindow::eventFilter(QObject* watched, QEvent* event)

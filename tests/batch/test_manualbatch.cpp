@@ -305,7 +305,7 @@ TEST_F(ManualBatchTest, WithoutAViewerTheDemoLinkGivesTheHelpPageAddress)
     ASSERT_EQ(answers.asked.size(), 1);
     EXPECT_EQ(answers.asked[0].title, QStringLiteral("提示"));
     const QString path = answers.asked[0].text.section(QLatin1Char('\n'), 1);
-    EXPECT_TRUE(path.endsWith(QStringLiteral("help/manual-batch.html")));
+    EXPECT_TRUE(path.endsWith(QStringLiteral("help/batch.html")));
     EXPECT_TRUE(QFileInfo(path).isAbsolute());
     EXPECT_TRUE(QFileInfo::exists(path));
 }

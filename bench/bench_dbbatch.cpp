@@ -1,0 +1,131 @@
+// The database batch over 1,000 Employees-like records (the nwind rows repeated in
+// memory): one card per record (photo, three texts, Code 39, QR, rectangle) through
+// BuildRecordCards, and every card rendered. Run:
+//   build/bin/bench_dbbatch --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "batch/dbbatchwindow.h"
+#include "batch/dbodbc.h"
+#include "batch/dbstate.h"
+#include "codes/code39.h"
+#include "codes/elementdata.h"
+#include "codes/qrmaker.h"
+#include "samplecard.h"
+#include "shell/state.h"
+
+namespace {
+
+// The nwind Employees rows repeated to count records.
+RecordSet EmployeesRepeated(int count)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nwind.mdb"));
+    // The Access fixture of the tests, beside this source's folder.
+    QFile::copy(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tests/fixtures/nwind.mdb")), path);
+    OdbcDataSource source({path, {}});
+    std::unique_ptr<RecordSet> employees = source.Open(nullptr) ? source.OpenTable(QStringLiteral("Employees"), nullptr)
+                                                                 : nullptr;
+    if (!employees)
+        return {};
+    std::vector<FieldInfo> fields;
+    for (int i = 0; i < employees->FieldCount(); ++i)
+        fields.push_back({employees->FieldName(i), employees->FieldType(i)});
+    std::vector<std::vector<FieldValue>> rows;
+    for (int r = 0; r < count; ++r) {
+        employees->MoveTo(r % employees->RecordCount());
+        std::vector<FieldValue> row;
+        for (const FieldInfo& field : fields)
+            row.push_back({employees->ReadText(field.name), employees->ReadBytes(field.name)});
+        rows.push_back(std::move(row));
+    }
+    return RecordSet(std::move(fields), std::move(rows));
+}
+
+CardElement Picture(const QByteArray& bytes, const QString& tag, const CardRect& rect)
+{
+    CardElement e;
+    e.Opacity = 100;
+    BuildPictureElement(e, bytes, tag);
+    e.Rect = rect;
+    return e;
+}
+
+void BuildDesign()
+{
+    ResetProgramState();
+    gCardSize = kCardSize90x55;
+    Code39Encoder encoder;
+    QImage canvas;
+    QString data = QStringLiteral("CODE 39");
+    const QByteArray barcode = encoder.Render(canvas, data, 60, 18, 0, Code39Encoder::kCode39, 10);
+    const QString qrData = QStringLiteral("QR;4;0;0;中;$[FirstName] [LastName]");
+    QrMakerControl control;
+    QrControlWrapper maker;
+    maker.Bind(&control);
+    maker.SetText(SplitCodeElementData(qrData).payload);
+    gElements = {samplecard::Shape(kKindRectangle, {0, 530, 900, 20}, 0x804000, 255),
+                 samplecard::Text({20, 20, 10, 10}, QStringLiteral("姓名"), {}, 14, QStringLiteral("粗体")),
+                 samplecard::Text({20, 60, 10, 10}, QStringLiteral("职务"), {}, 10, QStringLiteral("正常")),
+                 samplecard::Text({20, 90, 10, 10}, QStringLiteral("城市"), {}, 10, QStringLiteral("正常")),
+                 Picture(samplecard::Photo(192, 223, "PNG"), QStringLiteral("png"), {20, 120, 150, 180}),
+                 Picture(barcode, QStringLiteral("TX;1;0;60;18;$CODE 39"), {200, 340, 600, 180}),
+                 Picture(maker.MakePicture(350, 350, 0), qrData, {640, 20, 240, 240})};
+}
+
+
+// Opens the batch window over the repeated table with every element bound.
+std::unique_ptr<DatabaseBatchWindow> OpenBatch(int records)
+{
+    BuildDesign();
+    static RecordSet table;
+    table = EmployeesRepeated(records);
+    SetDataSourceFactory([](const SourceSpec&) {
+        return std::make_unique<MemoryDataSource>(
+            std::vector<MemoryDataSource::Table>{{{QString(), QStringLiteral("Employees")}, table}});
+    });
+    gTableName = QStringLiteral("Employees");
+    auto window = std::make_unique<DatabaseBatchWindow>();
+    gBindingTemplates[1] = QStringLiteral("[FirstName] [LastName]");
+    gBindingTemplates[2] = QStringLiteral("[Title]");
+    gBindingTemplates[3] = QStringLiteral("[City]");
+    gBindingTemplates[4] = QStringLiteral("[Photo]");
+    gBindingTemplates[5] = QStringLiteral("[LastName]");
+    window->ApplyRecordToAll();
+    return window;
+}
+
+void BuildRecordCardsOf1000(benchmark::State& state)
+{
+    auto window = OpenBatch(1000);
+    for (auto _ : state) {
+        PrintList cards = window->BuildRecordCards();
+        benchmark::DoNotOptimize(cards);
+    }
+}
+BENCHMARK(BuildRecordCardsOf1000)->Unit(benchmark::kMillisecond);
+
+void RenderAllCardsOf1000(benchmark::State& state)
+{
+    auto window = OpenBatch(1000);
+    const PrintList cards = window->BuildRecordCards();
+    for (auto _ : state) {
+        for (const PrintListEntry& card : cards) {
+            QImage picture = RenderPrintCard(card);
+            benchmark::DoNotOptimize(picture);
+        }
+    }
+}
+BENCHMARK(RenderAllCardsOf1000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunCardBenchmarks<QApplication>(argc, argv);
+}

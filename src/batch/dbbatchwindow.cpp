@@ -1,0 +1,583 @@
+#include "batch/dbbatchwindow.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QUrl>
+#include <QVariant>
+#include <cmath>
+
+#include "batch/batchwindows.h"
+#include "batch/dbbinding.h"
+#include "batch/dbdialogs.h"
+#include "batch/dbfieldbinding.h"
+#include "batch/dbstate.h"
+#include "codes/elementdata.h"
+#include "document/elementlist.h"
+#include "document/picture.h"
+#include "document/state.h"
+#include "document/textboard.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/imagebytes.h"
+#include "platform/textcodec.h"
+#include "shell/pickers.h"
+#include "shell/placeholders.h"
+#include "shell/state.h"
+#include "shell/windowlook.h"
+
+
+namespace {
+const QString kNoRecords = QStringLiteral("选中的数据表中没有任何数据,请确认数据表中包含至少一条数据");
+const QString kOpenFailed = QStringLiteral("打开数据表失败:");
+// Barcodes of a batch are drawn at 10 pixels per millimetre, like the designer's.
+constexpr double kBarcodePixelsPerMm = 10.0;
+// The progress text is repainted once per this many records.
+constexpr int kProgressStep = 50;
+
+const QRect kTextGroup(10, 0, 309, 135);
+const QRect kTextBox(7, 13, 296, 39);
+const QRect kPictureGroup(10, 0, 309, 199);
+const QRect kPictureBox(60, 11, 189, 103);
+const QSize kBindingGroup(300, 79);
+const QRect kBindingBox(7, 16, 285, 39);
+const QRect kBindingLink(222, 57, 73, 18);
+const QRect kViewport(13, 345, 350, 207);
+
+// trunc(number(text)): the leading number of a header field, 0 when there is none.
+int TruncNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? int(std::trunc(qBound(-2e9, value, 2e9))) : 0;
+}
+
+int QrSide(const QString& size)
+{
+    if (size == QStringLiteral("大"))
+        return 500;
+    if (size == QStringLiteral("中"))
+        return 350;
+    if (size == QStringLiteral("小"))
+        return 200;
+    return 0;
+}
+
+QString ShownText(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+template <typename T> T* Tagged(T* control, int index)
+{
+    control->setProperty("tag", QString::number(index));
+    return control;
+}
+
+PressLabel* MakeLink(const QString& name, const QString& text, const QRect& place, QWidget* parent)
+{
+    auto* link = new PressLabel(name, place, parent);
+    link->setText(QStringLiteral("<u>%1</u>").arg(text));
+    link->setStyleSheet(QStringLiteral("color: #1a4fa0;"));
+    return link;
+}
+} // namespace
+
+void MeasureBatchTextElement(CardElement& element)
+{
+    TextBoard board;
+    board.LoadFromElement(element);
+    const int height = board.LineHeight(element.Content);
+    const QStringList lines = element.Content.split(QStringLiteral("\r\n"));
+    const int n = int(lines.size());
+    int extra = 1;
+    if (board.Bold())
+        extra += 1;
+    if (board.Italic())
+        extra += gItalicExtraWidth;
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, board.LineWidth(line));
+    element.Rect.Width = widest + extra * n;
+    element.Rect.Height = n * height + n;
+}
+
+void FreeDatabaseBatchState()
+{
+    for (auto* list : {&gDbTextGroups, &gDbTextBoxes, &gDbImageBoxes, &gDbImageGroups, &gDbBindingGroups,
+                       &gDbBindingBoxes, &gDbBindingLinks})
+        list->clear();
+    gBindingTemplates.clear();
+}
+
+DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent) : QDialog(parent), scratch_(120, 100, QImage::Format_RGB32)
+{
+    setObjectName(QStringLiteral("DatabaseBatchWindow"));
+    setWindowTitle(QStringLiteral("数据库批量制作"));
+    setFont(SongFont(9));
+    setFixedSize(381, 600);
+    qrMaker_.Bind(&qrControl_);
+    scratch_.fill(Qt::white);
+
+    previewBox_ = new QLabel(this);
+    previewBox_->setObjectName(QStringLiteral("图片框1"));
+    previewBox_->setGeometry(16, 96, 351, 184);
+    previewBox_->setAlignment(Qt::AlignCenter);
+    counter_ = new QLabel(QStringLiteral("共0张"), this);
+    counter_->setObjectName(QStringLiteral("标签2"));
+    counter_->setGeometry(232, 76, 130, 16);
+    auto* previous = MakeLink(QStringLiteral("超级链接框1"), QStringLiteral("上一张"), QRect(286, 283, 34, 24), this);
+    auto* next = MakeLink(QStringLiteral("超级链接框2"), QStringLiteral("下一张"), QRect(324, 283, 36, 24), this);
+    // The print range cannot be edited yet: the link is there and does nothing.
+    MakeLink(QStringLiteral("超级链接框4"), QStringLiteral("编辑打印范围"), QRect(16, 280, 88, 24), this);
+    auto* demo = MakeLink(QStringLiteral("超级链接框3"), QStringLiteral("查看视频演示"), QRect(34, 323, 73, 18), this);
+    connect(previous, &PressLabel::Pressed, this, &DatabaseBatchWindow::ShowPreviousRecord);
+    connect(next, &PressLabel::Pressed, this, &DatabaseBatchWindow::ShowNextRecord);
+    connect(demo, &PressLabel::Pressed, this, &DatabaseBatchWindow::OpenDemo);
+
+    viewport_ = new QWidget(this);
+    viewport_->setObjectName(QStringLiteral("画板1"));
+    viewport_->setGeometry(kViewport);
+    content_ = new QWidget(viewport_);
+    content_->setObjectName(QStringLiteral("画板2"));
+    content_->setGeometry(0, 0, 329, kViewport.height());
+    scrollBar_ = new QScrollBar(Qt::Vertical, viewport_);
+    scrollBar_->setObjectName(QStringLiteral("纵向滚动条1"));
+    scrollBar_->setGeometry(330, 0, 20, kViewport.height());
+    scrollBar_->setRange(0, 0);
+    connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int position) { content_->move(0, -position); });
+
+    busyBox_ = MakeBusyBox(QStringLiteral("外形框1"), QRect(130, 145, 120, 80), QStringLiteral("处理中"), this,
+                           QStringLiteral("图片框3"), QStringLiteral("标签1"));
+    busyText_ = busyBox_->findChild<QLabel*>(QStringLiteral("标签1"));
+
+    auto* print = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("开始打印"), QRect(285, 558, 80, 28), this);
+    auto* cancel = MakeCommandButton(QStringLiteral("超级按钮5"), QStringLiteral("取消返回"), QRect(15, 559, 80, 28), this);
+    connect(print, &QPushButton::clicked, this, &DatabaseBatchWindow::PrintAllRecords);
+    connect(cancel, &QPushButton::clicked, this, &DatabaseBatchWindow::CancelDatabaseBatch);
+
+    OpenDatabaseBatch();
+}
+
+DatabaseBatchWindow::~DatabaseBatchWindow()
+{
+    // A window that goes without "开始打印" or a close leaves the design as it was.
+    if (ready_ && !closed_) {
+        gPrintList.clear();
+        gElements = gDbBatchBackup;
+    }
+    CloseBatchDataSource();
+}
+
+int DatabaseBatchWindow::RecordCount() const
+{
+    return records_ ? records_->RecordCount() : 0;
+}
+
+void DatabaseBatchWindow::OpenDatabaseBatch()
+{
+    FreeDatabaseBatchState();
+    gPrintList.clear();
+    gDbBatchBackup = gElements;
+
+    const SourceSpec spec = CurrentBatchSource();
+    source_ = MakeDataSource(spec);
+    QString error;
+    if (source_->Open(&error))
+        records_ = source_->OpenTable(gTableName, &error);
+    if (!records_) {
+        ShowMessage(kOpenFailed + error, QString(), this);
+        CloseBatchDataSource();
+        return;
+    }
+    if (records_->RecordCount() == 0) {
+        ShowMessage(kNoRecords, QString(), this);
+        CloseBatchDataSource();
+        return;
+    }
+    gDialogText.clear();
+    gCurrentRecord = 1;
+    UpdateCounter();
+    gBindingTemplates = QStringList();
+    for (int i = 0; i < ElementCount(); ++i)
+        gBindingTemplates.append(QString());
+    BuildEditors();
+    ready_ = true;
+    ApplyRecordToAll();
+    RenderRecordPreview();
+    UpdateCounter();
+}
+
+void DatabaseBatchWindow::BuildEditors()
+{
+    int y = 0;
+    for (int i = 1; i <= ElementCount(); ++i) {
+        const CardElement& element = ElementAt(i);
+        const ElementFamily family = ClassifyKind(element.Kind);
+        QGroupBox* group = nullptr;
+        QWidget* box = nullptr;
+        if (family == ElementFamily::Text) {
+            group = Tagged(new QGroupBox(QStringLiteral("文本:") + element.Category, content_), i);
+            group->setObjectName(QStringLiteral("分组框1"));
+            group->setGeometry(kTextGroup.translated(0, y));
+            auto* edit = Tagged(new QPlainTextEdit(group), i);
+            edit->setObjectName(QStringLiteral("编辑框1"));
+            edit->setGeometry(kTextBox);
+            edit->setPlainText(ShownText(element.Content));
+            box = edit;
+            gDbTextGroups.append(group);
+            gDbTextBoxes.append(edit);
+        } else if (family == ElementFamily::Picture) {
+            if (element.Content.startsWith(QStringLiteral("QR")))
+                gBindingTemplates[i - 1] = element.Content;
+            group = Tagged(new QGroupBox(QStringLiteral("图像"), content_), i);
+            group->setObjectName(QStringLiteral("分组框2"));
+            group->setGeometry(kPictureGroup.translated(0, y));
+            auto* picture = Tagged(new QLabel(group), i);
+            picture->setObjectName(QStringLiteral("图片框2"));
+            picture->setGeometry(kPictureBox);
+            picture->setAlignment(Qt::AlignCenter);
+            box = picture;
+            gDbImageBoxes.append(picture);
+            gDbImageGroups.append(group);
+            ShowThumbnail(QString::number(i), element.Data);
+        } else {
+            continue;
+        }
+        y += group->height();
+        auto* binding = Tagged(new QGroupBox(QStringLiteral("连接字段信息"), group), i);
+        binding->setObjectName(QStringLiteral("分组框3"));
+        binding->setGeometry(QRect(QPoint(5, box->y() + box->height() + 1), kBindingGroup));
+        auto* bindingBox = Tagged(new QPlainTextEdit(binding), i);
+        bindingBox->setObjectName(QStringLiteral("编辑框2"));
+        bindingBox->setGeometry(kBindingBox);
+        auto* link = Tagged(MakeLink(QStringLiteral("超级链接框5"), QStringLiteral("编辑连接信息"), kBindingLink, binding), i);
+        connect(link, &PressLabel::Pressed, this, [this, link] { EditElementBinding(link); });
+        gDbBindingGroups.append(binding);
+        gDbBindingBoxes.append(bindingBox);
+        gDbBindingLinks.append(link);
+    }
+    content_->resize(content_->width(), y);
+    if (y > viewport_->height())
+        scrollBar_->setMaximum(y - viewport_->height());
+}
+
+void DatabaseBatchWindow::UpdateCounter()
+{
+    counter_->setText(QStringLiteral("共%1张,当前第%2张").arg(RecordCount()).arg(gCurrentRecord));
+}
+
+void DatabaseBatchWindow::ShowBindingText(const QString& tag)
+{
+    auto* box = qobject_cast<QPlainTextEdit*>(FindTagged(gDbBindingBoxes, tag));
+    const int index = tag.toInt();
+    if (!box || index < 1 || index > gBindingTemplates.size() || index > ElementCount())
+        return;
+    const CardElement& element = ElementAt(index);
+    const QString& bindingTemplate = gBindingTemplates[index - 1];
+    if (element.Kind == kKindPicture && element.Content.startsWith(QStringLiteral("QR")))
+        box->setPlainText(ShownText(DescribeQrElement(bindingTemplate)));
+    else
+        box->setPlainText(ShownText(bindingTemplate));
+}
+
+void DatabaseBatchWindow::ShowThumbnail(const QString& tag, const QByteArray& picture)
+{
+    if (!thumbnails_)
+        return;
+    auto* box = qobject_cast<QLabel*>(FindTagged(gDbImageBoxes, tag));
+    if (!box)
+        return;
+    const QImage thumbnail = ImageFromBytes(MakeJpegThumbnail(picture, box->width(), box->height()));
+    if (thumbnail.isNull())
+        box->clear();
+    else
+        box->setPixmap(QPixmap::fromImage(thumbnail));
+}
+
+void DatabaseBatchWindow::RenderRecordPreview()
+{
+    ElementList list;
+    preview_ = list.RenderCard(WholeCardRect());
+    if (preview_.isNull())
+        previewBox_->clear();
+    else
+        previewBox_->setPixmap(QPixmap::fromImage(preview_).scaled(previewBox_->size(), Qt::KeepAspectRatio,
+                                                                   Qt::SmoothTransformation));
+}
+
+void DatabaseBatchWindow::ShowPreviousRecord()
+{
+    if (!ready_ || busy_ || gCurrentRecord <= 1)
+        return;
+    --gCurrentRecord;
+    ApplyRecordToAll();
+    RenderRecordPreview();
+    UpdateCounter();
+}
+
+void DatabaseBatchWindow::ShowNextRecord()
+{
+    if (!ready_ || busy_ || gCurrentRecord + 1 > RecordCount())
+        return;
+    ++gCurrentRecord;
+    ApplyRecordToAll();
+    RenderRecordPreview();
+    UpdateCounter();
+}
+
+void DatabaseBatchWindow::EditElementBinding(QWidget* link)
+{
+    if (!ready_ || busy_ || !link)
+        return;
+    const QString tag = ControlTag(link);
+    const int index = tag.toInt();
+    if (index < 1 || index > ElementCount() || index > gBindingTemplates.size())
+        return;
+    const CardElement& element = ElementAt(index);
+    QString bindType;
+    if (FindTagged(gDbImageBoxes, tag))
+        bindType = element.Content.startsWith(QStringLiteral("TX")) ? kBindBarcode : kBindBytes;
+    else if (FindTagged(gDbTextGroups, tag))
+        bindType = kBindText;
+    // A QR picture's binding is its own QR data; it has no editor.
+    if (bindType == kBindBytes && element.Content.startsWith(QStringLiteral("QR")))
+        return;
+    gDialogText = gBindingTemplates[index - 1];
+    gDialogBytes = ToGb(bindType);
+    busy_ = true;
+    {
+        FieldBindingDialog dialog(records_.get(), this);
+        RunModal(dialog);
+    }
+    busy_ = false;
+    gBindingTemplates[index - 1] = gDialogText;
+    ApplyRecordToElement(tag);
+    RenderRecordPreview();
+    gDialogText.clear();
+    gDialogBytes.clear();
+}
+
+PrintList DatabaseBatchWindow::BuildRecordCards()
+{
+    PrintList cards;
+    if (!ready_)
+        return cards;
+    const int shown = gCurrentRecord;
+    const int count = RecordCount();
+    cards.reserve(size_t(count));
+    thumbnails_ = false;
+    for (int r = 1; r <= count; ++r) {
+        gCurrentRecord = r;
+        ApplyRecordToAll();
+        if (busyText_ && (r == 1 || r % kProgressStep == 0)) {
+            busyText_->setText(QStringLiteral("正在处理第%1张").arg(r));
+            busyText_->repaint();
+        }
+        cards.push_back(CurrentCardEntry());
+    }
+    thumbnails_ = true;
+    gCurrentRecord = shown;
+    ApplyRecordToAll();
+    return cards;
+}
+
+void DatabaseBatchWindow::PrintAllRecords()
+{
+    if (!ready_ || busy_)
+        return;
+    busy_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    busyBox_->show();
+    busyBox_->raise();
+    PrintList cards = BuildRecordCards();
+    busyBox_->hide();
+    QApplication::restoreOverrideCursor();
+    CloseBatchDataSource();
+    closed_ = true;
+    gElements = gDbBatchBackup;
+    QDialog::accept();
+    gPrintList.insert(gPrintList.end(), std::make_move_iterator(cards.begin()),
+                      std::make_move_iterator(cards.end()));
+    OpenNamedWindow(QStringLiteral("PrintLayoutWindow"));
+}
+
+void DatabaseBatchWindow::CancelDatabaseBatch()
+{
+    if (closed_ || busy_)
+        return;
+    closed_ = true;
+    gPrintList.clear();
+    if (ready_)
+        gElements = gDbBatchBackup;
+    CloseBatchDataSource();
+    QDialog::reject();
+}
+
+void DatabaseBatchWindow::reject()
+{
+    if (busy_)
+        return;
+    if (closed_) {
+        QDialog::reject();
+        return;
+    }
+    CancelDatabaseBatch();
+}
+
+void DatabaseBatchWindow::CloseBatchDataSource()
+{
+    records_.reset();
+    source_.reset();
+    gDialogText.clear();
+}
+
+void DatabaseBatchWindow::OpenDemo()
+{
+    OpenBatchHelp(QStringLiteral("database-batch"), this);
+}
+
+void DatabaseBatchWindow::ApplyRecordToAll()
+{
+    for (const QPointer<QWidget>& link : std::as_const(gDbBindingLinks)) {
+        if (link)
+            ApplyRecordToElement(ControlTag(link));
+    }
+}
+
+void DatabaseBatchWindow::ApplyRecordToElement(const QString& tag)
+{
+    const int index = tag.toInt();
+    if (records_ && index >= 1 && index <= ElementCount() && index <= gBindingTemplates.size() &&
+        index <= int(gDbBatchBackup.size())) {
+        records_->MoveTo(gCurrentRecord - 1);
+        if (FindTagged(gDbImageBoxes, tag)) {
+            if (ElementAt(index).Content.startsWith(QStringLiteral("QR")))
+                ApplyQr(index, tag);
+            else
+                ApplyPicture(index, tag);
+        } else if (FindTagged(gDbTextGroups, tag)) {
+            ApplyText(index, tag);
+        }
+    }
+    ShowBindingText(tag);
+}
+
+void DatabaseBatchWindow::ApplyText(int index, const QString& tag)
+{
+    CardElement& element = ElementAt(index);
+    const QString& bindingTemplate = gBindingTemplates[index - 1];
+    element.Content = ExpandBindingTemplate(bindingTemplate, [this](const QString& field) { return records_->ReadText(field); });
+    if (bindingTemplate.isEmpty())
+        element.Content = gDbBatchBackup[size_t(index - 1)].Content;
+    if (thumbnails_) {
+        if (auto* box = qobject_cast<QPlainTextEdit*>(FindTagged(gDbTextBoxes, tag)))
+            box->setPlainText(ShownText(element.Content));
+    }
+    MeasureBatchTextElement(element);
+}
+
+void DatabaseBatchWindow::RefreshPrepared(int index)
+{
+    CardElement& element = ElementAt(index);
+    if (gDbBatchBackup[size_t(index - 1)].ProcessedPicture.isEmpty() || element.Data.isEmpty()) {
+        element.ProcessedPicture.clear();
+        return;
+    }
+    // Full opacity without a turn draws the source as it is: nothing to prepare.
+    if (element.Opacity >= 100 && element.Rotation % 360 == 0) {
+        element.ProcessedPicture.clear();
+        return;
+    }
+    ApplyPictureEffects(index);
+}
+
+void DatabaseBatchWindow::ApplyQr(int index, const QString& tag)
+{
+    CardElement& element = ElementAt(index);
+    element.Content = ExpandBindingTemplate(gBindingTemplates[index - 1],
+                                            [this](const QString& field) { return records_->ReadText(field); });
+    const CodeElementParts split = SplitCodeElementData(element.Content);
+    if (split.parts.size() != 5) {
+        element.Data.clear();
+        element.ProcessedPicture.clear();
+        ShowThumbnail(tag, QByteArray());
+        return;
+    }
+    const int side = QrSide(split.parts[4]);
+    qrMaker_.SetText(split.payload);
+    element.Data = qrMaker_.MakePicture(side, side, TruncNumber(split.parts[3]));
+    RefreshPrepared(index);
+    ShowThumbnail(tag, element.Data);
+}
+
+void DatabaseBatchWindow::ApplyPicture(int index, const QString& tag)
+{
+    CardElement& element = ElementAt(index);
+    const CardElement& design = gDbBatchBackup[size_t(index - 1)];
+    const QString& bindingTemplate = gBindingTemplates[index - 1];
+    if (bindingTemplate.isEmpty()) {
+        // Unbound: the design's picture, prepared picture and data come back.
+        element.Data = design.ProcessedPicture.isEmpty() ? design.Data : design.ProcessedPicture;
+        element.ProcessedPicture = design.ProcessedPicture;
+        element.Content = design.Content;
+        ShowThumbnail(tag, element.Data);
+        return;
+    }
+    const QString field = PictureTemplateField(bindingTemplate);
+    QByteArray picture;
+    bool drawable = true;
+    if (element.Content.startsWith(QStringLiteral("TX"))) {
+        QString value = records_->ReadText(field);
+        const CodeElementParts split = SplitCodeElementData(element.Content);
+        if (split.parts.size() < 5) {
+            drawable = false;
+        } else {
+            picture = code39_.Render(scratch_, value, TruncNumber(split.parts[3]), TruncNumber(split.parts[4]),
+                                     TruncNumber(split.parts[2]), TruncNumber(split.parts[1]), kBarcodePixelsPerMm);
+            element.Content = QStringLiteral("TX;%1;%2;%3;%4;$").arg(split.parts[1], split.parts[2], split.parts[3],
+                                                                     split.parts[4]) +
+                              value;
+        }
+    } else {
+        picture = records_->ReadBytes(field);
+    }
+    picture = StripImageHeader(picture);
+    const CardRect rect = element.Rect;
+    // An empty or undecodable value leaves this card without a picture, never with
+    // the previous record's.
+    if (!drawable || !BuildPictureElement(element, picture, QString(element.Content))) {
+        element.Data.clear();
+        element.ProcessedPicture.clear();
+        element.Rect = rect;
+        ShowThumbnail(tag, QByteArray());
+        return;
+    }
+    element.Rect = rect;
+    RefreshPrepared(index);
+    ShowThumbnail(tag, element.Data);
+}
+
+void RunDatabaseBatchWindow()
+{
+    DatabaseBatchWindow window;
+    if (window.IsReady())
+        RunModal(window);
+}
+
+void RegisterDatabaseBatchWindows()
+{
+    RegisterWindowFactory(QStringLiteral("DatabaseLoginDialog"), [] {
+        DatabaseLoginDialog dialog;
+        RunModal(dialog);
+    });
+    RegisterWindowFactory(QStringLiteral("TableChooserDialog"), [] {
+        TableChooserDialog dialog;
+        RunModal(dialog);
+    });
+    RegisterWindowFactory(QStringLiteral("DatabaseBatchWindow"), &RunDatabaseBatchWindow);
+}

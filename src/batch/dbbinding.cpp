@@ -1,0 +1,110 @@
+#include "batch/dbbinding.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/imagebytes.h"
+
+QString ExpandBindingTemplate(const QString& bindingTemplate, const FieldTextReader& readField)
+{
+    QString result;
+    bool inItem = false;
+    qsizetype start = 0;
+    for (qsizetype j = 0; j < bindingTemplate.size(); ++j) {
+        const QChar c = bindingTemplate.at(j);
+        if (inItem) {
+            if (c == QLatin1Char(']')) {
+                result += readField(bindingTemplate.mid(start + 1, j - start - 1));
+                inItem = false;
+            }
+        } else if (c == QLatin1Char('[')) {
+            inItem = true;
+            start = j;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+QString RemoveLastBindingItem(const QString& bindingTemplate)
+{
+    QString t = bindingTemplate;
+    if (t.isEmpty())
+        return t;
+    if (t.endsWith(QLatin1Char(']'))) {
+        const qsizetype open = t.lastIndexOf(QLatin1Char('['));
+        if (open >= 0)
+            return t.left(open);
+    }
+    if (t.endsWith(QStringLiteral("\r\n")))
+        return t.left(t.size() - 2);
+    // A character outside the basic plane is two UTF-16 units.
+    if (t.size() >= 2 && t.back().isLowSurrogate() && t.at(t.size() - 2).isHighSurrogate())
+        return t.left(t.size() - 2);
+    return t.left(t.size() - 1);
+}
+
+bool IsBindingLiteralAllowed(const QString& text)
+{
+    return !text.contains(QLatin1Char('[')) && !text.contains(QLatin1Char(']'));
+}
+
+QString PictureTemplateField(const QString& bindingTemplate)
+{
+    const qsizetype open = bindingTemplate.indexOf(QLatin1Char('['));
+    if (open < 0 || bindingTemplate.size() - open - 2 <= 0)
+        return QString();
+    return bindingTemplate.mid(open + 1, bindingTemplate.size() - open - 2);
+}
+
+QByteArray StripImageHeader(const QByteArray& picture)
+{
+    static const QString kSignatures[] = {QStringLiteral("FFD8FF"), QStringLiteral("424D"),
+                                          QStringLiteral("89504E47")};
+    // Every place a signature occurs, nearest first; a wrapper's own text may hold
+    // "BM", so a cut that does not decode gives way to the next.
+    std::vector<qsizetype> cuts;
+    for (const QString& hex : kSignatures) {
+        const QByteArray signature = TextToBytes(hex);
+        for (qsizetype at = picture.indexOf(signature); at >= 0; at = picture.indexOf(signature, at + 1))
+            cuts.push_back(at);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    if (cuts.empty())
+        return picture;
+    if (cuts.size() == 1)
+        return picture.mid(cuts.front());
+    for (qsizetype cut : cuts) {
+        const QByteArray candidate = picture.mid(cut);
+        if (ImageSizeFromBytes(candidate).isValid())
+            return candidate;
+    }
+    return picture.mid(cuts.front());
+}
+
+QByteArray TextToBytes(const QString& hex)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
+        bytes.append(char(HexToInt(hex.mid(i, 2))));
+    return bytes;
+}
+
+qint64 HexToInt(const QString& hex)
+{
+    qint64 value = 0;
+    for (const QChar c : hex) {
+        int digit = 0;
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            digit = u - u'0';
+        else if (u >= u'A' && u <= u'F')
+            digit = u - u'A' + 10;
+        else if (u >= u'a' && u <= u'f')
+            digit = u - u'a' + 10;
+        value = value * 16 + digit;
+    }
+    return value;
+}

@@ -1,0 +1,71 @@
+#include "batch/dbconnstring.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace {
+bool AppendBraced(QString& out, const QString& key, const QString& value)
+{
+    if (value.contains(QStringLiteral("};")))
+        return false;
+    out += key + QStringLiteral("={") + value + QStringLiteral("};");
+    return true;
+}
+} // namespace
+
+bool BuildServerConnectionString(const DatabaseConnectionSettings& login, QString* out)
+{
+    QString text = QStringLiteral("DRIVER={FreeTDS};");
+    const bool ok = AppendBraced(text, QStringLiteral("SERVER"), login.server) &&
+                    AppendBraced(text, QStringLiteral("DATABASE"), login.database) &&
+                    AppendBraced(text, QStringLiteral("UID"), login.user) &&
+                    AppendBraced(text, QStringLiteral("PWD"), login.password);
+    if (out)
+        *out = ok ? text : QString();
+    return ok;
+}
+
+QString BuildAccessConnectionString(const QString& path)
+{
+    return QStringLiteral("DRIVER={MDBTools};DBQ=") + path;
+}
+
+QString QuoteAccessName(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString QuoteServerName(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    return QLatin1Char('[') + quoted + QLatin1Char(']');
+}
+
+QString QuoteServerTable(const TableEntry& table)
+{
+    if (table.schema.isEmpty())
+        return QuoteServerName(table.name);
+    return QuoteServerName(table.schema) + QLatin1Char('.') + QuoteServerName(table.name);
+}
+
+TableEntry SplitShownTableName(const QString& shown)
+{
+    const qsizetype dot = shown.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return {QString(), shown};
+    return {shown.left(dot), shown.mid(dot + 1)};
+}
+
+bool IsRegularDatabaseFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISREG(info.st_mode);
+}

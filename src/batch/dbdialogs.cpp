@@ -1,0 +1,131 @@
+#include "batch/dbdialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "batch/dbstate.h"
+#include "platform/dialogs.h"
+#include "shell/placeholders.h"
+#include "shell/state.h"
+#include "shell/windowlook.h"
+
+namespace {
+const QString kLoginFailed = QStringLiteral("连接失败,请确认您输入的信息是正确的");
+const QString kListFailed = QStringLiteral("无法读取数据表:");
+} // namespace
+
+SourceSpec CurrentBatchSource()
+{
+    return {gDialogText, gSqlServerLogin};
+}
+
+bool ListDatabaseTables(const QString& accessPath, QStringList* tables, QString* error)
+{
+    tables->clear();
+    std::unique_ptr<DataSource> source = MakeDataSource({accessPath, gSqlServerLogin});
+    std::vector<TableEntry> entries;
+    QString text;
+    if (!source->Open(&text) || !source->ListTables(&entries, &text)) {
+        if (error)
+            *error = text;
+        return false;
+    }
+    for (const TableEntry& entry : entries)
+        tables->append(entry.Shown());
+    return true;
+}
+
+DatabaseLoginDialog::DatabaseLoginDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DatabaseLoginDialog"));
+    setWindowTitle(QStringLiteral("连接数据库服务器"));
+    setFont(SongFont(9));
+    setFixedSize(380, 250);
+    const struct {
+        const char16_t* name;
+        const char16_t* label;
+        int y;
+    } boxes[] = {{u"编辑框1", u"服务器名:", 84},
+                 {u"编辑框4", u"数据库名:", 113},
+                 {u"编辑框2", u"数据库用户名:", 141},
+                 {u"编辑框3", u"数据库密码:", 171}};
+    QLineEdit* made[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(QString::fromUtf16(boxes[i].label), this);
+        label->setGeometry(100, boxes[i].y, 100, 20);
+        made[i] = new QLineEdit(this);
+        made[i]->setObjectName(QString::fromUtf16(boxes[i].name));
+        made[i]->setGeometry(204, boxes[i].y, 152, 20);
+    }
+    server_ = made[0];
+    database_ = made[1];
+    user_ = made[2];
+    password_ = made[3];
+    password_->setEchoMode(QLineEdit::Password);
+    auto* ok = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"), QRect(100, 210, 80, 28), this);
+    auto* cancel = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), QRect(230, 210, 80, 28), this);
+    connect(ok, &QPushButton::clicked, this, &DatabaseLoginDialog::ConfirmServerLogin);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void DatabaseLoginDialog::ConfirmServerLogin()
+{
+    const DatabaseConnectionSettings login{server_->text(), database_->text(), user_->text(), password_->text()};
+    {
+        std::unique_ptr<DataSource> source = MakeDataSource({QString(), login});
+        QString error;
+        // The driver's text is not shown: it may quote the login.
+        if (!source->Open(&error)) {
+            ShowMessage(kLoginFailed, QString(), this);
+            return;
+        }
+    }
+    gSqlServerLogin = login;
+    gDialogText.clear();
+    accept();
+    OpenNamedWindow(QStringLiteral("TableChooserDialog"));
+}
+
+TableChooserDialog::TableChooserDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TableChooserDialog"));
+    setWindowTitle(QStringLiteral("选择数据表"));
+    setFont(SongFont(9));
+    setFixedSize(380, 299);
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("列表框1"));
+    list_->setGeometry(18, 60, 344, 168);
+    auto* ok = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认选择"), QRect(100, 250, 80, 28), this);
+    auto* cancel = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), QRect(230, 250, 80, 28), this);
+    connect(ok, &QPushButton::clicked, this, &TableChooserDialog::ConfirmTableChoice);
+    connect(cancel, &QPushButton::clicked, this, &TableChooserDialog::CancelTableChoice);
+    FillTableList();
+}
+
+void TableChooserDialog::FillTableList()
+{
+    QStringList tables;
+    QString error;
+    if (!ListDatabaseTables(gDialogText, &tables, &error))
+        ShowMessage(kListFailed + error, QString(), this);
+    list_->addItems(tables);
+}
+
+void TableChooserDialog::ConfirmTableChoice()
+{
+    QListWidgetItem* item = list_->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    gTableName = item->text();
+    accept();
+    OpenNamedWindow(QStringLiteral("DatabaseBatchWindow"));
+}
+
+void TableChooserDialog::CancelTableChoice()
+{
+    gTableName.clear();
+    gDialogText.clear();
+    reject();
+}

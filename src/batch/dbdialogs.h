@@ -1,0 +1,45 @@
+#pragma once
+// Choosing the batch's source and table: the server login dialog and the table
+// chooser. The route's meaning of gDialogText: a path is an Access file, "" the
+// server of gSqlServerLogin.
+#include <QDialog>
+#include <QStringList>
+
+#include "batch/dbsource.h"
+
+class QLineEdit;
+class QListWidget;
+
+// The source the route has chosen: the Access file in gDialogText, or the server.
+SourceSpec CurrentBatchSource();
+
+// The user tables of the current source, shown names in the source's order. False
+// with the driver's text (for a missing file, its path) when they cannot be read.
+bool ListDatabaseTables(const QString& accessPath, QStringList* tables, QString* error = nullptr);
+
+class DatabaseLoginDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit DatabaseLoginDialog(QWidget* parent = nullptr);
+    // "确认": tests the login; on success stores it, leaves server mode in
+    // gDialogText, closes and opens the table chooser.
+    void ConfirmServerLogin();
+
+private:
+    QLineEdit* server_;
+    QLineEdit* database_;
+    QLineEdit* user_;
+    QLineEdit* password_;
+};
+
+class TableChooserDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TableChooserDialog(QWidget* parent = nullptr);
+    void FillTableList();
+    void ConfirmTableChoice();
+    void CancelTableChoice();
+
+private:
+    QListWidget* list_;
+};

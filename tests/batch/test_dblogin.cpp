@@ -1,0 +1,225 @@
+// The server login: what the driver really sends, watched by a fake TDS server on
+// 127.0.0.1 that decodes the login packet, and the failure paths of the dialog.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <arpa/inet.h>
+#include <atomic>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "answers.h"
+#include "batch/dbdialogs.h"
+#include "batch/dbstate.h"
+#include "shell/state.h"
+#include "testsupport.h"
+
+namespace {
+// What a LOGIN7 packet carried.
+struct Login7 {
+    QString host, user, password, app, server, database;
+};
+
+quint16 Le16(const QByteArray& b, int at)
+{
+    return quint16(quint8(b[at]) | (quint8(b[at + 1]) << 8));
+}
+
+QString Utf16At(const QByteArray& b, int offset, int chars)
+{
+    if (offset + chars * 2 > b.size())
+        return QString();
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + offset), chars);
+}
+
+Login7 DecodeLogin7(const QByteArray& payload)
+{
+    Login7 login;
+    auto field = [&](int at) { return Utf16At(payload, Le16(payload, at), Le16(payload, at + 2)); };
+    login.host = field(36);
+    login.user = field(40);
+    // The password travels with each byte's nibbles swapped and XORed with 0xA5.
+    QByteArray password = payload.mid(Le16(payload, 44), Le16(payload, 46) * 2);
+    for (char& c : password) {
+        const quint8 x = quint8(c) ^ 0xA5;
+        c = char(quint8((x << 4) | (x >> 4)));
+    }
+    login.password = QString::fromUtf16(reinterpret_cast<const char16_t*>(password.constData()), password.size() / 2);
+    login.app = field(48);
+    login.server = field(52);
+    login.database = field(68);
+    return login;
+}
+
+// A TCP socket bound to a free port of 127.0.0.1.
+int LoopbackSocket(quint16* port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t size = sizeof(address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+QByteArray Packet(quint8 type, const QByteArray& payload)
+{
+    QByteArray packet;
+    packet.append(char(type)).append(char(1));
+    const int length = 8 + int(payload.size());
+    packet.append(char(length >> 8)).append(char(length & 0xFF));
+    packet.append(4, '\0');
+    return packet + payload;
+}
+
+// Answers the pre-login (no encryption), records the login and hangs up.
+class FakeTdsServer {
+public:
+    FakeTdsServer()
+    {
+        fd_ = LoopbackSocket(&port_);
+        listen(fd_, 8);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~FakeTdsServer()
+    {
+        stop_ = true;
+        thread_.join();
+        close(fd_);
+    }
+    quint16 port() const { return port_; }
+    std::vector<Login7> logins()
+    {
+        std::lock_guard lock(mutex_);
+        return logins_;
+    }
+
+private:
+    static bool ReadPacket(int client, quint8* type, QByteArray* payload)
+    {
+        char header[8];
+        if (recv(client, header, 8, MSG_WAITALL) != 8)
+            return false;
+        *type = quint8(header[0]);
+        const int length = (quint8(header[2]) << 8) | quint8(header[3]);
+        payload->resize(length - 8);
+        return length <= 8 || recv(client, payload->data(), length - 8, MSG_WAITALL) == length - 8;
+    }
+
+    void Serve()
+    {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            const int client = accept(fd_, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            timeval timeout{5, 0};
+            setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+            quint8 type = 0;
+            QByteArray payload;
+            while (ReadPacket(client, &type, &payload)) {
+                if (type == 0x12) {
+                    // VERSION (6 bytes) and ENCRYPTION = not supported.
+                    QByteArray options = QByteArray::fromHex("00000B0006" "0100110001" "FF");
+                    options += QByteArray::fromHex("0F0007D00000") + QByteArray::fromHex("02");
+                    const QByteArray reply = Packet(0x04, options);
+                    send(client, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
+                } else if (type == 0x10) {
+                    std::lock_guard lock(mutex_);
+                    logins_.push_back(DecodeLogin7(payload));
+                    break;
+                } else {
+                    break;
+                }
+            }
+            close(client);
+        }
+    }
+
+    int fd_ = -1;
+    quint16 port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<Login7> logins_;
+};
+
+// A port nobody listens on.
+quint16 ClosedPort()
+{
+    quint16 port = 0;
+    close(LoopbackSocket(&port));
+    return port;
+}
+
+const QString kFailed = QStringLiteral("连接失败,请确认您输入的信息是正确的");
+
+// Fills the login dialog, presses "确认" and reports whether the dialog stayed open.
+bool TypeLoginAndConfirm(const QString& server, const QString& database, const QString& user, const QString& password)
+{
+    bool stayed = false;
+    ScriptedAnswers answers;
+    answers.HandleModal([&](QDialog& dialog) {
+        const QString boxes[] = {QStringLiteral("编辑框1"), QStringLiteral("编辑框4"), QStringLiteral("编辑框2"),
+                                 QStringLiteral("编辑框3")};
+        const QString texts[] = {server, database, user, password};
+        for (int i = 0; i < 4; ++i) {
+            dialog.findChild<QLineEdit*>(boxes[i])->setText(texts[i]);
+        }
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框3"))->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("超级按钮1")), Qt::LeftButton);
+        stayed = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+        return dialog.result();
+    });
+    DatabaseLoginDialog dialog;
+    RunModal(dialog);
+    EXPECT_EQ(answers.messages(), QStringList{kFailed});
+    EXPECT_TRUE(answers.asked.size() == 1 && answers.asked.front().title.isEmpty());
+    return stayed;
+}
+} // namespace
+
+class ServerLogin : public StateTest {};
+
+TEST_F(ServerLogin, TheDriverSendsTheTypedValuesUnchanged)
+{
+    FakeTdsServer server;
+    gDialogText = QStringLiteral("/some/file.mdb");
+    const QString host = QStringLiteral("127.0.0.1,%1").arg(server.port());
+    EXPECT_TRUE(TypeLoginAndConfirm(host, QStringLiteral("名片库"), QStringLiteral("张三"),
+                                    QStringLiteral("密码;b}c=1")));
+    const std::vector<Login7> logins = server.logins();
+    ASSERT_FALSE(logins.empty());
+    EXPECT_EQ(logins.front().user, QStringLiteral("张三"));
+    EXPECT_EQ(logins.front().password, QStringLiteral("密码;b}c=1"));
+    EXPECT_EQ(logins.front().database, QStringLiteral("名片库"));
+    EXPECT_TRUE(logins.front().server.startsWith(QStringLiteral("127.0.0.1"))) << logins.front().server.toStdString();
+    // A failed login changes nothing of the route.
+    EXPECT_EQ(gSqlServerLogin, DatabaseConnectionSettings{});
+    EXPECT_EQ(gDialogText, QStringLiteral("/some/file.mdb"));
+}
+
+TEST_F(ServerLogin, AClosedPortFailsAndTheDialogStays)
+{
+    const QString host = QStringLiteral("127.0.0.1,%1").arg(ClosedPort());
+    EXPECT_TRUE(TypeLoginAndConfirm(host, QStringLiteral("db"), QStringLiteral("sa"), QStringLiteral("x")));
+    EXPECT_EQ(gSqlServerLogin, DatabaseConnectionSettings{});
+}
+
+TEST_F(ServerLogin, AValueTheDriverCannotCarryIsRefusedBeforeConnecting)
+{
+    FakeTdsServer server;
+    const QString host = QStringLiteral("127.0.0.1,%1").arg(server.port());
+    EXPECT_TRUE(TypeLoginAndConfirm(host, QStringLiteral("db"), QStringLiteral("sa"), QStringLiteral("a};b")));
+    EXPECT_TRUE(server.logins().empty());
+    EXPECT_EQ(gSqlServerLogin, DatabaseConnectionSettings{});
+}
