@@ -369,3 +369,21 @@ TEST_F(Properties, CancelledAdjustsLeaveTheComponents)
     EXPECT_EQ(static_cast<PictureBoxControl*>(gComponents[1].Control())->Picture(), before);
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("所选图片无法读取")});
 }
+
+TEST(ShippedFaceSets, ThreeSetsOfGifFacesOnMagenta)
+{
+    const QStringList sets = FaceSetFolders(DefaultFaceSetRoot());
+    if (sets.isEmpty())
+        GTEST_SKIP() << "no face sets were written (giflib missing at build time)";
+    ASSERT_EQ(sets.size(), 3);
+    for (const QString& set : sets) {
+        for (int face = 1; face <= 3; ++face) {
+            QByteArray format;
+            const QImage picture = ImageFromBytes(ReadFaceFile(set, face), &format);
+            ASSERT_FALSE(picture.isNull()) << set.toStdString() << face;
+            EXPECT_EQ(format, QByteArray("gif"));
+            EXPECT_EQ(picture.pixelColor(0, 0), QColor(255, 0, 255));
+            EXPECT_NE(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(255, 0, 255));
+        }
+    }
+}
