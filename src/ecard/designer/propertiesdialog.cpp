@@ -1,5 +1,6 @@
 #include "ecard/designer/propertiesdialog.h"
 
+#include <QBitmap>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -289,7 +290,7 @@ void ComponentPropertiesDialog::ChooseLinkKind(bool web)
 
 void ComponentPropertiesDialog::BuildShapeTab(QWidget* page)
 {
-    auto* group = PlaceNamed(new QGroupBox(page), "分组框6", {4, 0, 170, 128});
+    auto* group = PlaceNamed(new QGroupBox(page), "分组框6", {4, 0, 160, 128});
     AddCaption(group, QStringLiteral("背景颜色"), {6, 6, 60, 20});
     shapeFill_ = Picker(group, "颜色选择器2", {70, 8, 40, 16}, 0xFFFFFF);
     AddCaption(group, QStringLiteral("线条颜色"), {6, 30, 60, 20});
@@ -312,7 +313,7 @@ void ComponentPropertiesDialog::BuildShapeTab(QWidget* page)
     for (int i = 0; i < 3; ++i) {
         auto* sample = new ShapeBoxControl(page);
         sample->setObjectName(QString::fromUtf8(sampleNames[i]));
-        sample->SetRect(QRect(182 + i * 58, 14, 50, 50));
+        sample->SetRect(QRect(172 + i * 60, 14, 50, 50));
         sample->SetShape(i);
         // The sample takes presses, which pick it.
         sample->SetRunMode(true);
@@ -320,7 +321,7 @@ void ComponentPropertiesDialog::BuildShapeTab(QWidget* page)
         sample->installEventFilter(this);
         sample->show();
         samples_[i] = sample;
-        sampleRadios_[i] = Radio(page, radioNames[i], QString::fromUtf8(captions[i]), {180 + i * 58, 72, 60, 20});
+        sampleRadios_[i] = Radio(page, radioNames[i], QString::fromUtf8(captions[i]), {168 + i * 58, 72, i == 2 ? 72 : 58, 20});
         connect(sampleRadios_[i], &QRadioButton::clicked, this, [this, i] { ChooseShapeSample(i); });
     }
     sampleRadios_[0]->setChecked(true);
@@ -561,7 +562,11 @@ void ComponentPropertiesDialog::RenderButtonFaces()
     for (int i = 0; i < 3; ++i) {
         const QByteArray bytes = RenderButtonFace(gButtonFaces[size_t(i)]);
         faces_[i]->setProperty("picture", bytes);
-        faces_[i]->setPixmap(QPixmap::fromImage(ImageFromBytes(bytes)));
+        // The preview keys magenta out, as the button does.
+        QPixmap preview = QPixmap::fromImage(ImageFromBytes(bytes));
+        if (!preview.isNull())
+            preview.setMask(QBitmap::fromImage(preview.toImage().createMaskFromColor(QColor(255, 0, 255).rgb(), Qt::MaskInColor)));
+        faces_[i]->setPixmap(preview);
     }
 }
 
