@@ -9,7 +9,21 @@
 #include "shell/state.h"
 #include "shell/windowlook.h"
 
-class ECardScreens : public ECardTest {};
+class ECardScreens : public ECardTest {
+protected:
+    // The window as the screen shows it (outside its outline grey), into the folder.
+    static void Save(QWidget* window, const QString& name)
+    {
+        QImage shot(window->size(), QImage::Format_RGB32);
+        shot.fill(QColor(90, 90, 90));
+        QPainter p(&shot);
+        if (!window->mask().isEmpty())
+            p.setClipRegion(window->mask());
+        p.drawPixmap(0, 0, window->grab());
+        p.end();
+        EXPECT_TRUE(shot.save(QDir(qEnvironmentVariable("CARD_SCREENSHOT_DIR")).filePath(name)));
+    }
+};
 
 TEST_F(ECardScreens, DesignerWithEveryKind)
 {
@@ -57,14 +71,7 @@ TEST_F(ECardScreens, DesignerWithEveryKind)
     designer->SelectComponent(shape);
 
     QTest::qWait(50);
-    QImage shot(designer->size(), QImage::Format_RGB32);
-    shot.fill(QColor(90, 90, 90));
-    QPainter p(&shot);
-    if (!designer->mask().isEmpty())
-        p.setClipRegion(designer->mask());
-    p.drawPixmap(0, 0, designer->grab());
-    p.end();
-    EXPECT_TRUE(shot.save(QDir(qEnvironmentVariable("CARD_SCREENSHOT_DIR")).filePath(QStringLiteral("ecard_designer.png"))));
+    Save(designer.get(), QStringLiteral("ecard_designer.png"));
 }
 
 // The seven tabs of the component properties dialog and the card window's page.
@@ -72,17 +79,6 @@ TEST_F(ECardScreens, PropertiesDialogTabsAndCardWindowPage)
 {
     if (qEnvironmentVariableIsEmpty("CARD_SCREENSHOT_DIR"))
         GTEST_SKIP() << "set CARD_SCREENSHOT_DIR to write the pictures";
-    const QDir out(qEnvironmentVariable("CARD_SCREENSHOT_DIR"));
-    auto save = [&out](QWidget* window, const QString& name) {
-        QImage shot(window->size(), QImage::Format_RGB32);
-        shot.fill(QColor(90, 90, 90));
-        QPainter p(&shot);
-        if (!window->mask().isEmpty())
-            p.setClipRegion(window->mask());
-        p.drawPixmap(0, 0, window->grab());
-        p.end();
-        EXPECT_TRUE(shot.save(out.filePath(name)));
-    };
     for (int tab = 0; tab < 7; ++tab) {
         gEditExisting = 0;
         gDialogText = QString::number(tab);
@@ -95,7 +91,7 @@ TEST_F(ECardScreens, PropertiesDialogTabsAndCardWindowPage)
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         QTest::qWait(30);
-        save(&dialog, QStringLiteral("properties_tab%1.png").arg(tab));
+        Save(&dialog, QStringLiteral("properties_tab%1.png").arg(tab));
     }
     Open(2);
     designer->SelectCardWindow();
@@ -105,5 +101,5 @@ TEST_F(ECardScreens, PropertiesDialogTabsAndCardWindowPage)
     kind->setCurrentIndex(2);
     emit kind->activated(2);
     QTest::qWait(50);
-    save(designer.get(), QStringLiteral("card_window_page.png"));
+    Save(designer.get(), QStringLiteral("card_window_page.png"));
 }
