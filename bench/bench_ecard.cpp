@@ -1,15 +1,21 @@
 // The electronic designer with 100 components on its card: one mouse move of a
-// component drag (aim 1 ms) and one ShowSelection (aim 16 ms). Run:
+// component drag (aim 1 ms) and one ShowSelection (aim 16 ms); and the card window
+// reshaped by a 1024 x 768 picture when the transparent colour changes (aim 30 ms).
+// Run:
 //   build/bin/bench_ecard --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPainter>
 
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
+#include "platform/imagebytes.h"
 #include "platform/programstate.h"
+#include "shell/colourpopup.h"
+#include "shell/dialogstate.h"
 #include "samplecard.h"
 
 namespace {
@@ -57,6 +63,30 @@ void ShowSelectionOfAComponent(benchmark::State& state)
         designer->ShowSelection();
 }
 BENCHMARK(ShowSelectionOfAComponent)->Unit(benchmark::kMillisecond);
+
+void ReshapeByPictureOnColourChange(benchmark::State& state)
+{
+    auto designer = DesignerWithComponents();
+    QImage picture(1024, 768, QImage::Format_RGB32);
+    picture.fill(QColor(255, 0, 255));
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(40, 90, 160));
+        p.drawEllipse(QRect(20, 20, 980, 720));
+    }
+    gWindowShape.picture = ImageToBytes(picture, "PNG");
+    designer->SelectCardWindow();
+    auto* picker = designer->findChild<ColourPicker*>(QStringLiteral("颜色选择器1"));
+    int32_t colours[] = {0xFF00FF, 0x000000};
+    int i = 0;
+    for (auto _ : state) {
+        ShowColourPopup(0, 0, designer.get(), picker);
+        ApplyPickedColour(colours[i]);
+        i = 1 - i;
+    }
+}
+BENCHMARK(ReshapeByPictureOnColourChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

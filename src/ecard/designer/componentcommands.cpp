@@ -1,19 +1,7 @@
 #include "ecard/designer/componentcommands.h"
 
-// The bodies of these commands live with the creation, clipboard, properties,
-// alignment and action-list code; until that code is part of the designer they
-// leave the card as it is.
+// Creation lives in creation.cpp, copy, paste and delete in clipboard.cpp, adjusting
+// in applyproperties.cpp and alignment in alignment.cpp. The event list of the
+// selection is not part of the designer yet: it lists nothing.
 
-void CreateComponent(const QString&) {}
-void CopyComponent() {}
-void PasteComponent() {}
-void DeleteComponent() {}
-void AdjustComponentProperties() {}
-void ShowAlignMenu() {}
-void AlignLeft() {}
-void AlignRight() {}
-void AlignTop() {}
-void AlignBottom() {}
-void AlignHorizontalCentre() {}
-void AlignVerticalCentre() {}
 void RefreshEventList() {}

@@ -1,5 +1,6 @@
 #include "ecard/designer/designerstate.h"
 
+#include "ecard/designer/componentcontrols.h"
 #include "platform/programstate.h"
 
 QList<CardComponent> gComponents;
@@ -22,6 +23,12 @@ int32_t gNudgeCount = 0;
 QStringList gUnpackedTexts;
 QList<QByteArray> gUnpackedBlobs;
 QStringList gActionTexts;
+CardComponent gComponentClipboard;
+QPointer<ComponentControl> gClipboardSnapshot;
+CardComponent gEditedComponent;
+QStringList gFaceSets;
+int32_t gFaceSetIndex = 0;
+std::array<QByteArray, 3> gButtonFaces;
 
 namespace {
 
@@ -48,6 +55,13 @@ void ResetDesignerState()
     gUnpackedTexts.clear();
     gUnpackedBlobs.clear();
     gActionTexts.clear();
+    gComponentClipboard = CardComponent();
+    delete gClipboardSnapshot.data();
+    gClipboardSnapshot = nullptr;
+    gEditedComponent = CardComponent();
+    gFaceSets.clear();
+    gFaceSetIndex = 0;
+    gButtonFaces = {};
 }
 
 [[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetDesignerState);

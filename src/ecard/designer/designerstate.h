@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QRect>
+#include <QPointer>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 
 #include "ecard/designer/component.h"
@@ -29,3 +31,16 @@ extern int32_t gNudgeCount;             // key-downs on the focus sink since the
 extern QStringList gUnpackedTexts;      // fields of the last decoded packed list
 extern QList<QByteArray> gUnpackedBlobs; // items of the last decoded byte list
 extern QStringList gActionTexts;        // rows of the event list
+
+// Copy and paste: the copied record, and a hidden snapshot of its control taken at
+// the copy, which a paste reads once the source component is gone.
+extern CardComponent gComponentClipboard;
+extern QPointer<ComponentControl> gClipboardSnapshot;
+
+// The component properties dialog: the record being adjusted, the face-set folders,
+// the 1-based index of the set shown (0 none) and the three source faces (normal,
+// hot, pressed) of a graphic button.
+extern CardComponent gEditedComponent;
+extern QStringList gFaceSets;
+extern int32_t gFaceSetIndex;
+extern std::array<QByteArray, 3> gButtonFaces;

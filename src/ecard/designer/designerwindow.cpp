@@ -25,6 +25,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "shell/newproject.h"
+#include "shell/cardwindowsurface.h"
 #include "shell/placeholders.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -106,6 +107,8 @@ ECardDesignerWindow::~ECardDesignerWindow()
     // longer refer to live controls.
     if (gDesigner == this)
         gDesigner = nullptr;
+    if (surface_ && CurrentCardWindowSurface() == surface_)
+        SetCardWindowSurface(nullptr);
 }
 
 void ECardDesignerWindow::paintEvent(QPaintEvent*)
@@ -274,6 +277,7 @@ void ECardDesignerWindow::EmbedSurface()
     surface_->move(0, 0);
     surface_->SetInputHandler(this);
     surface_->show();
+    SetCardWindowSurface(surface_);
     surfaceMenu_ = new QMenu(surface_);
     surfaceMenu_->setObjectName(QStringLiteral("位置调整"));
     for (const char* caption : {"左对齐", "右对齐", "上对齐", "下对齐", "横向居中", "纵向居中"}) {
@@ -339,6 +343,8 @@ void ECardDesignerWindow::CloseCardProject()
         delete button.data();
     for (const ControlRef& tab : gPageTabs)
         delete tab.data();
+    if (CurrentCardWindowSurface() == surface_)
+        SetCardWindowSurface(nullptr);
     delete surface_;
     surface_ = nullptr;
     gCurrentPage = 1;

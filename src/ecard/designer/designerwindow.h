@@ -16,6 +16,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QRadioButton;
+class ColourPicker;
 class QScrollBar;
 class QTabWidget;
 class QTimer;
@@ -45,6 +47,8 @@ public:
     void ScrollKindStripForward();
 
     DesignSurfaceWindow* Surface() const { return surface_; }
+    // 处理画板: the hidden board on which text labels are measured.
+    QWidget* MeasureBoard() const { return measureBoard_; }
 
     // --- Pages ----------------------------------------------------------------------
     // Appends a page (up to 1000); false when the card has the most pages already.
@@ -83,6 +87,26 @@ public:
     void SetComponentVisibleFlag();
     void ScrollDesignSurfaceHorizontally(int position);
     void ScrollDesignSurfaceVertically(int position);
+
+    // --- Card window settings (the 主窗口 page) ---------------------------------------
+    // Typed width or height: whole numbers 0..4096; other text is refused and the box
+    // shows the surface's side again.
+    void ApplyCardWindowWidth();
+    void ApplyCardWindowHeight();
+    void ApplyCardWindowTitle();
+    void ChooseCardBackgroundPicture();
+    void ApplyBackgroundPictureMode();
+    void OpenCardColourPopup();
+    void ApplyCardBackgroundColour();
+    void ApplyCardBorder();
+    void ApplyMinimiseButton();
+    void ApplyControlButton();
+    void ApplyWindowKind();
+    void EnableShapePicture();
+    void DisableShapePicture();
+    void ApplyWindowShape();
+    void ChooseWindowShapePicture();
+    void ApplyShapeTransparentColour();
 
     // --- Mouse and keys on the surface ----------------------------------------------
     // The topmost component of the shown pages drawn at the point; fills the fields
@@ -128,6 +152,8 @@ private:
     void BuildComponentCommands();
     void BuildPropertyTabs();
     void BuildGrips();
+    void BuildWindowSettingsPage(QWidget* page);
+    void ApplyCardWindowSide(QLineEdit* field, bool width);
     void EmbedSurface();
     void LoadComponentFields(int n);
     void ShowCodeInformation(const QString& tag);
@@ -171,6 +197,17 @@ private:
     QLineEdit* windowTitleField_ = nullptr;  // 编辑框_标题
     QComboBox* controlBoxBox_ = nullptr;   // 组合框_可见1
     QComboBox* minimiseBoxBox_ = nullptr;  // 组合框_可见2
+    QLineEdit* windowTypeField_ = nullptr;   // 编辑框_类型1
+    QComboBox* pictureModeBox_ = nullptr;  // 组合框_可见4
+    QComboBox* borderBox_ = nullptr;       // 组合框_可见5
+    ColourPicker* backColourPicker_ = nullptr; // 颜色选择器2
+    QComboBox* windowKindBox_ = nullptr;   // 组合框_层次1
+    QTabWidget* kindPages_ = nullptr;      // 选择夹1
+    QRadioButton* shapePictureOn_ = nullptr;  // 单选框1
+    QRadioButton* shapePictureOff_ = nullptr; // 单选框2
+    QAbstractButton* shapePictureButton_ = nullptr; // 按钮8
+    ColourPicker* transparentPicker_ = nullptr; // 颜色选择器1
+    QComboBox* shapeBox_ = nullptr;        // 组合框_可见3
     QWidget* measureBoard_ = nullptr;      // 处理画板
     QMenu* surfaceMenu_ = nullptr;         // 位置调整
     std::array<GripHandle*, 8> grips_{};

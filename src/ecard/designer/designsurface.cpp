@@ -3,12 +3,15 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QBitmap>
 #include <QPainter>
 
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
 #include "platform/colour.h"
+#include "ecard/designer/windowshapes.h"
 #include "platform/imagebytes.h"
+#include "shell/windowlook.h"
 
 namespace {
 
@@ -196,6 +199,44 @@ void DesignSurfaceWindow::paintEvent(QPaintEvent*)
 void DesignSurfaceWindow::resizeEvent(QResizeEvent*)
 {
     PlaceClient();
+    if (!pictureOutline_ && outline_ != 0)
+        ApplyOutline();
+}
+
+void DesignSurfaceWindow::SetOutlineShape(int32_t shape)
+{
+    outline_ = qBound(0, shape, kWindowShapeCount - 1);
+    pictureOutline_ = false;
+    outlinePicture_ = QImage();
+    ApplyOutline();
+}
+
+void DesignSurfaceWindow::ShapeByPicture(const QByteArray& picture, int32_t key)
+{
+    outlinePicture_ = ImageFromBytes(picture);
+    pictureOutline_ = !outlinePicture_.isNull();
+    outlineKey_ = key;
+    ApplyOutline();
+}
+
+void DesignSurfaceWindow::ApplyOutline()
+{
+    if (pictureOutline_) {
+        ::ShapeByPicture(this, outlinePicture_, ColourFromBgr(outlineKey_));
+        if (mask().isEmpty())
+            clearMask();
+        return;
+    }
+    if (outline_ == 0 || width() <= 0 || height() <= 0) {
+        clearMask();
+        return;
+    }
+    QImage cut(size(), QImage::Format_ARGB32_Premultiplied);
+    cut.fill(Qt::transparent);
+    QPainter p(&cut);
+    p.fillPath(WindowShapePath(outline_, size()), Qt::black);
+    p.end();
+    setMask(QBitmap::fromImage(cut.createAlphaMask()));
 }
 
 void DesignSurfaceWindow::closeEvent(QCloseEvent* event)

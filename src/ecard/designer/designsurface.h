@@ -3,11 +3,13 @@
 // frame, holds the nine hidden prototypes and the keyboard focus sink, and passes
 // every press, move, release and key of its client area to an input handler.
 #include <QByteArray>
+#include <QImage>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 
 #include "ecard/designer/cardwindowframe.h"
+#include "shell/cardwindowsurface.h"
 
 class ComponentControl;
 class QKeyEvent;
@@ -24,7 +26,7 @@ public:
     virtual void SinkKeyUp(QKeyEvent* event) = 0;
 };
 
-class DesignSurfaceWindow : public QWidget {
+class DesignSurfaceWindow : public QWidget, public CardWindowSurface {
     Q_OBJECT
 public:
     explicit DesignSurfaceWindow(QWidget* parent = nullptr);
@@ -60,10 +62,18 @@ public:
     int32_t BackgroundColour() const { return background_; }
     void SetBackgroundColour(int32_t bgr);
     QByteArray BackgroundPicture() const { return picture_; }
-    void SetBackgroundPicture(const QByteArray& bytes);
+    void SetBackgroundPicture(const QByteArray& bytes) override;
     // 0 top-left, 1 tiled, 2 centred in the client area.
     int BackgroundMode() const { return pictureMode_; }
     void SetBackgroundMode(int mode);
+
+    // The outline: one of the window shapes (0 the plain rectangle), or the pixels of
+    // a picture (at the top-left, natural size) that differ from a key colour. Each
+    // call replaces the outline the last one made; a picture that is empty, no picture
+    // or all key colour leaves the plain outline.
+    int OutlineShape() const { return outline_; }
+    void SetOutlineShape(int32_t shape) override;
+    void ShapeByPicture(const QByteArray& picture, int32_t key) override;
 
     // Paints the client area's background (colour and picture).
     void PaintClientBackground(QPainter& painter) const;
@@ -76,15 +86,20 @@ protected:
 
 private:
     void PlaceClient();
+    void ApplyOutline();
 
     SurfaceInputHandler* handler_ = nullptr;
     QWidget* client_ = nullptr;
     QWidget* sink_ = nullptr;
     std::array<ComponentControl*, 9> prototypes_{};
     CardWindowLook look_;
-    int32_t background_ = 0xF0F0F0;
+    int32_t background_ = 0xFFFFFF; // white
     QByteArray picture_;
     int pictureMode_ = 0;
+    int32_t outline_ = 0;
+    bool pictureOutline_ = false;
+    QImage outlinePicture_;
+    int32_t outlineKey_ = 0;
 };
 
 // The answer to the card window's close query: always no.

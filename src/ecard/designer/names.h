@@ -7,6 +7,7 @@ namespace ecardnames {
 
 inline const QString kDesignerWindow = QStringLiteral("ECardDesignerWindow");
 inline const QString kSurfaceWindow = QStringLiteral("DesignSurfaceWindow");
+inline const QString kComponentPropertiesDialog = QStringLiteral("ComponentPropertiesDialog");
 inline const QString kPagePickerDialog = QStringLiteral("PagePickerDialog");
 inline const QString kNewECardDialog = QStringLiteral("NewECardDialog");
 inline const QString kTestRunWindow = QStringLiteral("TestRunFrameWindow");

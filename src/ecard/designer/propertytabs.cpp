@@ -7,17 +7,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "ecard/designer/formhelpers.h"
 #include "ecard/designer/componentcommands.h"
 #include "shell/windowlook.h"
 
 namespace {
-
-QLabel* Caption(QWidget* page, const QString& text, const QRect& place)
-{
-    auto* label = new QLabel(text, page);
-    label->setGeometry(place);
-    return label;
-}
 
 QLineEdit* Field(QWidget* page, const char* name, const QRect& place)
 {
@@ -25,15 +19,6 @@ QLineEdit* Field(QWidget* page, const char* name, const QRect& place)
     field->setObjectName(QString::fromUtf8(name));
     field->setGeometry(place);
     return field;
-}
-
-QComboBox* Choice(QWidget* page, const char* name, const QStringList& items, const QRect& place)
-{
-    auto* box = new QComboBox(page);
-    box->setObjectName(QString::fromUtf8(name));
-    box->addItems(items);
-    box->setGeometry(place);
-    return box;
 }
 
 } // namespace
@@ -55,24 +40,24 @@ void ECardDesignerWindow::BuildPropertyTabs()
 
     // 控件: the selected component.
     const QStringList yesNo = {QStringLiteral("是"), QStringLiteral("否")};
-    Caption(component, QStringLiteral("名称:"), {8, 10, 44, 20});
+    AddCaption(component, QStringLiteral("名称:"), {8, 10, 44, 20});
     nameField_ = Field(component, "编辑框_类型", {52, 10, 100, 20});
     nameField_->setReadOnly(true);
-    Caption(component, QStringLiteral("左边:"), {8, 38, 44, 20});
+    AddCaption(component, QStringLiteral("左边:"), {8, 38, 44, 20});
     leftField_ = Field(component, "编辑框_左边", {52, 38, 92, 20});
-    Caption(component, QStringLiteral("顶边:"), {8, 62, 44, 20});
+    AddCaption(component, QStringLiteral("顶边:"), {8, 62, 44, 20});
     topField_ = Field(component, "编辑框_顶边", {52, 62, 92, 20});
-    Caption(component, QStringLiteral("宽度:"), {8, 86, 44, 20});
+    AddCaption(component, QStringLiteral("宽度:"), {8, 86, 44, 20});
     widthField_ = Field(component, "编辑框_宽度", {52, 86, 92, 20});
-    Caption(component, QStringLiteral("高度:"), {8, 110, 44, 20});
+    AddCaption(component, QStringLiteral("高度:"), {8, 110, 44, 20});
     heightField_ = Field(component, "编辑框_高度", {52, 110, 92, 20});
-    Caption(component, QStringLiteral("组件是否可见:"), {8, 138, 84, 20});
-    visibleBox_ = Choice(component, "组合框_可见", yesNo, {92, 138, 52, 20});
-    Caption(component, QStringLiteral("页面:"), {8, 166, 44, 20});
-    pageBox_ = Choice(component, "组合框_层次", {QStringLiteral("所有页面")}, {52, 166, 92, 20});
+    AddCaption(component, QStringLiteral("组件是否可见:"), {8, 138, 84, 20});
+    visibleBox_ = AddChoice(component, "组合框_可见", yesNo, {92, 138, 52, 20});
+    AddCaption(component, QStringLiteral("页面:"), {8, 166, 44, 20});
+    pageBox_ = AddChoice(component, "组合框_层次", {QStringLiteral("所有页面")}, {52, 166, 92, 20});
     auto* adjust = MakeCommandButton(QStringLiteral("按钮888"), QStringLiteral("调整组件属性"), {8, 196, 146, 26}, component);
     connect(adjust, &QPushButton::clicked, this, [] { AdjustComponentProperties(); });
-    codeCaption_ = Caption(component, QStringLiteral("二维码信息:"), {8, 374, 146, 18});
+    codeCaption_ = AddCaption(component, QStringLiteral("二维码信息:"), {8, 374, 146, 18});
     codeCaption_->setObjectName(QStringLiteral("标签26"));
     codeBox_ = new QPlainTextEdit(component);
     codeBox_->setObjectName(QStringLiteral("编辑框838"));
@@ -88,17 +73,5 @@ void ECardDesignerWindow::BuildPropertyTabs()
     connect(visibleBox_, &QComboBox::activated, this, &ECardDesignerWindow::SetComponentVisibleFlag);
     connect(pageBox_, &QComboBox::activated, this, &ECardDesignerWindow::AssignComponentPage);
 
-    // 主窗口: the card window.
-    const QStringList haveNot = {QStringLiteral("有"), QStringLiteral("无")};
-    Caption(window, QStringLiteral("宽度:"), {8, 10, 44, 20});
-    windowWidthField_ = Field(window, "编辑框_宽度1", {52, 10, 92, 20});
-    Caption(window, QStringLiteral("高度:"), {8, 34, 44, 20});
-    windowHeightField_ = Field(window, "编辑框_高度1", {52, 34, 92, 20});
-    Caption(window, QStringLiteral("标题:"), {8, 58, 44, 20});
-    windowTitleField_ = Field(window, "编辑框_标题", {52, 58, 100, 20});
-    windowTitleField_->setText(QStringLiteral("我的电子名片"));
-    Caption(window, QStringLiteral("关闭按钮:"), {8, 82, 70, 20});
-    controlBoxBox_ = Choice(window, "组合框_可见1", haveNot, {80, 82, 64, 20});
-    Caption(window, QStringLiteral("最小化按钮:"), {8, 106, 70, 20});
-    minimiseBoxBox_ = Choice(window, "组合框_可见2", haveNot, {80, 106, 64, 20});
+    BuildWindowSettingsPage(window);
 }

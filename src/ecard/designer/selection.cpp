@@ -70,6 +70,7 @@ void ECardDesignerWindow::ShowSelection()
         gWindowFieldsLoading = 0;
         controlBoxBox_->setCurrentIndex(surface_->HasControlBox() ? 0 : 1);
         minimiseBoxBox_->setCurrentIndex(surface_->HasMinimiseBox() ? 0 : 1);
+        borderBox_->setCurrentIndex(surface_->HasBorder() ? 0 : 1);
     }
     PlaceGrabHandles(origin.x(), origin.y(), rect);
     RestackComponents();

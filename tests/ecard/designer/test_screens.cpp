@@ -3,11 +3,27 @@
 #include <QDir>
 #include <QPainter>
 
+#include "ecard/designer/propertiesdialog.h"
 #include "ecardfixture.h"
 #include "platform/imagebytes.h"
+#include "shell/state.h"
 #include "shell/windowlook.h"
 
-class ECardScreens : public ECardTest {};
+class ECardScreens : public ECardTest {
+protected:
+    // The window as the screen shows it (outside its outline grey), into the folder.
+    static void Save(QWidget* window, const QString& name)
+    {
+        QImage shot(window->size(), QImage::Format_RGB32);
+        shot.fill(QColor(90, 90, 90));
+        QPainter p(&shot);
+        if (!window->mask().isEmpty())
+            p.setClipRegion(window->mask());
+        p.drawPixmap(0, 0, window->grab());
+        p.end();
+        EXPECT_TRUE(shot.save(QDir(qEnvironmentVariable("CARD_SCREENSHOT_DIR")).filePath(name)));
+    }
+};
 
 TEST_F(ECardScreens, DesignerWithEveryKind)
 {
@@ -55,12 +71,35 @@ TEST_F(ECardScreens, DesignerWithEveryKind)
     designer->SelectComponent(shape);
 
     QTest::qWait(50);
-    QImage shot(designer->size(), QImage::Format_RGB32);
-    shot.fill(QColor(90, 90, 90));
-    QPainter p(&shot);
-    if (!designer->mask().isEmpty())
-        p.setClipRegion(designer->mask());
-    p.drawPixmap(0, 0, designer->grab());
-    p.end();
-    EXPECT_TRUE(shot.save(QDir(qEnvironmentVariable("CARD_SCREENSHOT_DIR")).filePath(QStringLiteral("ecard_designer.png"))));
+    Save(designer.get(), QStringLiteral("ecard_designer.png"));
+}
+
+// The seven tabs of the component properties dialog and the card window's page.
+TEST_F(ECardScreens, PropertiesDialogTabsAndCardWindowPage)
+{
+    if (qEnvironmentVariableIsEmpty("CARD_SCREENSHOT_DIR"))
+        GTEST_SKIP() << "set CARD_SCREENSHOT_DIR to write the pictures";
+    for (int tab = 0; tab < 7; ++tab) {
+        gEditExisting = 0;
+        gDialogText = QString::number(tab);
+        ComponentPropertiesDialog dialog;
+        if (tab == 1) {
+            auto* title = dialog.findChild<QLineEdit*>(QStringLiteral("编辑框3"));
+            title->setText(QStringLiteral("进入"));
+            dialog.RenderButtonFaces();
+        }
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(30);
+        Save(&dialog, QStringLiteral("properties_tab%1.png").arg(tab));
+    }
+    Open(2);
+    designer->SelectCardWindow();
+    auto* kind = designer->findChild<QComboBox*>(QStringLiteral("组合框_层次1"));
+    auto* shape = designer->findChild<QComboBox*>(QStringLiteral("组合框_可见3"));
+    shape->setCurrentIndex(2);
+    kind->setCurrentIndex(2);
+    emit kind->activated(2);
+    QTest::qWait(50);
+    Save(designer.get(), QStringLiteral("card_window_page.png"));
 }
