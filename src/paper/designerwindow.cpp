@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "document/paperproject.h"
+#include "shell/projectfiles.h"
 #include "document/state.h"
 #include "document/undo.h"
 #include "paper/designerwidgets.h"

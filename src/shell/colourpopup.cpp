@@ -9,6 +9,7 @@
 #include "platform/colour.h"
 #include "platform/dialogs.h"
 #include "shell/dialogstate.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ QImage ColourPopupWindow::PalettePicture()
 ColourPopupWindow::ColourPopupWindow(QWidget* owner)
     : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("ColourPopupWindow"));
+    setObjectName(kColourPopupWindow);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kPaletteWidth, 193);
     setMouseTracking(true);
@@ -345,7 +346,7 @@ bool RunChooseColourDialog(QWidget* owner, int32_t& colour, QList<int32_t>& cust
     for (int i = 0; i < 16; ++i)
         QColorDialog::setCustomColor(i, ColourFromBgr(customs[i]));
     QColorDialog dialog(ColourFromBgr(colour), owner);
-    dialog.setObjectName(QStringLiteral("ChooseColourDialog"));
+    dialog.setObjectName(kChooseColourDialog);
     dialog.setWindowTitle(QStringLiteral("颜色"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (RunModal(dialog) != QDialog::Accepted)

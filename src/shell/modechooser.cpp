@@ -17,6 +17,7 @@
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
+#include "shell/windownames.h"
 
 const QString kPaperCardHint = QStringLiteral(
     "纸质名片:制作各种尺寸的纸质名片,员工卡,会员卡等各种卡类,支持插入各种格式的图片,文字,图形,"
@@ -83,7 +84,7 @@ QImage DrawStartPicture()
     p.drawPath(outline);
     p.setPen(Qt::white);
     p.setFont(SongFont(15, true));
-    p.drawText(QRect(18, 8, 344, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Veltrane名片设计系统"));
+    p.drawText(QRect(18, 8, 344, 30), Qt::AlignLeft | Qt::AlignVCenter, kProgramTitle);
     p.setFont(SongFont(9));
     p.setPen(QColor(206, 222, 244));
     p.drawText(QRect(18, 36, 344, 20), Qt::AlignLeft | Qt::AlignVCenter,
@@ -173,8 +174,8 @@ void DrawModeFaces(PictureButton* button, bool electronic)
 
 ModeChooserWindow::ModeChooserWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window)
 {
-    setObjectName(QStringLiteral("ModeChooserWindow"));
-    setWindowTitle(QStringLiteral("Veltrane名片设计系统"));
+    setObjectName(kModeChooserWindow);
+    setWindowTitle(kProgramTitle);
     setFixedSize(kWindowSize);
     // Our dialogs centre themselves when shown; a plain window does not.
     CentreWindow(this);
@@ -233,13 +234,13 @@ void ModeChooserWindow::OnModeChooserCreated(const QStringList& arguments)
 void ModeChooserWindow::OpenPaperDesigner()
 {
     MoveModeChooserOutOfSight();
-    OpenNamedWindow(QStringLiteral("PaperDesignerWindow"));
+    OpenNamedWindow(kPaperDesignerWindow);
 }
 
 void ModeChooserWindow::OpenECardDesigner()
 {
     MoveModeChooserOutOfSight();
-    OpenNamedWindow(QStringLiteral("ECardDesignerWindow"));
+    OpenNamedWindow(kECardDesignerWindow);
 }
 
 void ModeChooserWindow::MoveModeChooserOutOfSight()

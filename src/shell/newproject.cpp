@@ -15,11 +15,13 @@
 #include "shell/pickers.h"
 #include "shell/placeholders.h"
 #include "document/paperproject.h"
+#include "shell/projectfiles.h"
 #include "platform/projectcipher.h"
 #include "shell/projectpreview.h"
 #include "shell/startstate.h"
 #include "shell/startup.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ const QString kBlankProject = QStringLiteral("创建\n空白项目");
 // ---------------------------------------------------------------------------------
 
 NewPaperCardDialog::NewPaperCardDialog()
-    : ShapedDialog(QStringLiteral("NewPaperCardDialog"), QSize(381, 480), kKeyMagenta, QStringLiteral("新建纸质名片"))
+    : ShapedDialog(kNewPaperCardDialog, QSize(381, 480), kKeyMagenta, QStringLiteral("新建纸质名片"))
 {
     setFont(SongFont(9));
     QImage picture = Background();
@@ -186,7 +188,7 @@ void NewPaperCardDialog::reject()
 // ---------------------------------------------------------------------------------
 
 NewECardDialog::NewECardDialog()
-    : ShapedDialog(QStringLiteral("NewECardDialog"), QSize(380, 280), kKeyMagenta, QStringLiteral("创建新名片"))
+    : ShapedDialog(kNewECardDialog, QSize(380, 280), kKeyMagenta, QStringLiteral("创建新名片"))
 {
     setFont(SongFont(9));
     QImage picture = Background();
@@ -219,7 +221,7 @@ void NewECardDialog::OpenSelectedECardTemplate()
     if (!item || !item->isSelected())
         return;
     gDialogText = QDir::cleanPath(gECardTemplateRoot + QLatin1Char('/') + item->text());
-    RunOperation(QStringLiteral("OpenECardProject")); // loads the card and closes this dialog
+    RunOperation(kOpenECardProjectOperation); // loads the card and closes this dialog
     gDialogText.clear();
 }
 
@@ -228,7 +230,7 @@ void NewECardDialog::ImportECardProjectFile()
     gDialogText.clear();
     RunOpenProjectDialog(); // filters "*.vte": this dialog is loaded
     if (!gDialogText.isEmpty())
-        RunOperation(QStringLiteral("OpenECardProject"));
+        RunOperation(kOpenECardProjectOperation);
     else
         gDialogText.clear();
 }
@@ -236,7 +238,7 @@ void NewECardDialog::ImportECardProjectFile()
 void NewECardDialog::CreateBlankECard()
 {
     gTemplatePath.clear();
-    RunOperation(QStringLiteral("AddPage")); // the blank card's first page
+    RunOperation(kAddPageOperation); // the blank card's first page
     accept();
 }
 
@@ -297,7 +299,7 @@ void AddSizeButton(CardSizeDialog* dialog, const QString& name, int x, QSize car
 } // namespace
 
 CardSizeDialog::CardSizeDialog()
-    : ShapedDialog(QStringLiteral("CardSizeDialog"), QSize(380, 250), kKeyMagenta, QStringLiteral("请选择名片尺寸"))
+    : ShapedDialog(kCardSizeDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("请选择名片尺寸"))
 {
     setFont(SongFont(9));
     AddSizeButton(this, QStringLiteral("图形按钮1"), 0, QSize(90, 55), kCardSize90x55, QStringLiteral("标准横版"));

@@ -17,6 +17,7 @@
 #include "platform/projectcipher.h"
 #include "shell/projectpreview.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -317,35 +318,35 @@ void PickerDialog::reject()
 
 QString ProjectPickerFilter()
 {
-    if (IsWindowLoaded(QStringLiteral("NewECardDialog")))
+    if (IsWindowLoaded(kNewECardDialog))
         return QStringLiteral("*.vte");
-    if (IsWindowLoaded(QStringLiteral("NewPaperCardDialog")))
+    if (IsWindowLoaded(kNewPaperCardDialog))
         return QStringLiteral("*.vtb");
     return QStringLiteral("*");
 }
 
 int ProjectPickerAlgorithm()
 {
-    if (IsWindowLoaded(QStringLiteral("NewECardDialog")))
+    if (IsWindowLoaded(kNewECardDialog))
         return kElectronicProjectAlgorithm;
-    if (IsWindowLoaded(QStringLiteral("NewPaperCardDialog")))
+    if (IsWindowLoaded(kNewPaperCardDialog))
         return kPaperProjectAlgorithm;
     return 0;
 }
 
 QString FilePickerFilter()
 {
-    if (IsWindowLoaded(QStringLiteral("PaperDesignerWindow")))
+    if (IsWindowLoaded(kPaperDesignerWindow))
         return QStringLiteral("*.mdb");
-    if (IsWindowLoaded(QStringLiteral("VirtualPublishDirectoryWindow")))
+    if (IsWindowLoaded(kVirtualPublishDirectoryWindow))
         return QStringLiteral("*.vtjg");
-    if (IsWindowLoaded(QStringLiteral("ECardDesignerWindow")))
+    if (IsWindowLoaded(kECardDesignerWindow))
         return QStringLiteral("*.jpg;*.gif;*.bmp");
     return QStringLiteral("*.wmv;*.mp3;*.mpg;*.wma;*.wav;*.mid;*.avi;*.mpeg");
 }
 
 OpenProjectDialog::OpenProjectDialog()
-    : PickerDialog(QStringLiteral("OpenProjectDialog"),
+    : PickerDialog(kOpenProjectDialog,
                    {QSize(479, 318), QRect(33, 28, 163, 20), QRect(31, 82, 167, 160), QRect(265, 15, 184, 136),
                     QRect(41, 256, 38, 38), QRect(102, 256, 38, 38), QRect(158, 257, 38, 38)})
 {
@@ -399,7 +400,7 @@ void OpenProjectDialog::PreviewProjectFile()
 }
 
 FilePickerDialog::FilePickerDialog()
-    : PickerDialog(QStringLiteral("FilePickerDialog"),
+    : PickerDialog(kFilePickerDialog,
                    {QSize(478, 261), QRect(31, 28, 163, 20), QRect(29, 82, 167, 160), QRect(263, 15, 184, 161),
                     QRect(279, 196, 38, 38), QRect(340, 196, 38, 38), QRect(396, 197, 38, 38)})
 {
@@ -414,8 +415,8 @@ void FilePickerDialog::AcceptFile()
     PickerDialog::AcceptFile();
     // In the paper designer the chosen file is a database: its table is chosen next,
     // before the caller gets control back.
-    if (IsWindowLoaded(QStringLiteral("PaperDesignerWindow")))
-        OpenNamedWindow(QStringLiteral("TableChooserDialog"));
+    if (IsWindowLoaded(kPaperDesignerWindow))
+        OpenNamedWindow(kTableChooserDialog);
 }
 
 void RunOpenProjectDialog()

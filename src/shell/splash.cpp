@@ -9,6 +9,7 @@
 #include "shell/startstate.h"
 #include "shell/startup.h"
 #include "shell/windowlook.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ QTimer* NamedTimer(const QString& name, QObject* parent)
 } // namespace
 
 SplashWindow::SplashWindow()
-    : ShapedDialog(QStringLiteral("SplashWindow"), QSize(480, 280), kKeyMagenta,
-                   QStringLiteral("Veltrane名片设计系统"))
+    : ShapedDialog(kSplashWindow, QSize(480, 280), kKeyMagenta,
+                   kProgramTitle)
 {
     holdTimer_ = NamedTimer(QStringLiteral("时钟1"), this);
     fadeTimer_ = NamedTimer(QStringLiteral("时钟2"), this);

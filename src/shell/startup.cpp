@@ -7,10 +7,11 @@
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/programstate.h"
-#include "document/paperproject.h"
+#include "shell/projectfiles.h"
 #include "shell/prompt.h"
 #include "shell/modechooser.h"
 #include "shell/windowlook.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ int RunApplication(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("carddesigner"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Veltrane名片设计系统"));
+    QApplication::setApplicationDisplayName(kProgramTitle);
     // The program ends through its own exits (designers, the start window), never
     // because a dialog between two windows was the last one visible.
     QApplication::setQuitOnLastWindowClosed(false);
