@@ -1,7 +1,6 @@
 #include "shell/modechooser.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +9,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "shell/placeholders.h"
@@ -43,9 +43,9 @@ HyperlinkBox::HyperlinkBox(const QString& objectName, QWidget* parent) : QLabel(
     setObjectName(objectName);
 }
 
-bool HyperlinkBox::Open() const
+bool HyperlinkBox::Open()
 {
-    return QDesktopServices::openUrl(QUrl(address_));
+    return OpenAddress(QUrl(address_), window());
 }
 
 void OpenWebLink(QWidget* window, const QString& control, WebLinkKind kind)
@@ -54,7 +54,7 @@ void OpenWebLink(QWidget* window, const QString& control, WebLinkKind kind)
     if (!link)
         return;
     link->SetAddress(WebAddress(kind));
-    link->Open(); // a page that cannot be opened is not reported
+    link->Open(); // a page no viewer takes is reported with its address
 }
 
 namespace {

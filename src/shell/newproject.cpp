@@ -181,6 +181,8 @@ void NewPaperCardDialog::CreateBlankPaperCard()
 
 void NewPaperCardDialog::reject()
 {
+    if (!ConfirmExit(this))
+        return; // 否: the dialog stays for a choice
     QDialog::reject();
     EndProgram(0);
 }
@@ -315,6 +317,8 @@ void CardSizeDialog::SetCardSize(const QString& size)
 
 void CardSizeDialog::reject()
 {
+    if (!ConfirmExit(this))
+        return; // 否: the dialog stays for a size
     QDialog::reject();
     EndProgram(0);
 }

@@ -1,6 +1,7 @@
 #include "shell/windowlook.h"
 
 #include <QBitmap>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QWindow>
 
@@ -106,11 +108,51 @@ void ShapedDialog::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, background_);
 }
 
+namespace {
+
+// Moves a window with the pointer from a left press to its release, where the window
+// system refuses to move it (no window manager). It watches the application's mouse
+// events, since they go to whichever control took the press.
+class PointerWindowMover : public QObject {
+public:
+    PointerWindowMover(QWidget* window, QPoint pressGlobal)
+        : QObject(window), window_(window), offset_(pressGlobal - window->pos())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            if (move->buttons() & Qt::LeftButton)
+                window_->move(move->globalPosition().toPoint() - offset_);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QPoint offset_;
+};
+
+} // namespace
+
 bool MoveWindowOnPress(QWidget* window, QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !window->windowHandle())
+    if (event->button() != Qt::LeftButton)
         return false;
-    return window->windowHandle()->startSystemMove();
+    if (window->windowHandle() && window->windowHandle()->startSystemMove())
+        return true;
+    // One pointer, one move at a time: a move whose release never came ends here.
+    static QPointer<QObject> current;
+    delete current.data();
+    current = new PointerWindowMover(window, event->globalPosition().toPoint());
+    return true;
 }
 
 void ShapedDialog::mousePressEvent(QMouseEvent* event)

@@ -78,7 +78,9 @@ QFrame* MakeBusyBox(const QString& objectName, const QRect& place, const QString
                     const QString& iconName = QString(), const QString& textName = QString());
 
 class QMouseEvent;
-// Starts the system's move of window when event is a left press; true when it did.
+// On a left press, moves window with the pointer until the button is released: by the
+// window system's move, or, where the system refuses it (no window manager), by
+// following the pointer itself. False for any other press.
 bool MoveWindowOnPress(QWidget* window, QMouseEvent* event);
 
 class QPushButton;

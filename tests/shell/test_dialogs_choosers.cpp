@@ -42,14 +42,7 @@ struct RecordingSurface : CardWindowSurface {
     }
 };
 
-class ChooserTest : public ShellTest {
-protected:
-    void TearDown() override
-    {
-        SetCardWindowSurface(nullptr);
-        ShellTest::TearDown();
-    }
-};
+class ChooserTest : public ShellTest {};
 
 TEST_F(ChooserTest, SaveChoiceLeavesItsWord)
 {
@@ -229,7 +222,7 @@ TEST_F(ChooserTest, WindowPictureRemoveChooseCancelAndUnreadable)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.button + " " + c.chosen.toStdString());
         RecordingSurface surface;
-        SetCardWindowSurface(&surface);
+        const ScopedHook<CardWindowSurface*> installed(CardWindowSurfaceHook(), &surface);
         gWindowShape.picture = "old shape";
         gWindowShape.transparentColour = 0x00FF00FF;
         ScriptedAnswers answers;

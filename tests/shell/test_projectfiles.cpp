@@ -149,6 +149,22 @@ TEST_F(ProjectFiles, CancelledOrRefusedChoicesWriteNothing)
     EXPECT_TRUE(QDir(dir->path()).isEmpty());
 }
 
+TEST_F(ProjectFiles, AnEmptyNameIsRefusedWhereItIsTyped)
+{
+    gCardSize = kCardSize90x55;
+    ScriptedAnswers answers;
+    answers.Answer(true, QString());
+    answers.Answer(true, QStringLiteral("名片"));
+    answers.Answer(true, dir->path());
+    SavePaperProject();
+    ASSERT_GE(answers.asked.size(), 2);
+    EXPECT_EQ(answers.asked[1].kind, AskKind::Message);
+    EXPECT_EQ(answers.asked[1].text, QStringLiteral("文件名不能为空"));
+    EXPECT_EQ(answers.asked[2].kind, AskKind::Text) << "the name is asked again";
+    EXPECT_EQ(answers.messages(), (QStringList{QStringLiteral("文件名不能为空"), QStringLiteral("恭喜,保存成功")}));
+    EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("名片.vtb")});
+}
+
 TEST_F(ProjectFiles, OverwriteIsAskedAndADeclineKeepsTheFile)
 {
     const QString path = PathOf(QStringLiteral("card.vtb"));
