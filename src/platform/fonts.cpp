@@ -23,3 +23,14 @@ void InstallFontSubstitutions()
     for (const char16_t* face : heiFaces)
         QFont::insertSubstitutions(QString::fromUtf16(face), hei);
 }
+
+QFont SongFont(int size, bool bold, FontUnit unit)
+{
+    QFont font(QStringLiteral("宋体"));
+    if (unit == FontUnit::Pixels)
+        font.setPixelSize(size);
+    else
+        font.setPointSize(size);
+    font.setBold(bold);
+    return font;
+}

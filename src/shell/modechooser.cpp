@@ -63,30 +63,22 @@ const QSize kWindowSize(380, 380);
 
 QImage DrawStartPicture()
 {
-    QImage picture(kWindowSize, QImage::Format_RGB32);
-    picture.fill(kKeyMagenta);
+    WindowBackground look;
+    look.size = kWindowSize;
+    look.radius = 14;
+    look.groundTop = QColor(246, 249, 253);
+    look.groundBottom = QColor(222, 231, 242);
+    look.bandHeight = 64;
+    look.bandTop = QColor(54, 112, 186);
+    look.bandBottom = QColor(26, 68, 130);
+    look.outline = QColor(26, 68, 130);
+    QImage picture = DrawWindowBackground(look);
     QPainter p(&picture);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0, 0, 380, 380), 14, 14);
-    QLinearGradient ground(0, 0, 0, 380);
-    ground.setColorAt(0, QColor(246, 249, 253));
-    ground.setColorAt(1, QColor(222, 231, 242));
-    p.fillPath(outline, ground);
-    QPainterPath head;
-    head.setFillRule(Qt::WindingFill); // the rounded top and the square bottom overlap
-    head.addRoundedRect(QRectF(0, 0, 380, 64), 14, 14);
-    head.addRect(QRectF(0, 30, 380, 34));
-    QLinearGradient band(0, 0, 0, 64);
-    band.setColorAt(0, QColor(54, 112, 186));
-    band.setColorAt(1, QColor(26, 68, 130));
-    p.fillPath(head.simplified(), band);
-    p.setPen(QColor(26, 68, 130));
-    p.drawPath(outline);
     p.setPen(Qt::white);
     p.setFont(SongFont(15, true));
     p.drawText(QRect(18, 8, 344, 30), Qt::AlignLeft | Qt::AlignVCenter, kProgramTitle);
     p.setFont(SongFont(9));
-    p.setPen(QColor(206, 222, 244));
+    p.setPen(kBandSubtitle);
     p.drawText(QRect(18, 36, 344, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("纸质名片 · 电子名片 · 批量制作 · 排版打印"));
     p.setPen(QColor(176, 192, 214));
@@ -166,8 +158,7 @@ QImage DrawModeFace(QSize size, bool electronic, int state)
 
 void DrawModeFaces(PictureButton* button, bool electronic)
 {
-    button->SetFaces(DrawModeFace(button->size(), electronic, 0), DrawModeFace(button->size(), electronic, 1),
-                     DrawModeFace(button->size(), electronic, 2));
+    button->DrawFaces([electronic](QSize size, int state) { return DrawModeFace(size, electronic, state); });
 }
 
 } // namespace

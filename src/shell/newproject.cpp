@@ -18,7 +18,6 @@
 #include "shell/projectfiles.h"
 #include "platform/projectcipher.h"
 #include "shell/projectpreview.h"
-#include "shell/startstate.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
@@ -179,12 +178,19 @@ void NewPaperCardDialog::CreateBlankPaperCard()
     RunCardSizeDialog();
 }
 
+// Leaving a dialog that must give the designer its card: after the exit question
+// the program ends; 否 keeps the dialog.
+static void LeaveOrStay(QDialog* dialog)
+{
+    if (!ConfirmExit(dialog))
+        return;
+    dialog->QDialog::reject();
+    EndProgram(0);
+}
+
 void NewPaperCardDialog::reject()
 {
-    if (!ConfirmExit(this))
-        return; // 否: the dialog stays for a choice
-    QDialog::reject();
-    EndProgram(0);
+    LeaveOrStay(this);
 }
 
 // ---------------------------------------------------------------------------------
@@ -293,8 +299,7 @@ void AddSizeButton(CardSizeDialog* dialog, const QString& name, int x, QSize car
     auto* button = new PictureButton(name, dialog);
     button->setGeometry(x, 72, 128, 201);
     button->setText(size);
-    button->SetFaces(DrawSizeFace(button->size(), card, size, note, 0), DrawSizeFace(button->size(), card, size, note, 1),
-                     DrawSizeFace(button->size(), card, size, note, 2));
+    button->DrawFaces([&](QSize face, int state) { return DrawSizeFace(face, card, size, note, state); });
     QObject::connect(button, &QAbstractButton::clicked, dialog, [dialog, size] { dialog->SetCardSize(size); });
 }
 
@@ -317,10 +322,7 @@ void CardSizeDialog::SetCardSize(const QString& size)
 
 void CardSizeDialog::reject()
 {
-    if (!ConfirmExit(this))
-        return; // 否: the dialog stays for a size
-    QDialog::reject();
-    EndProgram(0);
+    LeaveOrStay(this);
 }
 
 void RunNewPaperCardDialog()

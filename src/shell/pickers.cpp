@@ -83,23 +83,20 @@ void DrawRoundButton(QPainter& p, const QRect& place, PictureButtonKind kind)
 // of its boxes and its three round buttons.
 QImage DrawPickerPicture(const PickerDialog::Layout& layout)
 {
-    QImage picture(layout.size, QImage::Format_RGB32);
-    picture.fill(kKeyGreen);
+    WindowBackground look;
+    look.size = layout.size;
+    look.key = kKeyGreen;
+    look.radius = 12;
+    look.groundTop = QColor(248, 250, 253);
+    look.groundBottom = QColor(224, 232, 243);
+    QImage picture = DrawWindowBackground(look);
     QPainter p(&picture);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(layout.size)), 12, 12);
-    QLinearGradient ground(0, 0, 0, layout.size.height());
-    ground.setColorAt(0, QColor(248, 250, 253));
-    ground.setColorAt(1, QColor(224, 232, 243));
-    p.fillPath(outline, ground);
     // The left column on a tinted band.
     QPainterPath band;
     band.addRoundedRect(QRectF(8, 6, layout.drive.right() + 14, layout.size.height() - 12), 8, 8);
     p.fillPath(band, QColor(214, 226, 242));
-    p.setPen(QColor(30, 74, 138));
-    p.drawPath(outline);
     p.setFont(SongFont(9, true));
-    p.setPen(QColor(36, 64, 104));
+    p.setPen(kCaptionText);
     p.drawText(QRect(layout.drive.left(), layout.drive.top() - 22, layout.drive.width(), 20),
                Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("驱动器:"));
     p.drawText(QRect(layout.folder.left(), layout.folder.top() - 22, layout.folder.width(), 20),
@@ -111,7 +108,7 @@ QImage DrawPickerPicture(const PickerDialog::Layout& layout)
     const QStringList captions = {QStringLiteral("快速跳转"), QStringLiteral("确定"), QStringLiteral("取消")};
     for (int i = 0; i < 3; ++i) {
         DrawRoundButton(p, buttons[i].first, buttons[i].second);
-        p.setPen(QColor(36, 64, 104));
+        p.setPen(kCaptionText);
         p.drawText(QRect(buttons[i].first.center().x() - 30, buttons[i].first.bottom() + 2, 60, 18), Qt::AlignCenter,
                    captions[i]);
     }
@@ -358,7 +355,7 @@ OpenProjectDialog::OpenProjectDialog()
         p.setBrush(Qt::white);
         p.drawRect(QRect(278, 171, 161, 121));
         p.setFont(SongFont(9, true));
-        p.setPen(QColor(36, 64, 104));
+        p.setPen(kCaptionText);
         p.drawText(QRect(279, 151, 160, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("预览:"));
     }
     SetBackground(picture);

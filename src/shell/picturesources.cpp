@@ -8,7 +8,6 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "shell/dialogstate.h"
 #include "shell/picturefiles.h"
 #include "shell/state.h"
 #include "shell/folderlisting.h"

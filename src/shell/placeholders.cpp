@@ -22,11 +22,11 @@ QHash<QString, NamedEntry>& Entries()
     return entries;
 }
 
-int gStandInPages = 0;
+int standInPages = 0;
 
 void ResetStandInState()
 {
-    gStandInPages = 0;
+    standInPages = 0;
 }
 
 [[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetStandInState);
@@ -77,7 +77,7 @@ void StandInECardDesigner()
 {
     RunNewECardDialog();
     ShowStandIn(kECardDesignerWindow,
-                QStringLiteral("\n页面数: %1").arg(gStandInPages));
+                QStringLiteral("\n页面数: %1").arg(standInPages));
     EndProgram(0);
 }
 
@@ -98,7 +98,7 @@ NamedEntry StandIn(const QString& name)
     if (name == QLatin1String("ECardDesignerWindow"))
         return StandInECardDesigner;
     if (name == QLatin1String("AddPage"))
-        return [] { ++gStandInPages; };
+        return [] { ++standInPages; };
     if (name == QLatin1String("OpenECardProject"))
         return StandInOpenECardProject;
     return [name] { ShowStandIn(name); };
@@ -148,5 +148,5 @@ void RunOperation(const QString& name)
 
 int PlaceholderPageCount()
 {
-    return gStandInPages;
+    return standInPages;
 }

@@ -6,7 +6,6 @@
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "shell/cameracapture.h"
-#include "shell/dialogstate.h"
 #include "shell/picturesources.h"
 #include "shell/state.h"
 #include "shell/cardwindowsurface.h"

@@ -8,7 +8,6 @@
 #include "answers.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
-#include "shell/dialogstate.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
 #include "shell/cardwindowsurface.h"

@@ -17,7 +17,6 @@
 #include "shell/folderlisting.h"
 #include "shell/newproject.h"
 #include "shell/pickers.h"
-#include "shell/startstate.h"
 #include "shell/state.h"
 #include "startsupport.h"
 

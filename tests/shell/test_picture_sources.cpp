@@ -10,7 +10,6 @@
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
-#include "shell/dialogstate.h"
 #include "shell/picturefiles.h"
 #include "shell/picturesources.h"
 #include "shell/state.h"

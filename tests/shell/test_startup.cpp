@@ -15,7 +15,6 @@
 #include "shell/newproject.h"
 #include "shell/picturesources.h"
 #include "shell/splash.h"
-#include "shell/startstate.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
 #include "startsupport.h"
