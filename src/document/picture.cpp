@@ -11,7 +11,8 @@
 
 namespace {
 
-// The value of pi the rotation rule uses, so canvas sizes come out as documented.
+// The value of pi the rotation rule uses (ten digits); it fixes the canvas size of a
+// turned picture to the pixel.
 constexpr double kRotationPi = 3.1415926535;
 
 // Scales every alpha by opacity percent (0..100), truncating.

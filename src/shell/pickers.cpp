@@ -177,7 +177,7 @@ void FolderBox::SetFolder(const QString& folder)
         auto* item = new QListWidgetItem(closed, inner + name, this);
         item->setData(kPathRole, QDir(folder_).filePath(name));
     }
-    emit FolderChanged(folder_);
+    emit folderChanged(folder_);
 }
 
 FileBox::FileBox(QWidget* parent) : QListWidget(parent)
@@ -223,7 +223,7 @@ PressLabel::PressLabel(const QString& objectName, const QRect& place, QWidget* p
 void PressLabel::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        emit Pressed();
+        emit pressed();
 }
 
 // ---------------------------------------------------------------------------------
@@ -244,9 +244,9 @@ PickerDialog::PickerDialog(const QString& objectName, const Layout& layout)
     auto* jump = new PressLabel(QStringLiteral("透明标签3"), layout.jump, this);
     auto* accept = new PressLabel(QStringLiteral("透明标签2"), layout.accept, this);
     auto* cancel = new PressLabel(QStringLiteral("透明标签1"), layout.cancel, this);
-    connect(jump, &PressLabel::Pressed, this, &PickerDialog::ShowJumpMenu);
-    connect(accept, &PressLabel::Pressed, this, &PickerDialog::AcceptFile);
-    connect(cancel, &PressLabel::Pressed, this, &PickerDialog::CancelPicker);
+    connect(jump, &PressLabel::pressed, this, &PickerDialog::ShowJumpMenu);
+    connect(accept, &PressLabel::pressed, this, &PickerDialog::AcceptFile);
+    connect(cancel, &PressLabel::pressed, this, &PickerDialog::CancelPicker);
 
     jumpMenu_ = new QMenu(this);
     jumpMenu_->setObjectName(QStringLiteral("快速跳转"));
@@ -255,7 +255,7 @@ PickerDialog::PickerDialog(const QString& objectName, const Layout& layout)
     jumpMenu_->addAction(QStringLiteral("我的文档"), this, &PickerDialog::JumpToDocuments);
 
     connect(drives_, &QComboBox::activated, this, [this] { folders_->SetFolder(drives_->Drive()); });
-    connect(folders_, &FolderBox::FolderChanged, this, [this](const QString& folder) {
+    connect(folders_, &FolderBox::folderChanged, this, [this](const QString& folder) {
         files_->SetFolder(folder);
         OnFolderShown(jumping_);
     });
