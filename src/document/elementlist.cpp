@@ -147,13 +147,12 @@ bool DrawPicture(QPainter& painter, const QRectF& box, const CardElement& elemen
     const QImage picture = DecodePicture(bytes);
     if (picture.isNull())
         return false;
-    const QImage scaled = ScaledPicture(bytes, box.size().toSize());
-    if (!scaled.isNull()) {
-        painter.drawImage(box.topLeft(), scaled);
-        return true;
-    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(box, picture);
+    const QImage scaled = ScaledPicture(bytes, box.size().toSize());
+    if (!scaled.isNull())
+        painter.drawImage(box.topLeft(), scaled);
+    else
+        painter.drawImage(box, picture);
     return true;
 }
 
