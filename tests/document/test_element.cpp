@@ -69,6 +69,28 @@ TEST(CardUnits, CardSizesAndZoomConversions)
     EXPECT_EQ(CardRectToScreen({10, 21, 300, 7}, 50), (CardRect{5, 10, 150, 3}));
 }
 
+TEST(ElementKind, CodeElementDataIsKnownByItsPrefix)
+{
+    struct Case {
+        const char* data;
+        bool qr;
+        bool barcode;
+    } const cases[] = {
+        {"QR;1;名片;0;4;$MECARD:N:张三;;", true, false},
+        {"TX;1;0;60;$ABC-123", false, true},
+        {"QR", true, false},
+        {"qr;1;$x", false, false},
+        {"png", false, false},
+        {"", false, false},
+        {" QR", false, false},
+    };
+    for (const Case& c : cases) {
+        const QString data = QString::fromUtf8(c.data);
+        EXPECT_EQ(IsQrElementData(data), c.qr) << c.data;
+        EXPECT_EQ(IsBarcodeElementData(data), c.barcode) << c.data;
+    }
+}
+
 class CardState : public StateTest {};
 
 // A pasted copy is an element of its own: editing it, its picture bytes included,

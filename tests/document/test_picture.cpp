@@ -273,5 +273,12 @@ TEST_F(PicturePreparation, AnEmfPictureBecomesAPictureElementOfItsSize)
     const QImage card = gElementList.RenderCard(WholeCardRect());
     EXPECT_EQ(Rgb(card, 60, 45), qRgb(255, 0, 0) & 0xFFFFFFu);
     EXPECT_EQ(Rgb(card, 60, 20 + size.height() + 2), 0xFFFFFFu);
+
+    // Its thumbnail comes through the same decoder.
+    const QImage thumbnail = ImageFromBytes(MakeJpegThumbnail(emf, 40, 40));
+    ASSERT_EQ(thumbnail.width(), 40);
+    ASSERT_NEAR(thumbnail.height(), 20, 1);
+    EXPECT_GT(qRed(thumbnail.pixel(20, 10)), 200);
+    EXPECT_LT(qGreen(thumbnail.pixel(20, 10)), 60);
     EXPECT_EQ(Rgb(card, 5, 5), 0xFFFFFFu);
 }
