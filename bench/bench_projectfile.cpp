@@ -9,6 +9,7 @@
 #include <random>
 
 #include "document/paperproject.h"
+#include "shell/projectfiles.h"
 #include "document/state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include "document/elementbuilders.h"
 #include "document/picture.h"
 #include "document/state.h"
 #include "platform/imagebytes.h"
@@ -31,34 +32,14 @@ inline QByteArray Photo(int w, int h, const char* format)
     return ImageToBytes(image, format);
 }
 
-inline CardElement Text(CardRect rect, const QString& content, QByteArray alignment, int points, const QString& style)
+inline CardElement Text(CardRect rect, const QString& content, TextAlignment alignment, int points, const QString& style)
 {
-    CardElement e;
-    e.Kind = kKindText;
-    e.Rect = rect;
-    e.Content = content;
-    e.Data = alignment;
-    e.FontName = QStringLiteral("宋体");
-    e.FontSize = points;
-    e.FontStyle = style;
-    e.Colour = 0x202020;
-    return e;
-}
-
-inline CardElement Shape(const QString& kind, CardRect rect, int32_t colour, int opacity)
-{
-    CardElement e;
-    e.Kind = kind;
-    e.Rect = rect;
-    e.Colour = colour;
-    e.Opacity = opacity;
-    return e;
+    return MakeTextElement(rect, content, alignment, QStringLiteral("宋体"), points, style, 0x202020);
 }
 
 inline CardElement PictureElement(const QByteArray& bytes, CardRect rect, int opacity, int rotation)
 {
     CardElement e;
-    e.Opacity = 100;
     BuildPictureElement(e, bytes, QString());
     e.Rect = rect;
     e.Opacity = opacity;
@@ -71,19 +52,19 @@ inline void BuildCard()
 {
     ResetProgramState();
     gCardSize = kCardSize90x55;
-    const QByteArray left{}, centre(1, '\x01'), right(1, '\x02');
+    const TextAlignment left = TextAlignment::Left, centre = TextAlignment::Centre, right = TextAlignment::Right;
     gElements = {
-        Shape(kKindRectangle, {0, 0, 900, 550}, 0xF8F4F0, 255),
+        MakeShapeElement(kKindRectangle, {0, 0, 900, 550}, 0xF8F4F0, 255),
         PictureElement(Photo(1200, 800, "JPEG"), {0, 0, 900, 550}, 35, 0),
-        Shape(kKindRectangle, {0, 430, 900, 120}, 0x804020, 200),
-        Shape(TriangleKind(3), {700, 0, 200, 160}, 0x2060C0, 220),
-        Shape(TriangleKind(7), {0, 330, 180, 100}, 0x40A040, 180),
-        Shape(kKindEllipse, {40, 40, 150, 150}, 0xFFFFFF, 230),
+        MakeShapeElement(kKindRectangle, {0, 430, 900, 120}, 0x804020, 200),
+        MakeShapeElement(TriangleKind(3), {700, 0, 200, 160}, 0x2060C0, 220),
+        MakeShapeElement(TriangleKind(7), {0, 330, 180, 100}, 0x40A040, 180),
+        MakeShapeElement(kKindEllipse, {40, 40, 150, 150}, 0xFFFFFF, 230),
         PictureElement(Photo(400, 400, "PNG"), {55, 55, 120, 120}, 100, 0),
         PictureElement(Photo(300, 300, "PNG"), {740, 300, 110, 110}, 100, 0),
         PictureElement(Photo(640, 480, "JPEG"), {560, 180, 120, 90}, 80, 15),
         PictureElement(Photo(200, 60, "BMP"), {230, 470, 200, 60}, 100, 0),
-        Shape(kKindEllipse, {600, 460, 60, 60}, 0x00C0FF, 128),
+        MakeShapeElement(kKindEllipse, {600, 460, 60, 60}, 0x00C0FF, 128),
         Text({230, 60, 300, 40}, QStringLiteral("张三丰"), left, 28, QStringLiteral("粗体")),
         Text({230, 115, 300, 24}, QStringLiteral("高级工程师 / Senior Engineer"), left, 12, QStringLiteral("正常")),
         Text({230, 180, 400, 90},
@@ -95,7 +76,7 @@ inline void BuildCard()
         Text({600, 70, 260, 20}, QStringLiteral("EXAMPLE TECHNOLOGY CO., LTD."), right, 9, QStringLiteral("正常")),
         Text({40, 440, 160, 20}, QStringLiteral("www.example.com"), left, 10, QStringLiteral("正常")),
         Text({700, 500, 180, 20}, QStringLiteral("微信 / WeChat"), centre, 10, QStringLiteral("正常")),
-        Shape(TriangleKind(5), {820, 470, 80, 80}, 0x0000FF, 255),
+        MakeShapeElement(TriangleKind(5), {820, 470, 80, 80}, 0x0000FF, 255),
     };
 }
 

@@ -8,11 +8,10 @@
 #include <cstdio>
 
 #include "codes/code39.h"
-#include "document/elementlist.h"
+#include "document/elementbuilders.h"
 #include "document/paperproject.h"
 #include "document/picture.h"
 #include "document/state.h"
-#include "document/textboard.h"
 #include "platform/colour.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
@@ -20,41 +19,20 @@
 
 namespace {
 
+// The box is the measured text, as the designer measures it, so the grips sit
+// around the text itself.
 CardElement Text(CardRect rect, const QString& category, const QString& content, int points, bool bold,
                  const QColor& colour, TextAlignment alignment = TextAlignment::Left)
 {
-    CardElement e;
-    e.Kind = kKindText;
-    e.Rect = rect;
+    CardElement e = MakeTextElement(rect, content, alignment, QStringLiteral("宋体"), points,
+                                    bold ? QStringLiteral("粗体") : QStringLiteral("正常"), BgrFromColour(colour));
     e.Category = category;
-    e.Data = DataFromAlignment(alignment);
-    e.Colour = BgrFromColour(colour);
-    e.FontSize = points;
-    e.Content = content;
-    e.FontStyle = bold ? QStringLiteral("粗体") : QStringLiteral("正常");
-    e.FontName = QStringLiteral("宋体");
-    // The box is the measured text, as the designer measures it, so the grips sit
-    // around the text itself.
-    TextBoard board;
-    board.LoadFromElement(e);
-    int width = 0, height = 0;
-    for (const QString& line : content.split(QStringLiteral("\r\n"))) {
-        width = qMax(width, board.LineWidth(line));
-        height += board.LineHeight(line.isEmpty() ? QStringLiteral(" ") : line);
-    }
-    e.Rect.Width = width;
-    e.Rect.Height = height;
-    return e;
+    return FitTextBox(e);
 }
 
 CardElement Shape(const QString& kind, CardRect rect, const QColor& colour, int alpha = 255)
 {
-    CardElement e;
-    e.Kind = kind;
-    e.Rect = rect;
-    e.Colour = BgrFromColour(colour);
-    e.Opacity = alpha;
-    return e;
+    return MakeShapeElement(kind, rect, BgrFromColour(colour), alpha);
 }
 
 CardElement Picture(const QByteArray& bytes, int left, int top, const QString& tag = QString())
@@ -173,14 +151,6 @@ std::vector<Sample> Samples()
     return samples;
 }
 
-// The preview a saved project carries: the whole card fitted into 180 x 180, JPEG at
-// quality 80, as the designer's save makes it.
-QByteArray Preview()
-{
-    const QImage card = gElementList.RenderCard(WholeCardRect());
-    return ImageToBytes(ImageFromBytes(MakeJpegThumbnail(ImageToBytes(card, "BMP"), 180, 180)), "JPEG", 80);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -197,7 +167,7 @@ int main(int argc, char** argv)
     for (const Sample& sample : Samples()) {
         gElements = sample.elements;
         gCardSize = sample.cardSize;
-        const QByteArray file = BuildPaperProjectFile(gElements, gCardSize, Preview());
+        const QByteArray file = BuildPaperProjectFile(gElements, gCardSize, RenderProjectPreview());
         const QString path = out.filePath(sample.category + QLatin1Char('/') + sample.name + QStringLiteral(".vtb"));
         if (file.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()) || !WriteFileAtomically(path, file)) {
             std::fprintf(stderr, "make_samples: could not write %s\n", qPrintable(path));

@@ -135,9 +135,9 @@ DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent) : QDialog(parent), scr
     // The print range cannot be edited yet: the link is there and does nothing.
     MakeLink(QStringLiteral("超级链接框4"), QStringLiteral("编辑打印范围"), QRect(16, 280, 88, 24), this);
     auto* demo = MakeLink(QStringLiteral("超级链接框3"), QStringLiteral("查看视频演示"), QRect(34, 323, 73, 18), this);
-    connect(previous, &PressLabel::Pressed, this, &DatabaseBatchWindow::ShowPreviousRecord);
-    connect(next, &PressLabel::Pressed, this, &DatabaseBatchWindow::ShowNextRecord);
-    connect(demo, &PressLabel::Pressed, this, &DatabaseBatchWindow::OpenDemo);
+    connect(previous, &PressLabel::pressed, this, &DatabaseBatchWindow::ShowPreviousRecord);
+    connect(next, &PressLabel::pressed, this, &DatabaseBatchWindow::ShowNextRecord);
+    connect(demo, &PressLabel::pressed, this, &DatabaseBatchWindow::OpenDemo);
 
     viewport_ = new QWidget(this);
     viewport_->setObjectName(QStringLiteral("画板1"));
@@ -256,7 +256,7 @@ void DatabaseBatchWindow::BuildEditors()
         bindingBox->setObjectName(QStringLiteral("编辑框2"));
         bindingBox->setGeometry(kBindingBox);
         auto* link = Tagged(MakeLink(QStringLiteral("超级链接框5"), QStringLiteral("编辑连接信息"), kBindingLink, binding), i);
-        connect(link, &PressLabel::Pressed, this, [this, link] { EditElementBinding(link); });
+        connect(link, &PressLabel::pressed, this, [this, link] { EditElementBinding(link); });
         gDbBindingGroups.append(binding);
         gDbBindingBoxes.append(bindingBox);
         gDbBindingLinks.append(link);

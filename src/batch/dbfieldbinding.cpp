@@ -115,9 +115,9 @@ FieldBindingDialog::FieldBindingDialog(const RecordSet* records, QWidget* parent
 
     connect(addMode_, &QComboBox::activated, this, &FieldBindingDialog::SelectAddMode);
     connect(pictureFields_, &QComboBox::activated, this, &FieldBindingDialog::PickPictureField);
-    connect(add, &PressLabel::Pressed, this, &FieldBindingDialog::AddBindingItem);
-    connect(backspace, &PressLabel::Pressed, this, &FieldBindingDialog::RemoveLastBindingItem);
-    connect(clear, &PressLabel::Pressed, this, &FieldBindingDialog::ClearBindingTemplate);
+    connect(add, &PressLabel::pressed, this, &FieldBindingDialog::AddBindingItem);
+    connect(backspace, &PressLabel::pressed, this, &FieldBindingDialog::RemoveLastBindingItem);
+    connect(clear, &PressLabel::pressed, this, &FieldBindingDialog::ClearBindingTemplate);
     connect(ok, &QPushButton::clicked, this, &FieldBindingDialog::ConfirmFieldBinding);
     connect(cancel, &QPushButton::clicked, this, &FieldBindingDialog::CancelFieldBinding);
 

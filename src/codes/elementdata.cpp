@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "document/element.h"
+
 CodeElementParts SplitCodeElementData(const QString& text)
 {
     CodeElementParts result;
@@ -150,7 +152,7 @@ QString DescribeQrElement(const QString& elementData)
 
 QString DescribeBarcodeElement(const QString& elementData)
 {
-    if (!elementData.startsWith(QStringLiteral("TX")))
+    if (!IsBarcodeElementData(elementData))
         return {};
     const CodeElementParts split = SplitCodeElementData(elementData);
     QString description;

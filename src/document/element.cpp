@@ -100,3 +100,13 @@ CardRect CardRectToScreen(const CardRect& rect, int zoomPercent)
     return {CardToScreen(rect.Left, zoomPercent), CardToScreen(rect.Top, zoomPercent),
             CardToScreen(rect.Width, zoomPercent), CardToScreen(rect.Height, zoomPercent)};
 }
+
+bool IsQrElementData(const QString& data)
+{
+    return data.startsWith(QLatin1String("QR"));
+}
+
+bool IsBarcodeElementData(const QString& data)
+{
+    return data.startsWith(QLatin1String("TX"));
+}

@@ -57,6 +57,11 @@ ShapeForm ShapeFormOf(const QString& kind);
 int TriangleDigit(const QString& kind);
 QString TriangleKind(int digit);
 
+// Element data written by the code dialogs into a picture element's Content: QR
+// code data begins with "QR", barcode data with "TX".
+bool IsQrElementData(const QString& data);
+bool IsBarcodeElementData(const QString& data);
+
 // TextAlignmentCode: the Data of a text element.
 enum class TextAlignment { Left, Centre, Right, Invalid };
 TextAlignment AlignmentFromData(const QByteArray& data);

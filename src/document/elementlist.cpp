@@ -13,7 +13,7 @@
 #include "document/textboard.h"
 #include "document/undo.h"
 #include "platform/colour.h"
-#include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 
 namespace {
 
@@ -29,12 +29,15 @@ namespace {
 struct BytesKey {
     const char* data = nullptr;
     qsizetype size = 0;
+    // The size the picture is scaled to; 0 x 0 for the picture as decoded.
+    int width = 0;
+    int height = 0;
     friend bool operator==(const BytesKey&, const BytesKey&) = default;
 };
 
 size_t qHash(const BytesKey& key, size_t seed = 0)
 {
-    return qHashMulti(seed, quintptr(key.data), key.size);
+    return qHashMulti(seed, quintptr(key.data), key.size, key.width, key.height);
 }
 
 struct DecodedPicture {
@@ -42,8 +45,8 @@ struct DecodedPicture {
     QImage image;
 };
 
-// Cost in KiB of what an entry keeps alive: its decoded pixels and the picture bytes
-// it holds on to (bytes that do not decode cost their size all the same); about
+// Cost in KiB of what an entry keeps alive: its pixels and the picture bytes it
+// holds on to (bytes that do not decode cost their size all the same); about
 // 128 MiB at most.
 QCache<BytesKey, DecodedPicture>& DecodedPictures()
 {
@@ -51,21 +54,45 @@ QCache<BytesKey, DecodedPicture>& DecodedPictures()
     return cache;
 }
 
+QImage Remember(const BytesKey& key, const QByteArray& bytes, const QImage& image)
+{
+    const qsizetype cost = std::max<qsizetype>(1, (image.sizeInBytes() + bytes.size()) / 1024);
+    DecodedPictures().insert(key, new DecodedPicture{bytes, image}, cost);
+    return image;
+}
+
 QImage DecodePicture(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return {};
     const BytesKey key{bytes.constData(), bytes.size()};
-    auto& cache = DecodedPictures();
-    if (const DecodedPicture* hit = cache.object(key))
+    if (const DecodedPicture* hit = DecodedPictures().object(key))
         return hit->image;
-    QImage image = ImageFromBytes(bytes);
+    QImage image = DecodePictureBytes(bytes);
     if (!image.isNull())
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                 : QImage::Format_RGB32);
-    const qsizetype cost = std::max<qsizetype>(1, (image.sizeInBytes() + bytes.size()) / 1024);
-    cache.insert(key, new DecodedPicture{bytes, image}, cost);
-    return image;
+    return Remember(key, bytes, image);
+}
+
+// The largest scaled picture kept, in pixels; larger targets are drawn scaled.
+constexpr qint64 kMaxScaledPixels = 32LL * 1024 * 1024;
+
+// The picture of bytes smoothly scaled to size, once; a null image when the bytes
+// are no picture or the size is empty or too large to keep.
+QImage ScaledPicture(const QByteArray& bytes, QSize size)
+{
+    if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxScaledPixels)
+        return {};
+    const QImage picture = DecodePicture(bytes);
+    if (picture.isNull())
+        return {};
+    if (picture.size() == size)
+        return picture;
+    const BytesKey key{bytes.constData(), bytes.size(), size.width(), size.height()};
+    if (const DecodedPicture* hit = DecodedPictures().object(key))
+        return hit->image;
+    return Remember(key, bytes, picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 // ---- element drawing ----------------------------------------------------------
@@ -112,14 +139,21 @@ bool DrawShape(QPainter& painter, const QRectF& box, const CardElement& element)
     return true;
 }
 
+// The picture is scaled to the element's size on its own and then drawn pixel for
+// pixel, so every region of the card gets the same pixels as the whole card: scaling
+// straight into a region would round by where the region starts.
 bool DrawPicture(QPainter& painter, const QRectF& box, const CardElement& element)
 {
-    const QImage picture =
-        DecodePicture(element.ProcessedPicture.isEmpty() ? element.Data : element.ProcessedPicture);
+    const QByteArray& bytes = element.ProcessedPicture.isEmpty() ? element.Data : element.ProcessedPicture;
+    const QImage picture = DecodePicture(bytes);
     if (picture.isNull())
         return false;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(box, picture);
+    const QImage scaled = ScaledPicture(bytes, box.size().toSize());
+    if (!scaled.isNull())
+        painter.drawImage(box.topLeft(), scaled);
+    else
+        painter.drawImage(box, picture);
     return true;
 }
 
@@ -132,24 +166,17 @@ bool DrawText(QPainter& painter, int l, int t, const CardElement& element)
         return false;
     TextBoard board;
     board.LoadFromElement(element);
-    const QStringList lines = element.Content.split(QStringLiteral("\r\n"));
-    QList<int> widths;
-    int maxWidth = 0;
-    for (const QString& line : lines) {
-        widths.append(board.LineWidth(line));
-        maxWidth = std::max(maxWidth, widths.back());
-    }
-    const int blankHeight = board.LineHeight(QStringLiteral(" "));
+    const TextBoxLayout box = MeasureTextBox(board, element.Content);
     int yOffset = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const int w = widths[i];
+    for (qsizetype i = 0; i < box.lines.size(); ++i) {
+        const int w = box.widths[i];
         int x = l;
         if (alignment == TextAlignment::Centre)
-            x = int(std::trunc(l + (maxWidth - w) / 2.0));
+            x = int(std::trunc(l + (box.width - w) / 2.0));
         else if (alignment == TextAlignment::Right)
-            x = l + (maxWidth - w);
-        board.DrawLine(painter, x, t + yOffset, lines[i]);
-        yOffset += lines[i].isEmpty() ? blankHeight : board.LineHeight(lines[i]);
+            x = l + (box.width - w);
+        board.DrawLine(painter, x, t + yOffset, box.lines[i]);
+        yOffset += box.heights[i];
     }
     return true;
 }

@@ -1,23 +1,16 @@
 #include "document/paperproject.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <optional>
 
-#include "document/canvas.h"
 #include "document/elementlist.h"
 #include "document/picture.h"
 #include "document/state.h"
-#include "platform/dialogs.h"
-#include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
 #include "platform/textcodec.h"
 
 namespace {
-
-enum ContainerCell { kTableCell = 1, kMemoCell = 2, kPreviewCell = 3, kCardSizeCell = 4 };
 
 // Column numbers (1-based) of the element table.
 enum PaperColumn {
@@ -120,22 +113,6 @@ bool NeedsProcessedPicture(const CardElement& e)
            (e.Opacity != 100 || e.Rotation != 0);
 }
 
-// The preview stored in the file: the whole card fitted into 180 x 180, JPEG at
-// quality 80. Empty when the card size is unknown.
-QByteArray RenderProjectPreview()
-{
-    const QImage card = gElementList.RenderCard(WholeCardRect());
-    const QByteArray thumbnail = MakeJpegThumbnail(ImageToBytes(card, "BMP"), 180, 180);
-    return ImageToBytes(ImageFromBytes(thumbnail), "JPEG", 80);
-}
-
-// A name typed for the project file; it may not lead out of the chosen folder.
-bool IsPlainFileName(const QString& name)
-{
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           !name.contains(QStringLiteral(".."));
-}
-
 } // namespace
 
 const std::vector<TableField>& PaperDatabaseFields()
@@ -188,11 +165,8 @@ QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& c
     return EncipherProject(container, kPaperProjectAlgorithm);
 }
 
-bool ReadPaperProjectContainer(const QByteArray& containerBytes, ElementVector& elements, QString& cardSize)
+static bool ReadPaperContainer(const ProjectContainer& container, ElementVector& elements, QString& cardSize)
 {
-    ProjectContainer container;
-    if (!container.FromBytes(containerBytes))
-        return false;
     const QString size = FromGb(container.Cell(kCardSizeCell));
     ElementVector list;
     if (!IsKnownCardSize(size) || !ReadPaperTable(container.Cell(kTableCell), container.Cell(kMemoCell), list))
@@ -202,78 +176,29 @@ bool ReadPaperProjectContainer(const QByteArray& containerBytes, ElementVector& 
     return true;
 }
 
+bool ReadPaperProjectContainer(const QByteArray& containerBytes, ElementVector& elements, QString& cardSize)
+{
+    ProjectContainer container;
+    return container.FromBytes(containerBytes) && ReadPaperContainer(container, elements, cardSize);
+}
+
 bool ReadPaperProjectFile(const QByteArray& fileBytes, ElementVector& elements, QString& cardSize)
 {
-    bool ok = false;
-    const QByteArray container = DecipherProject(fileBytes, kPaperProjectAlgorithm, &ok);
-    return ok && ReadPaperProjectContainer(container, elements, cardSize);
+    ProjectContainer container;
+    return OpenProjectFile(fileBytes, kPaperProjectAlgorithm, container) &&
+           ReadPaperContainer(container, elements, cardSize);
 }
 
-static OverwriteQuestion& InstalledOverwriteQuestion()
+void PrepareMissingPictures(ElementVector& elements)
 {
-    static OverwriteQuestion question;
-    return question;
-}
-
-void SetOverwriteQuestion(OverwriteQuestion question)
-{
-    InstalledOverwriteQuestion() = std::move(question);
-}
-
-bool AskOverwrite(const QString& path)
-{
-    if (InstalledOverwriteQuestion())
-        return InstalledOverwriteQuestion()(path);
-    if (!QFileInfo::exists(path))
-        return true;
-    return AskYesNo(QStringLiteral("发现相同文件:\r\n") + path + QStringLiteral("\r\n是否要进行覆盖?"),
-                    QStringLiteral("提示"));
-}
-
-void SavePaperProject()
-{
-    QString name;
-    for (;;) {
-        bool ok = false;
-        name = AskText(QStringLiteral("请输入保存后项目的文件名"), QString(), QString(), &ok);
-        if (!ok)
-            return;
-        if (IsPlainFileName(name))
-            break;
-        ShowMessage(QStringLiteral("文件名不能包含 / \\ 或 .."), QStringLiteral("提示"));
-    }
-    const QString folder = AskFolder(QStringLiteral("请选择项目保存到的目录"));
-    if (folder.isEmpty())
-        return;
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".vtb"));
-    if (!AskOverwrite(path)) {
-        ShowMessage(QStringLiteral("用户取消操作,保存失败"));
-        return;
-    }
-    if (CardCanvas* canvas = CurrentCardCanvas())
-        canvas->LoadSelectionIntoPanel();
-    const QByteArray file = BuildPaperProjectFile(gElements, gCardSize, RenderProjectPreview());
-    const bool saved = !file.isEmpty() && WriteFileAtomically(path, file);
-    ShowMessage(saved ? QStringLiteral("恭喜,保存成功") : QStringLiteral("保存失败,请重试"));
-}
-
-bool LoadPaperProject(const QString& path)
-{
-    bool readable = false;
-    const QByteArray bytes = ReadWholeFile(path, &readable);
-    ElementVector elements;
-    QString cardSize;
-    if (!readable || !ReadPaperProjectFile(bytes, elements, cardSize)) {
-        ShowMessage(kDamagedProjectMessage, QStringLiteral("错误"));
-        return false;
-    }
-    // Tables without 修改图像数据 carry no prepared pictures: prepare them now, so
-    // pictures with opacity or rotation show and print as designed.
     for (CardElement& e : elements)
         if (NeedsProcessedPicture(e))
             e.ProcessedPicture = PreparePicture(e);
-    gElements = std::move(elements);
-    gCardSize = cardSize;
-    RedrawWholeCard();
-    return true;
+}
+
+QByteArray RenderProjectPreview()
+{
+    const QImage card = gElementList.RenderCard(WholeCardRect());
+    const QByteArray thumbnail = MakeJpegThumbnail(ImageToBytes(card, "BMP"), 180, 180);
+    return ImageToBytes(ImageFromBytes(thumbnail), "JPEG", 80);
 }

@@ -2,13 +2,15 @@
 // Paper project files (".vtb"): the card as an element table inside the project
 // container, enciphered as a whole under the paper algorithm.
 //
-// Container cells (column 1):
-//   1  the element table image (PaperDatabase, one row per element, bottom first)
-//   2  the table's memo image
-//   3  the preview picture, JPEG fitted into 180 x 180
-//   4  the card size text, "9.0*5.5cm", "9.0*5.4cm" or "5.5*9.0cm" (no terminator)
+// Container cells (column 1, ProjectCell):
+//   kTableCell     the element table image (PaperDatabase, one row per element, bottom first)
+//   kMemoCell      the table's memo image
+//   kPreviewCell   the preview picture, JPEG fitted into 180 x 180
+//   kCardSizeCell  the card size text, "9.0*5.5cm", "9.0*5.4cm" or "5.5*9.0cm" (no terminator)
+//
+// This module only builds and reads bytes; asking for names and folders, writing
+// and messages are the shell's (shell/projectfiles.h).
 #include <QByteArray>
-#include <functional>
 #include <QString>
 #include <vector>
 
@@ -26,26 +28,16 @@ QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& c
 // Reads a whole file; false, with elements and cardSize untouched, when anything
 // fails a check (cipher, container, table, column types, card size).
 bool ReadPaperProjectFile(const QByteArray& fileBytes, ElementVector& elements, QString& cardSize);
+// Tables without 修改图像数据 carry no prepared pictures: gives every picture with
+// opacity or rotation and no prepared picture one, so it shows and prints as designed.
+void PrepareMissingPictures(ElementVector& elements);
 
 // The same two steps on the plain container, before the cipher and after it.
 QByteArray BuildPaperProjectContainer(const ElementVector& elements, const QString& cardSize,
                                       const QByteArray& previewJpeg);
 bool ReadPaperProjectContainer(const QByteArray& containerBytes, ElementVector& elements, QString& cardSize);
 
-// Asks before an existing file is replaced; true when the file may be written.
-// The shell installs its overwrite prompt at start-up; until then a plain 是/否
-// question asks.
-bool AskOverwrite(const QString& path);
-using OverwriteQuestion = std::function<bool(const QString& path)>;
-void SetOverwriteQuestion(OverwriteQuestion question);
-
-// Asks for a name and a folder, writes the project of the open card with a preview
-// of the whole card, and tells the user the outcome.
-void SavePaperProject();
-// Opens the project at path into the open card and redraws the whole card. A file
-// that fails any check shows a message and leaves the open card as it was; returns
-// whether the card changed.
-bool LoadPaperProject(const QString& path);
-
-// The message shown for a file that is not a readable paper project.
-inline const QString kDamagedProjectMessage = QStringLiteral("文件已损坏或不是名片项目文件");
+// The preview a project file carries for the open card (gElements, gCardSize): the
+// whole card fitted into 180 x 180, JPEG at quality 80. Empty when the card size is
+// unknown.
+QByteArray RenderProjectPreview();

@@ -7,10 +7,12 @@
 #include "document/state.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 
 namespace {
 
-// The value of pi the rotation rule uses, so canvas sizes come out as documented.
+// The value of pi the rotation rule uses (ten digits); it fixes the canvas size of a
+// turned picture to the pixel.
 constexpr double kRotationPi = 3.1415926535;
 
 // Scales every alpha by opacity percent (0..100), truncating.
@@ -73,7 +75,7 @@ QString ContentForFormat(const QByteArray& format)
 // The prepared picture, computed afresh.
 QByteArray PrepareUncached(const CardElement& element)
 {
-    QImage image = ImageFromBytes(element.Data);
+    QImage image = DecodePictureBytes(element.Data);
     if (image.isNull())
         return {};
     // Widened to 32-bit ARGB first, so pictures without alpha (JPEG, BMP) fade too.
@@ -128,7 +130,7 @@ bool BuildPictureElement(CardElement& element, const QByteArray& pictureBytes, c
                          CardElement* copyOut)
 {
     QByteArray format;
-    const QImage image = ImageFromBytes(pictureBytes, &format);
+    const QImage image = DecodePictureBytes(pictureBytes, &format);
     if (image.isNull())
         return false;
     element.Content = ContentForFormat(format);
@@ -136,7 +138,7 @@ bool BuildPictureElement(CardElement& element, const QByteArray& pictureBytes, c
     element.FontName = QStringLiteral("%1;%2").arg(image.width()).arg(image.height());
     element.Data = pictureBytes;
     element.Kind = kKindPicture;
-    if (tag.startsWith(QStringLiteral("QR")) || tag.startsWith(QStringLiteral("TX")))
+    if (IsQrElementData(tag) || IsBarcodeElementData(tag))
         element.Content = tag;
     if (copyOut)
         *copyOut = element;
@@ -147,7 +149,7 @@ QByteArray MakeJpegThumbnail(const QByteArray& sourcePicture, int maxWidth, int 
 {
     if (maxWidth <= 0 || maxHeight <= 0)
         return {};
-    const QImage source = ImageFromBytes(sourcePicture);
+    const QImage source = DecodePictureBytes(sourcePicture);
     if (source.isNull())
         return {};
     const double w = source.width();
@@ -157,13 +159,7 @@ QByteArray MakeJpegThumbnail(const QByteArray& sourcePicture, int maxWidth, int 
     const int newWidth = std::max(1, int(std::trunc(w / factor)));
     const int newHeight = std::max(1, int(std::trunc(h / factor)));
 
-    QImage thumbnail(newWidth, newHeight, QImage::Format_RGB32);
-    thumbnail.fill(Qt::white);
-    QPainter painter(&thumbnail);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(0, 0, newWidth, newHeight), source);
-    painter.end();
-    return ImageToBytes(thumbnail, "JPEG");
+    return ImageToBytes(FlattenOnWhite(source, QSize(newWidth, newHeight)), "JPEG");
 }
 
 bool MakeJpegThumbnail(const QString& sourcePath, const QString& destinationPath, int maxWidth,

@@ -25,9 +25,10 @@ QByteArray PreparePicture(const CardElement& element);
 // outside 1..count does nothing.
 void ApplyPictureEffects(int index);
 
-// Completes element as a picture element from pictureBytes: Kind "图像", Data the
-// bytes, Content the format name ("bmp", "jpg", "gif", "tiff", "png" or empty) or
-// tag when tag begins with "QR" or "TX", Rect {0, 0, width, height} and FontName
+// Completes element as a picture element from pictureBytes (any format the picture
+// decoder reads, EMF included): Kind "图像", Data the bytes, Content the format name
+// ("bmp", "jpg", "gif", "tiff", "png" or empty) or tag when it is QR or barcode
+// element data (IsQrElementData, IsBarcodeElementData), Rect {0, 0, width, height} and FontName
 // "width;height". Other members keep their values. copyOut receives a copy of the
 // completed element. Returns false and leaves element untouched when the bytes are
 // not a picture.

@@ -7,7 +7,9 @@
 // card picture), whatever the screen. Faces go through QFont, so the Windows face
 // names of card files ("宋体", ...) resolve to the installed substitutes.
 #include <QFont>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class QImage;
@@ -51,3 +53,18 @@ private:
     QFont font_;
     int32_t colour_ = 0;
 };
+
+// The lines of a text element's content as the renderer writes them, and the box
+// they fill: the widest line across, the lines' heights added up.
+struct TextBoxLayout {
+    QStringList lines;  // the content split at "\r\n"
+    QList<int> widths;  // advance width of each line
+    QList<int> heights; // height of each line; an empty line is as high as a blank
+    int width = 0;      // the widest line
+    int height = 0;     // every line
+};
+// Measures content with the board's font. The designer sizes text boxes with it and
+// the renderer aligns and stacks the lines by it.
+TextBoxLayout MeasureTextBox(const TextBoard& board, const QString& content);
+// The same with the face, size and style of a text element.
+TextBoxLayout MeasureTextBox(const CardElement& element);

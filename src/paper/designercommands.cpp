@@ -1,4 +1,5 @@
 #include "paper/designercommands.h"
+#include "shell/projectfiles.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -8,16 +8,14 @@
 
 namespace {
 
-AskResponder& Asker()
+const AskResponder& Asker()
 {
-    static AskResponder responder;
-    return responder;
+    return AskResponderHook().Get();
 }
 
-ModalResponder& Modal()
+const ModalResponder& Modal()
 {
-    static ModalResponder responder;
-    return responder;
+    return ModalResponderHook().Get();
 }
 
 bool Answered(const AskRequest& request, AskAnswer* answer)
@@ -39,14 +37,26 @@ QString QtFilter(const QString& filter)
 
 } // namespace
 
-void SetAskResponder(AskResponder responder)
+InstalledHook<AskResponder>& AskResponderHook()
 {
-    Asker() = std::move(responder);
+    static InstalledHook<AskResponder>& hook = MakeHook<AskResponder>();
+    return hook;
 }
 
-void SetModalResponder(ModalResponder responder)
+InstalledHook<ModalResponder>& ModalResponderHook()
 {
-    Modal() = std::move(responder);
+    static InstalledHook<ModalResponder>& hook = MakeHook<ModalResponder>();
+    return hook;
+}
+
+AskResponder SetAskResponder(AskResponder responder)
+{
+    return AskResponderHook().Install(std::move(responder));
+}
+
+ModalResponder SetModalResponder(ModalResponder responder)
+{
+    return ModalResponderHook().Install(std::move(responder));
 }
 
 int RunModal(QDialog& dialog)

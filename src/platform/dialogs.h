@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/programstate.h"
+
 class QDialog;
 class QWidget;
 
@@ -28,8 +30,12 @@ using AskResponder = std::function<AskAnswer(const AskRequest&)>;
 // Receives the shown dialog; drives it (QTest, findChild) and returns its result.
 using ModalResponder = std::function<int(QDialog&)>;
 
-void SetAskResponder(AskResponder responder);
-void SetModalResponder(ModalResponder responder);
+// Install a responder; each returns the one it replaced. The program state reset
+// takes them away (see InstalledHook).
+AskResponder SetAskResponder(AskResponder responder);
+ModalResponder SetModalResponder(ModalResponder responder);
+InstalledHook<AskResponder>& AskResponderHook();
+InstalledHook<ModalResponder>& ModalResponderHook();
 
 // Runs a dialog modally and returns its result code (QDialog::exec's value).
 int RunModal(QDialog& dialog);

@@ -43,3 +43,14 @@ QStringList InstalledFontFamilies()
     }
     return families;
 }
+
+QFont SongFont(int size, bool bold, FontUnit unit)
+{
+    QFont font(QStringLiteral("宋体"));
+    if (unit == FontUnit::Pixels)
+        font.setPixelSize(size);
+    else
+        font.setPointSize(size);
+    font.setBold(bold);
+    return font;
+}

@@ -10,12 +10,12 @@ static std::vector<StateResetFn>& Resetters()
 
 bool RegisterStateReset(StateResetFn fn)
 {
-    Resetters().push_back(fn);
+    Resetters().push_back(std::move(fn));
     return true;
 }
 
 void ResetProgramState()
 {
-    for (StateResetFn fn : Resetters())
+    for (const StateResetFn& fn : Resetters())
         fn();
 }

@@ -1,6 +1,7 @@
 #include "platform/projectcontainer.h"
 
 #include "platform/bytefields.h"
+#include "platform/projectcipher.h"
 
 namespace {
 const QByteArray kMagic = QByteArrayLiteral("SDTW");
@@ -62,4 +63,11 @@ bool ProjectContainer::FromBytes(const QByteArray& bytes)
         return false;
     cells_ = std::move(cells);
     return true;
+}
+
+bool OpenProjectFile(const QByteArray& sealed, int algorithm, ProjectContainer& container)
+{
+    bool ok = false;
+    const QByteArray plain = DecipherProject(sealed, algorithm, &ok);
+    return ok && container.FromBytes(plain);
 }

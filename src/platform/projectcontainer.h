@@ -10,6 +10,14 @@
 #include <QByteArray>
 #include <array>
 
+// The cells a project file uses, in column 1.
+enum ProjectCell : int {
+    kTableCell = 1,    // the element table image
+    kMemoCell = 2,     // the table's memo image
+    kPreviewCell = 3,  // the preview picture (JPEG)
+    kCardSizeCell = 4, // the card size text
+};
+
 class ProjectContainer {
 public:
     static constexpr int kRows = 5;
@@ -29,3 +37,7 @@ public:
 private:
     std::array<QByteArray, kRows * kColumns> cells_;
 };
+
+// Deciphers a whole project file under algorithm (see projectcipher.h) and opens the
+// container it holds; false, with container untouched, when either step fails.
+bool OpenProjectFile(const QByteArray& sealed, int algorithm, ProjectContainer& container);

@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ QString FormatText(const QCameraFormat& format)
 
 int ChooseFromList(QWidget* parent, const QString& title, const QStringList& items, int current)
 {
-    ShapedDialog dialog(QStringLiteral("ListChoiceDialog"), QSize(320, 300), kKeyMagenta, title, parent);
+    ShapedDialog dialog(kListChoiceDialog, QSize(320, 300), kKeyMagenta, title, parent);
     dialog.setFont(SongFont(9));
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("选择列表"));
@@ -52,7 +53,7 @@ int ChooseFromList(QWidget* parent, const QString& title, const QStringList& ite
 }
 
 CameraCaptureWindow::CameraCaptureWindow(QWidget* parent)
-    : ShapedDialog(QStringLiteral("CameraCaptureWindow"), QSize(575, 600), kKeyMagenta,
+    : ShapedDialog(kCameraCaptureWindow, QSize(575, 600), kKeyMagenta,
                    QStringLiteral("摄像头拍摄"), parent)
 {
     setFont(SongFont(9));

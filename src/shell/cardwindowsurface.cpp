@@ -1,19 +1,17 @@
 #include "shell/cardwindowsurface.h"
 
-namespace {
-CardWindowSurface*& Surface()
+InstalledHook<CardWindowSurface*>& CardWindowSurfaceHook()
 {
-    static CardWindowSurface* surface = nullptr;
-    return surface;
+    static InstalledHook<CardWindowSurface*>& hook = MakeHook<CardWindowSurface*>();
+    return hook;
 }
-} // namespace
 
 void SetCardWindowSurface(CardWindowSurface* surface)
 {
-    Surface() = surface;
+    CardWindowSurfaceHook().Install(surface);
 }
 
 CardWindowSurface* CurrentCardWindowSurface()
 {
-    return Surface();
+    return CardWindowSurfaceHook().Get();
 }

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <cstdint>
 
+#include "platform/programstate.h"
+
 class CardWindowSurface {
 public:
     virtual ~CardWindowSurface() = default;
@@ -15,5 +17,7 @@ public:
     virtual void ShapeByPicture(const QByteArray& picture, int32_t key) = 0;
 };
 
+// The surface is a hook the program state reset takes away (InstalledHook).
 void SetCardWindowSurface(CardWindowSurface* surface);
+InstalledHook<CardWindowSurface*>& CardWindowSurfaceHook();
 CardWindowSurface* CurrentCardWindowSurface();

@@ -1,5 +1,6 @@
 #include "shell/colourpopup.h"
 
+#include <algorithm>
 #include <QColorDialog>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,7 +9,8 @@
 
 #include "platform/colour.h"
 #include "platform/dialogs.h"
-#include "shell/dialogstate.h"
+#include "shell/state.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -98,7 +100,7 @@ public:
         p.setPen(Qt::white);
         p.drawRect(1, 1, 10, 10);
         p.end();
-        SetFaces(face, face, face);
+        DrawFaces([&face](QSize, int) { return face; });
         setCursor(Qt::ArrowCursor);
     }
 
@@ -188,7 +190,7 @@ QImage ColourPopupWindow::PalettePicture()
 ColourPopupWindow::ColourPopupWindow(QWidget* owner)
     : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("ColourPopupWindow"));
+    setObjectName(kColourPopupWindow);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kPaletteWidth, 193);
     setMouseTracking(true);
@@ -223,7 +225,8 @@ ColourPopupWindow::ColourPopupWindow(QWidget* owner)
     auto* more = new PictureButton(QStringLiteral("图形按钮1"), this);
     more->setGeometry(0, kPaletteHeight, kPaletteWidth, 35);
     more->setText(QStringLiteral("其他颜色..."));
-    more->SetFaces(DrawMoreColoursFace(0), DrawMoreColoursFace(1), DrawMoreColoursFace(1));
+    // Pressed looks like hot.
+    more->DrawFaces([](QSize, int state) { return DrawMoreColoursFace(std::min(state, 1)); });
     connect(more, &QAbstractButton::clicked, this, [] {
         QList<int32_t> customs(16, 0x00FFFFFF);
         int32_t colour = gPopupColour;
@@ -345,7 +348,7 @@ bool RunChooseColourDialog(QWidget* owner, int32_t& colour, QList<int32_t>& cust
     for (int i = 0; i < 16; ++i)
         QColorDialog::setCustomColor(i, ColourFromBgr(customs[i]));
     QColorDialog dialog(ColourFromBgr(colour), owner);
-    dialog.setObjectName(QStringLiteral("ChooseColourDialog"));
+    dialog.setObjectName(kChooseColourDialog);
     dialog.setWindowTitle(QStringLiteral("颜色"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (RunModal(dialog) != QDialog::Accepted)

@@ -1,7 +1,6 @@
 #include "shell/modechooser.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +9,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "shell/placeholders.h"
@@ -17,6 +17,7 @@
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
+#include "shell/windownames.h"
 
 const QString kPaperCardHint = QStringLiteral(
     "纸质名片:制作各种尺寸的纸质名片,员工卡,会员卡等各种卡类,支持插入各种格式的图片,文字,图形,"
@@ -42,9 +43,9 @@ HyperlinkBox::HyperlinkBox(const QString& objectName, QWidget* parent) : QLabel(
     setObjectName(objectName);
 }
 
-bool HyperlinkBox::Open() const
+bool HyperlinkBox::Open()
 {
-    return QDesktopServices::openUrl(QUrl(address_));
+    return OpenAddress(QUrl(address_), window());
 }
 
 void OpenWebLink(QWidget* window, const QString& control, WebLinkKind kind)
@@ -53,7 +54,7 @@ void OpenWebLink(QWidget* window, const QString& control, WebLinkKind kind)
     if (!link)
         return;
     link->SetAddress(WebAddress(kind));
-    link->Open(); // a page that cannot be opened is not reported
+    link->Open(); // a page no viewer takes is reported with its address
 }
 
 namespace {
@@ -62,30 +63,22 @@ const QSize kWindowSize(380, 380);
 
 QImage DrawStartPicture()
 {
-    QImage picture(kWindowSize, QImage::Format_RGB32);
-    picture.fill(kKeyMagenta);
+    WindowBackground look;
+    look.size = kWindowSize;
+    look.radius = 14;
+    look.groundTop = QColor(246, 249, 253);
+    look.groundBottom = QColor(222, 231, 242);
+    look.bandHeight = 64;
+    look.bandTop = QColor(54, 112, 186);
+    look.bandBottom = QColor(26, 68, 130);
+    look.outline = QColor(26, 68, 130);
+    QImage picture = DrawWindowBackground(look);
     QPainter p(&picture);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0, 0, 380, 380), 14, 14);
-    QLinearGradient ground(0, 0, 0, 380);
-    ground.setColorAt(0, QColor(246, 249, 253));
-    ground.setColorAt(1, QColor(222, 231, 242));
-    p.fillPath(outline, ground);
-    QPainterPath head;
-    head.setFillRule(Qt::WindingFill); // the rounded top and the square bottom overlap
-    head.addRoundedRect(QRectF(0, 0, 380, 64), 14, 14);
-    head.addRect(QRectF(0, 30, 380, 34));
-    QLinearGradient band(0, 0, 0, 64);
-    band.setColorAt(0, QColor(54, 112, 186));
-    band.setColorAt(1, QColor(26, 68, 130));
-    p.fillPath(head.simplified(), band);
-    p.setPen(QColor(26, 68, 130));
-    p.drawPath(outline);
     p.setPen(Qt::white);
     p.setFont(SongFont(15, true));
-    p.drawText(QRect(18, 8, 344, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Veltrane名片设计系统"));
+    p.drawText(QRect(18, 8, 344, 30), Qt::AlignLeft | Qt::AlignVCenter, kProgramTitle);
     p.setFont(SongFont(9));
-    p.setPen(QColor(206, 222, 244));
+    p.setPen(kBandSubtitle);
     p.drawText(QRect(18, 36, 344, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("纸质名片 · 电子名片 · 批量制作 · 排版打印"));
     p.setPen(QColor(176, 192, 214));
@@ -165,16 +158,15 @@ QImage DrawModeFace(QSize size, bool electronic, int state)
 
 void DrawModeFaces(PictureButton* button, bool electronic)
 {
-    button->SetFaces(DrawModeFace(button->size(), electronic, 0), DrawModeFace(button->size(), electronic, 1),
-                     DrawModeFace(button->size(), electronic, 2));
+    button->DrawFaces([electronic](QSize size, int state) { return DrawModeFace(size, electronic, state); });
 }
 
 } // namespace
 
 ModeChooserWindow::ModeChooserWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window)
 {
-    setObjectName(QStringLiteral("ModeChooserWindow"));
-    setWindowTitle(QStringLiteral("Veltrane名片设计系统"));
+    setObjectName(kModeChooserWindow);
+    setWindowTitle(kProgramTitle);
     setFixedSize(kWindowSize);
     // Our dialogs centre themselves when shown; a plain window does not.
     CentreWindow(this);
@@ -233,13 +225,13 @@ void ModeChooserWindow::OnModeChooserCreated(const QStringList& arguments)
 void ModeChooserWindow::OpenPaperDesigner()
 {
     MoveModeChooserOutOfSight();
-    OpenNamedWindow(QStringLiteral("PaperDesignerWindow"));
+    OpenNamedWindow(kPaperDesignerWindow);
 }
 
 void ModeChooserWindow::OpenECardDesigner()
 {
     MoveModeChooserOutOfSight();
-    OpenNamedWindow(QStringLiteral("ECardDesignerWindow"));
+    OpenNamedWindow(kECardDesignerWindow);
 }
 
 void ModeChooserWindow::MoveModeChooserOutOfSight()

@@ -21,7 +21,8 @@ public:
     explicit HyperlinkBox(const QString& objectName, QWidget* parent);
     void SetAddress(const QString& address) { address_ = address; }
     const QString& Address() const { return address_; }
-    bool Open() const;
+    // Opens the address with the desktop's viewer; says so with the address when none takes it.
+    bool Open();
 
 private:
     QString address_;

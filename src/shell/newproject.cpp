@@ -15,11 +15,12 @@
 #include "shell/pickers.h"
 #include "shell/placeholders.h"
 #include "document/paperproject.h"
+#include "shell/projectfiles.h"
 #include "platform/projectcipher.h"
 #include "shell/projectpreview.h"
-#include "shell/startstate.h"
 #include "shell/startup.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ const QString kBlankProject = QStringLiteral("创建\n空白项目");
 // ---------------------------------------------------------------------------------
 
 NewPaperCardDialog::NewPaperCardDialog()
-    : ShapedDialog(QStringLiteral("NewPaperCardDialog"), QSize(381, 480), kKeyMagenta, QStringLiteral("新建纸质名片"))
+    : ShapedDialog(kNewPaperCardDialog, QSize(381, 480), kKeyMagenta, QStringLiteral("新建纸质名片"))
 {
     setFont(SongFont(9));
     QImage picture = Background();
@@ -177,16 +178,25 @@ void NewPaperCardDialog::CreateBlankPaperCard()
     RunCardSizeDialog();
 }
 
+// Leaving a dialog that must give the designer its card: after the exit question
+// the program ends; 否 keeps the dialog.
+static void LeaveOrStay(QDialog* dialog)
+{
+    if (!ConfirmExit(dialog))
+        return;
+    dialog->QDialog::reject();
+    EndProgram(0);
+}
+
 void NewPaperCardDialog::reject()
 {
-    QDialog::reject();
-    EndProgram(0);
+    LeaveOrStay(this);
 }
 
 // ---------------------------------------------------------------------------------
 
 NewECardDialog::NewECardDialog()
-    : ShapedDialog(QStringLiteral("NewECardDialog"), QSize(380, 280), kKeyMagenta, QStringLiteral("创建新名片"))
+    : ShapedDialog(kNewECardDialog, QSize(380, 280), kKeyMagenta, QStringLiteral("创建新名片"))
 {
     setFont(SongFont(9));
     QImage picture = Background();
@@ -219,7 +229,7 @@ void NewECardDialog::OpenSelectedECardTemplate()
     if (!item || !item->isSelected())
         return;
     gDialogText = QDir::cleanPath(gECardTemplateRoot + QLatin1Char('/') + item->text());
-    RunOperation(QStringLiteral("OpenECardProject")); // loads the card and closes this dialog
+    RunOperation(kOpenECardProjectOperation); // loads the card and closes this dialog
     gDialogText.clear();
 }
 
@@ -228,7 +238,7 @@ void NewECardDialog::ImportECardProjectFile()
     gDialogText.clear();
     RunOpenProjectDialog(); // filters "*.vte": this dialog is loaded
     if (!gDialogText.isEmpty())
-        RunOperation(QStringLiteral("OpenECardProject"));
+        RunOperation(kOpenECardProjectOperation);
     else
         gDialogText.clear();
 }
@@ -236,7 +246,7 @@ void NewECardDialog::ImportECardProjectFile()
 void NewECardDialog::CreateBlankECard()
 {
     gTemplatePath.clear();
-    RunOperation(QStringLiteral("AddPage")); // the blank card's first page
+    RunOperation(kAddPageOperation); // the blank card's first page
     accept();
 }
 
@@ -289,15 +299,14 @@ void AddSizeButton(CardSizeDialog* dialog, const QString& name, int x, QSize car
     auto* button = new PictureButton(name, dialog);
     button->setGeometry(x, 72, 128, 201);
     button->setText(size);
-    button->SetFaces(DrawSizeFace(button->size(), card, size, note, 0), DrawSizeFace(button->size(), card, size, note, 1),
-                     DrawSizeFace(button->size(), card, size, note, 2));
+    button->DrawFaces([&](QSize face, int state) { return DrawSizeFace(face, card, size, note, state); });
     QObject::connect(button, &QAbstractButton::clicked, dialog, [dialog, size] { dialog->SetCardSize(size); });
 }
 
 } // namespace
 
 CardSizeDialog::CardSizeDialog()
-    : ShapedDialog(QStringLiteral("CardSizeDialog"), QSize(380, 250), kKeyMagenta, QStringLiteral("请选择名片尺寸"))
+    : ShapedDialog(kCardSizeDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("请选择名片尺寸"))
 {
     setFont(SongFont(9));
     AddSizeButton(this, QStringLiteral("图形按钮1"), 0, QSize(90, 55), kCardSize90x55, QStringLiteral("标准横版"));
@@ -313,8 +322,7 @@ void CardSizeDialog::SetCardSize(const QString& size)
 
 void CardSizeDialog::reject()
 {
-    QDialog::reject();
-    EndProgram(0);
+    LeaveOrStay(this);
 }
 
 void RunNewPaperCardDialog()

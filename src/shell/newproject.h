@@ -28,7 +28,8 @@ public:
     QString SelectedTemplatePath() const;
 
 public slots:
-    // Leaving without a choice leaves no card to design: the program ends.
+    // Leaving without a choice (Esc, the close box) leaves no card to design: after
+    // the exit question the program ends; "否" keeps the dialog.
     void reject() override;
 
 private:
@@ -59,7 +60,8 @@ public:
     void SetCardSize(const QString& size);
 
 public slots:
-    void reject() override; // no size, no card: the program ends
+    // No size, no card: after the exit question the program ends; "否" keeps the dialog.
+    void reject() override;
 };
 
 // Open the dialogs modally; they return when the dialog has closed.

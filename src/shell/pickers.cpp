@@ -17,6 +17,7 @@
 #include "platform/projectcipher.h"
 #include "shell/projectpreview.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -82,23 +83,20 @@ void DrawRoundButton(QPainter& p, const QRect& place, PictureButtonKind kind)
 // of its boxes and its three round buttons.
 QImage DrawPickerPicture(const PickerDialog::Layout& layout)
 {
-    QImage picture(layout.size, QImage::Format_RGB32);
-    picture.fill(kKeyGreen);
+    WindowBackground look;
+    look.size = layout.size;
+    look.key = kKeyGreen;
+    look.radius = 12;
+    look.groundTop = QColor(248, 250, 253);
+    look.groundBottom = QColor(224, 232, 243);
+    QImage picture = DrawWindowBackground(look);
     QPainter p(&picture);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(layout.size)), 12, 12);
-    QLinearGradient ground(0, 0, 0, layout.size.height());
-    ground.setColorAt(0, QColor(248, 250, 253));
-    ground.setColorAt(1, QColor(224, 232, 243));
-    p.fillPath(outline, ground);
     // The left column on a tinted band.
     QPainterPath band;
     band.addRoundedRect(QRectF(8, 6, layout.drive.right() + 14, layout.size.height() - 12), 8, 8);
     p.fillPath(band, QColor(214, 226, 242));
-    p.setPen(QColor(30, 74, 138));
-    p.drawPath(outline);
     p.setFont(SongFont(9, true));
-    p.setPen(QColor(36, 64, 104));
+    p.setPen(kCaptionText);
     p.drawText(QRect(layout.drive.left(), layout.drive.top() - 22, layout.drive.width(), 20),
                Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("驱动器:"));
     p.drawText(QRect(layout.folder.left(), layout.folder.top() - 22, layout.folder.width(), 20),
@@ -110,7 +108,7 @@ QImage DrawPickerPicture(const PickerDialog::Layout& layout)
     const QStringList captions = {QStringLiteral("快速跳转"), QStringLiteral("确定"), QStringLiteral("取消")};
     for (int i = 0; i < 3; ++i) {
         DrawRoundButton(p, buttons[i].first, buttons[i].second);
-        p.setPen(QColor(36, 64, 104));
+        p.setPen(kCaptionText);
         p.drawText(QRect(buttons[i].first.center().x() - 30, buttons[i].first.bottom() + 2, 60, 18), Qt::AlignCenter,
                    captions[i]);
     }
@@ -179,7 +177,7 @@ void FolderBox::SetFolder(const QString& folder)
         auto* item = new QListWidgetItem(closed, inner + name, this);
         item->setData(kPathRole, QDir(folder_).filePath(name));
     }
-    emit FolderChanged(folder_);
+    emit folderChanged(folder_);
 }
 
 FileBox::FileBox(QWidget* parent) : QListWidget(parent)
@@ -225,7 +223,7 @@ PressLabel::PressLabel(const QString& objectName, const QRect& place, QWidget* p
 void PressLabel::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        emit Pressed();
+        emit pressed();
 }
 
 // ---------------------------------------------------------------------------------
@@ -246,9 +244,9 @@ PickerDialog::PickerDialog(const QString& objectName, const Layout& layout)
     auto* jump = new PressLabel(QStringLiteral("透明标签3"), layout.jump, this);
     auto* accept = new PressLabel(QStringLiteral("透明标签2"), layout.accept, this);
     auto* cancel = new PressLabel(QStringLiteral("透明标签1"), layout.cancel, this);
-    connect(jump, &PressLabel::Pressed, this, &PickerDialog::ShowJumpMenu);
-    connect(accept, &PressLabel::Pressed, this, &PickerDialog::AcceptFile);
-    connect(cancel, &PressLabel::Pressed, this, &PickerDialog::CancelPicker);
+    connect(jump, &PressLabel::pressed, this, &PickerDialog::ShowJumpMenu);
+    connect(accept, &PressLabel::pressed, this, &PickerDialog::AcceptFile);
+    connect(cancel, &PressLabel::pressed, this, &PickerDialog::CancelPicker);
 
     jumpMenu_ = new QMenu(this);
     jumpMenu_->setObjectName(QStringLiteral("快速跳转"));
@@ -257,7 +255,7 @@ PickerDialog::PickerDialog(const QString& objectName, const Layout& layout)
     jumpMenu_->addAction(QStringLiteral("我的文档"), this, &PickerDialog::JumpToDocuments);
 
     connect(drives_, &QComboBox::activated, this, [this] { folders_->SetFolder(drives_->Drive()); });
-    connect(folders_, &FolderBox::FolderChanged, this, [this](const QString& folder) {
+    connect(folders_, &FolderBox::folderChanged, this, [this](const QString& folder) {
         files_->SetFolder(folder);
         OnFolderShown(jumping_);
     });
@@ -317,35 +315,35 @@ void PickerDialog::reject()
 
 QString ProjectPickerFilter()
 {
-    if (IsWindowLoaded(QStringLiteral("NewECardDialog")))
+    if (IsWindowLoaded(kNewECardDialog))
         return QStringLiteral("*.vte");
-    if (IsWindowLoaded(QStringLiteral("NewPaperCardDialog")))
+    if (IsWindowLoaded(kNewPaperCardDialog))
         return QStringLiteral("*.vtb");
     return QStringLiteral("*");
 }
 
 int ProjectPickerAlgorithm()
 {
-    if (IsWindowLoaded(QStringLiteral("NewECardDialog")))
+    if (IsWindowLoaded(kNewECardDialog))
         return kElectronicProjectAlgorithm;
-    if (IsWindowLoaded(QStringLiteral("NewPaperCardDialog")))
+    if (IsWindowLoaded(kNewPaperCardDialog))
         return kPaperProjectAlgorithm;
     return 0;
 }
 
 QString FilePickerFilter()
 {
-    if (IsWindowLoaded(QStringLiteral("PaperDesignerWindow")))
+    if (IsWindowLoaded(kPaperDesignerWindow))
         return QStringLiteral("*.mdb");
-    if (IsWindowLoaded(QStringLiteral("VirtualPublishDirectoryWindow")))
+    if (IsWindowLoaded(kVirtualPublishDirectoryWindow))
         return QStringLiteral("*.vtjg");
-    if (IsWindowLoaded(QStringLiteral("ECardDesignerWindow")))
+    if (IsWindowLoaded(kECardDesignerWindow))
         return QStringLiteral("*.jpg;*.gif;*.bmp");
     return QStringLiteral("*.wmv;*.mp3;*.mpg;*.wma;*.wav;*.mid;*.avi;*.mpeg");
 }
 
 OpenProjectDialog::OpenProjectDialog()
-    : PickerDialog(QStringLiteral("OpenProjectDialog"),
+    : PickerDialog(kOpenProjectDialog,
                    {QSize(479, 318), QRect(33, 28, 163, 20), QRect(31, 82, 167, 160), QRect(265, 15, 184, 136),
                     QRect(41, 256, 38, 38), QRect(102, 256, 38, 38), QRect(158, 257, 38, 38)})
 {
@@ -357,7 +355,7 @@ OpenProjectDialog::OpenProjectDialog()
         p.setBrush(Qt::white);
         p.drawRect(QRect(278, 171, 161, 121));
         p.setFont(SongFont(9, true));
-        p.setPen(QColor(36, 64, 104));
+        p.setPen(kCaptionText);
         p.drawText(QRect(279, 151, 160, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("预览:"));
     }
     SetBackground(picture);
@@ -399,7 +397,7 @@ void OpenProjectDialog::PreviewProjectFile()
 }
 
 FilePickerDialog::FilePickerDialog()
-    : PickerDialog(QStringLiteral("FilePickerDialog"),
+    : PickerDialog(kFilePickerDialog,
                    {QSize(478, 261), QRect(31, 28, 163, 20), QRect(29, 82, 167, 160), QRect(263, 15, 184, 161),
                     QRect(279, 196, 38, 38), QRect(340, 196, 38, 38), QRect(396, 197, 38, 38)})
 {
@@ -414,8 +412,8 @@ void FilePickerDialog::AcceptFile()
     PickerDialog::AcceptFile();
     // In the paper designer the chosen file is a database: its table is chosen next,
     // before the caller gets control back.
-    if (IsWindowLoaded(QStringLiteral("PaperDesignerWindow")))
-        OpenNamedWindow(QStringLiteral("TableChooserDialog"));
+    if (IsWindowLoaded(kPaperDesignerWindow))
+        OpenNamedWindow(kTableChooserDialog);
 }
 
 void RunOpenProjectDialog()

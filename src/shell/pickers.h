@@ -27,10 +27,10 @@ class FolderBox : public QListWidget {
 public:
     explicit FolderBox(QWidget* parent);
     QString Folder() const { return folder_; }
-    void SetFolder(const QString& folder); // emits FolderChanged
+    void SetFolder(const QString& folder); // emits folderChanged
 
 signals:
-    void FolderChanged(const QString& folder);
+    void folderChanged(const QString& folder);
 
 private:
     QString folder_;
@@ -59,7 +59,7 @@ class PressLabel : public QLabel {
 public:
     PressLabel(const QString& objectName, const QRect& place, QWidget* parent);
 signals:
-    void Pressed();
+    void pressed();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

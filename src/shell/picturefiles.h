@@ -1,6 +1,6 @@
 #pragma once
 // Picture files for the picture sources: listing a folder's pictures, reading every
-// format we list (EMF included), thumbnails, JPEG on white, and the page arithmetic
+// format we list (EMF included, through the one picture decoder), thumbnails, JPEG on white, and the page arithmetic
 // of the thumbnail grids.
 #include <QByteArray>
 #include <QImage>
@@ -12,9 +12,8 @@
 // sorted by name ignoring case. folder gets a trailing "/" when it has none.
 void AppendFilesWithExtension(QString& folder, const QString& ext, QStringList& paths);
 
-// Decodes picture bytes of any listed format into a 32-bit image (EMF through its
-// SVG rendering); a null image when they do not decode.
-QImage DecodePicture(const QByteArray& bytes);
+// The picture of a file through the one picture decoder (DecodePictureBytes); a null
+// image when the file is unreadable or no picture.
 QImage LoadPictureFile(const QString& path);
 // The picture scaled to fit size x size, centred on white; null when unreadable.
 QImage MakeThumbnailImage(const QString& path, int size = 100);

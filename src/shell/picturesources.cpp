@@ -8,11 +8,11 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "shell/dialogstate.h"
 #include "shell/picturefiles.h"
 #include "shell/state.h"
 #include "shell/folderlisting.h"
 #include "shell/loadedwindows.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ void PictureGridWindow::ShowPreviousPage()
 }
 
 FolderPictureBrowserWindow::FolderPictureBrowserWindow(QWidget* parent)
-    : PictureGridWindow(QStringLiteral("FolderPictureBrowserWindow"), QStringLiteral("选择图片"),
+    : PictureGridWindow(kFolderPictureBrowserWindow, QStringLiteral("选择图片"),
                         {4, 6, 103, 109, 552, QPoint(340, 276)}, gBrowserFiles, gBrowserPosition,
                         gBrowserPageStart, gBrowserThumbs, parent)
 {
@@ -172,7 +172,7 @@ FolderPictureBrowserWindow::FolderPictureBrowserWindow(QWidget* parent)
     // The paper designer takes every format we read; the electronic card only
     // bitmaps and JPEG pictures.
     QStringList extensions = {QStringLiteral("bmp"), QStringLiteral("jpg")};
-    if (IsWindowLoaded(QStringLiteral("PaperDesignerWindow")))
+    if (IsWindowLoaded(kPaperDesignerWindow))
         extensions << QStringLiteral("png") << QStringLiteral("emf") << QStringLiteral("tiff");
     for (const QString& ext : extensions)
         AppendFilesWithExtension(gPictureFolder, ext, gBrowserFiles);
@@ -209,7 +209,7 @@ int32_t CategoryStripLeftAfterLeftStep(int32_t left, int32_t width, int32_t view
 }
 
 PictureLibraryWindow::PictureLibraryWindow(QWidget* parent)
-    : PictureGridWindow(QStringLiteral("PictureLibraryWindow"), QStringLiteral("图片库"),
+    : PictureGridWindow(kPictureLibraryWindow, QStringLiteral("图片库"),
                         {3, 6, 176, 128, 561, QPoint(340, 300)}, gLibraryFiles, gLibraryPosition,
                         gLibraryPageStart, gLibraryThumbs, parent)
 {
@@ -332,7 +332,7 @@ void PictureLibraryWindow::Pick(const QString& path)
     if (!path.isEmpty()) {
         const QByteArray bytes = ReadWholeFile(path);
         // The electronic card takes its pictures flattened onto white as JPEG.
-        gDialogBytes = IsWindowLoaded(QStringLiteral("ECardDesignerWindow")) ? JpegOnWhite(bytes) : bytes;
+        gDialogBytes = IsWindowLoaded(kECardDesignerWindow) ? JpegOnWhite(bytes) : bytes;
     }
     accept();
 }

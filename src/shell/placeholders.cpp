@@ -12,6 +12,7 @@
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -21,11 +22,11 @@ QHash<QString, NamedEntry>& Entries()
     return entries;
 }
 
-int gStandInPages = 0;
+int standInPages = 0;
 
 void ResetStandInState()
 {
-    gStandInPages = 0;
+    standInPages = 0;
 }
 
 [[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetStandInState);
@@ -33,15 +34,15 @@ void ResetStandInState()
 QString Caption(const QString& name)
 {
     static const QHash<QString, QString> captions = {
-        {QStringLiteral("PaperDesignerWindow"), QStringLiteral("纸质名片设计")},
-        {QStringLiteral("ECardDesignerWindow"), QStringLiteral("电子名片设计")},
-        {QStringLiteral("TableChooserDialog"), QStringLiteral("选择数据表")},
-        {QStringLiteral("DatabaseLoginDialog"), QStringLiteral("连接数据库服务器")},
-        {QStringLiteral("ManualBatchWindow"), QStringLiteral("人工批量制作")},
-        {QStringLiteral("DatabaseBatchWindow"), QStringLiteral("数据库批量制作")},
-        {QStringLiteral("QrCodeDialog"), QStringLiteral("二维码")},
-        {QStringLiteral("BarcodeDialog"), QStringLiteral("条形码")},
-        {QStringLiteral("VirtualPublishDirectoryWindow"), QStringLiteral("虚拟发布目录")},
+        {kPaperDesignerWindow, QStringLiteral("纸质名片设计")},
+        {kECardDesignerWindow, QStringLiteral("电子名片设计")},
+        {kTableChooserDialog, QStringLiteral("选择数据表")},
+        {kDatabaseLoginDialog, QStringLiteral("连接数据库服务器")},
+        {kManualBatchWindow, QStringLiteral("人工批量制作")},
+        {kDatabaseBatchWindow, QStringLiteral("数据库批量制作")},
+        {kQrCodeDialog, QStringLiteral("二维码")},
+        {kBarcodeDialog, QStringLiteral("条形码")},
+        {kVirtualPublishDirectoryWindow, QStringLiteral("虚拟发布目录")},
     };
     return captions.value(name, name);
 }
@@ -67,7 +68,7 @@ void StandInPaperDesigner()
 {
     // The designer asks what to work on while it is created.
     RunNewPaperCardDialog();
-    ShowStandIn(QStringLiteral("PaperDesignerWindow"),
+    ShowStandIn(kPaperDesignerWindow,
                 QStringLiteral("\n名片尺寸: %1").arg(gCardSize));
     EndProgram(0); // leaving a designer ends the program
 }
@@ -75,8 +76,8 @@ void StandInPaperDesigner()
 void StandInECardDesigner()
 {
     RunNewECardDialog();
-    ShowStandIn(QStringLiteral("ECardDesignerWindow"),
-                QStringLiteral("\n页面数: %1").arg(gStandInPages));
+    ShowStandIn(kECardDesignerWindow,
+                QStringLiteral("\n页面数: %1").arg(standInPages));
     EndProgram(0);
 }
 
@@ -84,9 +85,9 @@ void StandInOpenECardProject()
 {
     // Without the project reader every path gives what an unreadable one gives: an
     // empty card with one page.
-    RunOperation(QStringLiteral("AddPage"));
+    RunOperation(kAddPageOperation);
     gDialogText.clear();
-    if (QWidget* dialog = FindLoadedWindow(QStringLiteral("NewECardDialog")))
+    if (QWidget* dialog = FindLoadedWindow(kNewECardDialog))
         dialog->close();
 }
 
@@ -97,7 +98,7 @@ NamedEntry StandIn(const QString& name)
     if (name == QLatin1String("ECardDesignerWindow"))
         return StandInECardDesigner;
     if (name == QLatin1String("AddPage"))
-        return [] { ++gStandInPages; };
+        return [] { ++standInPages; };
     if (name == QLatin1String("OpenECardProject"))
         return StandInOpenECardProject;
     return [name] { ShowStandIn(name); };
@@ -147,5 +148,5 @@ void RunOperation(const QString& name)
 
 int PlaceholderPageCount()
 {
-    return gStandInPages;
+    return standInPages;
 }

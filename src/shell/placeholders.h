@@ -7,7 +7,7 @@
 //     RegisterWindowFactory("PaperDesignerWindow", [] { PaperDesignerWindow w; RunModal(w); });
 //
 // A name nobody registered runs a plain stand-in: a window saying that the function
-// is not available yet (the designers' stand-ins first run their new-project dialog,
+// is not available (the designers' stand-ins first run their new-project dialog,
 // as the real designers do while they are created).
 #include <QString>
 #include <functional>

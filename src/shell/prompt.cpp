@@ -7,6 +7,7 @@
 
 #include "platform/dialogs.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 namespace {
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
@@ -31,7 +32,7 @@ void WrappingLabel::paintEvent(QPaintEvent*)
 
 PromptDialog::PromptDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("PromptDialog"));
+    setObjectName(kPromptDialog);
     setWindowTitle(QStringLiteral("提示"));
     setFont(SongFont(9));
 
@@ -88,7 +89,7 @@ int32_t ConfirmOverwriteIfExists(const QString& path, int32_t allowAll)
 }
 
 TextInputDialog::TextInputDialog(QWidget* parent)
-    : ShapedDialog(QStringLiteral("TextInputDialog"), QSize(381, 249), kKeyMagenta,
+    : ShapedDialog(kTextInputDialog, QSize(381, 249), kKeyMagenta,
                    QStringLiteral("请输入文本内容"), parent)
 {
     setFont(SongFont(9));

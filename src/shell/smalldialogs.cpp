@@ -6,12 +6,12 @@
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "shell/cameracapture.h"
-#include "shell/dialogstate.h"
 #include "shell/picturesources.h"
 #include "shell/state.h"
 #include "shell/cardwindowsurface.h"
 #include "shell/pickers.h"
 #include "shell/placeholders.h"
+#include "shell/windownames.h"
 
 namespace {
 const QColor kBlue(52, 108, 178);
@@ -51,7 +51,7 @@ void ChooserDialog::CloseFirst()
 }
 
 SaveChoiceDialog::SaveChoiceDialog(QWidget* parent)
-    : ChooserDialog(QStringLiteral("SaveChoiceDialog"), QSize(380, 250), QStringLiteral("保存"),
+    : ChooserDialog(kSaveChoiceDialog, QSize(380, 250), QStringLiteral("保存"),
                     QStringLiteral("请选择保存的方式："), parent)
 {
     const struct {
@@ -75,7 +75,7 @@ SaveChoiceDialog::SaveChoiceDialog(QWidget* parent)
 }
 
 BatchSourceDialog::BatchSourceDialog(QWidget* parent)
-    : ChooserDialog(QStringLiteral("BatchSourceDialog"), QSize(380, 250), QStringLiteral("批量制作"),
+    : ChooserDialog(kBatchSourceDialog, QSize(380, 250), QStringLiteral("批量制作"),
                     QStringLiteral("请选择批量制作的方式："), parent)
 {
     PictureButton* manual = AddChoice(QStringLiteral("图形按钮1"), QRect(32, 68, 160, 184),
@@ -84,7 +84,7 @@ BatchSourceDialog::BatchSourceDialog(QWidget* parent)
                                         QStringLiteral("从数据库\n批量制作"), QStringLiteral("库"), kTeal);
     connect(manual, &QAbstractButton::clicked, this, [this] {
         CloseFirst();
-        OpenNamedWindow(QStringLiteral("ManualBatchWindow"));
+        OpenNamedWindow(kManualBatchWindow);
     });
     connect(database, &QAbstractButton::clicked, this, [this] {
         CloseFirst();
@@ -94,7 +94,7 @@ BatchSourceDialog::BatchSourceDialog(QWidget* parent)
 }
 
 DatabaseSourceDialog::DatabaseSourceDialog(QWidget* parent)
-    : ChooserDialog(QStringLiteral("DatabaseSourceDialog"), QSize(380, 250), QStringLiteral("数据来源"),
+    : ChooserDialog(kDatabaseSourceDialog, QSize(380, 250), QStringLiteral("数据来源"),
                     QStringLiteral("请选择数据库的类型："), parent)
 {
     PictureButton* file = AddChoice(QStringLiteral("图形按钮1"), QRect(1, 69, 176, 184),
@@ -107,12 +107,12 @@ DatabaseSourceDialog::DatabaseSourceDialog(QWidget* parent)
     });
     connect(server, &QAbstractButton::clicked, this, [this] {
         CloseFirst();
-        OpenNamedWindow(QStringLiteral("DatabaseLoginDialog"));
+        OpenNamedWindow(kDatabaseLoginDialog);
     });
 }
 
 PictureSourceDialog::PictureSourceDialog(QWidget* parent)
-    : ChooserDialog(QStringLiteral("PictureSourceDialog"), QSize(510, 250), QStringLiteral("插入图片"),
+    : ChooserDialog(kPictureSourceDialog, QSize(510, 250), QStringLiteral("插入图片"),
                     QStringLiteral("请选择图片的来源："), parent)
 {
     PictureButton* camera = AddChoice(QStringLiteral("图形按钮1"), QRect(0, 68, 128, 201),
@@ -152,17 +152,17 @@ PictureSourceDialog::PictureSourceDialog(QWidget* parent)
         accept();
     });
     connect(barcode, &QAbstractButton::clicked, this, [this] {
-        OpenNamedWindow(QStringLiteral("BarcodeDialog"));
+        OpenNamedWindow(kBarcodeDialog);
         accept();
     });
     connect(qr, &QAbstractButton::clicked, this, [this] {
-        OpenNamedWindow(QStringLiteral("QrCodeDialog"));
+        OpenNamedWindow(kQrCodeDialog);
         accept();
     });
 }
 
 WindowPictureDialog::WindowPictureDialog(QWidget* parent)
-    : ChooserDialog(QStringLiteral("WindowPictureDialog"), QSize(380, 250), QStringLiteral("窗口图片"),
+    : ChooserDialog(kWindowPictureDialog, QSize(380, 250), QStringLiteral("窗口图片"),
                     QString(), parent)
 {
     gShapePictureMode = gDialogText == QStringLiteral("0") ? 0 : 1;

@@ -6,9 +6,10 @@
 #include <QRadialGradient>
 #include <QTimer>
 
-#include "shell/startstate.h"
+#include "shell/state.h"
 #include "shell/startup.h"
 #include "shell/windowlook.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -18,15 +19,17 @@ constexpr int kFadeStep = 25;
 
 QImage DrawSplashPicture()
 {
-    QImage picture(480, 280, QImage::Format_RGB32);
-    picture.fill(kKeyMagenta);
+    WindowBackground look;
+    look.size = QSize(480, 280);
+    look.radius = 18;
+    look.groundTop = QColor(34, 86, 156);
+    look.groundBottom = QColor(14, 40, 84);
+    look.diagonalGround = true;
+    look.outline = QColor();
+    QImage picture = DrawWindowBackground(look);
     QPainter p(&picture);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(0, 0, 480, 280), 18, 18);
-    QLinearGradient ground(0, 0, 480, 280);
-    ground.setColorAt(0, QColor(34, 86, 156));
-    ground.setColorAt(1, QColor(14, 40, 84));
-    p.fillPath(outline, ground);
     p.setClipPath(outline);
     // Three fanned cards behind the name.
     p.setRenderHint(QPainter::Antialiasing);
@@ -76,8 +79,8 @@ QTimer* NamedTimer(const QString& name, QObject* parent)
 } // namespace
 
 SplashWindow::SplashWindow()
-    : ShapedDialog(QStringLiteral("SplashWindow"), QSize(480, 280), kKeyMagenta,
-                   QStringLiteral("Veltrane名片设计系统"))
+    : ShapedDialog(kSplashWindow, QSize(480, 280), kKeyMagenta,
+                   kProgramTitle)
 {
     holdTimer_ = NamedTimer(QStringLiteral("时钟1"), this);
     fadeTimer_ = NamedTimer(QStringLiteral("时钟2"), this);

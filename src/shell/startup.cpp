@@ -7,29 +7,19 @@
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/programstate.h"
-#include "document/paperproject.h"
+#include "platform/translations.h"
+#include "shell/projectfiles.h"
 #include "shell/prompt.h"
 #include "shell/modechooser.h"
 #include "shell/windowlook.h"
+#include "shell/windownames.h"
 
 namespace {
 
-ProgramEnder& Ender()
-{
-    static ProgramEnder ender;
-    return ender;
-}
-
-ProcessStarter& Starter()
-{
-    static ProcessStarter starter;
-    return starter;
-}
-
 bool StartDetached(const QString& program, const QStringList& arguments)
 {
-    if (Starter())
-        return Starter()(program, arguments);
+    if (const ProcessStarter& starter = ProcessStarterHook().Get())
+        return starter(program, arguments);
     return QProcess::startDetached(program, arguments);
 }
 
@@ -60,10 +50,22 @@ int OperatingSystemFamily()
     return 3;
 }
 
+InstalledHook<ProgramEnder>& ProgramEnderHook()
+{
+    static InstalledHook<ProgramEnder>& hook = MakeHook<ProgramEnder>();
+    return hook;
+}
+
+InstalledHook<ProcessStarter>& ProcessStarterHook()
+{
+    static InstalledHook<ProcessStarter>& hook = MakeHook<ProcessStarter>();
+    return hook;
+}
+
 void EndProgram(int exitCode)
 {
-    if (Ender()) {
-        Ender()(exitCode);
+    if (const ProgramEnder& ender = ProgramEnderHook().Get()) {
+        ender(exitCode);
         return;
     }
     std::exit(exitCode); // runs ReleaseGlobals through atexit
@@ -71,12 +73,17 @@ void EndProgram(int exitCode)
 
 ProgramEnder SetProgramEnder(ProgramEnder ender)
 {
-    return std::exchange(Ender(), std::move(ender));
+    return ProgramEnderHook().Install(std::move(ender));
 }
 
 ProcessStarter SetProcessStarter(ProcessStarter starter)
 {
-    return std::exchange(Starter(), std::move(starter));
+    return ProcessStarterHook().Install(std::move(starter));
+}
+
+bool ConfirmExit(QWidget* owner)
+{
+    return AskYesNo(QStringLiteral("是否要退出") + kProgramTitle + QStringLiteral("?"), QStringLiteral("询问"), owner);
 }
 
 void RestartWithMode(int mode)
@@ -95,11 +102,12 @@ int RunApplication(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("carddesigner"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Veltrane名片设计系统"));
+    QApplication::setApplicationDisplayName(kProgramTitle);
     // The program ends through its own exits (designers, the start window), never
     // because a dialog between two windows was the last one visible.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallFontSubstitutions();
+    InstallQtTranslations();
     QApplication::setFont(SongFont(9));
 
     InitialiseGlobals();

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/programstate.h"
+
 // The program: creates the application, gives every program-wide variable its start
 // value, shows the start window (which reads the command line) and runs the message
 // loop. Returns the exit code for main.
@@ -21,10 +23,16 @@ void ReservedHook();
 int OperatingSystemFamily();
 
 // Ends the program with an exit code (the end-of-program clean-up runs). Tests
-// replace the ender to see that the program would end.
+// replace the ender to see that the program would end. The ender and the process
+// starter below are hooks the program state reset takes away (InstalledHook).
 void EndProgram(int exitCode);
 using ProgramEnder = std::function<void(int exitCode)>;
 ProgramEnder SetProgramEnder(ProgramEnder ender);
+InstalledHook<ProgramEnder>& ProgramEnderHook();
+
+class QWidget;
+// The exit question: "是否要退出<program title>?" in a "询问" box; true for 是.
+bool ConfirmExit(QWidget* owner = nullptr);
 
 // Starts a fresh instance of this program with the mode ("1" paper, "2" electronic) as
 // its only argument, then ends this one with exit code 0. When the new instance cannot
@@ -33,3 +41,4 @@ void RestartWithMode(int mode);
 // Starts a detached process without a shell; true when it started. Tests replace it.
 using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
 ProcessStarter SetProcessStarter(ProcessStarter starter);
+InstalledHook<ProcessStarter>& ProcessStarterHook();

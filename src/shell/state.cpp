@@ -12,6 +12,32 @@ int32_t gDialogFlag = 0;
 int32_t gEditExisting = 0;
 int32_t gItalicExtraWidth = 0;
 
+QString gPaperTemplateRoot;
+QString gECardTemplateRoot;
+QString gTemplatePath;
+int32_t gSplashAlpha = 0;
+
+TextStyle gTextDialogResult;
+int32_t gTextDialogConfirmed = 0;
+ShapePictureSetting gWindowShape;
+
+QStringList gBrowserFiles;
+QList<QPointer<QLabel>> gBrowserThumbs;
+int32_t gBrowserPosition = 0;
+int32_t gBrowserPageStart = 0;
+
+QStringList gLibraryCategories;
+QList<QPointer<QWidget>> gLibraryCategoryButtons;
+QString gLibraryFolder;
+QStringList gLibraryFiles;
+QList<QPointer<QLabel>> gLibraryThumbs;
+int32_t gLibraryPosition = 0;
+int32_t gLibraryPageStart = 0;
+
+QPointer<ColourPicker> gColourTarget;
+QList<QPointer<QWidget>> gSwatches;
+int32_t gPopupColour = 0;
+
 static void ResetShellState()
 {
     gDialogText.clear();
@@ -23,6 +49,27 @@ static void ResetShellState()
     gDialogFlag = 0;
     gEditExisting = 0;
     gItalicExtraWidth = 0;
+    gPaperTemplateRoot.clear();
+    gECardTemplateRoot.clear();
+    gTemplatePath.clear();
+    gSplashAlpha = 0;
+    gTextDialogResult = TextStyle();
+    gTextDialogConfirmed = 0;
+    gWindowShape = ShapePictureSetting();
+    gBrowserFiles.clear();
+    gBrowserThumbs.clear();
+    gBrowserPosition = 0;
+    gBrowserPageStart = 0;
+    gLibraryCategories.clear();
+    gLibraryCategoryButtons.clear();
+    gLibraryFolder.clear();
+    gLibraryFiles.clear();
+    gLibraryThumbs.clear();
+    gLibraryPosition = 0;
+    gLibraryPageStart = 0;
+    gColourTarget.clear();
+    gSwatches.clear();
+    gPopupColour = 0;
 }
 
 [[maybe_unused]] static const bool kRegistered = RegisterStateReset(&ResetShellState);

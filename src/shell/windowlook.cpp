@@ -1,6 +1,7 @@
 #include "shell/windowlook.h"
 
 #include <QBitmap>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QGuiApplication>
@@ -9,33 +10,50 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QWindow>
 
-QImage DrawWindowPicture(QSize size, const QColor& key, const QString& title)
+QImage DrawWindowBackground(const WindowBackground& look)
 {
+    const QSize size = look.size;
     QImage picture(size, QImage::Format_RGB32);
-    picture.fill(key);
+    picture.fill(look.key);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing, false); // hard edges: the key colour must stay pure
-    const QRectF body(0, 0, size.width(), size.height());
     QPainterPath outline;
-    outline.addRoundedRect(body, 10, 10);
-    QLinearGradient ground(0, 0, 0, size.height());
-    ground.setColorAt(0, QColor(250, 251, 253));
-    ground.setColorAt(1, QColor(229, 235, 243));
+    outline.addRoundedRect(QRectF(0, 0, size.width(), size.height()), look.radius, look.radius);
+    QLinearGradient ground(0, 0, look.diagonalGround ? size.width() : 0, size.height());
+    ground.setColorAt(0, look.groundTop);
+    ground.setColorAt(1, look.groundBottom);
     p.fillPath(outline, ground);
-    QPainterPath strip;
-    strip.setFillRule(Qt::WindingFill); // the overlap of the two shapes is filled, not a hole
-    strip.addRoundedRect(QRectF(0, 0, size.width(), 40), 10, 10);
-    strip.addRect(QRectF(0, 20, size.width(), 20));
-    QLinearGradient band(0, 0, 0, 40);
-    band.setColorAt(0, QColor(52, 108, 178));
-    band.setColorAt(1, QColor(30, 74, 138));
-    p.fillPath(strip.simplified(), band);
-    p.setPen(QColor(30, 74, 138));
-    p.drawPath(outline);
+    if (look.bandHeight > 0) {
+        // Rounded at the top like the body, square where it meets the ground.
+        QPainterPath band;
+        band.setFillRule(Qt::WindingFill); // the overlap of the two shapes is filled, not a hole
+        band.addRoundedRect(QRectF(0, 0, size.width(), look.bandHeight), look.radius, look.radius);
+        band.addRect(QRectF(0, look.bandHeight / 2.0, size.width(), look.bandHeight / 2.0));
+        QLinearGradient fill(0, 0, 0, look.bandHeight);
+        fill.setColorAt(0, look.bandTop);
+        fill.setColorAt(1, look.bandBottom);
+        p.fillPath(band.simplified(), fill);
+    }
+    if (look.outline.isValid()) {
+        p.setPen(look.outline);
+        p.drawPath(outline);
+    }
+    return picture;
+}
+
+QImage DrawWindowPicture(QSize size, const QColor& key, const QString& title)
+{
+    WindowBackground look;
+    look.size = size;
+    look.key = key;
+    look.bandHeight = 40;
+    QImage picture = DrawWindowBackground(look);
     if (!title.isEmpty()) {
+        QPainter p(&picture);
         p.setFont(SongFont(15, true, FontUnit::Pixels));
         p.setPen(Qt::white);
         p.drawText(QRect(16, 0, size.width() - 32, 40), Qt::AlignVCenter | Qt::AlignLeft, title);
@@ -106,11 +124,51 @@ void ShapedDialog::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, background_);
 }
 
+namespace {
+
+// Moves a window with the pointer from a left press to its release, where the window
+// system refuses to move it (no window manager). It watches the application's mouse
+// events, since they go to whichever control took the press.
+class PointerWindowMover : public QObject {
+public:
+    PointerWindowMover(QWidget* window, QPoint pressGlobal)
+        : QObject(window), window_(window), offset_(pressGlobal - window->pos())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            if (move->buttons() & Qt::LeftButton)
+                window_->move(move->globalPosition().toPoint() - offset_);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QPoint offset_;
+};
+
+} // namespace
+
 bool MoveWindowOnPress(QWidget* window, QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !window->windowHandle())
+    if (event->button() != Qt::LeftButton)
         return false;
-    return window->windowHandle()->startSystemMove();
+    if (window->windowHandle() && window->windowHandle()->startSystemMove())
+        return true;
+    // One pointer, one move at a time: a move whose release never came ends here.
+    static QPointer<QObject> current;
+    delete current.data();
+    current = new PointerWindowMover(window, event->globalPosition().toPoint());
+    return true;
 }
 
 void ShapedDialog::mousePressEvent(QMouseEvent* event)
@@ -131,6 +189,11 @@ void PictureButton::SetFaces(const QImage& normal, const QImage& hot, const QIma
     hot_ = hot;
     pressed_ = pressed;
     update();
+}
+
+void PictureButton::DrawFaces(const FaceDrawer& draw)
+{
+    SetFaces(draw(size(), 0), draw(size(), 1), draw(size(), 2));
 }
 
 // shown is the part of the face that lies inside the window; the card is drawn there.
@@ -175,9 +238,7 @@ void PictureButton::SetChoice(const QString& caption, const QString& glyph, cons
         if (const QRect clipped = shown & inside; clipped.width() > 40 && clipped.height() > 40)
             shown = clipped;
     }
-    SetFaces(DrawChoiceFace(size(), shown, caption, glyph, accent, 0),
-             DrawChoiceFace(size(), shown, caption, glyph, accent, 1),
-             DrawChoiceFace(size(), shown, caption, glyph, accent, 2));
+    DrawFaces([&](QSize size, int state) { return DrawChoiceFace(size, shown, caption, glyph, accent, state); });
 }
 
 void PictureButton::paintEvent(QPaintEvent*)
@@ -200,17 +261,6 @@ void PictureButton::leaveEvent(QEvent* event)
     hover_ = false;
     update();
     QAbstractButton::leaveEvent(event);
-}
-
-QFont SongFont(int size, bool bold, FontUnit unit)
-{
-    QFont font(QStringLiteral("宋体"));
-    if (unit == FontUnit::Pixels)
-        font.setPixelSize(size);
-    else
-        font.setPointSize(size);
-    font.setBold(bold);
-    return font;
 }
 
 QPushButton* MakeCommandButton(const QString& objectName, const QString& text, const QRect& place,
@@ -270,9 +320,9 @@ QFrame* MakeBusyBox(const QString& objectName, const QRect& place, const QString
     return box;
 }
 
-static QImage DrawCloseFace(int state)
+static QImage DrawCloseFace(QSize size, int state)
 {
-    QImage face(QSize(22, 22), QImage::Format_ARGB32_Premultiplied);
+    QImage face(size, QImage::Format_ARGB32_Premultiplied);
     face.fill(Qt::transparent);
     QPainter p(&face);
     p.setRenderHint(QPainter::Antialiasing);
@@ -292,7 +342,7 @@ QAbstractButton* AddCloseBox(ShapedDialog* dialog)
     auto* box = new PictureButton(QStringLiteral("关闭框"), dialog);
     box->setGeometry(dialog->width() - 34, 9, 22, 22);
     box->setToolTip(QStringLiteral("关闭"));
-    box->SetFaces(DrawCloseFace(0), DrawCloseFace(1), DrawCloseFace(2));
+    box->DrawFaces(&DrawCloseFace);
     QObject::connect(box, &QAbstractButton::clicked, dialog, &QDialog::reject);
     return box;
 }

@@ -7,12 +7,32 @@
 #include <QColor>
 #include <QDialog>
 #include <QImage>
+#include <functional>
 
-inline const QColor kKeyMagenta(255, 0, 255);
-inline const QColor kKeyGreen(0, 255, 0);
+#include "platform/fonts.h"
+#include "shell/palette.h"
 
-// Our standard window picture: a rounded panel with a title strip on a key-colour
-// ground, so the corners are cut away by the mask.
+// How a shaped window's background picture is laid out: a rounded body on the key
+// colour (its corners are cut away by the mask), filled with a gradient, with an
+// optional title band across the top and an optional outline.
+struct WindowBackground {
+    QSize size;
+    QColor key = kKeyMagenta;
+    qreal radius = 10;
+    QColor groundTop = kGroundTop;
+    QColor groundBottom = kGroundBottom;
+    bool diagonalGround = false; // the ground's gradient runs corner to corner
+    int bandHeight = 0;          // 0: no title band
+    QColor bandTop = kBandTop;
+    QColor bandBottom = kBandBottom;
+    QColor outline = kOutline;   // an invalid colour draws none
+};
+// The one painter of shaped window backgrounds: draws the body, band and outline
+// with hard edges, so the key colour stays pure. Callers paint their own captions
+// and pictures over the result.
+QImage DrawWindowBackground(const WindowBackground& look);
+
+// Our standard window picture: a body with a 40-pixel title band showing title.
 QImage DrawWindowPicture(QSize size, const QColor& key, const QString& title);
 
 // Cuts a widget to the pixels of picture that differ from key.
@@ -49,7 +69,12 @@ class PictureButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit PictureButton(const QString& objectName, QWidget* parent = nullptr);
-    void SetFaces(const QImage& normal, const QImage& hot, const QImage& pressed);
+    // The one way a picture button gets its faces: draw(state) draws each face at the
+    // button's size, state 0 normal, 1 hot (pointer over it), 2 pressed.
+    using FaceDrawer = std::function<QImage(QSize size, int state)>;
+    void DrawFaces(const FaceDrawer& draw);
+    // The three faces as pictures already drawn.
+    void SetFaces(const QImage& normal, const QImage& hot, const QImage& pressed); // compat: remove when paper adopts
     // Draws the three faces of a choice button: an emblem letter or glyph over a caption,
     // inside the part of the button that lies within its window. Call it once the
     // button has its place.
@@ -65,11 +90,6 @@ private:
     bool hover_ = false;
 };
 
-// The program's Song face (宋体, mapped to the installed Song face) at a size in
-// points (text of controls) or in pixels (text drawn into our window pictures).
-enum class FontUnit { Points, Pixels };
-QFont SongFont(int size, bool bold = false, FontUnit unit = FontUnit::Points);
-
 class QFrame;
 // A busy box: a small hidden panel at place with a turning-wheel icon over one line of
 // text ("载入中", "处理中."), shown while a slow job runs. Windows whose icon and text
@@ -78,7 +98,9 @@ QFrame* MakeBusyBox(const QString& objectName, const QRect& place, const QString
                     const QString& iconName = QString(), const QString& textName = QString());
 
 class QMouseEvent;
-// Starts the system's move of window when event is a left press; true when it did.
+// On a left press, moves window with the pointer until the button is released: by the
+// window system's move, or, where the system refuses it (no window manager), by
+// following the pointer itself. False for any other press.
 bool MoveWindowOnPress(QWidget* window, QMouseEvent* event);
 
 class QPushButton;

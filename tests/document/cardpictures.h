@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include "document/element.h"
+#include "document/elementbuilders.h"
 #include "platform/imagebytes.h"
 
 namespace cardtest {
@@ -29,37 +30,18 @@ inline QImage WhiteCard(int w, int h)
 
 inline CardElement Shape(const QString& kind, CardRect rect, int32_t bgr, int opacity = 255)
 {
-    CardElement e;
-    e.Kind = kind;
-    e.Rect = rect;
-    e.Colour = bgr;
-    e.Opacity = opacity;
-    return e;
+    return MakeShapeElement(kind, rect, bgr, opacity);
 }
 
 inline CardElement Picture(CardRect rect, const QByteArray& bytes)
 {
-    CardElement e;
-    e.Kind = kKindPicture;
-    e.Rect = rect;
-    e.Data = bytes;
-    e.Opacity = 100;
-    return e;
+    return MakePictureElement(rect, bytes);
 }
 
 inline CardElement Text(CardRect rect, const QString& content, TextAlignment alignment = TextAlignment::Left,
                         const QString& face = QStringLiteral("宋体"), int points = 12)
 {
-    CardElement e;
-    e.Kind = kKindText;
-    e.Rect = rect;
-    e.Content = content;
-    e.Data = DataFromAlignment(alignment);
-    e.FontName = face;
-    e.FontSize = points;
-    e.FontStyle = QStringLiteral("正常");
-    e.Colour = 0; // black
-    return e;
+    return MakeTextElement(rect, content, alignment, face, points);
 }
 
 // Bounding box of the pixels that are not white; empty when there are none.

@@ -2,6 +2,9 @@
 
 #include "document/element.h"
 #include "document/state.h"
+#include "document/elementbuilders.h"
+#include "platform/imagebytes.h"
+#include "platform/programstate.h"
 #include "testsupport.h"
 
 TEST(ElementKind, ClassifiesKindCodes)
@@ -66,41 +69,83 @@ TEST(CardUnits, CardSizesAndZoomConversions)
     EXPECT_EQ(CardRectToScreen({10, 21, 300, 7}, 50), (CardRect{5, 10, 150, 3}));
 }
 
-class CardState : public StateTest {};
-
-TEST_F(CardState, CopiesAreIndependent)
+TEST(ElementKind, CodeElementDataIsKnownByItsPrefix)
 {
-    CardElement text;
-    text.Kind = kKindText;
-    text.Content = QStringLiteral("张三");
-    text.Data = DataFromAlignment(TextAlignment::Centre);
-    gElements.push_back(text);
-    gSelectedElement = 1;
-
-    CardElement copy = ElementAt(1);
-    copy.Content = QStringLiteral("李四");
-    copy.Data[0] = 2;
-    copy.Rect.Left = 99;
-    EXPECT_EQ(ElementAt(1).Content, QStringLiteral("张三"));
-    EXPECT_EQ(AlignmentFromData(ElementAt(1).Data), TextAlignment::Centre);
-    EXPECT_EQ(ElementAt(1).Rect.Left, 0);
-
-    ElementVector backup = gElements;
-    gElements.front().Content = QStringLiteral("王五");
-    EXPECT_EQ(backup.front().Content, QStringLiteral("张三"));
+    struct Case {
+        const char* data;
+        bool qr;
+        bool barcode;
+    } const cases[] = {
+        {"QR;1;名片;0;4;$MECARD:N:张三;;", true, false},
+        {"TX;1;0;60;$ABC-123", false, true},
+        {"QR", true, false},
+        {"qr;1;$x", false, false},
+        {"png", false, false},
+        {"", false, false},
+        {" QR", false, false},
+    };
+    for (const Case& c : cases) {
+        const QString data = QString::fromUtf8(c.data);
+        EXPECT_EQ(IsQrElementData(data), c.qr) << c.data;
+        EXPECT_EQ(IsBarcodeElementData(data), c.barcode) << c.data;
+    }
 }
 
-TEST_F(CardState, ResetGivesStartValues)
+class CardState : public StateTest {};
+
+// A pasted copy is an element of its own: editing it, its picture bytes included,
+// leaves the original's pixels on the card as they were.
+TEST_F(CardState, EditingAPastedCopyLeavesTheOriginalsPixels)
 {
-    gElements.resize(3);
-    gSelectedElement = 2;
     gCardSize = kCardSize90x55;
+    QImage red(30, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    gElements = {MakePictureElement({10, 10, 30, 20}, ImageToBytes(red, "BMP")),
+                 MakeShapeElement(kKindRectangle, {100, 10, 40, 40}, 0x00FF0000)}; // blue
+    const CardRect picture = ElementAt(1).Rect;
+    const CardRect shape = ElementAt(2).Rect;
+    const QImage before = gElementList.RenderCard(WholeCardRect());
+
+    gElementList.AppendElement(ElementAt(1)); // paste copies of both
+    gElementList.AppendElement(ElementAt(2));
+    CardElement& pastedPicture = ElementAt(3);
+    CardElement& pastedShape = ElementAt(4);
+    pastedPicture.Rect = {300, 200, 30, 20};
+    // Every byte of the BMP's pixel rows (from the offset its header gives) turns 0:
+    // the copy's picture turns black, edited in place.
+    const QByteArray& bytes = pastedPicture.Data;
+    const qsizetype pixels = qsizetype(uchar(bytes[10]) | uchar(bytes[11]) << 8 | uchar(bytes[12]) << 16);
+    for (qsizetype i = pixels; i < pastedPicture.Data.size(); ++i)
+        pastedPicture.Data[i] = 0;
+    pastedShape.Rect = {500, 300, 40, 40};
+    pastedShape.Colour = 0x0000FF; // red
+
+    const QImage after = gElementList.RenderCard(WholeCardRect());
+    for (const CardRect& r : {picture, shape})
+        EXPECT_EQ(after.copy(r.Left, r.Top, r.Width, r.Height), before.copy(r.Left, r.Top, r.Width, r.Height));
+    EXPECT_EQ(after.pixelColor(315, 210), QColor(Qt::black)) << "the copy shows its own picture";
+    EXPECT_EQ(after.pixelColor(520, 320), QColor(Qt::red)) << "the copy shows its own colour";
+}
+
+// After the program state reset the card is empty and unsized: nothing is drawn,
+// nothing is selected, and a card size must be chosen again.
+TEST_F(CardState, AResetLeavesAnEmptyUnsizedCard)
+{
+    gCardSize = kCardSize90x55;
+    gElements = {MakeShapeElement(kKindRectangle, {0, 0, 900, 550}, 0x000000)};
+    gElementList.SetSelectedElement(1, ElementAt(1));
     gZoomPercent = 50;
-    gLastSelectionRect = {1, 2, 3, 4};
-    StateTest::SetUp();
-    EXPECT_TRUE(gElements.empty());
-    EXPECT_EQ(gSelectedElement, 0);
-    EXPECT_TRUE(gCardSize.isEmpty());
-    EXPECT_EQ(gZoomPercent, 0);
-    EXPECT_EQ(gLastSelectionRect, CardRect{});
+    ASSERT_NE(gElementList.RenderCard(WholeCardRect()).pixelColor(5, 5), QColor(Qt::white));
+
+    ResetProgramState();
+    EXPECT_EQ(WholeCardRect(), CardRect{}) << "no card size";
+    EXPECT_TRUE(gElementList.RenderCard(WholeCardRect()).isNull()) << "nothing to draw on";
+    EXPECT_EQ(gElementList.SelectedIndex(), 0);
+    EXPECT_EQ(gElementList.CopyLastElement(), CardElement()) << "no element left";
+    gCardSize = kCardSize90x55;
+    const QImage card = gElementList.RenderCard(WholeCardRect());
+    EXPECT_EQ(card.size(), QSize(900, 550));
+    QImage white(card.size(), card.format());
+    white.fill(Qt::white);
+    EXPECT_EQ(card, white);
 }

@@ -404,3 +404,27 @@ TEST_F(CardRendering, RedrawWholeCardRendersTheCardSizeAtAnyZoom)
     SetCardCanvas(nullptr);
     RedrawWholeCard(); // no canvas: nothing to do, nothing breaks
 }
+
+TEST_F(CardRendering, RegionOfATranslucentTurnedPhotoEqualsTheSameCropOfTheWholeCard)
+{
+    // A photo-like picture (smooth colours with fine detail), faded and turned, then
+    // stretched onto the card: every edge pixel of its scaled copy must come out the
+    // same whichever region is drawn.
+    QImage photo(173, 117, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * x + y) % 256, (y * 11 + x / 3) % 256));
+    CardElement picture = Picture({97, 61, 413, 287}, Encoded(photo));
+    picture.Opacity = 57;
+    picture.Rotation = 33;
+    picture.ProcessedPicture = PreparePicture(picture);
+    gCardSize = kCardSize90x55;
+    gElements = {Shape(kKindRectangle, {0, 0, 900, 550}, 0x3366CC), picture};
+    const QImage whole = gElementList.RenderCard(WholeCardRect());
+    const CardRect regions[] = {{131, 97, 251, 163}, {97, 61, 413, 287}, {300, 200, 17, 9}, {98, 62, 1, 1}};
+    for (const CardRect& r : regions) {
+        SCOPED_TRACE(testing::Message() << r.Left << "," << r.Top << " " << r.Width << "x" << r.Height);
+        const QImage region = gElementList.RenderRegion(r, 0);
+        EXPECT_EQ(region, whole.copy(r.Left, r.Top, r.Width, r.Height));
+    }
+}

@@ -7,6 +7,7 @@
 #include "document/picture.h"
 #include "document/state.h"
 #include "platform/files.h"
+#include "platform/picturedecoder.h"
 #include "testsupport.h"
 
 using namespace cardtest;
@@ -244,4 +245,40 @@ TEST(JpegThumbnail, ReplacesTheSourceFileInPlace)
     EXPECT_FALSE(MakeJpegThumbnail(bad, target, 100, 100));
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_FALSE(MakeJpegThumbnail(dir->filePath(QStringLiteral("missing.png")), target, 100, 100));
+}
+
+TEST_F(PicturePreparation, AnEmfPictureBecomesAPictureElementOfItsSize)
+{
+    bool read = false;
+    const QByteArray emf = ReadWholeFile(FixturePath(QStringLiteral("redrectangle.emf")), &read);
+    ASSERT_TRUE(read);
+    CardElement element;
+    element.Opacity = 100;
+    ASSERT_TRUE(BuildPictureElement(element, emf, QString()));
+    EXPECT_EQ(element.Kind, kKindPicture);
+    EXPECT_EQ(element.Data, emf);
+    // Its size is the size the picture decoder renders the 100 x 50 drawing at (the
+    // EMF bounds are converted to whole pixels, within one pixel).
+    const QSize size = DecodePictureBytes(emf).size();
+    EXPECT_NEAR(size.width(), 100, 1);
+    EXPECT_NEAR(size.height(), 50, 1);
+    EXPECT_EQ(element.Rect, (CardRect{0, 0, size.width(), size.height()}));
+    EXPECT_EQ(element.FontName, QStringLiteral("%1;%2").arg(size.width()).arg(size.height()));
+
+    // Placed on a card, it draws its red rectangle.
+    gCardSize = kCardSize90x55;
+    element.Rect.Left = 10;
+    element.Rect.Top = 20;
+    gElements = {element};
+    const QImage card = gElementList.RenderCard(WholeCardRect());
+    EXPECT_EQ(Rgb(card, 60, 45), qRgb(255, 0, 0) & 0xFFFFFFu);
+    EXPECT_EQ(Rgb(card, 60, 20 + size.height() + 2), 0xFFFFFFu);
+
+    // Its thumbnail comes through the same decoder.
+    const QImage thumbnail = ImageFromBytes(MakeJpegThumbnail(emf, 40, 40));
+    ASSERT_EQ(thumbnail.width(), 40);
+    ASSERT_NEAR(thumbnail.height(), 20, 1);
+    EXPECT_GT(qRed(thumbnail.pixel(20, 10)), 200);
+    EXPECT_LT(qGreen(thumbnail.pixel(20, 10)), 60);
+    EXPECT_EQ(Rgb(card, 5, 5), 0xFFFFFFu);
 }

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QTranslator>
+#include <memory>
 #include <QLineEdit>
 
 #include "answers.h"
 #include "platform/dialogs.h"
+#include "platform/programstate.h"
+#include "platform/translations.h"
+#include "scopedhook.h"
 
 TEST(Dialogs, QuestionsAreAnsweredAndRecorded)
 {
@@ -39,4 +45,43 @@ TEST(Dialogs, ModalWindowsAreHandedToTheTest)
     EXPECT_EQ(RunModal(dialog), int(QDialog::Accepted));
     EXPECT_EQ(edit->text(), QStringLiteral("ok"));
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(Dialogs, AnswersOutliveAStateResetWhileTheirGuardLives)
+{
+    ScriptedAnswers answers;
+    answers.Answer(true);
+    ResetProgramState();
+    EXPECT_TRUE(AskYesNo(QStringLiteral("是否退出?"), QStringLiteral("询问")));
+    EXPECT_EQ(answers.asked.size(), 1);
+}
+
+TEST(InstalledHooks, TheStateResetTakesAwayWhatNoGuardHolds)
+{
+    InstalledHook<std::function<int()>>& hook = MakeHook<std::function<int()>>();
+    hook.Install([] { return 1; });
+    ResetProgramState();
+    EXPECT_FALSE(hook) << "a hook installed without a guard ends with the reset";
+    {
+        const ScopedHook<std::function<int()>> guard(hook, [] { return 2; });
+        ResetProgramState();
+        ASSERT_TRUE(hook);
+        EXPECT_EQ(hook.Get()(), 2);
+    }
+    EXPECT_FALSE(hook) << "the guard puts back what it replaced";
+    hook.Install([] { return 3; });
+    {
+        const ScopedHook<std::function<int()>> guard(hook, [] { return 4; });
+    }
+    ASSERT_TRUE(hook);
+    EXPECT_EQ(hook.Get()(), 3);
+}
+
+TEST(QtTranslations, QtsOwnButtonsSpeakChinese)
+{
+    std::unique_ptr<QTranslator> installed(InstallQtTranslations());
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+    QCoreApplication::removeTranslator(installed.get());
 }

@@ -10,8 +10,8 @@
 void ShellTest::SetUp()
 {
     StateTest::SetUp();
-    SetProgramEnder([this](int code) { endedWith << code; });
-    SetProcessStarter([](const QString&, const QStringList&) {
+    ender_.emplace(ProgramEnderHook(), [this](int code) { endedWith << code; });
+    starter_.emplace(ProcessStarterHook(), [](const QString&, const QStringList&) {
         ADD_FAILURE() << "a process was started";
         return false;
     });
@@ -21,8 +21,8 @@ void ShellTest::TearDown()
 {
     for (const QString& name : provided_)
         RegisterWindowFactory(name, {});
-    SetProgramEnder({});
-    SetProcessStarter({});
+    starter_.reset();
+    ender_.reset();
 }
 
 void ShellTest::Provide(const QString& name, NamedEntry entry)

@@ -3,10 +3,12 @@
 // starting processes, and records what the shell's named windows were asked to do.
 #include <QStringList>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "platform/dialogs.h"
 #include "shell/placeholders.h"
 #include "shell/startup.h"
+#include "scopedhook.h"
 #include "testsupport.h"
 
 class ShellTest : public StateTest {
@@ -25,6 +27,8 @@ protected:
 
 private:
     QStringList provided_;
+    std::optional<ScopedHook<ProgramEnder>> ender_;
+    std::optional<ScopedHook<ProcessStarter>> starter_;
 };
 
 // Answers a shown dialog by clicking its button of that name.

@@ -6,7 +6,7 @@
 #include "answers.h"
 #include "platform/colour.h"
 #include "shell/colourpopup.h"
-#include "shell/dialogstate.h"
+#include "shell/state.h"
 #include "testsupport.h"
 
 namespace {

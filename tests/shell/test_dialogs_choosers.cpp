@@ -8,7 +8,6 @@
 #include "answers.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
-#include "shell/dialogstate.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
 #include "shell/cardwindowsurface.h"
@@ -42,14 +41,7 @@ struct RecordingSurface : CardWindowSurface {
     }
 };
 
-class ChooserTest : public ShellTest {
-protected:
-    void TearDown() override
-    {
-        SetCardWindowSurface(nullptr);
-        ShellTest::TearDown();
-    }
-};
+class ChooserTest : public ShellTest {};
 
 TEST_F(ChooserTest, SaveChoiceLeavesItsWord)
 {
@@ -229,7 +221,7 @@ TEST_F(ChooserTest, WindowPictureRemoveChooseCancelAndUnreadable)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.button + " " + c.chosen.toStdString());
         RecordingSurface surface;
-        SetCardWindowSurface(&surface);
+        const ScopedHook<CardWindowSurface*> installed(CardWindowSurfaceHook(), &surface);
         gWindowShape.picture = "old shape";
         gWindowShape.transparentColour = 0x00FF00FF;
         ScriptedAnswers answers;

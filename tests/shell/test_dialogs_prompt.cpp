@@ -7,6 +7,7 @@
 
 #include "answers.h"
 #include "document/paperproject.h"
+#include "shell/projectfiles.h"
 #include "document/state.h"
 #include "platform/files.h"
 #include "shell/startup.h"

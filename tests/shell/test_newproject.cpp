@@ -4,9 +4,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 #include "answers.h"
 #include "document/paperproject.h"
+#include "shell/projectfiles.h"
 #include "document/state.h"
 #include "platform/files.h"
 #include "platform/programstate.h"
@@ -14,7 +17,6 @@
 #include "shell/folderlisting.h"
 #include "shell/newproject.h"
 #include "shell/pickers.h"
-#include "shell/startstate.h"
 #include "shell/state.h"
 #include "startsupport.h"
 
@@ -156,6 +158,9 @@ TEST_F(NewProjectTest, SizeButtonsSetTheirSizes)
 
 TEST_F(NewProjectTest, LeavingWithoutAChoiceEndsTheProgram)
 {
+    ScriptedAnswers answers;
+    answers.Answer(true);
+    answers.Answer(true);
     {
         CardSizeDialog dialog;
         dialog.show();
@@ -169,6 +174,36 @@ TEST_F(NewProjectTest, LeavingWithoutAChoiceEndsTheProgram)
     }
     EXPECT_EQ(endedWith, (QList<int>{0, 0}));
     EXPECT_TRUE(gCardSize.isEmpty());
+}
+
+// Esc and the window system's close (its close box, Alt+F4) ask the exit question first;
+// "否" keeps the dialog open and the program running.
+TEST_F(NewProjectTest, LeavingAsksTheExitQuestionAndNoKeepsTheDialog)
+{
+    const QString question = QStringLiteral("是否要退出Veltrane名片设计系统?");
+    const std::function<void(QDialog&)> ways[] = {
+        [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+        [](QDialog& d) { d.close(); },
+    };
+    for (const auto& leave : ways) {
+        for (const bool paper : {false, true}) {
+            std::unique_ptr<QDialog> dialog;
+            if (paper)
+                dialog = std::make_unique<NewPaperCardDialog>();
+            else
+                dialog = std::make_unique<CardSizeDialog>();
+            SCOPED_TRACE(dialog->objectName().toStdString());
+            dialog->show();
+            ScriptedAnswers answers;
+            answers.Answer(false);
+            leave(*dialog);
+            ASSERT_EQ(answers.asked.size(), 1);
+            EXPECT_EQ(answers.asked[0].text, question);
+            EXPECT_EQ(answers.asked[0].title, QStringLiteral("询问"));
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_TRUE(endedWith.isEmpty());
+        }
+    }
 }
 
 TEST_F(NewProjectTest, ImportCancelledOrDamagedKeepsTheDialogOpen)

@@ -5,12 +5,11 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include "answers.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
-#include "shell/dialogstate.h"
+#include "platform/picturedecoder.h"
 #include "shell/picturefiles.h"
 #include "shell/picturesources.h"
 #include "shell/state.h"
@@ -21,19 +20,7 @@ namespace {
 // A tiny EMF drawn by hand: header, a red solid brush, a 100 x 50 rectangle, end.
 QByteArray RedRectangleEmf()
 {
-    QByteArray out;
-    auto put = [&out](std::initializer_list<qint32> words) {
-        for (qint32 w : words) {
-            const qint32 le = qToLittleEndian(w);
-            out.append(reinterpret_cast<const char*>(&le), 4);
-        }
-    };
-    put({1, 88, 0, 0, 99, 49, 0, 0, 2645, 1322, 0x464D4520, 0x10000, 168, 5, 2, 0, 0, 0, 1024, 768, 270, 203});
-    put({39, 24, 1, 0, 0x000000FF, 0}); // brush 1: solid red (0x00BBGGRR)
-    put({37, 12, 1});                   // select it
-    put({43, 24, 0, 0, 99, 49});        // rectangle
-    put({14, 20, 0, 16, 20});           // end of file
-    return out;
+    return ReadWholeFile(FixturePath(QStringLiteral("redrectangle.emf")));
 }
 
 QByteArray Picture(const QColor& colour, const char* format)
@@ -150,7 +137,7 @@ TEST_F(PictureSourceTest, ListedFormatsDependOnTheOpenDesigner)
 
 TEST_F(PictureSourceTest, EmfAndTiffDecodeToTheirPixels)
 {
-    const QImage emf = DecodePicture(RedRectangleEmf());
+    const QImage emf = DecodePictureBytes(RedRectangleEmf());
     ASSERT_FALSE(emf.isNull());
     EXPECT_EQ(emf.format(), QImage::Format_ARGB32);
     EXPECT_EQ(emf.pixelColor(emf.width() / 2, emf.height() / 2), QColor(Qt::red));
@@ -158,11 +145,11 @@ TEST_F(PictureSourceTest, EmfAndTiffDecodeToTheirPixels)
     QImage indexed(8, 8, QImage::Format_Indexed8);
     indexed.setColorTable({qRgb(10, 200, 30)});
     indexed.fill(0);
-    const QImage tiff = DecodePicture(ImageToBytes(indexed, "TIFF"));
+    const QImage tiff = DecodePictureBytes(ImageToBytes(indexed, "TIFF"));
     ASSERT_FALSE(tiff.isNull());
     EXPECT_EQ(tiff.format(), QImage::Format_ARGB32) << "palette pictures become 32-bit";
     EXPECT_EQ(tiff.pixelColor(4, 4), QColor(10, 200, 30));
-    EXPECT_TRUE(DecodePicture("no picture").isNull());
+    EXPECT_TRUE(DecodePictureBytes("no picture").isNull());
 }
 
 TEST_F(PictureSourceTest, JpegOnWhiteTurnsTransparencyWhite)

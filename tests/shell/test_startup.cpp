@@ -8,13 +8,13 @@
 #include <QUrl>
 
 #include "answers.h"
+#include "platform/desktop.h"
 #include "platform/settings.h"
 #include "platform/programstate.h"
 #include "shell/modechooser.h"
 #include "shell/newproject.h"
 #include "shell/picturesources.h"
 #include "shell/splash.h"
-#include "shell/startstate.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
 #include "startsupport.h"
@@ -171,7 +171,7 @@ TEST_F(StartTest, RestartStartsOwnExecutableWithTheModeAndEnds)
 {
     QString program;
     QStringList arguments;
-    SetProcessStarter([&](const QString& p, const QStringList& a) {
+    const ScopedHook<ProcessStarter> starter(ProcessStarterHook(), [&](const QString& p, const QStringList& a) {
         program = p;
         arguments = a;
         return true;
@@ -184,7 +184,8 @@ TEST_F(StartTest, RestartStartsOwnExecutableWithTheModeAndEnds)
 
 TEST_F(StartTest, FailedRestartSaysSoAndKeepsTheProgram)
 {
-    SetProcessStarter([](const QString&, const QStringList&) { return false; });
+    const ScopedHook<ProcessStarter> starter(ProcessStarterHook(),
+                                             [](const QString&, const QStringList&) { return false; });
     ScriptedAnswers answers;
     RestartWithMode(1);
     EXPECT_TRUE(endedWith.isEmpty());
@@ -224,6 +225,24 @@ TEST_F(StartTest, LinkButtonsOpenTheConfiguredPages)
     EXPECT_EQ(recorder.urls[2], QUrl(QStringLiteral("https://cards.test/home")));
     EXPECT_EQ(window.findChild<HyperlinkBox*>(QStringLiteral("超级链接框1"))->Address(),
               QStringLiteral("https://cards.test/home"));
+}
+
+// With no viewer on the desktop the link still answers: a "提示" box names the page.
+TEST_F(StartTest, ALinkNoViewerTakesIsReportedWithItsAddress)
+{
+    QList<QUrl> tried;
+    const ScopedHook<AddressOpener> noViewer(AddressOpenerHook(), [&](const QUrl& url) {
+        tried << url;
+        return false;
+    });
+    ModeChooserWindow window;
+    ScriptedAnswers answers;
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("超级按钮2")), Qt::LeftButton);
+    ASSERT_EQ(tried.size(), 1);
+    ASSERT_EQ(answers.asked.size(), 1);
+    EXPECT_EQ(answers.asked[0].kind, AskKind::Message);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("提示"));
+    EXPECT_TRUE(answers.asked[0].text.contains(WebAddress(WebLinkKind::HomePage)));
 }
 
 #include "test_startup.moc"

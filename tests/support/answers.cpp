@@ -5,8 +5,8 @@
 #include <QDialog>
 
 ScriptedAnswers::ScriptedAnswers()
-{
-    SetAskResponder([this](const AskRequest& request) {
+    : askHook_(AskResponderHook(),
+               [this](const AskRequest& request) {
         asked.append(request);
         if (request.kind == AskKind::Message)
             return AskAnswer{true, {}};
@@ -17,8 +17,8 @@ ScriptedAnswers::ScriptedAnswers()
         AskAnswer answer = answers_.front();
         answers_.pop_front();
         return answer;
-    });
-    SetModalResponder([this](QDialog& dialog) {
+    }),
+      modalHook_(ModalResponderHook(), [this](QDialog& dialog) {
         if (modals_.empty()) {
             ADD_FAILURE() << "unexpected modal window: " << dialog.objectName().toStdString();
             return int(QDialog::Rejected);
@@ -26,13 +26,12 @@ ScriptedAnswers::ScriptedAnswers()
         ModalResponder handler = modals_.front();
         modals_.pop_front();
         return handler(dialog);
-    });
+    })
+{
 }
 
 ScriptedAnswers::~ScriptedAnswers()
 {
-    SetAskResponder({});
-    SetModalResponder({});
     EXPECT_TRUE(answers_.empty()) << answers_.size() << " queued answers were not asked for";
     EXPECT_TRUE(modals_.empty()) << modals_.size() << " queued modal handlers were not used";
 }

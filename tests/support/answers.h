@@ -1,12 +1,13 @@
 #pragma once
 // Answers the program's modal questions in tests and records what was asked.
-// While an object lives, every AskYesNo/ShowMessage/AskText/AskFolder/... call takes
+// While an object lives (kept through program state resets), every AskYesNo/ShowMessage/AskText/AskFolder/... call takes
 // the next queued answer (a Message needs none) and RunModal hands the dialog to the
 // queued modal handler. Unanswered questions fail the test and answer "cancel".
 #include <QList>
 #include <deque>
 
 #include "platform/dialogs.h"
+#include "scopedhook.h"
 
 class ScriptedAnswers {
 public:
@@ -26,4 +27,6 @@ public:
 private:
     std::deque<AskAnswer> answers_;
     std::deque<ModalResponder> modals_;
+    ScopedHook<AskResponder> askHook_;
+    ScopedHook<ModalResponder> modalHook_;
 };

@@ -1,0 +1,47 @@
+#include "document/elementbuilders.h"
+
+#include "document/textboard.h"
+
+CardElement MakeTextElement(CardRect rect, const QString& content, TextAlignment alignment, const QString& face,
+                            int points, const QString& style, int32_t bgr)
+{
+    CardElement e;
+    e.Kind = kKindText;
+    e.Rect = rect;
+    e.Content = content;
+    e.Data = DataFromAlignment(alignment);
+    e.FontName = face;
+    e.FontSize = points;
+    e.FontStyle = style;
+    e.Colour = bgr;
+    return e;
+}
+
+CardElement FitTextBox(CardElement text)
+{
+    const TextBoxLayout box = MeasureTextBox(text);
+    text.Rect.Width = box.width;
+    text.Rect.Height = box.height;
+    return text;
+}
+
+CardElement MakeShapeElement(const QString& kind, CardRect rect, int32_t bgr, int alpha)
+{
+    CardElement e;
+    e.Kind = kind;
+    e.Rect = rect;
+    e.Colour = bgr;
+    e.Opacity = alpha;
+    return e;
+}
+
+CardElement MakePictureElement(CardRect rect, const QByteArray& bytes, int opacity, int rotation)
+{
+    CardElement e;
+    e.Kind = kKindPicture;
+    e.Rect = rect;
+    e.Data = bytes;
+    e.Opacity = opacity;
+    e.Rotation = rotation;
+    return e;
+}

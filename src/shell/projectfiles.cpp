@@ -1,0 +1,99 @@
+#include "shell/projectfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "document/canvas.h"
+#include "document/elementlist.h"
+#include "document/paperproject.h"
+#include "document/state.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+
+namespace {
+
+// A name typed for a project file; it may not lead out of the chosen folder.
+bool IsPlainFileName(const QString& name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QStringLiteral(".."));
+}
+
+} // namespace
+
+InstalledHook<OverwriteQuestion>& OverwriteQuestionHook()
+{
+    static InstalledHook<OverwriteQuestion>& hook = MakeHook<OverwriteQuestion>();
+    return hook;
+}
+
+OverwriteQuestion SetOverwriteQuestion(OverwriteQuestion question)
+{
+    return OverwriteQuestionHook().Install(std::move(question));
+}
+
+bool AskOverwrite(const QString& path)
+{
+    if (const OverwriteQuestion& question = OverwriteQuestionHook().Get())
+        return question(path);
+    if (!QFileInfo::exists(path))
+        return true;
+    return AskYesNo(QStringLiteral("发现相同文件:\r\n") + path + QStringLiteral("\r\n是否要进行覆盖?"),
+                    QStringLiteral("提示"));
+}
+
+QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, const QString& extension)
+{
+    QString name;
+    for (;;) {
+        bool ok = false;
+        name = AskText(prompt, QString(), QString(), &ok);
+        if (!ok)
+            return {};
+        if (name.isEmpty())
+            ShowMessage(kEmptyFileNameMessage, QStringLiteral("提示"));
+        else if (!IsPlainFileName(name))
+            ShowMessage(QStringLiteral("文件名不能包含 / \\ 或 .."), QStringLiteral("提示"));
+        else
+            break;
+    }
+    const QString folder = AskFolder(folderTitle);
+    if (folder.isEmpty())
+        return {};
+    const QString path = QDir(folder).filePath(name + extension);
+    if (!AskOverwrite(path)) {
+        ShowMessage(QStringLiteral("用户取消操作,保存失败"));
+        return {};
+    }
+    return path;
+}
+
+void SavePaperProject()
+{
+    const QString path = AskProjectSavePath(QStringLiteral("请输入保存后项目的文件名"),
+                                            QStringLiteral("请选择项目保存到的目录"), QStringLiteral(".vtb"));
+    if (path.isEmpty())
+        return;
+    if (CardCanvas* canvas = CurrentCardCanvas())
+        canvas->LoadSelectionIntoPanel();
+    const QByteArray file = BuildPaperProjectFile(gElements, gCardSize, RenderProjectPreview());
+    const bool saved = !file.isEmpty() && WriteFileAtomically(path, file);
+    ShowMessage(saved ? QStringLiteral("恭喜,保存成功") : QStringLiteral("保存失败,请重试"));
+}
+
+bool LoadPaperProject(const QString& path)
+{
+    bool readable = false;
+    const QByteArray bytes = ReadWholeFile(path, &readable);
+    ElementVector elements;
+    QString cardSize;
+    if (!readable || !ReadPaperProjectFile(bytes, elements, cardSize)) {
+        ShowMessage(kDamagedProjectMessage, QStringLiteral("错误"));
+        return false;
+    }
+    PrepareMissingPictures(elements);
+    gElements = std::move(elements);
+    gCardSize = cardSize;
+    RedrawWholeCard();
+    return true;
+}

@@ -1,0 +1,62 @@
+// The look shared by the program's own windows: dragging a frameless window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "shell/windowlook.h"
+#include "testsupport.h"
+
+namespace {
+
+void Send(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+class WindowDragTest : public StateTest {};
+
+} // namespace
+
+// Without a window manager the system's move is refused: the window follows the
+// pointer from the press on its picture to the release, and stays put after it.
+TEST_F(WindowDragTest, AFramelessWindowFollowsThePointerWhereTheSystemMoveIsRefused)
+{
+    ShapedDialog dialog(QStringLiteral("DragDialog"), QSize(300, 200), kKeyMagenta, QStringLiteral("拖动"));
+    dialog.move(100, 80);
+    dialog.show();
+    const QPoint start = dialog.pos();
+    const QPoint press = dialog.mapToGlobal(QPoint(60, 20));
+    Send(&dialog, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    Send(&dialog, QEvent::MouseMove, press + QPoint(15, 7), Qt::NoButton, Qt::LeftButton);
+    Send(&dialog, QEvent::MouseMove, press + QPoint(35, 22), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.pos(), start + QPoint(35, 22));
+    Send(&dialog, QEvent::MouseButtonRelease, press + QPoint(35, 22), Qt::LeftButton, Qt::NoButton);
+    Send(&dialog, QEvent::MouseMove, press + QPoint(90, 90), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(dialog.pos(), start + QPoint(35, 22)) << "the release ends the move";
+}
+
+// A control that hands its press to its window (a title area) moves the window too.
+TEST_F(WindowDragTest, APressOnATitleControlMovesItsWindow)
+{
+    class TitleArea : public QLabel {
+    public:
+        using QLabel::QLabel;
+
+    protected:
+        void mousePressEvent(QMouseEvent* event) override { MoveWindowOnPress(window(), event); }
+    };
+    QWidget window(nullptr, Qt::FramelessWindowHint | Qt::Window);
+    window.setGeometry(50, 60, 300, 200);
+    auto* title = new TitleArea(QStringLiteral("标题"), &window);
+    title->setGeometry(0, 0, 300, 40);
+    window.show();
+    const QPoint start = window.pos();
+    const QPoint press = title->mapToGlobal(QPoint(10, 10));
+    Send(title, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    Send(title, QEvent::MouseMove, press + QPoint(-20, 40), Qt::NoButton, Qt::LeftButton);
+    Send(title, QEvent::MouseButtonRelease, press + QPoint(-20, 40), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(window.pos(), start + QPoint(-20, 40));
+}

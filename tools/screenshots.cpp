@@ -1,0 +1,147 @@
+// Writes a picture of every start-up window and shell dialog into a folder, for
+// looking at the program's look without a display: screenshots <folder>. It runs
+// on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QListWidget>
+#include <QPainter>
+#include <QTimer>
+#include <cstdio>
+
+#include "platform/files.h"
+#include "platform/fonts.h"
+#include "platform/programstate.h"
+#include "shell/cameracapture.h"
+#include "shell/colourpopup.h"
+#include "shell/modechooser.h"
+#include "shell/newproject.h"
+#include "shell/pickers.h"
+#include "shell/picturesources.h"
+#include "shell/prompt.h"
+#include "shell/smalldialogs.h"
+#include "shell/splash.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+
+namespace {
+
+class Screenshots {
+public:
+    explicit Screenshots(const QString& folder) : folder_(folder) {}
+
+    // Shows the window, lets it paint, and writes what shows of it (its mask
+    // applied, on grey) as <name>.png.
+    void Save(QWidget& window, const QString& name)
+    {
+        window.show();
+        QEventLoop settle;
+        QTimer::singleShot(50, &settle, &QEventLoop::quit);
+        settle.exec();
+        QImage shot(window.size(), QImage::Format_RGB32);
+        shot.fill(QColor(90, 90, 90));
+        QPainter p(&shot);
+        if (!window.mask().isEmpty())
+            p.setClipRegion(window.mask());
+        p.drawPixmap(0, 0, window.grab());
+        p.end();
+        const QString path = folder_.filePath(name + QStringLiteral(".png"));
+        if (!shot.save(path)) {
+            std::fprintf(stderr, "screenshots: could not write %s\n", qPrintable(path));
+            failed_ = true;
+        }
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    QDir folder_;
+    bool failed_ = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: screenshots <folder>\n");
+        return 2;
+    }
+    InstallFontSubstitutions();
+    QApplication::setFont(SongFont(9));
+    ResetProgramState();
+    SetProgramEnder([](int) {}); // leaving a dialog must not end the tool
+    if (!QDir().mkpath(QString::fromLocal8Bit(argv[1])))
+        return 1;
+    Screenshots shots(QString::fromLocal8Bit(argv[1]));
+    {
+        ModeChooserWindow window;
+        shots.Save(window, QStringLiteral("modechooser"));
+        window.ShowPaperCardHint();
+        shots.Save(window, QStringLiteral("modechooser_paper"));
+        window.ShowECardHint();
+        shots.Save(window, QStringLiteral("modechooser_ecard"));
+    }
+    {
+        SplashWindow splash;
+        shots.Save(splash, QStringLiteral("splash"));
+    }
+    {
+        NewPaperCardDialog dialog;
+        shots.Save(dialog, QStringLiteral("newpaper"));
+        dialog.findChild<QComboBox*>(QStringLiteral("组合框1"))->setCurrentIndex(0);
+        for (int row = 0; row < 3; ++row) {
+            dialog.findChild<QListWidget*>(QStringLiteral("列表框1"))->setCurrentRow(row);
+            shots.Save(dialog, QStringLiteral("newpaper_template%1").arg(row));
+        }
+    }
+    {
+        NewECardDialog dialog;
+        shots.Save(dialog, QStringLiteral("newecard"));
+    }
+    {
+        CardSizeDialog dialog;
+        shots.Save(dialog, QStringLiteral("cardsize"));
+    }
+    {
+        NewPaperCardDialog owner;
+        OpenProjectDialog dialog;
+        dialog.Folders()->SetFolder(ProgramDir() + QStringLiteral("/sample/vtb/商务经典"));
+        dialog.Files()->setCurrentRow(1);
+        shots.Save(dialog, QStringLiteral("openproject"));
+    }
+    {
+        FilePickerDialog dialog;
+        shots.Save(dialog, QStringLiteral("filepicker"));
+    }
+    gPromptMessage = QStringLiteral("发现相同文件:\r\n/home/user/名片/张三.vtb\r\n是否要进行覆盖?");
+    gDialogNumber = 0;
+    { PromptDialog d; shots.Save(d, QStringLiteral("prompt")); }
+    gDialogText = QStringLiteral("北京示例科技有限公司\r\n张三  总经理");
+    { TextInputDialog d; shots.Save(d, QStringLiteral("textinput")); }
+    { SaveChoiceDialog d; shots.Save(d, QStringLiteral("savechoice")); }
+    { BatchSourceDialog d; shots.Save(d, QStringLiteral("batchsource")); }
+    { DatabaseSourceDialog d; shots.Save(d, QStringLiteral("databasesource")); }
+    { PictureSourceDialog d; shots.Save(d, QStringLiteral("picturesource")); }
+    gDialogText = QStringLiteral("1");
+    { WindowPictureDialog d; shots.Save(d, QStringLiteral("windowpicture")); }
+    gPictureFolder = ProgramPath(QStringLiteral("pic/背景"));
+    { FolderPictureBrowserWindow d; shots.Save(d, QStringLiteral("folderbrowser")); }
+    { PictureLibraryWindow d; shots.Save(d, QStringLiteral("library")); }
+    { CameraCaptureWindow d; shots.Save(d, QStringLiteral("camera")); }
+    {
+        QWidget owner;
+        owner.resize(200, 100);
+        auto* picker = new ColourPicker(&owner);
+        picker->setGeometry(10, 10, 40, 16);
+        picker->SetColour(0x007F7F7F);
+        owner.show();
+        ShowColourPopup(0, 0, &owner, picker);
+        shots.Save(*OpenColourPopup(), QStringLiteral("colourpopup"));
+        delete OpenColourPopup();
+    }
+    return shots.Failed() ? 1 : 0;
+}
