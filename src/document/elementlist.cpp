@@ -113,9 +113,12 @@ bool DrawShape(QPainter& painter, const QRectF& box, const CardElement& element)
 
 bool DrawPicture(QPainter& painter, const QRectF& box, const CardElement& element)
 {
-    const QImage picture =
-        DecodePicture(element.ProcessedPicture.isEmpty() ? element.Data : element.ProcessedPicture);
+    const bool prepared = !element.ProcessedPicture.isEmpty();
+    const QImage picture = DecodePicture(prepared ? element.ProcessedPicture : element.Data);
     if (picture.isNull())
+        return false;
+    // A turn too large to prepare leaves the picture undrawn, as an undecodable one.
+    if (!prepared && element.Rotation != 0 && !RotatedCanvasSize(picture.size(), element.Rotation).isValid())
         return false;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(box, picture);
