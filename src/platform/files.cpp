@@ -132,28 +132,35 @@ QByteArray ReadWholeFile(const QString& path, bool* ok, qint64 limit)
     return std::move(read.bytes);
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
+QString SaveTarget(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty())
-        return false;
-    QString target = path;
+        return {};
     struct stat name {};
-    if (::lstat(native.constData(), &name) == 0) {
-        // Whatever the name leads to must be a regular file: a device or a pipe
-        // would be replaced by a regular file, and so would a link to nothing.
-        struct stat info {};
-        if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-            return false;
-        if (S_ISLNK(name.st_mode)) {
-            // The file the link names is replaced; the link stays.
-            char* resolved = ::realpath(native.constData(), nullptr);
-            if (!resolved)
-                return false;
-            target = QFile::decodeName(resolved);
-            ::free(resolved);
-        }
-    }
+    if (::lstat(native.constData(), &name) != 0)
+        return path; // a new file
+    // Whatever the name leads to must be a regular file: a device or a pipe would be
+    // replaced by a regular file, and so would a link to nothing.
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    if (!S_ISLNK(name.st_mode))
+        return path;
+    // The file the link names is replaced; the link stays.
+    char* resolved = ::realpath(native.constData(), nullptr);
+    if (!resolved)
+        return {};
+    const QString target = QFile::decodeName(resolved);
+    ::free(resolved);
+    return target;
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    const QString target = SaveTarget(path);
+    if (target.isEmpty())
+        return false;
     QSaveFile file(target);
     // Unbuffered, so a short write (disk full, size limit) shows in write()'s count:
     // a buffered flush inside commit() can lose it and report success.

@@ -47,11 +47,15 @@ bool IsRegularFileTarget(const QString& path);
 // it could be read.
 QByteArray ReadWholeFile(const QString& path, bool* ok = nullptr, qint64 limit = kProjectFileLimit);
 
+// The file a save to path writes: path itself (existing or new), or the regular
+// file a link names; empty when the save is refused (path is, or links to, anything
+// but a regular file, or links to nothing).
+QString SaveTarget(const QString& path);
+
 // Writes a whole file through a temporary file that replaces the target only when
-// everything was written: the old file stays intact on any failure. A target that is
-// a link to a regular file is written to the file the link names and the link stays;
-// a target that is (or links to) anything but a regular file, or a link to nothing,
-// is refused and left as it was.
+// everything was written: the old file stays intact on any failure. The file
+// written is the one SaveTarget names (through a link, the file it names, and
+// the link stays); a refused target is left as it was.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Makes a write beyond the process's file-size limit fail with an error instead of

@@ -123,6 +123,8 @@ TEST_F(UserFiles, SavesGoThroughLinksToRegularFilesOnly)
 {
     Write(QStringLiteral("real.vtb"), "old card");
     Link(QStringLiteral("real.vtb"), QStringLiteral("link.vtb"));
+    EXPECT_EQ(SaveTarget(Path(QStringLiteral("link.vtb"))), QFileInfo(Path(QStringLiteral("real.vtb"))).canonicalFilePath());
+    EXPECT_EQ(SaveTarget(Path(QStringLiteral("new.vtb"))), Path(QStringLiteral("new.vtb")));
     ASSERT_TRUE(WriteFileAtomically(Path(QStringLiteral("link.vtb")), "new card"));
     EXPECT_EQ(TypeOf(QStringLiteral("link.vtb")), mode_t(S_IFLNK));
     EXPECT_EQ(QFileInfo(Path(QStringLiteral("link.vtb"))).symLinkTarget(), Path(QStringLiteral("real.vtb")));
@@ -161,6 +163,7 @@ TEST_F(UserFiles, SavesGoThroughLinksToRegularFilesOnly)
         refused.push_back({"null", "null", S_IFCHR});
     }
     for (const Refused& r : refused) {
+        EXPECT_TRUE(SaveTarget(Path(QString::fromLatin1(r.name))).isEmpty()) << r.name;
         EXPECT_FALSE(WriteFileAtomically(Path(QString::fromLatin1(r.name)), "card")) << r.name;
         EXPECT_EQ(TypeOf(QString::fromLatin1(r.inspect)), r.type) << r.name;
     }
