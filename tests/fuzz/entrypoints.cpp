@@ -54,7 +54,9 @@ bool ReadPaperProjectBytes(const QByteArray& bytes)
 {
     ElementVector elements;
     QString cardSize;
-    if (!ReadPaperProjectFile(bytes, elements, cardSize))
+    // Enciphered bytes rarely pass the cipher's check by chance: plain containers
+    // reach the table reader behind it.
+    if (!ReadPaperProjectFile(bytes, elements, cardSize) && !ReadPaperProjectContainer(bytes, elements, cardSize))
         return false;
     for (CardElement& e : elements)
         if (ClassifyKind(e.Kind) == ElementFamily::Picture && e.ProcessedPicture.isEmpty())

@@ -13,8 +13,8 @@ bool ReadContainerBytes(const QByteArray& bytes);
 bool ReadTableBytes(const QByteArray& bytes);
 // The project cipher under both algorithms.
 bool DecipherBytes(const QByteArray& bytes);
-// A whole paper project file; an accepted one has its pictures prepared as a load
-// prepares them.
+// A whole paper project file, or its plain container (the bytes behind the cipher);
+// an accepted one has its pictures prepared as a load prepares them.
 bool ReadPaperProjectBytes(const QByteArray& bytes);
 // A picture placed on the card: built into an element, then prepared with the
 // opacity and rotation given by the first two bytes (the rest is the picture).
