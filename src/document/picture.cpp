@@ -73,6 +73,9 @@ QByteArray PrepareUncached(const CardElement& element)
     QImage image = ImageFromBytes(element.Data);
     if (image.isNull())
         return {};
+    // A turn too large to make is refused before any other work on the picture.
+    if (element.Rotation != 0 && !RotatedCanvasSize(image.size(), element.Rotation).isValid())
+        return {};
     // Widened to 32-bit ARGB first, so pictures without alpha (JPEG, BMP) fade too.
     image.convertTo(QImage::Format_ARGB32);
     const int opacity = std::clamp(element.Opacity, 0, 100);
@@ -81,7 +84,7 @@ QByteArray PrepareUncached(const CardElement& element)
     if (element.Rotation != 0) {
         image = Rotate(image, element.Rotation);
         if (image.isNull())
-            return {}; // the turned picture would be too large: none is prepared
+            return {}; // no canvas could be made
     }
     return ImageToBytes(image, "PNG");
 }
