@@ -144,9 +144,13 @@ bool DrawShape(QPainter& painter, const QRectF& box, const CardElement& element)
 // straight into a region would round by where the region starts.
 bool DrawPicture(QPainter& painter, const QRectF& box, const CardElement& element)
 {
-    const QByteArray& bytes = element.ProcessedPicture.isEmpty() ? element.Data : element.ProcessedPicture;
+    const bool prepared = !element.ProcessedPicture.isEmpty();
+    const QByteArray& bytes = prepared ? element.ProcessedPicture : element.Data;
     const QImage picture = DecodePicture(bytes);
     if (picture.isNull())
+        return false;
+    // A turn too large to prepare leaves the picture undrawn, as an undecodable one.
+    if (!prepared && element.Rotation != 0 && !RotatedCanvasSize(picture.size(), element.Rotation).isValid())
         return false;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QImage scaled = ScaledPicture(bytes, box.size().toSize());

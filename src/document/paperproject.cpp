@@ -90,7 +90,8 @@ bool ReadElement(const TableStore& table, CardElement& e)
 bool ReadPaperTable(const QByteArray& tableBytes, const QByteArray& memoBytes, ElementVector& elements)
 {
     std::optional<TableStore> table = TableStore::Open(tableBytes, memoBytes);
-    if (!table || (table->FieldCount() != kOldColumnCount && table->FieldCount() != kColumnCount))
+    if (!table || (table->FieldCount() != kOldColumnCount && table->FieldCount() != kColumnCount) ||
+        table->RowCount() > kMostPaperElements)
         return false;
     for (int column = 1; column <= table->FieldCount(); ++column)
         if (!ColumnTypeFits(column, table->Fields()[size_t(column - 1)].type))

@@ -25,8 +25,12 @@ const std::vector<TableField>& PaperDatabaseFields();
 // longer than its column).
 QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& cardSize,
                                  const QByteArray& previewJpeg);
+// The most elements a paper card holds. No card drawn by hand comes near; a file
+// with more is damaged or made to exhaust memory and is refused as damaged.
+inline constexpr int kMostPaperElements = 1000;
+
 // Reads a whole file; false, with elements and cardSize untouched, when anything
-// fails a check (cipher, container, table, column types, card size).
+// fails a check (cipher, container, table, column types, element count, card size).
 bool ReadPaperProjectFile(const QByteArray& fileBytes, ElementVector& elements, QString& cardSize);
 // Tables without 修改图像数据 carry no prepared pictures: gives every picture with
 // opacity or rotation and no prepared picture one, so it shows and prints as designed.

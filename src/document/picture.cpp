@@ -28,23 +28,20 @@ void ApplyOpacity(QImage& image, int opacity)
     }
 }
 
-// Turns the picture clockwise about its centre onto a canvas that holds the turned
-// picture and has the picture's own aspect ratio; the margins are transparent.
+// Turns the picture clockwise about its centre onto a canvas of RotatedCanvasSize;
+// the margins are transparent. Null when that canvas is over the bound.
 QImage Rotate(const QImage& image, int degrees)
 {
+    const QSize size = RotatedCanvasSize(image.size(), degrees);
+    if (size.isEmpty())
+        return {};
     const double w = image.width();
     const double h = image.height();
-    const double r = degrees * kRotationPi / 180.0;
-    double cw = std::trunc(std::fabs(h * std::sin(r)) + std::fabs(w * std::cos(r)));
-    double ch = std::trunc(std::fabs(h * std::cos(r)) + std::fabs(w * std::sin(r)));
-    cw = std::max(cw, 1.0);
-    ch = std::max(ch, 1.0);
-    if (w >= h)
-        cw = std::trunc(cw / (cw / ch) * (w / h));
-    else
-        ch = std::trunc(ch / (ch / cw) * (h / w));
-
-    QImage canvas(int(cw), int(ch), QImage::Format_ARGB32);
+    const double cw = size.width();
+    const double ch = size.height();
+    QImage canvas(size, QImage::Format_ARGB32);
+    if (canvas.isNull())
+        return {};
     canvas.fill(qRgba(255, 255, 255, 0));
     QPainter painter(&canvas);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
@@ -78,17 +75,45 @@ QByteArray PrepareUncached(const CardElement& element)
     QImage image = DecodePictureBytes(element.Data);
     if (image.isNull())
         return {};
+    // A turn too large to make is refused before any other work on the picture.
+    if (element.Rotation != 0 && !RotatedCanvasSize(image.size(), element.Rotation).isValid())
+        return {};
     // Widened to 32-bit ARGB first, so pictures without alpha (JPEG, BMP) fade too.
     image.convertTo(QImage::Format_ARGB32);
     const int opacity = std::clamp(element.Opacity, 0, 100);
     if (opacity != 100)
         ApplyOpacity(image, opacity);
-    if (element.Rotation != 0)
+    if (element.Rotation != 0) {
         image = Rotate(image, element.Rotation);
+        if (image.isNull())
+            return {}; // no canvas could be made
+    }
     return ImageToBytes(image, "PNG");
 }
 
 } // namespace
+
+QSize RotatedCanvasSize(const QSize& picture, int degrees)
+{
+    if (picture.isEmpty())
+        return {};
+    // In double throughout: a thin picture turned by a right angle asks for a canvas
+    // of about width * width / height by width, far beyond what an int holds.
+    const double w = picture.width();
+    const double h = picture.height();
+    const double r = degrees * kRotationPi / 180.0;
+    double cw = std::trunc(std::fabs(h * std::sin(r)) + std::fabs(w * std::cos(r)));
+    double ch = std::trunc(std::fabs(h * std::cos(r)) + std::fabs(w * std::sin(r)));
+    cw = std::max(cw, 1.0);
+    ch = std::max(ch, 1.0);
+    if (w >= h)
+        cw = std::trunc(cw / (cw / ch) * (w / h));
+    else
+        ch = std::trunc(ch / (ch / cw) * (h / w));
+    if (!(cw * ch * 4.0 <= double(kLargestPictureBytes)))
+        return {};
+    return {int(cw), int(ch)};
+}
 
 ArgbParts SplitArgb(uint32_t argb)
 {

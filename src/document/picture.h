@@ -2,6 +2,7 @@
 // Picture preparation for card elements: building picture elements from picture
 // bytes, baking opacity and rotation into the prepared picture, and JPEG thumbnails.
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 
@@ -17,9 +18,21 @@ struct ArgbParts {
 // Splits a 0xAARRGGBB pixel into its four channels.
 ArgbParts SplitArgb(uint32_t argb);
 
+// The largest turned picture the program makes in memory (32-bit pixels): twice
+// what the picture reader decodes at most, so any picture it reads turns by any
+// angle, while a thin strip turned upright (a canvas of about width * width /
+// height by width) is refused before anything is allocated.
+inline constexpr qint64 kLargestPictureBytes = qint64(256) << 20;
+
+// The canvas a picture of that size turned by degrees (clockwise) is drawn on: it
+// holds the turned picture and has the picture's own aspect ratio. Invalid when the
+// picture is empty or the canvas would hold more than kLargestPictureBytes.
+QSize RotatedCanvasSize(const QSize& picture, int degrees);
+
 // The prepared picture of an element: its Data with Opacity (percent, clamped to
 // 0..100) and Rotation (degrees clockwise) applied, as PNG. Empty when Data is not a
-// picture (texts and shapes).
+// picture (texts and shapes) or when the turned picture would be over the bound;
+// the element then draws as an undecodable picture does.
 QByteArray PreparePicture(const CardElement& element);
 // Rebuilds ProcessedPicture of element index (1-based) of gElements; an index
 // outside 1..count does nothing.

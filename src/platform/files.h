@@ -14,8 +14,50 @@ QString UserConfigDir();
 QString UserDataDir();
 // A fresh private temporary folder, removed when the object goes.
 std::unique_ptr<QTemporaryDir> FreshTempDir();
-// Reads a whole file; ok tells whether it could be read.
-QByteArray ReadWholeFile(const QString& path, bool* ok = nullptr);
+
+// The largest files the program reads, stated once. No real card comes near: a
+// project holds a few pictures and texts, and an uncompressed picture file this
+// large is already beyond what the picture reader decodes.
+inline constexpr qint64 kProjectFileLimit = qint64(256) << 20;
+inline constexpr qint64 kPictureFileLimit = qint64(256) << 20;
+
+// Why a file was not read.
+enum class ReadRefusal {
+    None,       // read whole
+    Missing,    // no such file (or a link to nothing)
+    NotRegular, // a folder, a device, a pipe or a socket (after following links)
+    TooLarge,   // larger than the limit
+    Unreadable, // no permission, or a read error
+};
+
+struct FileBytes {
+    QByteArray bytes;
+    ReadRefusal refusal = ReadRefusal::None;
+    bool ok() const { return refusal == ReadRefusal::None; }
+};
+
+// The one way a file the user named is read: only a regular file (after following
+// links), opened without blocking (a pipe never stalls the program) and refused
+// before reading when it holds more than limit bytes.
+FileBytes ReadUserFile(const QString& path, qint64 limit);
+// Whether path names a regular file after following links (what listings offer).
+bool IsRegularFileTarget(const QString& path);
+
+// Reads a whole file through ReadUserFile with the project limit; ok tells whether
+// it could be read.
+QByteArray ReadWholeFile(const QString& path, bool* ok = nullptr, qint64 limit = kProjectFileLimit);
+
+// The file a save to path writes: path itself (existing or new), or the regular
+// file a link names; empty when the save is refused (path is, or links to, anything
+// but a regular file, or links to nothing).
+QString SaveTarget(const QString& path);
+
 // Writes a whole file through a temporary file that replaces the target only when
-// everything was written: the old file stays intact on any failure.
+// everything was written: the old file stays intact on any failure. The file
+// written is the one SaveTarget names (through a link, the file it names, and
+// the link stays); a refused target is left as it was.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Makes a write beyond the process's file-size limit fail with an error instead of
+// ending the program with a signal; start-up calls it once.
+void IgnoreFileSizeSignal();

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <algorithm>
 
+#include "platform/files.h"
+
 QStringList SortedByName(QStringList names)
 {
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
@@ -16,9 +18,13 @@ QStringList ListFilesMatching(const QString& folder, const QString& patterns)
 {
     const QStringList filters = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QStringList names;
-    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const QDir dir(folder);
+    // System entries too, so links are seen; only those that lead to a regular file
+    // are offered (never a pipe, a device, a folder or a link to nothing).
+    const QStringList files = dir.entryList(QDir::Files | QDir::System | QDir::Hidden);
     for (const QString& name : files)
-        if (filters.isEmpty() || QDir::match(filters, name)) // QDir::match ignores case
+        if ((filters.isEmpty() || QDir::match(filters, name)) // QDir::match ignores case
+            && IsRegularFileTarget(dir.filePath(name)))
             names << name;
     return SortedByName(names);
 }
