@@ -16,4 +16,3 @@ void AlignTop() {}
 void AlignBottom() {}
 void AlignHorizontalCentre() {}
 void AlignVerticalCentre() {}
-void RefreshEventList() {}
