@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "ecard/designer/actionlist.h"
 #include "ecard/designer/formhelpers.h"
 #include "ecard/designer/componentcommands.h"
 #include "shell/windowlook.h"
@@ -57,11 +58,12 @@ void ECardDesignerWindow::BuildPropertyTabs()
     pageBox_ = AddChoice(component, "组合框_层次", {QStringLiteral("所有页面")}, {52, 166, 92, 20});
     auto* adjust = MakeCommandButton(QStringLiteral("按钮888"), QStringLiteral("调整组件属性"), {8, 196, 146, 26}, component);
     connect(adjust, &QPushButton::clicked, this, [] { AdjustComponentProperties(); });
-    codeCaption_ = AddCaption(component, QStringLiteral("二维码信息:"), {8, 374, 146, 18});
+    BuildEventListGroup(component);
+    codeCaption_ = AddCaption(component, QStringLiteral("二维码信息:"), {8, 414, 146, 18});
     codeCaption_->setObjectName(QStringLiteral("标签26"));
     codeBox_ = new QPlainTextEdit(component);
     codeBox_->setObjectName(QStringLiteral("编辑框838"));
-    codeBox_->setGeometry(8, 394, 146, 84);
+    codeBox_->setGeometry(8, 432, 146, 46);
     codeBox_->setReadOnly(true);
     codeCaption_->hide();
     codeBox_->hide();

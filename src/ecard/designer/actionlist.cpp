@@ -1,0 +1,323 @@
+#include "ecard/designer/actionlist.h"
+
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "ecard/designer/actionpalette.h"
+#include "ecard/designer/designerstate.h"
+#include "ecard/designer/packedlist.h"
+#include "platform/programstate.h"
+#include "platform/textcodec.h"
+#include "shell/state.h"
+#include "shell/windowlook.h"
+
+PendingActionTarget gPendingAction;
+
+namespace {
+
+const char* const kTagProperty = "tag";
+
+struct KindInfo {
+    const char* name;
+    int parameters;
+};
+constexpr KindInfo kKinds[kActionKindCount] = {
+    {"发送邮件", 3}, {"退出程序", 0}, {"延时操作", 1}, {"弹出信息框", 2}, {"打开文件", 2},
+    {"打开文件夹", 1}, {"网络提交数据", 3}, {"浏览网页", 2}, {"多媒体播放", 2}, {"页面跳转", 1},
+};
+
+QPointer<QListWidget> gList;        // 列表框1
+QPointer<QAbstractButton> gAddButton; // 按钮1
+
+int SelectedRow()
+{
+    return gList ? gList->currentRow() : -1;
+}
+
+const CardComponent* SelectedRecord()
+{
+    return gSelectedComponent > 0 ? ComponentAt(gSelectedComponent) : nullptr;
+}
+
+// 1-based index of the component whose control is target; 0 when it is gone.
+int ComponentIndexOf(const ControlRef& target)
+{
+    if (!target)
+        return 0;
+    for (int n = 1; n <= int(gComponents.size()); ++n) {
+        if (gComponents[n - 1].control == target)
+            return n;
+    }
+    return 0;
+}
+
+void ClearScratchLists()
+{
+    gUnpackedTexts.clear();
+    gActionTexts.clear();
+}
+
+void SetPendingMode(bool replace)
+{
+    if (gAddButton)
+        gAddButton->setProperty(kTagProperty, replace ? QStringLiteral("1") : QString());
+}
+
+// Shows the palette for the component selected now; the result goes there.
+void CaptureAndShowPalette(int row, bool replace)
+{
+    const CardComponent* record = SelectedRecord();
+    gPendingAction = {record ? record->control : ControlRef(), row, replace};
+    SetPendingMode(replace);
+    ShowActionPalette(gAddButton);
+}
+
+void ResetActionListState()
+{
+    gPendingAction = PendingActionTarget();
+}
+
+[[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetActionListState);
+
+} // namespace
+
+QString ActionKindName(int tag)
+{
+    return tag >= 1 && tag <= kActionKindCount ? QString::fromUtf8(kKinds[tag - 1].name) : QString();
+}
+
+int ActionKindFromName(const QString& name)
+{
+    for (int tag = 1; tag <= kActionKindCount; ++tag) {
+        if (name == QString::fromUtf8(kKinds[tag - 1].name))
+            return tag;
+    }
+    return 0;
+}
+
+int ActionParameterCount(int tag)
+{
+    return tag >= 1 && tag <= kActionKindCount ? kKinds[tag - 1].parameters : 0;
+}
+
+QString ActionEntry::Encode() const
+{
+    return EncodeFieldList(QStringList{kind} + parameters);
+}
+
+ActionEntry ActionEntry::Decode(const QString& entry)
+{
+    QStringList fields = UnpackFieldList(entry);
+    ActionEntry result;
+    if (!fields.isEmpty())
+        result.kind = fields.takeFirst();
+    result.parameters = fields;
+    return result;
+}
+
+QString ActionRowText(const QString& entry)
+{
+    const QStringList fields = UnpackFieldList(entry);
+    return fields.isEmpty() ? QString() : fields.first();
+}
+
+void RefreshEventList()
+{
+    if (gSelectedComponent == -1 || !gList)
+        return;
+    const CardComponent* record = SelectedRecord();
+    DecodeActionList(record ? record->actions : QString());
+    gList->clear();
+    for (const QString& entry : std::as_const(gActionTexts))
+        gList->addItem(ActionRowText(entry));
+    gList->setCurrentRow(-1);
+}
+
+QString GetActionText(int row)
+{
+    const CardComponent* record = SelectedRecord();
+    DecodeActionList(record ? record->actions : QString());
+    return row >= 1 && row <= gActionTexts.size() ? gActionTexts[row - 1] : QString();
+}
+
+QString RewriteActionList(const QString& entry, int mode, int row)
+{
+    const bool inList = row >= 1 && row <= gActionTexts.size();
+    if (mode == 1 && inList)
+        gActionTexts[row - 1] = entry;
+    else if (mode == 2 && inList)
+        gActionTexts.removeAt(row - 1);
+    return EncodeActionList(gActionTexts);
+}
+
+void SwapActions(int a, int b)
+{
+    CardComponent* record = gSelectedComponent > 0 ? ComponentAt(gSelectedComponent) : nullptr;
+    if (!record)
+        return;
+    ClearScratchLists();
+    DecodeActionList(record->actions);
+    if (a < 1 || b < 1 || a > gActionTexts.size() || b > gActionTexts.size())
+        return;
+    gActionTexts.swapItemsAt(a - 1, b - 1);
+    record->actions = EncodeActionList(gActionTexts);
+    ClearScratchLists();
+    RefreshEventList();
+    if (gList)
+        gList->setCurrentRow(b - 1);
+}
+
+void MoveActionUp()
+{
+    const int s = SelectedRow();
+    if (gSelectedComponent == -1 || s <= 0)
+        return;
+    SwapActions(s + 1, s);
+}
+
+void MoveActionDown()
+{
+    const int s = SelectedRow();
+    if (gSelectedComponent == -1 || s < 0 || !gList || s + 1 >= gList->count())
+        return;
+    SwapActions(s + 1, s + 2);
+}
+
+void DeleteAction()
+{
+    const int s = SelectedRow();
+    CardComponent* record = gSelectedComponent > 0 ? ComponentAt(gSelectedComponent) : nullptr;
+    if (!record || s < 0)
+        return;
+    ClearScratchLists();
+    DecodeActionList(record->actions);
+    record->actions = RewriteActionList(QString(), 2, s + 1);
+    ClearScratchLists();
+    RefreshEventList();
+}
+
+void BeginAddAction()
+{
+    gDialogText.clear();
+    SetPendingMode(false);
+    gPendingAction = PendingActionTarget();
+    if (gSelectedComponent == -1)
+        return;
+    gDialogBytes.clear();
+    CaptureAndShowPalette(0, false);
+}
+
+void BeginEditAction()
+{
+    const int s = SelectedRow();
+    if (gSelectedComponent == -1 || s < 0)
+        return;
+    gDialogText.clear();
+    gDialogBytes = ToGb(GetActionText(s + 1));
+    gActionTexts.clear();
+    CaptureAndShowPalette(s + 1, true);
+}
+
+void ApplyEditedAction()
+{
+    if (gDialogText.startsWith(QLatin1Char('*'))) {
+        gDialogText.remove(0, 1);
+        if (gPendingAction.replace)
+            ReplaceAction();
+        else
+            AddAction();
+    }
+    gUnpackedTexts.clear();
+    gDialogText.clear();
+    gActionTexts.clear();
+}
+
+void AddAction()
+{
+    const int n = ComponentIndexOf(gPendingAction.component);
+    if (n == 0)
+        return; // the component was deleted meanwhile
+    CardComponent& record = gComponents[n - 1];
+    DecodeActionList(record.actions);
+    gActionTexts.append(gDialogText);
+    record.actions = RewriteActionList(gDialogText, 0, 0);
+    // The list shows the target: one more row, the selected row stays.
+    if (n == gSelectedComponent && gList)
+        gList->addItem(ActionRowText(gDialogText));
+}
+
+void ReplaceAction()
+{
+    const int n = ComponentIndexOf(gPendingAction.component);
+    if (n == 0)
+        return;
+    CardComponent& record = gComponents[n - 1];
+    DecodeActionList(record.actions);
+    const int row = gPendingAction.row;
+    if (row < 1 || row > gActionTexts.size())
+        return; // the row is gone: the edited action is dropped
+    record.actions = RewriteActionList(gDialogText, 1, row);
+    gUnpackedTexts.clear();
+    if (n == gSelectedComponent)
+        RefreshEventList();
+}
+
+QGroupBox* BuildEventListGroup(QWidget* page)
+{
+    auto* group = new QGroupBox(QStringLiteral("组件点击事件"), page);
+    group->setObjectName(QStringLiteral("分组框1"));
+    group->setGeometry(4, 228, 150, 184);
+
+    auto* list = new QListWidget(group);
+    list->setObjectName(QStringLiteral("列表框1"));
+    list->setGeometry(3, 14, 105, 139);
+    gList = list;
+
+    struct Command {
+        const char* name;
+        const char* caption;
+        int left;
+        void (*run)();
+    };
+    const Command commands[] = {
+        {"按钮1", "添加", 3, &BeginAddAction},
+        {"按钮2", "编辑", 48, &BeginEditAction},
+        {"按钮3", "删除", 92, &DeleteAction},
+    };
+    for (const Command& c : commands) {
+        QPushButton* button = MakeCommandButton(QString::fromUtf8(c.name), QString::fromUtf8(c.caption),
+                                                {c.left, 155, 40, 24}, group);
+        QObject::connect(button, &QPushButton::clicked, group, c.run);
+        if (c.run == &BeginAddAction) {
+            button->setProperty(kTagProperty, QString());
+            gAddButton = button;
+        }
+    }
+    const struct {
+        const char* name;
+        Qt::ArrowType arrow;
+        int top;
+        void (*run)();
+    } moves[] = {{"超级按钮20", Qt::UpArrow, 14, &MoveActionUp}, {"超级按钮21", Qt::DownArrow, 42, &MoveActionDown}};
+    for (const auto& m : moves) {
+        auto* button = new QToolButton(group);
+        button->setObjectName(QString::fromUtf8(m.name));
+        button->setArrowType(m.arrow);
+        button->setAutoRaise(true);
+        button->setGeometry(111, m.top, 23, 23);
+        QObject::connect(button, &QToolButton::clicked, group, m.run);
+    }
+    return group;
+}
+
+QListWidget* EventList()
+{
+    return gList;
+}
+
+QAbstractButton* AddActionButton()
+{
+    return gAddButton;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// Click actions of a component. A component keeps its actions in execution order
+// as one "@" packed list of entries; an entry is a "$" packed list whose first
+// field is the kind name and whose further fields are the kind's parameters.
+//
+// The 控件 page of the designer shows the selected component's actions in the
+// group 分组框1: the list 列表框1 (one row per entry, the entry's kind name, an
+// empty row for an entry without fields) and the commands 添加, 编辑, 删除, up and
+// down. 添加 and 编辑 show the action palette; the editor's OK hands its entry to
+// ApplyEditedAction, which writes it into the component and row captured when
+// 添加 or 编辑 was pressed (nowhere when that component has been deleted since).
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "ecard/designer/component.h"
+
+class QGroupBox;
+class QListWidget;
+class QAbstractButton;
+class QWidget;
+
+// The ten kinds in palette order; the number is the palette tag.
+enum class ActionKind {
+    SendMail = 1, ExitProgram, Delay, MessageBox, OpenFile, OpenFolder, SubmitData, BrowseWeb, PlayMedia, JumpToPage
+};
+inline constexpr int kActionKindCount = 10;
+
+// Name of kind tag 1..10 ("发送邮件" ...); empty for any other number.
+QString ActionKindName(int tag);
+// Tag 1..10 of a kind name; 0 for any other text.
+int ActionKindFromName(const QString& name);
+// Number of parameters an entry of the kind carries after its name.
+int ActionParameterCount(int tag);
+
+// One action: the kind name and its parameters in field order.
+struct ActionEntry {
+    QString kind;
+    QStringList parameters;
+
+    QString Encode() const;
+    // Fields of a stored entry; a damaged entry reads with what it holds.
+    static ActionEntry Decode(const QString& entry);
+};
+
+// The text a row of the event list shows for an entry: its first field, or the
+// empty text for an entry without fields.
+QString ActionRowText(const QString& entry);
+
+// --- The selected component's list ---------------------------------------------
+// Refills 列表框1 from the selected component; no row is selected afterwards.
+// With the card window selected the list stays as it is.
+void RefreshEventList();
+// A copy of entry row (1-based) of the selected component; empty outside the list.
+QString GetActionText(int row);
+// Applies one change to gActionTexts and returns the encoded list: mode 0 none,
+// 1 replace entry row by entry, 2 remove entry row (rows outside the list change
+// nothing).
+QString RewriteActionList(const QString& entry, int mode, int row);
+// Exchanges entries a and b of the selected component and selects row b.
+void SwapActions(int a, int b);
+
+// --- Commands of the group -----------------------------------------------------
+void MoveActionUp();
+void MoveActionDown();
+void DeleteAction();
+void BeginAddAction();
+void BeginEditAction();
+// The editor's OK: gDialogText is "*" + the new entry.
+void ApplyEditedAction();
+// Appends / replaces at the captured target.
+void AddAction();
+void ReplaceAction();
+
+// Where the editor's result goes: the component (by its control, which stays the
+// same while other components move in the list), the row being edited (1-based,
+// 0 when adding) and whether the result replaces that row.
+struct PendingActionTarget {
+    ControlRef component;
+    int row = 0;
+    bool replace = false;
+};
+extern PendingActionTarget gPendingAction;
+
+// Builds the group on the designer's 控件 page.
+QGroupBox* BuildEventListGroup(QWidget* page);
+// The group's list and its 添加 button while the designer exists, else nullptr.
+QListWidget* EventList();
+QAbstractButton* AddActionButton();

@@ -1,0 +1,372 @@
+#include "ecard/designer/actionpalette.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include "ecard/designer/actioneditor.h"
+#include "ecard/designer/actionlist.h"
+#include "ecard/designer/designercontrols.h"
+#include "ecard/designer/designerpictures.h"
+#include "ecard/designer/designerwindow.h"
+#include "platform/dialogs.h"
+#include "platform/imagebytes.h"
+#include "platform/programstate.h"
+#include "shell/state.h"
+#include "shell/windowlook.h"
+
+QList<ControlRef> gPaletteIcons;
+
+namespace {
+
+const char* const kTagProperty = "tag";
+constexpr int kScrollStep = 5;
+constexpr int kScrollInterval = 10;
+constexpr int kIconSide = 32;
+
+QPointer<ActionPaletteWindow> gPalette;
+
+void ResetPaletteState()
+{
+    gPaletteIcons.clear();
+}
+[[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetPaletteState);
+
+// Our pictures of the kinds that have none among the component icons, drawn on a
+// side x side transparent square.
+QImage DrawActionIcon(int tag, int side)
+{
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 32.0, side / 32.0);
+    const QColor ink(30, 74, 138), accent(232, 140, 32), paper(250, 251, 253);
+    p.setPen(QPen(ink, 2));
+    p.setBrush(paper);
+    switch (ActionKind(tag)) {
+    case ActionKind::SendMail:
+        p.drawRect(QRectF(3, 8, 26, 17));
+        p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(16, 18), QPointF(29, 8)}));
+        break;
+    case ActionKind::ExitProgram:
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(196, 48, 40), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(6, 7, 20, 20), 120 * 16, 300 * 16);
+        p.drawLine(QPointF(16, 4), QPointF(16, 16));
+        break;
+    case ActionKind::Delay:
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        p.drawLine(QPointF(16, 16), QPointF(16, 8));
+        p.setPen(QPen(accent, 2));
+        p.drawLine(QPointF(16, 16), QPointF(22, 19));
+        break;
+    case ActionKind::MessageBox:
+        p.drawRoundedRect(QRectF(3, 5, 26, 18), 3, 3);
+        p.drawPolyline(QPolygonF({QPointF(9, 23), QPointF(8, 29), QPointF(15, 23)}));
+        p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(16, 9), QPointF(16, 15));
+        p.drawPoint(QPointF(16, 19));
+        break;
+    case ActionKind::OpenFile:
+        p.drawPolygon(QPolygonF({QPointF(7, 3), QPointF(20, 3), QPointF(26, 9), QPointF(26, 29), QPointF(7, 29)}));
+        p.setPen(QPen(accent, 2));
+        for (int y : {13, 18, 23})
+            p.drawLine(QPointF(11, y), QPointF(22, y));
+        break;
+    case ActionKind::OpenFolder:
+        p.setBrush(QColor(246, 200, 90));
+        p.drawPolygon(QPolygonF({QPointF(3, 8), QPointF(12, 8), QPointF(15, 11), QPointF(29, 11), QPointF(29, 26),
+                                 QPointF(3, 26)}));
+        break;
+    case ActionKind::SubmitData:
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        p.drawLine(QPointF(4, 16), QPointF(28, 16));
+        p.drawEllipse(QRectF(11, 4, 10, 24));
+        p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(25, 29), QPointF(25, 19));
+        p.drawPolyline(QPolygonF({QPointF(21, 23), QPointF(25, 19), QPointF(29, 23)}));
+        break;
+    case ActionKind::JumpToPage:
+        p.drawRect(QRectF(4, 4, 16, 22));
+        p.drawRect(QRectF(12, 8, 16, 22));
+        p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(15, 19), QPointF(25, 19));
+        p.drawPolyline(QPolygonF({QPointF(21, 15), QPointF(25, 19), QPointF(21, 23)}));
+        break;
+    default:
+        break;
+    }
+    return picture;
+}
+
+QImage IconOfTag(int tag)
+{
+    switch (ActionKind(tag)) {
+    case ActionKind::BrowseWeb:
+        return ImageFromBytes(RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(DesignerIcon::Browser, 48), "PNG")));
+    case ActionKind::PlayMedia:
+        return ImageFromBytes(RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(DesignerIcon::Media, 48), "PNG")));
+    case ActionKind::JumpToPage:
+        return ImageFromBytes(RenderPaletteIcon(ImageToBytes(DrawActionIcon(tag, 48), "PNG")));
+    default:
+        return DrawActionIcon(tag, kIconSide);
+    }
+}
+
+// One icon of the grid: the 32 x 32 picture over its caption.
+class PaletteIcon : public QWidget {
+public:
+    PaletteIcon(ActionPaletteWindow* palette, QWidget* parent) : QWidget(parent), palette_(palette)
+    {
+        setObjectName(QStringLiteral("超级按钮2"));
+        setCursor(Qt::PointingHandCursor);
+    }
+    void Set(const QImage& icon, const QString& caption)
+    {
+        icon_ = icon;
+        caption_ = caption;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        if (underMouse())
+            p.fillRect(rect(), QColor(214, 226, 244));
+        p.drawImage(QPoint((width() - icon_.width()) / 2, 3), icon_);
+        p.setFont(SongFont(9));
+        p.setPen(QColor(30, 40, 60));
+        p.drawText(QRect(0, 36, width(), height() - 36), Qt::AlignHCenter | Qt::AlignTop, caption_);
+    }
+    void enterEvent(QEnterEvent*) override { update(); }
+    void leaveEvent(QEvent*) override { update(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            palette_->PickPaletteIcon(this);
+    }
+
+private:
+    ActionPaletteWindow* palette_;
+    QImage icon_;
+    QString caption_;
+};
+
+QImage StripArrow(bool up)
+{
+    QImage picture(12, 8, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 74, 138));
+    p.drawPolygon(up ? QPolygonF({QPointF(0, 8), QPointF(6, 0), QPointF(12, 8)})
+                     : QPolygonF({QPointF(0, 0), QPointF(6, 8), QPointF(12, 0)}));
+    return picture;
+}
+
+QImage CloseMark()
+{
+    QImage picture(12, 12, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(2, 2), QPointF(10, 10));
+    p.drawLine(QPointF(10, 2), QPointF(2, 10));
+    return picture;
+}
+
+QToolButton* TabButton(const QString& name, const QString& caption, const QRect& place, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setGeometry(place);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; }"
+                                         "QToolButton:checked { color: #1e4a8a; background: #f0f4fa;"
+                                         " border-top-left-radius: 6px; border-top-right-radius: 6px; }"));
+    return button;
+}
+
+} // namespace
+
+QByteArray RenderPaletteIcon(const QByteArray& picture)
+{
+    const QImage source = ImageFromBytes(picture);
+    if (source.isNull())
+        return {};
+    QImage board(kIconSide, kIconSide, QImage::Format_ARGB32_Premultiplied); // 临时画板
+    board.fill(Qt::transparent);
+    QPainter p(&board);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(0, 0, kIconSide, kIconSide), source);
+    p.end();
+    return ImageToBytes(board, "PNG");
+}
+
+ActionPaletteWindow::ActionPaletteWindow(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("ActionPaletteWindow"));
+    setFixedSize(201, 201);
+    background_ = DrawWindowPicture(size(), kKeyMagenta, QString());
+    ShapeByPicture(this, background_, kKeyMagenta);
+
+    actionTab_ = TabButton(QStringLiteral("图形按钮1"), QStringLiteral("点击事件"), {10, 4, 76, 36}, this);
+    actionTab_->setChecked(true);
+    componentTab_ = TabButton(QStringLiteral("图形按钮2"), QStringLiteral("组件"), {87, 4, 80, 36}, this);
+    componentTab_->hide();
+    connect(actionTab_, &QAbstractButton::clicked, this, [this] {
+        actionTab_->setChecked(true);
+        componentTab_->setChecked(false);
+        BuildPalette();
+    });
+    connect(componentTab_, &QAbstractButton::clicked, this, [this] {
+        actionTab_->setChecked(false);
+        componentTab_->setChecked(true);
+        BuildPalette();
+    });
+
+    auto* upStrip = new HoldLabel(QStringLiteral("透明标签2"), this);
+    upStrip->setGeometry(8, 37, 184, 19);
+    upStrip->SetPicture(StripArrow(true));
+    auto* downStrip = new HoldLabel(QStringLiteral("透明标签3"), this);
+    downStrip->setGeometry(8, 176, 184, 19);
+    downStrip->SetPicture(StripArrow(false));
+    auto* closeSpot = new HoldLabel(QStringLiteral("透明标签1"), this);
+    closeSpot->setGeometry(173, 8, 24, 24);
+    closeSpot->SetPicture(CloseMark());
+    connect(closeSpot, &HoldLabel::leftPressed, this, &QWidget::hide);
+
+    viewport_ = new QWidget(this);
+    viewport_->setObjectName(QStringLiteral("画板1"));
+    viewport_->setGeometry(11, 59, 178, 115);
+    content_ = new QWidget(viewport_);
+    content_->setObjectName(QStringLiteral("画板2"));
+    content_->setGeometry(0, 0, 178, 115);
+    template_ = new QWidget(content_);
+    template_->setObjectName(QStringLiteral("超级按钮2"));
+    template_->setGeometry(2, 1, 57, 55);
+    template_->hide();
+
+    upTimer_ = new QTimer(this);
+    upTimer_->setObjectName(QStringLiteral("时钟1"));
+    downTimer_ = new QTimer(this);
+    downTimer_->setObjectName(QStringLiteral("时钟2"));
+    connect(upTimer_, &QTimer::timeout, this, &ActionPaletteWindow::ScrollTowardsFirstRow);
+    connect(downTimer_, &QTimer::timeout, this, &ActionPaletteWindow::ScrollTowardsLastRow);
+    connect(upStrip, &HoldLabel::leftPressed, this, [this] {
+        if (!upTimer_->isActive())
+            upTimer_->start(kScrollInterval);
+    });
+    connect(downStrip, &HoldLabel::leftPressed, this, [this] {
+        if (!downTimer_->isActive())
+            downTimer_->start(kScrollInterval);
+    });
+    connect(upStrip, &HoldLabel::leftReleased, this, &ActionPaletteWindow::StopScrolling);
+    connect(downStrip, &HoldLabel::leftReleased, this, &ActionPaletteWindow::StopScrolling);
+
+    gPaletteIcons.clear();
+    BuildPalette();
+}
+
+void ActionPaletteWindow::BuildPalette()
+{
+    for (const ControlRef& icon : std::as_const(gPaletteIcons))
+        delete icon.data();
+    gPaletteIcons.clear();
+
+    // The component tab stays hidden and lists nothing.
+    const int count = actionTab_->isChecked() ? kActionKindCount : 0;
+    int x = 0, y = 0;
+    for (int tag = 1; tag <= count; ++tag) {
+        auto* icon = new PaletteIcon(this, content_);
+        icon->resize(template_->size());
+        if (x == 3 * (icon->width() + 3)) {
+            x = 0;
+            y += icon->height() + 3;
+        }
+        icon->move(x, y);
+        x += icon->width() + 3;
+        icon->setProperty(kTagProperty, QString::number(tag));
+        icon->Set(IconOfTag(tag), ActionKindName(tag));
+        icon->show();
+        gPaletteIcons.append(icon);
+    }
+    content_->setGeometry(0, 0, content_->width(), count > 0 ? y + template_->height() : template_->height());
+}
+
+void ActionPaletteWindow::PickPaletteIcon(QWidget* icon)
+{
+    const ECardDesignerWindow* designer = CurrentECardDesigner();
+    const auto* tabs = designer ? designer->findChild<QTabWidget*>(QStringLiteral("选择夹2")) : nullptr;
+    if (!tabs || tabs->currentIndex() != 1) {
+        gDialogText.clear();
+        gDialogBytes.clear();
+        hide();
+        return;
+    }
+    gDialogText = ActionKindName(icon->property(kTagProperty).toString().toInt());
+    hide();
+    RunActionEditor();
+    gDialogText.clear();
+    gDialogBytes.clear();
+}
+
+void ActionPaletteWindow::ScrollTowardsFirstRow()
+{
+    if (content_->height() > viewport_->height() && content_->y() + kScrollStep <= 0)
+        content_->move(content_->x(), content_->y() + kScrollStep);
+}
+
+void ActionPaletteWindow::ScrollTowardsLastRow()
+{
+    if (content_->height() > viewport_->height() && content_->y() + content_->height() > viewport_->height())
+        content_->move(content_->x(), content_->y() - kScrollStep);
+}
+
+void ActionPaletteWindow::StopScrolling()
+{
+    upTimer_->stop();
+    downTimer_->stop();
+}
+
+void ActionPaletteWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, background_);
+}
+
+void ActionPaletteWindow::mousePressEvent(QMouseEvent* event)
+{
+    MoveWindowOnPress(this, event);
+}
+
+ActionPaletteWindow* ShowActionPalette(QWidget* anchor)
+{
+    if (!gPalette) {
+        QWidget* owner = CurrentECardDesigner();
+        if (!owner && anchor)
+            owner = anchor->window();
+        gPalette = new ActionPaletteWindow(owner);
+    }
+    gPalette->show();
+    gPalette->raise();
+    if (anchor)
+        gPalette->move(anchor->mapToGlobal(QPoint(anchor->width(), anchor->height())) + QPoint(4, 8));
+    return gPalette;
+}
+
+ActionPaletteWindow* CurrentActionPalette()
+{
+    return gPalette;
+}

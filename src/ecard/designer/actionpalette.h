@@ -1,0 +1,60 @@
+#pragma once
+// ActionPaletteWindow: the small popup from which the user picks the kind of a click
+// action. 添加 and 编辑 create it once, owned by the designer, and show it beside
+// the 添加 button; a pick hides it and opens the action editor for that kind.
+// Holding the mouse on the strip above or below the icon grid scrolls the grid.
+#include <QByteArray>
+#include <QList>
+#include <QWidget>
+
+#include "ecard/designer/component.h"
+
+class QAbstractButton;
+class QTimer;
+class HoldLabel;
+
+// The icon controls of the palette's current tab, in creation order.
+extern QList<ControlRef> gPaletteIcons;
+
+// The picture stretched to 32 x 32, as PNG bytes; empty when the bytes are no picture.
+QByteArray RenderPaletteIcon(const QByteArray& picture);
+
+class ActionPaletteWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ActionPaletteWindow(QWidget* owner);
+
+    // Recreates the icons of the tab whose button is down.
+    void BuildPalette();
+    // A left release on an icon: the kind of its tag goes to the editor.
+    void PickPaletteIcon(QWidget* icon);
+    // One tick of the scroll timers (时钟1: towards the first row, 时钟2: towards
+    // the last row).
+    void ScrollTowardsFirstRow();
+    void ScrollTowardsLastRow();
+
+    QWidget* Viewport() const { return viewport_; } // 画板1
+    QWidget* Content() const { return content_; }   // 画板2
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void StopScrolling();
+
+    QImage background_;
+    QAbstractButton* actionTab_ = nullptr;    // 图形按钮1
+    QAbstractButton* componentTab_ = nullptr; // 图形按钮2
+    QWidget* viewport_ = nullptr;
+    QWidget* content_ = nullptr;
+    QWidget* template_ = nullptr;             // 超级按钮2
+    QTimer* upTimer_ = nullptr;               // 时钟1
+    QTimer* downTimer_ = nullptr;             // 时钟2
+};
+
+// Creates the palette (once per designer) and shows it at the anchor's lower right
+// corner plus (4, 8).
+ActionPaletteWindow* ShowActionPalette(QWidget* anchor);
+// The palette while it exists, else nullptr.
+ActionPaletteWindow* CurrentActionPalette();
