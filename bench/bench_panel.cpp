@@ -27,6 +27,7 @@ void FontSizeKeystroke(benchmark::State& state)
     samplecard::BuildCard();
     PaperDesignerWindow window;
     window.StartWithCurrentCard();
+    window.show();
     gZoomPercent = 100;
     window.LayOutCanvasAndRulers();
     const int index = 12;
@@ -44,7 +45,8 @@ void FontSizeKeystroke(benchmark::State& state)
             Key(box, Qt::Key_8, QStringLiteral("8"));
         erase = !erase;
     }
-    if (ElementAt(index).FontSize != 28 && ElementAt(index).FontSize != 2)
+    const int expected = erase ? 28 : 2; // the size the last keystroke left
+    if (ElementAt(index).FontSize != expected || box->text() != QString::number(expected))
         state.SkipWithError("the keystrokes did not reach the element");
 }
 BENCHMARK(FontSizeKeystroke)->Unit(benchmark::kMillisecond);
