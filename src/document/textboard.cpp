@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 #include "document/element.h"
 #include "platform/colour.h"
@@ -40,8 +41,10 @@ void TextBoard::SetFontName(const QString& face)
 
 void TextBoard::SetFontSize(int points)
 {
-    // QFont refuses sizes below 1; a zero or negative size draws at 1 point.
-    font_.setPointSize(points > 0 ? points : 1);
+    // QFont refuses sizes below 1: a zero or negative size draws at 1 point. Sizes
+    // above kMaxTextPoints draw at that size, so a huge size read from a file never
+    // stalls a repaint.
+    font_.setPointSize(std::clamp(points, 1, kMaxTextPoints));
 }
 
 void TextBoard::SetColour(int32_t bgr)

@@ -22,12 +22,15 @@ inline constexpr int kCardDotsPerMetre = 3780;
 // Gives image the card resolution (96 dpi) when it has another one.
 void SetCardResolution(QImage& image);
 
+// The largest font size the board draws; larger sizes draw at this size.
+inline constexpr int kMaxTextPoints = 500;
+
 class TextBoard {
 public:
     TextBoard();
 
     void SetFontName(const QString& face);
-    void SetFontSize(int points);
+    void SetFontSize(int points); // limited to 1..kMaxTextPoints
     void SetColour(int32_t bgr);      // 0x00BBGGRR
     // "正常", "粗体", "斜体" or "粗斜体"; any other text counts as "正常".
     void SetFontStyle(const QString& style);

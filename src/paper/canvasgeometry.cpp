@@ -3,6 +3,7 @@
 #include "platform/imagebytes.h"
 
 #include <QStringList>
+#include <climits>
 #include <cmath>
 
 QSize CanvasSizeFor(const QString& cardSize, int zoomPercent)
@@ -102,19 +103,27 @@ void ApplyResizeConstraints(CardElement& element, bool lockRatio)
     }
     if (!lockRatio)
         return;
+    const std::optional<QSize> natural = ReadNaturalPictureSize(element);
+    if (!natural)
+        return; // no proportion to keep
+    const double w = natural->width();
+    const double h = natural->height();
+    r.Width = int(std::trunc(r.Height / (h / w)));
+}
+
+std::optional<QSize> ReadNaturalPictureSize(CardElement& element)
+{
     if (element.FontName.isEmpty()) {
         const QSize natural = ImageSizeFromBytes(element.Data);
         if (natural.isValid())
             element.FontName = QStringLiteral("%1;%2").arg(natural.width()).arg(natural.height());
     }
     const QStringList parts = element.FontName.split(u';');
-    double w = r.Width;
-    double h = r.Height;
-    if (parts.size() >= 2) {
-        w = std::trunc(parts[0].toDouble());
-        h = std::trunc(parts[1].toDouble());
-    }
-    if (!(w > 0) || !(h > 0))
-        return; // no proportion to keep
-    r.Width = int(std::trunc(r.Height / (h / w)));
+    if (parts.size() < 2)
+        return std::nullopt;
+    const double w = std::trunc(parts[0].toDouble());
+    const double h = std::trunc(parts[1].toDouble());
+    if (!(w > 0) || !(h > 0) || w > INT_MAX || h > INT_MAX)
+        return std::nullopt;
+    return QSize(int(w), int(h));
 }

@@ -46,3 +46,8 @@ std::optional<CardRect> ResizedRect(Grip grip, const CardRect& rect, QPoint delt
 // when FontName is empty. Shapes and texts are left alone, and so is a picture whose
 // proportion cannot be read (a side of 0 or no number).
 void ApplyResizeConstraints(CardElement& element, bool lockRatio);
+
+// The natural size "W;H" a picture element keeps in FontName. An empty FontName is
+// first filled from the picture bytes (and stays filled). Empty when FontName does not
+// hold two positive numbers.
+std::optional<QSize> ReadNaturalPictureSize(CardElement& element);

@@ -2,16 +2,14 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QTabWidget>
 #include <QTimer>
 #include <cmath>
 
@@ -23,6 +21,8 @@
 #include "paper/designerlayout.h"
 #include "paper/designerwidgets.h"
 #include "paper/elementcommands.h"
+#include "paper/elementeditors.h"
+#include "paper/propertypanel.h"
 #include "paper/rulers.h"
 #include "paper/state.h"
 #include "paper/toolfaces.h"
@@ -72,12 +72,14 @@ PaperDesignerWindow::PaperDesignerWindow(QWidget* parent)
     parts.viewport = viewport_;
     for (int i = 0; i < kGripCount; ++i)
         parts.grips[size_t(i)] = new GripLabel(Grip(i), this);
-    parts.lockRatio = lockRatio_;
+    parts.lockRatio = panel_->lockRatio;
     parts.processingMenu = new QMenu(this);
     parts.processingMenu->setObjectName(QStringLiteral("处理菜单"));
     // The submenus of the alignment and picture-effect commands.
     parts.processingMenu->addMenu(QStringLiteral("位置调整"))->setObjectName(QStringLiteral("位置调整"));
-    parts.processingMenu->addMenu(QStringLiteral("图像处理"))->setObjectName(QStringLiteral("图像处理"));
+    QMenu* effects = parts.processingMenu->addMenu(QStringLiteral("图像处理"));
+    effects->setObjectName(QStringLiteral("图像处理"));
+    panel_->SetEffectsMenu(effects->menuAction());
     parts.panel = this;
     controller_ = new CanvasController(parts, this);
 
@@ -174,26 +176,10 @@ void PaperDesignerWindow::BuildToolButtons()
 
 void PaperDesignerWindow::BuildPanelArea()
 {
-    // The property panel: the kind pages of 选择夹2 and the aspect lock. The cover
-    // hides the panel while nothing is selected.
-    kindPages_ = new QTabWidget(tabFrame_);
-    kindPages_->setObjectName(QStringLiteral("选择夹2"));
-    kindPages_->setGeometry(kPanelArea.adjusted(0, 96, 0, 0));
-    kindPages_->tabBar()->hide();
-    kindPages_->setDocumentMode(true);
-    for (const char* caption : {"", "文本", "图片", "图形"})
-        kindPages_->addTab(new QWidget, QString::fromUtf8(caption));
-    fontList_ = new QComboBox(kindPages_->widget(1));
-    fontList_->setObjectName(QStringLiteral("组合框83"));
-    fontList_->setGeometry(72, 40, 112, 20);
-    fontList_->hide();
-
-    auto* lock = new QPushButton(QStringLiteral("锁定比例"), tabFrame_);
-    lock->setObjectName(QStringLiteral("超级按钮888"));
-    lock->setCheckable(true);
-    lock->setAutoDefault(false); // Enter never presses it
-    lock->setGeometry(kPanelArea.x() + 118, kPanelArea.y() + 60, 68, 24);
-    lockRatio_ = lock;
+    // The property panel with its editors; the cover hides it while nothing is
+    // selected.
+    panel_ = new PropertyPanel(tabFrame_, kPanelArea);
+    editors_ = new ElementEditors(*panel_, this, this);
 
     panelCover_ = new PanelCover(tabFrame_);
     panelCover_->setObjectName(QStringLiteral("画板遮蔽"));
@@ -298,15 +284,12 @@ void PaperDesignerWindow::StartWithCurrentCard()
     FillDesignerFontList();
     PushUndoSnapshot(gElements);
     gTriangleOrientation = 1;
+    panel_->ShowPadPreview(1);
 }
 
 void PaperDesignerWindow::FillDesignerFontList()
 {
-    fontList_->clear();
-    fontList_->addItems(QFontDatabase::families());
-    const int song = fontList_->findText(QStringLiteral("新宋体"));
-    if (song >= 0)
-        fontList_->setCurrentIndex(song);
+    panel_->FillFontList();
 }
 
 void PaperDesignerWindow::SizeCanvasToCard()
@@ -409,17 +392,23 @@ void PaperDesignerWindow::PlaceResizeGrips(const CardRect& rect)
 
 void PaperDesignerWindow::LoadSelectionIntoPanel()
 {
+    // A refresh that starts while the guard is set (inside a commit or another
+    // refresh) is nested: it writes only the choices. The guard gets back the value
+    // it had, so an outer refresh's later writes stay guarded.
+    const bool nested = gPanelSyncGuard == 1;
     const QScopedValueRollback guard(gPanelSyncGuard, 1);
     if (!HasSelectedElement()) {
         controller_->ShowGrips(false);
         panelCover_->show();
         panelCover_->raise();
-        kindPages_->setCurrentIndex(0);
+        panel_->ShowNothing();
         return;
     }
     controller_->ShowGrips(true);
     panelCover_->hide();
-    controller_->PlaceResizeGrips(ElementAt(gSelectedElement).Rect);
+    const CardElement element = ElementAt(gSelectedElement);
+    panel_->ShowElement(element, nested);
+    controller_->PlaceResizeGrips(element.Rect);
 }
 
 void RegisterPaperDesigner()

@@ -15,9 +15,10 @@ class QAbstractButton;
 class QComboBox;
 class QFrame;
 class QScrollBar;
-class QTabWidget;
 class CanvasBoard;
 class CanvasController;
+class ElementEditors;
+class PropertyPanel;
 class DesignerRulers;
 class GripLabel;
 
@@ -83,9 +84,8 @@ private:
     QComboBox* zoomBox_ = nullptr;   // 组合框1
     QFrame* busyOverlay_ = nullptr;  // 外形框2
     QWidget* panelCover_ = nullptr;  // 画板遮蔽
-    QTabWidget* kindPages_ = nullptr; // 选择夹2
-    QComboBox* fontList_ = nullptr;  // 组合框83
-    QAbstractButton* lockRatio_ = nullptr; // 超级按钮888
+    PropertyPanel* panel_ = nullptr;   // 选择夹2, the boxes above it and the lock
+    ElementEditors* editors_ = nullptr;
     CanvasController* controller_ = nullptr;
     int verticalMaximum_ = 0;
     int horizontalMaximum_ = 0;

@@ -1,0 +1,30 @@
+#pragma once
+// The text-box measuring rule: the one rule by which a text element's rectangle
+// follows from its content and font. The designer's editors, the insert command, the
+// batch windows and the sample tool all size text boxes with it.
+#include <QList>
+
+#include "document/element.h"
+
+// What the rule reads off the measuring board for one text.
+struct TextBoxMeasures {
+    int wholeWidth = 0;      // width of the whole content as one run
+    int lineHeight = 0;      // height of one line of the font; 0 for an empty content
+    QList<int> lineWidths;   // width of each line (lines split at "\r\n"); none when empty
+    bool bold = false;
+    bool italic = false;
+};
+
+// The box size from the measures: with n lines, the widest line plus one pixel a
+// line (two when bold; italic adds italicExtraWidth more), and n line heights plus
+// one pixel a line. An empty content has no lines: its width is the whole width
+// (0) and its height 0.
+QSize TextBoxSize(const TextBoxMeasures& measures, int italicExtraWidth);
+
+// The measures of a text element on the text board: its face, size (limited as the
+// board draws it), style ("正常" for an unknown style), underline and strikeout.
+TextBoxMeasures MeasureTextLines(const CardElement& element);
+
+// The element's rectangle re-measured: Left and Top kept, Width and Height from
+// TextBoxSize(MeasureTextLines(element), italicExtraWidth).
+CardRect MeasureTextBox(const CardElement& element, int italicExtraWidth);
