@@ -1,6 +1,8 @@
 #include "paper/pictureeffects.h"
 
 #include <QCursor>
+#include <algorithm>
+#include <cstring>
 #include <QMenu>
 
 #include "document/elementlist.h"
@@ -44,15 +46,25 @@ QImage ApplyPictureEffect(const QImage& picture, PictureEffect effect)
     QImage image = picture.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull())
         return image;
-    switch (effect) {
-    case PictureEffect::FlipTopBottom: return image.mirrored(false, true);
-    case PictureEffect::FlipLeftRight: return image.mirrored(true, false);
-    default: break;
+    const int w = image.width();
+    const int h = image.height();
+    if (effect == PictureEffect::FlipTopBottom) {
+        QImage flipped(image.size(), QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(flipped.scanLine(h - 1 - y), image.constScanLine(y), size_t(w) * sizeof(QRgb));
+        return flipped;
+    }
+    if (effect == PictureEffect::FlipLeftRight) {
+        for (int y = 0; y < h; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            std::reverse(line, line + w);
+        }
+        return image;
     }
     const int delta = effect == PictureEffect::Brighten ? 10 : -10;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < w; ++x) {
             const QRgb p = line[x];
             int r = qRed(p), g = qGreen(p), b = qBlue(p);
             if (effect == PictureEffect::Grey) {
