@@ -1,11 +1,11 @@
 // Pictures of the shape dialog and the processing menu for looking at them by eye:
-// runs only when CARD_SCREENSHOT_DIR names a folder (for example under xvfb-run).
+// runs only when CARD_SCREENSHOT_DIR names a folder, on a real screen (xvfb-run with
+// QT_QPA_PLATFORM=xcb).
 #include "designerfixture.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QPainter>
 #include <QScreen>
 
 namespace {
@@ -15,17 +15,13 @@ QString ShotPath(const QString& name)
     return QDir(qEnvironmentVariable("CARD_SCREENSHOT_DIR")).filePath(name + QStringLiteral(".png"));
 }
 
-// The window as drawn, cut to its shape, on a grey ground.
-void SaveWindow(QWidget& window, const QString& name)
+// What the screen shows of widget.
+void SaveScreenOf(const QWidget& widget, const QString& name)
 {
-    QImage shot(window.size(), QImage::Format_RGB32);
-    shot.fill(QColor(90, 90, 90));
-    QPainter p(&shot);
-    if (!window.mask().isEmpty())
-        p.setClipRegion(window.mask());
-    p.drawPixmap(0, 0, window.grab());
-    p.end();
-    shot.save(ShotPath(name));
+    const QRect place(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, place.x(), place.y(), place.width(), place.height())
+        .save(ShotPath(name));
 }
 
 } // namespace
@@ -38,11 +34,11 @@ TEST_F(DesignerTest, PaperScreensShapeDialogAndProcessingMenu)
     ScriptedAnswers answers;
     answers.HandleModal([](QDialog& dialog) {
         QTest::qWait(100);
-        SaveWindow(dialog, QStringLiteral("paper_shapedialog"));
+        SaveScreenOf(dialog, QStringLiteral("paper_shapedialog"));
         QTest::mouseClick(dialog.findChild<QAbstractButton*>(QStringLiteral("图形按钮3")), Qt::LeftButton);
         QTest::mouseClick(dialog.findChild<QAbstractButton*>(QStringLiteral("按钮6")), Qt::LeftButton);
         QTest::qWait(100);
-        SaveWindow(dialog, QStringLiteral("paper_shapedialog_triangle"));
+        SaveScreenOf(dialog, QStringLiteral("paper_shapedialog_triangle"));
         dialog.reject();
         return dialog.result();
     });
@@ -62,9 +58,7 @@ TEST_F(DesignerTest, PaperScreensShapeDialogAndProcessingMenu)
     effects->setActiveAction(mirror->menuAction());
     mirror->popup(effects->geometry().topRight());
     QTest::qWait(200);
-    QGuiApplication::primaryScreen()
-        ->grabWindow(0, window->x(), window->y(), window->width(), window->height())
-        .save(ShotPath(QStringLiteral("paper_processingmenu")));
+    SaveScreenOf(*window, QStringLiteral("paper_processingmenu"));
     mirror->hide();
     effects->hide();
     menu->hide();
