@@ -22,6 +22,8 @@
 #include "paper/designerwidgets.h"
 #include "paper/elementcommands.h"
 #include "paper/elementeditors.h"
+#include "paper/insertion.h"
+#include "paper/pictureeffects.h"
 #include "paper/propertypanel.h"
 #include "paper/rulers.h"
 #include "paper/state.h"
@@ -75,11 +77,8 @@ PaperDesignerWindow::PaperDesignerWindow(QWidget* parent)
     parts.lockRatio = panel_->lockRatio;
     parts.processingMenu = new QMenu(this);
     parts.processingMenu->setObjectName(QStringLiteral("处理菜单"));
-    // The submenus of the alignment and picture-effect commands.
-    parts.processingMenu->addMenu(QStringLiteral("位置调整"))->setObjectName(QStringLiteral("位置调整"));
-    QMenu* effects = parts.processingMenu->addMenu(QStringLiteral("图像处理"));
-    effects->setObjectName(QStringLiteral("图像处理"));
-    panel_->SetEffectsMenu(effects->menuAction());
+    FillProcessingMenu(parts.processingMenu);
+    panel_->SetEffectsMenu(parts.processingMenu->findChild<QMenu*>(QStringLiteral("图像处理"))->menuAction());
     parts.panel = this;
     controller_ = new CanvasController(parts, this);
 
@@ -135,17 +134,18 @@ void PaperDesignerWindow::BuildToolButtons()
          [](PaperDesignerWindow* w) { SaveProjectOrPicture(w, w->busyOverlay_); }, 0},
         {"超级按钮18888", "打印输出", ToolIcon::Print, [](PaperDesignerWindow*) { PrintCurrentCard(); }, 0},
         {"超级按钮17", "批量制作功能", ToolIcon::Batch, [](PaperDesignerWindow* w) { OpenBatchProduction(w); }, 0},
-        {"超级按钮4", "插入文字", ToolIcon::InsertText, nullptr, 8},
-        {"超级按钮5", "插入图片", ToolIcon::InsertPicture, nullptr, 0},
-        {"超级按钮6", "插入图形", ToolIcon::InsertShape, nullptr, 0},
+        {"超级按钮4", "插入文字", ToolIcon::InsertText, [](PaperDesignerWindow*) { InsertTextElement(); }, 8},
+        {"超级按钮5", "插入图片", ToolIcon::InsertPicture, [](PaperDesignerWindow*) { InsertPictureElement(); }, 0},
+        {"超级按钮6", "插入图形", ToolIcon::InsertShape, [](PaperDesignerWindow*) { InsertShapeElement(); }, 0},
         {"超级按钮9", "复制", ToolIcon::Copy, [](PaperDesignerWindow*) { CopySelectedElement(); }, 8},
         {"超级按钮23", "粘贴", ToolIcon::Paste, [](PaperDesignerWindow*) { PasteElement(); }, 0},
         {"超级按钮13", "删除", ToolIcon::Delete, [](PaperDesignerWindow*) { DeleteSelectedElement(); }, 0},
-        {"超级按钮10", "下移", ToolIcon::MoveDown, nullptr, 0},
-        {"超级按钮11", "上移", ToolIcon::MoveUp, nullptr, 0},
+        {"超级按钮10", "下移", ToolIcon::MoveDown, [](PaperDesignerWindow*) { MoveElementDown(); }, 0},
+        {"超级按钮11", "上移", ToolIcon::MoveUp, [](PaperDesignerWindow*) { MoveElementUp(); }, 0},
         {"超级按钮15", "撤销", ToolIcon::Undo, [](PaperDesignerWindow*) { UndoEdit(); }, 8},
         {"超级按钮16", "恢复", ToolIcon::Redo, [](PaperDesignerWindow*) { RedoEdit(); }, 0},
-        {"超级按钮12", "处理菜单", ToolIcon::Menu, nullptr, 0},
+        {"超级按钮12", "处理菜单", ToolIcon::Menu,
+         [](PaperDesignerWindow* w) { ShowProcessingMenu(w->findChild<QMenu*>(QStringLiteral("处理菜单"))); }, 0},
     };
     // Fifteen buttons and three group gaps end 24 pixels inside the frame's right edge.
     int x = 8;

@@ -6,6 +6,7 @@
 #include "document/repaint.h"
 #include "document/state.h"
 #include "document/undo.h"
+#include "paper/placement.h"
 #include "paper/state.h"
 
 namespace {
@@ -51,6 +52,7 @@ void PlaceNewElement(const CardElement& element)
     gElementList.SetSelectedElement(ElementCount(), element);
     gLastSelectionRect = element.Rect; // the next repaint of the selection clears it from here
     RepaintCardArea(element.Rect, -1);
+    RefreshPanel(); // the next edit must act on the new element, not the previous one
 }
 
 void CopySelectedElement()
@@ -77,6 +79,47 @@ void DeleteSelectedElement()
     const CardRect area = ElementAt(gSelectedElement).Rect;
     gElementList.RemoveElement(gSelectedElement);
     RepaintCardArea(area, -1);
+    RefreshPanel();
+}
+
+namespace {
+
+// Swaps the selected element (index) with other and paints its area twice.
+void Restack(int index, int other)
+{
+    gCanvasDragging = 0;
+    gElementList.SwapElements(index, other);
+    const CardRect area = ElementAt(other).Rect;
+    RepaintCardArea(area, -1);
+    RepaintCardArea(area, -1);
+}
+
+} // namespace
+
+void MoveElementDown()
+{
+    if (!HasSelectedElement() || gSelectedElement < 2)
+        return;
+    Restack(gSelectedElement, gSelectedElement - 1);
+}
+
+void MoveElementUp()
+{
+    if (!HasSelectedElement() || gSelectedElement >= ElementCount())
+        return;
+    Restack(gSelectedElement, gSelectedElement + 1);
+}
+
+void AlignSelectedElement(int mode)
+{
+    if (!HasSelectedElement() || mode < 1 || mode > 6)
+        return;
+    gCanvasDragging = 0;
+    CardRect& rect = ElementAt(gSelectedElement).Rect;
+    const CardRect old = rect;
+    rect = AlignedRect(old, mode, WholeCardRect());
+    RepaintMovedElement(old, rect, gSelectedElement);
+    gLastSelectionRect = rect;
     RefreshPanel();
 }
 

@@ -1,0 +1,172 @@
+#include "paper/insertion.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "document/canvas.h"
+#include "document/picture.h"
+#include "document/state.h"
+#include "document/textboard.h"
+#include "paper/elementcommands.h"
+#include "paper/placement.h"
+#include "paper/propertydialogs.h"
+#include "platform/dialogs.h"
+#include "shell/dialogstate.h"
+#include "shell/loadedwindows.h"
+#include "shell/placeholders.h"
+#include "shell/smalldialogs.h"
+#include "shell/state.h"
+
+namespace {
+
+const QString kDesignerName = QStringLiteral("PaperDesignerWindow");
+
+TextDialogOpener& Opener()
+{
+    static TextDialogOpener opener;
+    return opener;
+}
+
+void OpenTextDialog()
+{
+    if (Opener())
+        Opener()();
+    else
+        OpenNamedWindow(QStringLiteral("TextPropertiesDialog"));
+}
+
+// The picture sources over the designer; gDialogBytes and gDialogText hold the answer.
+void RunPictureSources()
+{
+    PictureSourceDialog sources(FindLoadedWindow(kDesignerName));
+    RunModal(sources);
+}
+
+void SayPictureUnreadable()
+{
+    ShowMessage(QStringLiteral("无法读取这张图片，请换一张图片。"), QStringLiteral("提示"),
+                FindLoadedWindow(kDesignerName));
+}
+
+// Stand-in for the card's one text-box measuring rule: the widest line plus one pixel
+// a line (two when bold, plus the italic extra when italic), by one line height plus
+// one pixel a line; an empty text measures 0 x 0.
+QSize MeasureInsertedText(const CardElement& element)
+{
+    if (element.Content.isEmpty())
+        return {0, 0};
+    TextBoard board;
+    board.LoadFromElement(element);
+    const QStringList lines = element.Content.split(QStringLiteral("\r\n"));
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, board.LineWidth(line));
+    double extra = board.Bold() ? 2 : 1;
+    if (board.Italic())
+        extra = std::trunc(extra + gItalicExtraWidth);
+    const int n = int(lines.size());
+    return {int(std::trunc(widest + extra * n)), n * board.LineHeight(element.Content) + n};
+}
+
+} // namespace
+
+TextDialogOpener SetTextDialogOpener(TextDialogOpener opener)
+{
+    return std::exchange(Opener(), std::move(opener));
+}
+
+CardElement TextElementFromStyle(const TextStyle& style)
+{
+    CardElement e;
+    e.Kind = kKindText;
+    e.Category = style.textType;
+    e.Colour = style.colour;
+    e.FontSize = style.fontSize;
+    e.Content = style.content;
+    e.FontStyle = style.fontStyle;
+    e.FontName = style.fontName;
+    e.Underline = style.underline == 1;
+    e.Strikeout = style.strikeout == 1;
+    const QSize box = MeasureInsertedText(e);
+    e.Rect = {0, 0, box.width(), box.height()};
+    return e;
+}
+
+std::optional<CardElement> ShapeElementFromAnswer(const QString& answer)
+{
+    const QStringList fields = answer.split(u';');
+    if (fields.size() < 3)
+        return std::nullopt;
+    CardElement e;
+    e.Kind = kKindShapePrefix + fields[0];
+    if (fields[0] == QStringLiteral("三") && fields.size() >= 4)
+        e.Kind += fields[3];
+    e.Rect = {0, 0, 100, 100};
+    e.Colour = int32_t(std::trunc(fields[1].toDouble()));
+    e.Opacity = int32_t(std::trunc(fields[2].toDouble()));
+    return e;
+}
+
+void InsertTextElement()
+{
+    gTextDialogConfirmed = 0;
+    OpenTextDialog();
+    if (gTextDialogConfirmed != 1)
+        return;
+    PlaceNewElement(TextElementFromStyle(gTextDialogResult));
+}
+
+void InsertPictureElement()
+{
+    gDialogBytes.clear();
+    gDialogText.clear();
+    RunPictureSources();
+    if (gDialogBytes.isEmpty())
+        return;
+    CardElement e;
+    if (!BuildPictureElement(e, gDialogBytes, gDialogText)) {
+        SayPictureUnreadable();
+        return;
+    }
+    const QSize size =
+        FitInsertedPicture({e.Rect.Width, e.Rect.Height}, IsBarcodeContent(e.Content), WholeCardRect());
+    e.Rect.Width = size.width();
+    e.Rect.Height = size.height();
+    e.Opacity = 100;
+    PlaceNewElement(e);
+}
+
+void InsertShapeElement()
+{
+    gDialogText.clear();
+    RunShapePropertiesDialog(FindLoadedWindow(kDesignerName));
+    if (const std::optional<CardElement> shape = ShapeElementFromAnswer(gDialogText))
+        PlaceNewElement(*shape);
+}
+
+void ReplacePicture()
+{
+    if (!HasSelectedElement() || ClassifyKind(ElementAt(gSelectedElement).Kind) != ElementFamily::Picture)
+        return;
+    const QString content = ElementAt(gSelectedElement).Content;
+    gDialogBytes.clear();
+    gDialogText.clear();
+    // A code dialog reached from the sources starts from the code's own data.
+    if (content.startsWith(QLatin1String("QR")) || IsBarcodeContent(content))
+        gDialogText = content;
+    RunPictureSources();
+    if (gDialogBytes.isEmpty() || !HasSelectedElement())
+        return;
+    CardElement replaced = ElementAt(gSelectedElement);
+    const CardRect old = replaced.Rect;
+    if (!BuildPictureElement(replaced, gDialogBytes, gDialogText)) {
+        SayPictureUnreadable();
+        return;
+    }
+    replaced.Rect = FitReplacedPicture(old, {replaced.Rect.Width, replaced.Rect.Height},
+                                       IsBarcodeContent(replaced.Content));
+    CommitSelectedElement(replaced);
+    if (CardCanvas* canvas = CurrentCardCanvas())
+        canvas->LoadSelectionIntoPanel();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Inserting texts, pictures and shapes into the paper card and replacing a picture.
+// Each insert asks in a modal dialog, builds the element at the card's top-left
+// corner, puts it on top, selects it and paints it (one undo snapshot); the panel
+// and the grips then show it. A cancelled dialog changes nothing.
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "document/element.h"
+
+struct TextStyle;
+
+// How the text insert opens the text dialog (modally); it leaves its answer in
+// gTextDialogResult and gTextDialogConfirmed. By default the window registered as
+// "TextPropertiesDialog". Returns the opener it replaced; an empty opener brings the
+// default back.
+using TextDialogOpener = std::function<void()>;
+TextDialogOpener SetTextDialogOpener(TextDialogOpener opener);
+
+// The text element a confirmed text dialog describes, its box measured for its text.
+CardElement TextElementFromStyle(const TextStyle& style);
+// The shape element of a shape dialog answer "shape;colour;alpha;digit"; none for an
+// answer of fewer than three fields.
+std::optional<CardElement> ShapeElementFromAnswer(const QString& answer);
+
+// The commands of 超级按钮4, 5 and 6.
+void InsertTextElement();
+void InsertPictureElement();
+void InsertShapeElement();
+// Exchanges the selected picture for one from the picture sources, fitted into its
+// place (a barcode keeps its pixel size at the same corner), then refreshes the panel.
+// Nothing happens unless a picture element is selected.
+void ReplacePicture();

@@ -1,0 +1,158 @@
+#include "paper/pictureeffects.h"
+
+#include <QCursor>
+#include <algorithm>
+#include <cstring>
+#include <QMenu>
+
+#include "document/elementlist.h"
+#include "document/state.h"
+#include "paper/elementcommands.h"
+#include "platform/dialogs.h"
+#include "platform/imagebytes.h"
+
+namespace {
+
+// PNG at zlib level 1: a large photo encodes several times faster than at the default
+// level, for files about a tenth larger.
+constexpr int kPngQuality = 80;
+
+inline int AddWithin(int channel, int delta)
+{
+    const int sum = channel + delta;
+    return sum >= 0 && sum <= 255 ? sum : channel;
+}
+
+void ApplyToSelectedPicture(PictureEffect effect)
+{
+    if (!HasSelectedElement())
+        return;
+    CardElement& element = ElementAt(gSelectedElement);
+    if (ClassifyKind(element.Kind) != ElementFamily::Picture)
+        return;
+    const QByteArray result = ApplyPictureEffectToBytes(element.Data, effect);
+    if (result.isEmpty()) {
+        ShowMessage(QStringLiteral("这张图片无法处理，图片保持原样。"), QStringLiteral("提示"));
+        return;
+    }
+    element.Data = result;
+    RedrawSelectedElement(element);
+}
+
+} // namespace
+
+QImage ApplyPictureEffect(const QImage& picture, PictureEffect effect)
+{
+    QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
+    const int w = image.width();
+    const int h = image.height();
+    if (effect == PictureEffect::FlipTopBottom) {
+        QImage flipped(image.size(), QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(flipped.scanLine(h - 1 - y), image.constScanLine(y), size_t(w) * sizeof(QRgb));
+        return flipped;
+    }
+    if (effect == PictureEffect::FlipLeftRight) {
+        for (int y = 0; y < h; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            std::reverse(line, line + w);
+        }
+        return image;
+    }
+    const int delta = effect == PictureEffect::Brighten ? 10 : -10;
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = line[x];
+            int r = qRed(p), g = qGreen(p), b = qBlue(p);
+            if (effect == PictureEffect::Grey) {
+                r = g = b = (r + g + b) / 3;
+            } else {
+                r = AddWithin(r, delta);
+                g = AddWithin(g, delta);
+                b = AddWithin(b, delta);
+            }
+            line[x] = qRgba(r, g, b, qAlpha(p));
+        }
+    }
+    return image;
+}
+
+QByteArray ApplyPictureEffectToBytes(const QByteArray& pictureBytes, PictureEffect effect)
+{
+    const QImage source = ImageFromBytes(pictureBytes);
+    if (source.isNull())
+        return {};
+    QImage result = ApplyPictureEffect(source, effect);
+    // An opaque picture stays opaque: written without an alpha channel.
+    if (!source.hasAlphaChannel())
+        result.convertTo(QImage::Format_RGB32);
+    return ImageToBytes(result, "PNG", kPngQuality);
+}
+
+void FlipPictureTopBottom()
+{
+    ApplyToSelectedPicture(PictureEffect::FlipTopBottom);
+}
+
+void FlipPictureLeftRight()
+{
+    ApplyToSelectedPicture(PictureEffect::FlipLeftRight);
+}
+
+void AdjustBrightness(int delta)
+{
+    if (delta == 10 || delta == -10)
+        ApplyToSelectedPicture(delta > 0 ? PictureEffect::Brighten : PictureEffect::Darken);
+}
+
+void BrightenPicture()
+{
+    AdjustBrightness(10);
+}
+
+void DarkenPicture()
+{
+    AdjustBrightness(-10);
+}
+
+void ConvertPictureToGrey()
+{
+    ApplyToSelectedPicture(PictureEffect::Grey);
+}
+
+void FillProcessingMenu(QMenu* menu)
+{
+    const auto addItem = [](QMenu* to, const QString& text, auto command) {
+        QAction* action = to->addAction(text);
+        action->setObjectName(text);
+        QObject::connect(action, &QAction::triggered, to, command);
+    };
+    const auto addMenu = [](QMenu* to, const QString& text) {
+        QMenu* sub = to->addMenu(text);
+        sub->setObjectName(text);
+        return sub;
+    };
+
+    QMenu* effects = addMenu(menu, QStringLiteral("图像处理"));
+    QMenu* mirror = addMenu(effects, QStringLiteral("镜像处理"));
+    addItem(mirror, QStringLiteral("垂直镜像"), [] { FlipPictureLeftRight(); });
+    addItem(mirror, QStringLiteral("水平镜像"), [] { FlipPictureTopBottom(); });
+    QMenu* brightness = addMenu(effects, QStringLiteral("亮度调节"));
+    addItem(brightness, QStringLiteral("增强亮度"), [] { BrightenPicture(); });
+    addItem(brightness, QStringLiteral("减弱亮度"), [] { DarkenPicture(); });
+    addItem(effects, QStringLiteral("黑白效果"), [] { ConvertPictureToGrey(); });
+
+    QMenu* align = addMenu(menu, QStringLiteral("位置调整"));
+    const char16_t* const kAlignments[] = {u"左对齐", u"右对齐", u"上对齐",
+                                           u"下对齐", u"横向居中", u"纵向居中"};
+    for (int mode = 1; mode <= 6; ++mode)
+        addItem(align, QString::fromUtf16(kAlignments[mode - 1]), [mode] { AlignSelectedElement(mode); });
+}
+
+void ShowProcessingMenu(QMenu* menu)
+{
+    menu->popup(QCursor::pos());
+}

@@ -1,0 +1,295 @@
+// Inserting texts and pictures and replacing pictures on the real designer window.
+#include "designerfixture.h"
+#include "pictures.h"
+
+#include "paper/insertion.h"
+#include "shell/dialogstate.h"
+#include "shell/placeholders.h"
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kWhite(255, 255, 255);
+
+class InsertionTest : public DesignerTest {
+protected:
+    void TearDown() override
+    {
+        SetTextDialogOpener({});
+        DesignerTest::TearDown();
+    }
+    QAbstractButton* Button(const char* name) const { return Child<QAbstractButton>(name); }
+    void InsertPicture(const QByteArray& bytes, const QString& text = {})
+    {
+        ScriptedAnswers answers;
+        AnswerPictureSource(answers, bytes, text);
+        QTest::mouseClick(Button("超级按钮5"), Qt::LeftButton);
+    }
+    // The grips sit around rect at the current zoom.
+    void ExpectGripsAround(const CardRect& rect) const
+    {
+        const QPoint origin = window->CanvasOrigin();
+        const double z = gZoomPercent / 100.0;
+        EXPECT_TRUE(Child("标签6")->isVisible());
+        EXPECT_EQ(GripPos("标签6"), origin + QPoint(int(rect.Left * z) - 6, int(rect.Top * z) - 6));
+        EXPECT_EQ(GripPos("标签9"), origin + QPoint(int(rect.Left * z) + int(rect.Width * z),
+                                                     int(rect.Top * z) + int(rect.Height * z)));
+    }
+};
+
+// The style a confirmed text dialog hands back when nothing was changed in it.
+TextStyle DialogDefaults()
+{
+    TextStyle style;
+    style.content = QStringLiteral("文本");
+    style.fontName = QStringLiteral("新宋体");
+    style.fontSize = 38;
+    style.colour = 0;
+    style.fontStyle = QStringLiteral("正常");
+    style.textType = QStringLiteral("其他");
+    return style;
+}
+
+} // namespace
+
+TEST_F(InsertionTest, PicturesAreFittedToTheCardAtEveryZoom)
+{
+    Open({});
+    const struct {
+        QSize pixels;
+        QString code;
+        QSize expected;
+    } cases[] = {
+        {{1800, 1100}, {}, {900, 550}},
+        {{500, 2000}, {}, {137, 550}},
+        {{600, 400}, {}, {600, 400}},
+        {{1000, 500}, {}, {900, 450}},
+        {{1000, 900}, {}, {900, 810}},
+        {{2000, 300}, QStringLiteral("TX;1;0;2;60;$CARD42"), {2000, 300}},
+    };
+    for (const int zoom : {50, 75, 100}) {
+        SetZoom(zoom);
+        for (const auto& c : cases) {
+            const int undoBefore = gUndoPosition;
+            InsertPicture(PictureBytes(c.pixels, kBlue), c.code);
+            ASSERT_EQ(gSelectedElement, ElementCount());
+            const CardElement& e = ElementAt(ElementCount());
+            EXPECT_EQ(e.Rect, (CardRect{0, 0, c.expected.width(), c.expected.height()}))
+                << "zoom " << zoom << ", " << c.pixels.width() << "x" << c.pixels.height();
+            EXPECT_EQ(e.Kind, kKindPicture);
+            EXPECT_EQ(e.Opacity, 100);
+            EXPECT_EQ(e.FontName, QStringLiteral("%1;%2").arg(c.pixels.width()).arg(c.pixels.height()));
+            EXPECT_EQ(e.Content, c.code.isEmpty() ? QStringLiteral("png") : c.code);
+            EXPECT_EQ(gUndoPosition, std::min(undoBefore + 1, kUndoDepth));
+            EXPECT_EQ(Pixel(3, 3), kBlue); // drawn at the card's top-left corner
+        }
+    }
+}
+
+TEST_F(InsertionTest, AnInsertedPictureIsWhatTheNextEditActsOn)
+{
+    Open({Box(300, 200, 100, 100)}, 100);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(350, 250));
+    ASSERT_EQ(gSelectedElement, 1);
+    InsertPicture(PictureBytes({600, 400}, kBlue));
+    ASSERT_EQ(gSelectedElement, 2);
+    EXPECT_EQ(gLastSelectionRect, (CardRect{0, 0, 600, 400}));
+    ExpectGripsAround({0, 0, 600, 400});
+    EXPECT_EQ(Pixel(599, 399), kBlue);
+    EXPECT_EQ(Pixel(350, 250), kBlue); // over the box
+
+    // A nudge moves the picture, not the box, and leaves no picture behind.
+    QTest::keyClick(Canvas(), Qt::Key_Down);
+    EXPECT_EQ(ElementAt(2).Rect, (CardRect{0, 1, 600, 400}));
+    EXPECT_EQ(ElementAt(2).FontName, QStringLiteral("600;400"));
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{300, 200, 100, 100}));
+    EXPECT_EQ(Pixel(300, 0), kWhite);
+    EXPECT_EQ(Pixel(300, 400), kBlue);
+}
+
+TEST_F(InsertionTest, CancelledOrUnreadablePicturesInsertNothing)
+{
+    Open({Box(100, 50, 200, 100)});
+    const int undoBefore = gUndoPosition;
+    {
+        ScriptedAnswers answers;
+        AnswerPictureSource(answers, {});
+        QTest::mouseClick(Button("超级按钮5"), Qt::LeftButton);
+        EXPECT_TRUE(answers.messages().isEmpty());
+    }
+    {
+        ScriptedAnswers answers;
+        AnswerPictureSource(answers, QByteArrayLiteral("not a picture at all"));
+        QTest::mouseClick(Button("超级按钮5"), Qt::LeftButton);
+        ASSERT_EQ(answers.asked.size(), 1);
+        EXPECT_EQ(answers.asked[0].title, QStringLiteral("提示"));
+    }
+    EXPECT_EQ(ElementCount(), 1);
+    EXPECT_EQ(gUndoPosition, undoBefore);
+    EXPECT_EQ(Pixel(5, 5), kWhite);
+}
+
+TEST_F(InsertionTest, ATextFromTheDialogGoesOnTopAtTheCornerAndOneUndoRemovesIt)
+{
+    Open({Box(0, 0, 300, 200, 0xFFFFFF - 0x00FF00)}, 100); // magenta ground
+    int opened = 0;
+    SetTextDialogOpener([&] {
+        ++opened;
+        EXPECT_EQ(gTextDialogConfirmed, 0); // the insert asks afresh
+        gTextDialogResult = DialogDefaults();
+        gTextDialogConfirmed = 1;
+        gDialogBytes = QByteArray(1, '\x01');
+    });
+    const int undoBefore = gUndoPosition;
+    QTest::mouseClick(Button("超级按钮4"), Qt::LeftButton);
+    ASSERT_EQ(opened, 1);
+    ASSERT_EQ(ElementCount(), 2);
+    EXPECT_EQ(gSelectedElement, 2);
+    const CardElement& e = ElementAt(2);
+    EXPECT_EQ(e.Kind, QStringLiteral("文本"));
+    EXPECT_EQ(e.Content, QStringLiteral("文本"));
+    EXPECT_EQ(e.FontSize, 38);
+    EXPECT_EQ(e.FontName, QStringLiteral("新宋体"));
+    EXPECT_EQ(e.FontStyle, QStringLiteral("正常"));
+    EXPECT_EQ(e.Category, QStringLiteral("其他"));
+    EXPECT_EQ(e.Colour, 0);
+    EXPECT_TRUE(e.Data.isEmpty()); // left-aligned
+    EXPECT_EQ(e.Rect.Left, 0);
+    EXPECT_EQ(e.Rect.Top, 0);
+    // Two 38-point characters: wider than tall, about one line high.
+    EXPECT_GT(e.Rect.Width, 80);
+    EXPECT_GT(e.Rect.Height, 40);
+    EXPECT_LT(e.Rect.Height, 80);
+    EXPECT_EQ(gUndoPosition, undoBefore + 1);
+    EXPECT_EQ(gLastSelectionRect, e.Rect);
+    ExpectGripsAround(e.Rect);
+    int ink = 0;
+    for (int y = 0; y < e.Rect.Height; ++y)
+        for (int x = 0; x < e.Rect.Width; ++x)
+            ink += Pixel(x, y).lightness() < 60;
+    EXPECT_GT(ink, 100); // black strokes over the magenta ground
+
+    QTest::mouseClick(Button("超级按钮15"), Qt::LeftButton);
+    EXPECT_EQ(ElementCount(), 1);
+    EXPECT_EQ(Pixel(20, 20), QColor(255, 0, 255));
+}
+
+TEST_F(InsertionTest, ACancelledOrClosedTextDialogInsertsNothing)
+{
+    Open({});
+    SetTextDialogOpener([] {
+        gTextDialogResult = DialogDefaults();
+        gDialogBytes.clear(); // cancelled: the flag stays 0
+    });
+    const int undoBefore = gUndoPosition;
+    QTest::mouseClick(Button("超级按钮4"), Qt::LeftButton);
+    EXPECT_TRUE(gElements.empty());
+    EXPECT_EQ(gUndoPosition, undoBefore);
+}
+
+TEST_F(InsertionTest, AnEmptyTextMeasuresNothingAndDrawsNothing)
+{
+    Open({}, 100);
+    SetTextDialogOpener([] {
+        gTextDialogResult = DialogDefaults();
+        gTextDialogResult.content.clear();
+        gTextDialogConfirmed = 1;
+    });
+    QTest::mouseClick(Button("超级按钮4"), Qt::LeftButton);
+    ASSERT_EQ(ElementCount(), 1);
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{0, 0, 0, 0}));
+    EXPECT_EQ(Pixel(0, 0), kWhite);
+}
+
+TEST_F(InsertionTest, ReplacedPicturesAreFittedIntoTheOldPlace)
+{
+    Open({PictureElement(PictureBytes({300, 100}, kRed), {40, 20, 300, 100})}, 100);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(100, 50));
+    ASSERT_EQ(gSelectedElement, 1);
+    const struct {
+        QSize pixels;
+        CardRect expected;
+    } cases[] = {
+        {{600, 200}, {40, 20, 300, 100}},
+        {{60, 20}, {40, 20, 300, 100}},
+        {{200, 600}, {173, 20, 33, 100}},
+    };
+    for (const auto& c : cases) {
+        const QByteArray before = ElementAt(1).Data;
+        const int undoBefore = gUndoPosition;
+        {
+            ScriptedAnswers answers;
+            AnswerPictureSource(answers, PictureBytes(c.pixels, kBlue));
+            ReplacePicture();
+        }
+        const CardElement& e = ElementAt(1);
+        EXPECT_EQ(e.Rect, c.expected) << c.pixels.width() << "x" << c.pixels.height();
+        EXPECT_EQ(e.FontName, QStringLiteral("%1;%2").arg(c.pixels.width()).arg(c.pixels.height()));
+        EXPECT_EQ(e.Opacity, 100);
+        EXPECT_EQ(gSelectedElement, 1);
+        EXPECT_EQ(gUndoPosition, std::min(undoBefore + 1, kUndoDepth));
+        ExpectGripsAround(c.expected);
+        EXPECT_EQ(Pixel(c.expected.Left + 2, 60), kBlue);
+        // One undo brings the previous picture back.
+        QTest::mouseClick(Button("超级按钮15"), Qt::LeftButton);
+        EXPECT_EQ(ElementAt(1).Data, before);
+        QTest::mouseClick(Button("超级按钮16"), Qt::LeftButton);
+        QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(c.expected.Left + 10, 50));
+        ASSERT_EQ(gSelectedElement, 1);
+    }
+    // The narrow picture leaves the rest of the old place white.
+    EXPECT_EQ(Pixel(100, 50), kWhite);
+}
+
+TEST_F(InsertionTest, ABarcodeIsReplacedThroughTheBarcodeDialogAtItsPixelSize)
+{
+    const QString oldData = QStringLiteral("TX;1;0;2;60;$CARD42");
+    const QString newData = QStringLiteral("TX;1;0;2;60;$NEW7");
+    Open({PictureElement(PictureBytes({500, 75}, kRed), {40, 20, 250, 40}, oldData)}, 100);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(60, 30));
+    ASSERT_EQ(gSelectedElement, 1);
+    QString seenByBarcodeDialog;
+    const NamedEntry previous = RegisterWindowFactory(QStringLiteral("BarcodeDialog"), [&] {
+        seenByBarcodeDialog = gDialogText;
+        gDialogBytes = PictureBytes({400, 120}, kBlue);
+        gDialogText = newData;
+    });
+    {
+        ScriptedAnswers answers;
+        answers.HandleModal([&](QDialog& sources) {
+            QTest::mouseClick(sources.findChild<QAbstractButton*>(QStringLiteral("图形按钮5")), Qt::LeftButton);
+            return sources.result();
+        });
+        ReplacePicture();
+    }
+    RegisterWindowFactory(QStringLiteral("BarcodeDialog"), previous);
+    EXPECT_EQ(seenByBarcodeDialog, oldData);
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{40, 20, 400, 120}));
+    EXPECT_EQ(ElementAt(1).Content, newData);
+    EXPECT_EQ(Pixel(430, 130), kBlue);
+}
+
+TEST_F(InsertionTest, ReplaceActsOnlyOnASelectedPictureAndNotOnUnreadableBytes)
+{
+    Open({Box(0, 0, 100, 100), PictureElement(PictureBytes({300, 100}, kRed), {200, 200, 300, 100})}, 100);
+    {
+        ScriptedAnswers noDialog; // any picture source opened would fail the test
+        ReplacePicture();         // nothing selected
+        QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(50, 50));
+        ASSERT_EQ(gSelectedElement, 1);
+        ReplacePicture(); // a shape
+    }
+
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(300, 250));
+    ASSERT_EQ(gSelectedElement, 2);
+    const CardElement before = ElementAt(2);
+    const int undoBefore = gUndoPosition;
+    ScriptedAnswers answers;
+    AnswerPictureSource(answers, QByteArrayLiteral("GIF89a but not really"));
+    ReplacePicture();
+    ASSERT_EQ(answers.asked.size(), 1);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(ElementAt(2), before);
+    EXPECT_EQ(gUndoPosition, undoBefore);
+}

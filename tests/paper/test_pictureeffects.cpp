@@ -1,0 +1,177 @@
+// The picture effects of the processing menu on the real designer window.
+#include "designerfixture.h"
+#include "pictures.h"
+
+#include <QAction>
+
+#include "document/paperproject.h"
+#include "paper/pictureeffects.h"
+
+namespace {
+
+// Top row red, green, blue; bottom row white, black, grey.
+QImage SixPixels()
+{
+    QImage image(3, 2, QImage::Format_ARGB32);
+    const QColor colours[6] = {QColor(255, 0, 0),     QColor(0, 255, 0), QColor(0, 0, 255),
+                               QColor(255, 255, 255), QColor(0, 0, 0),   QColor(128, 128, 128)};
+    for (int i = 0; i < 6; ++i)
+        image.setPixelColor(i % 3, i / 3, colours[i]);
+    return image;
+}
+
+QList<QRgb> Rows(const QImage& image)
+{
+    QList<QRgb> out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            out << image.pixel(x, y);
+    return out;
+}
+
+class EffectTest : public DesignerTest {
+protected:
+    // The card with one picture of bytes, shown large, selected.
+    void OpenPicture(const QByteArray& bytes)
+    {
+        if (window) { // a fresh designer for each case
+            window.reset();
+            ResetProgramState();
+        }
+        Open({Box(600, 0, 100, 100), PictureElement(bytes, {0, 0, 300, 200})}, 100);
+        QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(150, 100));
+        ASSERT_EQ(gSelectedElement, 2);
+    }
+    void Choose(const char* item)
+    {
+        auto* action = window->findChild<QAction*>(QString::fromUtf8(item));
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+    }
+    QImage Picture() const { return ImageFromBytes(ElementAt(2).Data).convertToFormat(QImage::Format_ARGB32); }
+};
+
+} // namespace
+
+TEST_F(EffectTest, MirrorsMoveRowsAndColumns)
+{
+    const QImage six = SixPixels();
+    const QList<QRgb> p = Rows(six);
+    const struct {
+        const char* item;
+        QList<QRgb> expected;
+    } cases[] = {
+        {"水平镜像", {p[3], p[4], p[5], p[0], p[1], p[2]}}, // the bottom row comes on top
+        {"垂直镜像", {p[2], p[1], p[0], p[5], p[4], p[3]}}, // each row reversed
+    };
+    for (const auto& c : cases) {
+        OpenPicture(ImageToBytes(six, "PNG"));
+        const int undoBefore = gUndoPosition;
+        Choose(c.item);
+        EXPECT_EQ(Rows(Picture()), c.expected) << c.item;
+        EXPECT_EQ(gUndoPosition, undoBefore + 1);
+        EXPECT_EQ(ElementAt(2).FontName, QStringLiteral("3;2"));
+        EXPECT_EQ(ElementAt(2).Content, QStringLiteral("png"));
+    }
+    // The canvas shows the mirrored picture: blue now at the top left.
+    EXPECT_EQ(Pixel(20, 20), QColor(0, 0, 255));
+}
+
+TEST_F(EffectTest, GreyAndBrightnessChangeEachPixelAndKeepAlpha)
+{
+    const struct {
+        const char* item;
+        QColor before;
+        QColor after;
+    } cases[] = {
+        {"黑白效果", QColor(255, 0, 0, 200), QColor(85, 85, 85, 200)},
+        {"黑白效果", QColor(10, 20, 31), QColor(20, 20, 20)},
+        {"增强亮度", QColor(250, 100, 5), QColor(250, 110, 15)},
+        {"减弱亮度", QColor(5, 100, 250), QColor(5, 90, 240)},
+        {"增强亮度", QColor(246, 245, 0, 77), QColor(246, 255, 10, 77)},
+    };
+    for (const auto& c : cases) {
+        QImage one(4, 4, QImage::Format_ARGB32);
+        one.fill(c.before);
+        OpenPicture(ImageToBytes(one, "PNG"));
+        Choose(c.item);
+        const QImage result = Picture();
+        ASSERT_EQ(result.size(), QSize(4, 4));
+        EXPECT_EQ(result.pixelColor(2, 1), c.after) << c.item << " " << c.before.name(QColor::HexArgb).toStdString();
+    }
+}
+
+TEST_F(EffectTest, AJpegEndsAsPngThatSurvivesSaveAndReopenAndUndoRestoresIt)
+{
+    const QByteArray jpeg = PictureBytes({40, 30}, QColor(200, 40, 40), "JPEG");
+    OpenPicture(jpeg);
+    ASSERT_EQ(ElementAt(2).Content, QStringLiteral("jpg"));
+    Choose("黑白效果");
+    const QByteArray png = ElementAt(2).Data;
+    ASSERT_TRUE(png.startsWith("\x89PNG"));
+    EXPECT_EQ(ElementAt(2).Content, QStringLiteral("jpg")); // the format name stays
+    const QColor grey = Picture().pixelColor(20, 15);
+    EXPECT_EQ(grey.red(), grey.green());
+    EXPECT_EQ(grey.green(), grey.blue());
+    EXPECT_NEAR(grey.red(), (200 + 40 + 40) / 3, 4);
+    EXPECT_EQ(Pixel(150, 100), grey); // on the canvas too
+
+    ElementVector reopened;
+    QString size;
+    ASSERT_TRUE(ReadPaperProjectFile(BuildPaperProjectFile(gElements, gCardSize, {}), reopened, size));
+    ASSERT_EQ(reopened.size(), 2u);
+    EXPECT_EQ(reopened[1].Data, png);
+
+    QTest::mouseClick(Child<QAbstractButton>("超级按钮15"), Qt::LeftButton);
+    EXPECT_EQ(ElementAt(2).Data, jpeg);
+}
+
+TEST_F(EffectTest, NothingHappensWithoutASelectedPicture)
+{
+    OpenPicture(ImageToBytes(SixPixels(), "PNG"));
+    const int undoBefore = gUndoPosition;
+    QTest::mouseClick(Child<QAbstractButton>("超级按钮13"), Qt::LeftButton); // the picture is gone
+    const ElementVector afterDelete = gElements;
+    const int undoAfterDelete = gUndoPosition;
+    ASSERT_EQ(undoAfterDelete, undoBefore + 1);
+    ScriptedAnswers noQuestions;
+    for (const char* item : {"水平镜像", "垂直镜像", "增强亮度", "减弱亮度", "黑白效果"})
+        Choose(item);
+    EXPECT_EQ(gElements, afterDelete);
+    EXPECT_EQ(gUndoPosition, undoAfterDelete);
+
+    // A shape is no picture.
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(650, 50));
+    ASSERT_EQ(gSelectedElement, 1);
+    const int undoAfterSelect = gUndoPosition;
+    for (const char* item : {"水平镜像", "垂直镜像", "增强亮度", "减弱亮度", "黑白效果"})
+        Choose(item);
+    EXPECT_EQ(gElements, afterDelete);
+    EXPECT_EQ(gUndoPosition, undoAfterSelect);
+    EXPECT_TRUE(noQuestions.asked.isEmpty());
+}
+
+TEST_F(EffectTest, APictureThatDoesNotDecodeKeepsItsDataAndSaysSo)
+{
+    OpenPicture(ImageToBytes(SixPixels(), "PNG"));
+    ElementAt(2).Data = QByteArrayLiteral("\x89PNG but broken");
+    const int undoBefore = gUndoPosition;
+    ScriptedAnswers answers;
+    Choose("增强亮度");
+    ASSERT_EQ(answers.asked.size(), 1);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(ElementAt(2).Data, QByteArrayLiteral("\x89PNG but broken"));
+    EXPECT_EQ(gUndoPosition, undoBefore);
+}
+
+TEST(PictureEffect, PalettePicturesAreProcessedInFullColour)
+{
+    QImage palette(2, 1, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(250, 100, 5), qRgb(0, 0, 0)});
+    palette.setPixel(0, 0, 0);
+    palette.setPixel(1, 0, 1);
+    const QImage out = ImageFromBytes(ApplyPictureEffectToBytes(ImageToBytes(palette, "PNG"), PictureEffect::Brighten));
+    EXPECT_EQ(out.pixelColor(0, 0), QColor(250, 110, 15));
+    EXPECT_EQ(out.pixelColor(1, 0), QColor(10, 10, 10));
+    EXPECT_TRUE(ApplyPictureEffectToBytes(QByteArrayLiteral("nothing"), PictureEffect::Grey).isEmpty());
+}
