@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/imagebytes.h"
+#include "ecardsamples.h"
 
 namespace {
 
@@ -158,8 +159,8 @@ int main(int argc, char** argv)
     // The built-in project key: templates ship with the program, whoever builds it.
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_samples <output folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: make_samples <paper folder> [<electronic folder>]\n");
         return 2;
     }
     InstallFontSubstitutions();
@@ -174,5 +175,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    if (argc == 3 && !WriteECardSamples(QDir(QString::fromLocal8Bit(argv[2]))))
+        return 1;
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "batch/batchwindows.h"
 #include "codes/qrcodedialog.h"
 #include "ecard/designer/designerwindow.h"
+#include "ecard/runtime/runtime.h"
 #include "paper/designerwindow.h"
 #include "platform/files.h"
 #include "platform/settings.h"
@@ -30,5 +31,6 @@ int main(int argc, char** argv)
     RegisterCodeDialogs();
     RegisterBatchWindows();
     RegisterECardDesigner();
+    RegisterECardRuntime();
     return RunApplication(argc, argv);
 }

@@ -1,0 +1,197 @@
+#include "ecard/runtime/ecardfile.h"
+
+#include "ecard/runtime/packedstandin.h"
+#include "platform/projectcipher.h"
+#include "ecard/designer/packedlist.h"
+#include "platform/projectcontainer.h"
+
+namespace {
+
+enum Column { kCategory = 1, kName, kSerial, kLayer, kVisible, kPosition, kActions, kTexts, kBytes };
+
+std::vector<TableValue> ValuesOf(const ECardRow& row)
+{
+    return {row.category, row.name, row.serialId, row.layer, row.visible, row.position, row.actions,
+            row.texts,    row.bytes};
+}
+
+ECardRow StartupWindowRow()
+{
+    ECardRow row;
+    row.category = QStringLiteral("窗口");
+    row.name = QStringLiteral("启动窗口");
+    row.position = QStringLiteral("0;0;0;0");
+    return row;
+}
+
+bool ReadRow(const TableStore& table, ECardRow& row)
+{
+    TableValue v[kBytes + 1];
+    for (int column = 1; column <= kBytes; ++column)
+        if (!table.ReadField(column, v[column]))
+            return false;
+    const std::optional<int32_t> serial = NumberAsInt32(v[kSerial]);
+    const std::optional<int32_t> layer = NumberAsInt32(v[kLayer]);
+    if (!serial || !layer)
+        return false;
+    row.category = std::get<QString>(v[kCategory]);
+    row.name = std::get<QString>(v[kName]);
+    row.serialId = *serial;
+    row.layer = *layer;
+    row.visible = std::get<bool>(v[kVisible]);
+    row.position = std::get<QString>(v[kPosition]);
+    row.actions = std::get<QString>(v[kActions]);
+    row.texts = std::get<QString>(v[kTexts]);
+    row.bytes = std::get<QByteArray>(v[kBytes]);
+    return true;
+}
+
+bool FieldTypeFits(int column, FieldType type)
+{
+    switch (column) {
+    case kCategory:
+    case kName:
+    case kPosition:
+    case kActions:
+    case kTexts:
+        return type == FieldType::Text || type == FieldType::Memo;
+    case kVisible:
+        return type == FieldType::Boolean;
+    case kBytes:
+        return type == FieldType::Bytes;
+    default:
+        return IsNumericField(type);
+    }
+}
+
+} // namespace
+
+const std::vector<TableField>& ECardDatabaseFields()
+{
+    static const std::vector<TableField> fields = {
+        {QStringLiteral("类别"), FieldType::Text, 512},
+        {QStringLiteral("名称"), FieldType::Text, 20},
+        {QStringLiteral("序号ID"), FieldType::Integer},
+        {QStringLiteral("层次"), FieldType::Integer},
+        {QStringLiteral("是否可见"), FieldType::Boolean},
+        {QStringLiteral("位置"), FieldType::Memo},
+        {QStringLiteral("点击事件列表"), FieldType::Memo},
+        {QStringLiteral("文本数据多内容"), FieldType::Memo},
+        {QStringLiteral("字节集数据多内容"), FieldType::Bytes},
+    };
+    return fields;
+}
+
+QString FlagText(bool on)
+{
+    return on ? QStringLiteral("真") : QStringLiteral("假");
+}
+
+bool FlagFromText(const QString& text)
+{
+    return text == QStringLiteral("真");
+}
+
+QString PositionText(int left, int top, int width, int height)
+{
+    return QStringLiteral("%1;%2;%3;%4").arg(left).arg(top).arg(width).arg(height);
+}
+
+std::array<int32_t, 4> PositionFromText(const QString& text)
+{
+    std::array<int32_t, 4> out{};
+    const QStringList parts = text.split(QLatin1Char(';'));
+    for (int i = 0; i < 4 && i < parts.size(); ++i)
+        out[size_t(i)] = runtimepack::TextToInt(parts[i]);
+    return out;
+}
+
+ECardRow MakeWindowRow(const ECardWindowSettings& s)
+{
+    ECardRow row;
+    row.category = QStringLiteral("窗口");
+    row.name = QStringLiteral("主窗口");
+    row.position = PositionText(0, 0, s.width, s.height);
+    row.actions = QString::number(s.pageCount);
+    row.texts = runtimepack::EncodeTexts({s.title, QString::number(s.pictureMode), FlagText(s.closeBox),
+                                          FlagText(s.minimiseBox), QString::number(s.border),
+                                          QString::number(s.background), QString::number(s.windowKind),
+                                          QString::number(s.transparentColour), FlagText(s.shapeEnabled),
+                                          QString::number(s.shapeIndex)});
+    row.bytes = EncodeByteList({s.backgroundPicture, s.shapePicture});
+    return row;
+}
+
+std::optional<TableStore> BuildECardDatabase(const ECardSnapshot& snapshot)
+{
+    TableStore table(ECardDatabaseFields());
+    if (!table.AppendRow(ValuesOf(snapshot.window)) || !table.AppendRow(ValuesOf(StartupWindowRow())))
+        return std::nullopt;
+    for (const ECardRow& row : snapshot.components)
+        if (!table.AppendRow(ValuesOf(row)))
+            return std::nullopt;
+    return table;
+}
+
+std::optional<ECardSnapshot> ReadECardDatabase(const TableStore& source)
+{
+    if (source.FieldCount() != kBytes)
+        return std::nullopt;
+    for (int column = 1; column <= kBytes; ++column)
+        if (!FieldTypeFits(column, source.Fields()[size_t(column - 1)].type))
+            return std::nullopt;
+    TableStore table = source;
+    ECardSnapshot snapshot;
+    snapshot.hasWindowRow = false;
+    for (int row = 1; row <= table.RowCount(); ++row) {
+        if (row == 2)
+            continue;
+        ECardRow values;
+        if (!table.GoToRow(row) || !ReadRow(table, values))
+            return std::nullopt;
+        if (row == 1) {
+            snapshot.window = values;
+            snapshot.hasWindowRow = true;
+        }
+        else
+            snapshot.components.append(values);
+    }
+    return snapshot;
+}
+
+QByteArray BuildECardContainer(const ECardSnapshot& snapshot)
+{
+    const std::optional<TableStore> table = BuildECardDatabase(snapshot);
+    if (!table)
+        return {};
+    ProjectContainer container;
+    container.SetCell(kTableCell, table->TableBytes());
+    container.SetCell(kMemoCell, table->MemoBytes());
+    return container.ToBytes();
+}
+
+std::optional<ECardSnapshot> ReadECardContainer(const QByteArray& containerBytes)
+{
+    ProjectContainer container;
+    if (!container.FromBytes(containerBytes))
+        return std::nullopt;
+    const std::optional<TableStore> table = TableStore::Open(container.Cell(kTableCell), container.Cell(kMemoCell));
+    if (!table)
+        return std::nullopt;
+    return ReadECardDatabase(*table);
+}
+
+QByteArray BuildECardProjectFile(const ECardSnapshot& snapshot)
+{
+    const QByteArray container = BuildECardContainer(snapshot);
+    return container.isEmpty() ? QByteArray() : EncipherProject(container, kElectronicProjectAlgorithm);
+}
+
+std::optional<ECardSnapshot> ReadECardProjectFile(const QByteArray& fileBytes)
+{
+    bool ok = false;
+    const QByteArray container = DecipherProject(fileBytes, kElectronicProjectAlgorithm, &ok);
+    if (!ok)
+        return std::nullopt;
+    return ReadECardContainer(container);
+}

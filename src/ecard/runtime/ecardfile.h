@@ -1,0 +1,93 @@
+#pragma once
+#include "ecard/designer/packedlist.h"
+// Electronic project files (".vte"), bytes only.
+//
+// The file is the project container enciphered as a whole under the electronic
+// algorithm. Cell 1 holds the image of the project table, cell 2 its memo image.
+// The table (ECardDatabaseFields) has one row for the card window, one reserved
+// row ("启动窗口") and one row per component, bottom of the stack first. The
+// window row and the component rows keep their kind-specific values in two fields:
+// 文本数据多内容, a "$" packed list of texts (or a plain text for pictures and
+// browsers), and 字节集数据多内容, a byte list (or the picture bytes).
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "platform/tablestore.h"
+
+// The nine fields of the project table, in order.
+const std::vector<TableField>& ECardDatabaseFields();
+
+// One row of the table as stored.
+struct ECardRow {
+    QString category;   // 类别: "窗口", or the component kind "1".."9"
+    QString name;       // 名称, at most 20 bytes
+    int32_t serialId = 0;
+    int32_t layer = -1; // 层次: the page, -1 on all pages
+    bool visible = true;
+    QString position;   // "left;top;width;height"
+    QString actions;    // 点击事件列表
+    QString texts;      // 文本数据多内容
+    QByteArray bytes;   // 字节集数据多内容
+
+    friend bool operator==(const ECardRow&, const ECardRow&) = default;
+};
+
+// The card as the file holds it: the window row and the component rows.
+struct ECardSnapshot {
+    ECardRow window;
+    bool hasWindowRow = true; // false for a table without rows
+
+    QList<ECardRow> components;
+};
+
+// The window row's values from the card window's settings.
+struct ECardWindowSettings {
+    int32_t width = 380, height = 250; // outer size
+    int32_t pageCount = 1;
+    QString title = QStringLiteral("我的电子名片");
+    int32_t pictureMode = 0;
+    bool closeBox = true;
+    bool minimiseBox = true;
+    int32_t border = 2;
+    int32_t background = 0xFFFFFF;
+    int32_t windowKind = 0;
+    int32_t transparentColour = 0;
+    bool shapeEnabled = false;
+    int32_t shapeIndex = 0;
+    QByteArray backgroundPicture;
+    QByteArray shapePicture;
+};
+ECardRow MakeWindowRow(const ECardWindowSettings& settings);
+
+// "真" / "假" and back (only "真" is true).
+QString FlagText(bool on);
+bool FlagFromText(const QString& text);
+// "left;top;width;height".
+QString PositionText(int left, int top, int width, int height);
+// Four numbers of a position text; missing or non-numeric parts are 0.
+std::array<int32_t, 4> PositionFromText(const QString& text);
+
+// The table of a snapshot; nothing when a value does not fit its field (a name over
+// 20 bytes, a category over 512 bytes, a NUL in either).
+std::optional<TableStore> BuildECardDatabase(const ECardSnapshot& snapshot);
+// The snapshot of a table; nothing when it is not a project table of this kind
+// (field count or types). Row 2 is skipped, whatever it holds; a table without rows
+// gives a snapshot whose window row is empty.
+std::optional<ECardSnapshot> ReadECardDatabase(const TableStore& table);
+
+// Whole files: the enciphered container, and back. Reading refuses anything that
+// is not an intact electronic project (nothing is half-read).
+QByteArray BuildECardProjectFile(const ECardSnapshot& snapshot);
+std::optional<ECardSnapshot> ReadECardProjectFile(const QByteArray& fileBytes);
+// The same on the plain container.
+QByteArray BuildECardContainer(const ECardSnapshot& snapshot);
+std::optional<ECardSnapshot> ReadECardContainer(const QByteArray& containerBytes);
+
+// The most pages a reopened card has.
+inline constexpr int kMaxECardPages = 1000;

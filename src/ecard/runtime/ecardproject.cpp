@@ -1,0 +1,428 @@
+#include "ecard/runtime/ecardproject.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFrame>
+
+#include "document/paperproject.h"
+#include "ecard/designer/componentcontrols.h"
+#include "ecard/designer/designerstate.h"
+#include "ecard/designer/designerwindow.h"
+#include "ecard/designer/names.h"
+#include "ecard/runtime/packedstandin.h"
+#include "ecard/runtime/windowsettingsstandin.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "shell/dialogstate.h"
+#include "shell/loadedwindows.h"
+#include "shell/projectfiles.h"
+#include "shell/state.h"
+#include "shell/windowlook.h"
+
+namespace {
+
+using runtimepack::EncodeTexts;
+using runtimepack::TextToInt;
+
+QString Num(int value)
+{
+    return QString::number(value);
+}
+
+int FontPoints(int size)
+{
+    return qBound(1, size, 500);
+}
+
+// The items of a decoded list, "" past its end.
+struct Items {
+    QStringList list;
+    QString Text(int n) const { return n >= 1 && n <= list.size() ? list[n - 1] : QString(); }
+    int Number(int n) const { return TextToInt(Text(n)); }
+    bool Flag(int n) const { return FlagFromText(Text(n)); }
+};
+
+QFont ReadFont(const QFont& base, const QString& face, int size, bool bold, bool italic, bool strikeout,
+               bool underline)
+{
+    QFont f = base;
+    if (!face.isEmpty())
+        f.setFamily(face);
+    f.setPointSize(FontPoints(size));
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setStrikeOut(strikeout);
+    f.setUnderline(underline);
+    return f;
+}
+
+// What a component row holds, by kind: capture fills the row's two value fields from
+// the control and the record; apply puts them back.
+struct KindLayout {
+    void (*capture)(const ComponentControl& control, const CardComponent& record, ECardRow& row);
+    void (*apply)(const ECardRow& row, ComponentControl& control, CardComponent& record);
+};
+
+const KindLayout kLayouts[kKindCount] = {
+    // 1 picture: the tag and the picture bytes, not packed.
+    {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
+         row.texts = c.Tag();
+         row.bytes = static_cast<const PictureBoxControl&>(c).Picture();
+     },
+     [](const ECardRow& row, ComponentControl& c, CardComponent&) {
+         c.SetTag(row.texts);
+         static_cast<PictureBoxControl&>(c).SetPicture(row.bytes);
+     }},
+    // 2 label: face, strikeout, underline, bold, italic, size, caption, colour.
+    {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
+         const auto& label = static_cast<const TextLabelControl&>(c);
+         const QFont f = c.font();
+         row.texts = EncodeTexts({f.family(), FlagText(f.strikeOut()), FlagText(f.underline()), FlagText(f.bold()),
+                                  FlagText(f.italic()), Num(f.pointSize()), label.Caption(),
+                                  Num(label.TextColour())});
+     },
+     [](const ECardRow& row, ComponentControl& c, CardComponent&) {
+         const Items t{runtimepack::DecodeTexts(row.texts)};
+         c.setFont(ReadFont(c.font(), t.Text(1), t.Number(6), t.Flag(4), t.Flag(5), t.Flag(2), t.Flag(3)));
+         auto& label = static_cast<TextLabelControl&>(c);
+         label.SetCaption(t.Text(7));
+         label.SetTextColour(t.Number(8));
+     }},
+    // 3 media: display mode, the setting (autoplay word and path).
+    {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
+         row.texts = EncodeTexts({static_cast<const MediaPlayerControl&>(c).DisplayMode(), c.Tag()});
+     },
+     [](const ECardRow& row, ComponentControl& c, CardComponent&) {
+         const Items t{runtimepack::DecodeTexts(row.texts)};
+         static_cast<MediaPlayerControl&>(c).SetDisplayMode(t.Text(1));
+         c.SetTag(t.Text(2));
+     }},
+    // 4 button: caption, face, size, bold, italic, strikeout, underline.
+    {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
+         const QFont f = c.font();
+         row.texts = EncodeTexts({static_cast<const ButtonControl&>(c).Caption(), f.family(), Num(f.pointSize()),
+                                  FlagText(f.bold()), FlagText(f.italic()), FlagText(f.strikeOut()),
+                                  FlagText(f.underline())});
+     },
+     [](const ECardRow& row, ComponentControl& c, CardComponent&) {
+         const Items t{runtimepack::DecodeTexts(row.texts)};
+         static_cast<ButtonControl&>(c).SetCaption(t.Text(1));
+         c.setFont(ReadFont(c.font(), t.Text(2), t.Number(3), t.Flag(4), t.Flag(5), t.Flag(6), t.Flag(7)));
+     }},
+    // 5 edit box: multi-line, content, scroll bars.
+    {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
+         const auto& box = static_cast<const EditBoxControl&>(c);
+         row.texts = EncodeTexts({FlagText(box.MultiLine()), box.Content(), Num(box.ScrollBars())});
+     },
+     [](const ECardRow& row, ComponentControl& c, CardComponent&) {
+         const Items t{runtimepack::DecodeTexts(row.texts)};
+         auto& box = static_cast<EditBoxControl&>(c);
+         box.SetMultiLine(t.Flag(1));
+         box.SetContent(t.Text(2));
+         box.SetScrollBars(qBound(0, t.Number(3), 3));
+     }},
+    // 6 shape box: shape, fill, line colour, effect, line width, line style.
+    {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
+         const auto& s = static_cast<const ShapeBoxControl&>(c);
+         row.texts = EncodeTexts({Num(s.Shape()), Num(s.FillColour()), Num(s.LineColour()), Num(s.LineEffect()),
+                                  Num(s.LineWidth()), Num(s.LineStyle())});
+     },
+     [](const ECardRow& row, ComponentControl& c, CardComponent&) {
+         const Items t{runtimepack::DecodeTexts(row.texts)};
+         auto& s = static_cast<ShapeBoxControl&>(c);
+         s.SetShape(qBound(0, t.Number(1), 2));
+         s.SetFillColour(t.Number(2));
+         s.SetLineColour(t.Number(3));
+         s.SetLineEffect(qBound(0, t.Number(4), 2));
+         s.SetLineWidth(qBound(0, t.Number(5), 100));
+         s.SetLineStyle(qBound(0, t.Number(6), 5));
+     }},
+    // 7 hyperlink: title, colours, size, link kind, then the mail target (kind 0) or
+    // the address.
+    {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
+         const auto& h = static_cast<const HyperlinkControl&>(c);
+         row.texts = EncodeTexts({h.Title(), Num(h.TextColour()), Num(h.BackColour()), Num(h.FontSize()),
+                                  Num(h.LinkKind()), h.LinkKind() == 0 ? h.MailTarget() : h.Url()});
+     },
+     [](const ECardRow& row, ComponentControl& c, CardComponent&) {
+         const Items t{runtimepack::DecodeTexts(row.texts)};
+         auto& h = static_cast<HyperlinkControl&>(c);
+         h.SetTitle(t.Text(1));
+         h.SetTextColour(t.Number(2));
+         h.SetBackColour(t.Number(3));
+         h.SetFontSize(FontPoints(t.Number(4)));
+         h.SetLinkKind(t.Number(5));
+         if (h.LinkKind() == 0)
+             h.SetMailTarget(t.Text(6));
+         else
+             h.SetUrl(t.Text(6));
+     }},
+    // 8 browser: the start address, not packed.
+    {[](const ComponentControl& c, const CardComponent&, ECardRow& row) { row.texts = c.Tag(); },
+     [](const ECardRow& row, ComponentControl& c, CardComponent&) { c.SetTag(row.texts); }},
+    // 9 graphic button: title and the record's font and colour; six pictures.
+    {[](const ComponentControl& c, const CardComponent& r, ECardRow& row) {
+         const auto& g = static_cast<const GraphicButtonControl&>(c);
+         row.texts = EncodeTexts({c.Tag(), r.font.face, FlagText(r.font.strikeout), FlagText(r.font.underline),
+                                  FlagText(r.font.bold), FlagText(r.font.italic), Num(r.textColour),
+                                  Num(r.font.size)});
+         row.bytes = EncodeByteList({r.normalFace, r.hotFace, r.pressedFace, g.NormalPicture(), g.HotPicture(),
+                                     g.PressedPicture()});
+     },
+     [](const ECardRow& row, ComponentControl& c, CardComponent& r) {
+         const Items t{runtimepack::DecodeTexts(row.texts)};
+         c.SetTag(t.Text(1));
+         r.font.face = t.Text(2);
+         r.font.strikeout = t.Flag(3);
+         r.font.underline = t.Flag(4);
+         r.font.bold = t.Flag(5);
+         r.font.italic = t.Flag(6);
+         r.textColour = t.Number(7);
+         r.font.size = FontPoints(t.Number(8));
+         QList<QByteArray> pictures = runtimepack::DecodeBytes(row.bytes);
+         pictures.resize(6);
+         r.normalFace = pictures[0];
+         r.hotFace = pictures[1];
+         r.pressedFace = pictures[2];
+         static_cast<GraphicButtonControl&>(c).SetPictures(pictures[3], pictures[4], pictures[5]);
+     }},
+};
+
+const KindLayout* LayoutOf(const QString& kindCode)
+{
+    const int kind = KindNumberFromCode(kindCode);
+    return kind >= 1 && kind <= kKindCount ? &kLayouts[kind - 1] : nullptr;
+}
+
+ECardRow CaptureComponent(const CardComponent& c)
+{
+    ECardRow row;
+    row.category = c.kind;
+    row.name = c.name;
+    row.serialId = c.serialId;
+    row.layer = c.page;
+    row.visible = c.visible;
+    row.actions = c.actions;
+    row.position = QStringLiteral("0;0;0;0");
+    const ComponentControl* control = c.Control();
+    const KindLayout* layout = LayoutOf(c.kind);
+    if (layout && control) {
+        const QRect r = control->Rect();
+        row.position = PositionText(r.left(), r.top(), r.width(), r.height());
+        layout->capture(*control, c, row);
+    }
+    return row;
+}
+
+void ApplyWindowRow(ECardDesignerWindow& designer, const ECardRow& row)
+{
+    DesignSurfaceWindow* surface = designer.Surface();
+    const std::array<int32_t, 4> position = PositionFromText(row.position);
+    surface->SetOuterSize(QSize(position[2], position[3]));
+    designer.ResetCanvasScroll();
+
+    QStringList texts = runtimepack::DecodeTexts(row.texts);
+    if (!texts.isEmpty())
+        texts.removeLast(); // the part after the last end
+    const int present = int(qMin<qsizetype>(texts.size(), 10));
+    const Items t{texts.mid(0, present)};
+    if (present >= 1) {
+        surface->SetTitle(t.Text(1));
+        if (auto* field = designer.findChild<QWidget*>(QStringLiteral("编辑框_标题")))
+            field->setProperty("text", t.Text(1));
+    }
+    if (present >= 2) {
+        surface->SetBackgroundMode(qBound(0, t.Number(2), 2));
+        SelectDesignerChoice(&designer, "组合框_可见4", surface->BackgroundMode());
+    }
+    if (present >= 3) {
+        surface->SetControlBox(t.Flag(3));
+        SelectDesignerChoice(&designer, "组合框_可见1", t.Flag(3) ? 0 : 1);
+    }
+    if (present >= 4) {
+        surface->SetMinimiseBox(t.Flag(4));
+        SelectDesignerChoice(&designer, "组合框_可见2", t.Flag(4) ? 0 : 1);
+    }
+    if (present >= 5) {
+        surface->SetBorder(t.Number(5) == 2);
+        SelectDesignerChoice(&designer, "组合框_可见5", surface->HasBorder() ? 0 : 1);
+    }
+    if (present >= 6) {
+        surface->SetBackgroundColour(t.Number(6) & 0xFFFFFF);
+        SetDesignerSwatch(&designer, "颜色选择器2", surface->BackgroundColour());
+    }
+    if (present >= 7)
+        SelectDesignerChoice(&designer, "组合框_层次1", qBound(0, t.Number(7), 2));
+    if (present >= 8)
+        gWindowShape.transparentColour = t.Number(8) & 0xFFFFFF;
+    if (present >= 9) {
+        const bool on = t.Flag(9);
+        gWindowShape.enabled = on ? 1 : 0;
+        CheckDesignerRadio(&designer, "单选框1", on);
+        CheckDesignerRadio(&designer, "单选框2", !on);
+        EnableDesignerControl(&designer, "按钮8", on);
+        EnableDesignerControl(&designer, "颜色选择器1", on);
+    }
+    if (present >= 10)
+        SelectDesignerChoice(&designer, "组合框_可见3", qMax(0, t.Number(10)));
+
+    QList<QByteArray> pictures = runtimepack::DecodeBytes(row.bytes);
+    if (!pictures.isEmpty())
+        pictures.removeLast();
+    if (pictures.size() >= 1)
+        surface->SetBackgroundPicture(pictures[0]);
+    if (pictures.size() >= 2) {
+        gWindowShape.picture = pictures[1];
+        SetDesignerSwatch(&designer, "颜色选择器1", gWindowShape.transparentColour);
+    }
+    // The window kind and the picture outline as the settings page applies them.
+    if (DesignerWindowKind(&designer) == 2)
+        ShapeCardWindow(surface, DesignerShapeIndex(&designer));
+    else
+        surface->clearMask();
+    if (gWindowShape.enabled)
+        ShapeCardWindowByPicture(surface, gWindowShape.picture, gWindowShape.transparentColour);
+}
+
+// A name typed for a file: no folder parts, nothing that hides the file or cannot be
+// part of a name.
+bool HasControlCharacter(const QString& name)
+{
+    for (QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString ProjectNameProblem(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("文件名不能为空");
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QStringLiteral("..")) ||
+        HasControlCharacter(name))
+        return QStringLiteral("文件名不能包含 / \\ 或 ..");
+    return {};
+}
+
+ECardSnapshot CaptureECardSnapshot(const ECardDesignerWindow& designer)
+{
+    const DesignSurfaceWindow* surface = designer.Surface();
+    ECardWindowSettings s;
+    s.width = surface->OuterSize().width();
+    s.height = surface->OuterSize().height();
+    s.pageCount = int32_t(gPageTabs.size());
+    s.title = surface->Title();
+    s.pictureMode = surface->BackgroundMode();
+    s.closeBox = surface->HasControlBox();
+    s.minimiseBox = surface->HasMinimiseBox();
+    s.border = surface->HasBorder() ? 2 : 0;
+    s.background = surface->BackgroundColour();
+    s.windowKind = DesignerWindowKind(&designer);
+    s.transparentColour = gWindowShape.transparentColour;
+    s.shapeEnabled = gWindowShape.enabled != 0;
+    s.shapeIndex = DesignerShapeIndex(&designer);
+    s.backgroundPicture = surface->BackgroundPicture();
+    s.shapePicture = gWindowShape.picture;
+
+    ECardSnapshot snapshot;
+    snapshot.window = MakeWindowRow(s);
+    for (const CardComponent& c : gComponents)
+        snapshot.components.append(CaptureComponent(c));
+    return snapshot;
+}
+
+void ApplyECardSnapshot(ECardDesignerWindow& designer, const ECardSnapshot& snapshot)
+{
+    int pages = 1;
+    if (snapshot.hasWindowRow) {
+        pages = qBound(1, TextToInt(snapshot.window.actions), kMaxECardPages);
+        ApplyWindowRow(designer, snapshot.window);
+    }
+    for (int i = int(gPageTabs.size()); i < pages; ++i)
+        if (!designer.AddPage())
+            break;
+
+    for (const ECardRow& row : snapshot.components) {
+        CardComponent record;
+        record.kind = row.category;
+        record.name = row.name;
+        record.serialId = row.serialId;
+        record.page = row.layer;
+        record.visible = row.visible;
+        record.actions = row.actions;
+        if (const KindLayout* layout = LayoutOf(row.category)) {
+            if (ComponentControl* control = designer.Surface()->ClonePrototype(KindNumberFromCode(row.category))) {
+                control->hide();
+                const std::array<int32_t, 4> p = PositionFromText(row.position);
+                control->SetRect(QRect(p[0], p[1], p[2], p[3]));
+                record.control = control;
+                layout->apply(row, *control, record);
+            }
+        }
+        gComponents.append(record);
+    }
+}
+
+void SaveECardProject()
+{
+    ECardDesignerWindow* designer = CurrentECardDesigner();
+    if (!designer)
+        return;
+    QString name;
+    for (;;) {
+        bool ok = false;
+        name = AskText(QStringLiteral("请输入保存后项目的文件名"), QString(), QString(), &ok);
+        if (!ok)
+            return;
+        const QString problem = ProjectNameProblem(name);
+        if (problem.isEmpty())
+            break;
+        ShowMessage(problem, QStringLiteral("提示"));
+    }
+    const QString folder = AskFolder(QStringLiteral("请选择项目保存到的目录"));
+    if (folder.isEmpty())
+        return;
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".vte"));
+    if (!AskOverwrite(path)) {
+        ShowMessage(QStringLiteral("用户取消操作,保存失败"));
+        return;
+    }
+
+    // The busy panel over the canvas while the file is built and written.
+    QWidget* canvas = designer->findChild<QWidget*>(QStringLiteral("外形框2"));
+    auto* busy = new QFrame(canvas ? canvas : designer);
+    busy->setObjectName(QStringLiteral("外形框8"));
+    busy->setGeometry(0, 0, 567, 284);
+    QFrame* box = MakeBusyBox(QStringLiteral("外形框9"), QRect((567 - 160) / 2, (284 - 80) / 2, 160, 80),
+                              QStringLiteral("处理中."), busy, QStringLiteral("图片框3"), QStringLiteral("标签27"));
+    box->show();
+    busy->show();
+    busy->raise();
+    busy->repaint();
+
+    const QByteArray file = BuildECardProjectFile(CaptureECardSnapshot(*designer));
+    const bool saved = !file.isEmpty() && WriteFileAtomically(path, file);
+    delete busy;
+    ShowMessage(saved ? QStringLiteral("恭喜,保存成功") : QStringLiteral("保存失败,请重试"));
+}
+
+void OpenECardProject()
+{
+    ECardDesignerWindow* designer = CurrentECardDesigner();
+    const QString path = gDialogText;
+    gDialogText.clear();
+    if (!designer)
+        return;
+    bool readable = false;
+    const QByteArray bytes = ReadWholeFile(path, &readable);
+    const std::optional<ECardSnapshot> snapshot = readable ? ReadECardProjectFile(bytes) : std::nullopt;
+    if (!snapshot) {
+        ShowMessage(kDamagedProjectMessage, QStringLiteral("错误"));
+        return;
+    }
+    ApplyECardSnapshot(*designer, *snapshot);
+    if (auto* dialog = qobject_cast<QDialog*>(FindLoadedWindow(ecardnames::kNewECardDialog)))
+        dialog->accept();
+}

@@ -1,0 +1,372 @@
+#include "ecard/runtime/testrunwindow.h"
+
+#include <QAudioOutput>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMediaPlayer>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+#include <QWebEngineView>
+
+#include "ecard/designer/componentcontrols.h"
+#include "ecard/designer/designerstate.h"
+#include "ecard/designer/designerwindow.h"
+#include "ecard/runtime/actionrunner.h"
+#include "ecard/runtime/runtimestate.h"
+#include "ecard/runtime/virtualpath.h"
+#include "ecard/runtime/windowsettingsstandin.h"
+#include "platform/textcodec.h"
+#include "shell/dialogstate.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr QSize kFrameSize(800, 600);
+constexpr QRect kReturnButton(722, 12, 54, 67);
+constexpr QRect kViewport(23, 89, 740, 482);
+constexpr QRect kVerticalBar(764, 89, 16, 482);
+constexpr QRect kHorizontalBar(23, 572, 740, 16);
+
+const char* const kEditorName = "运行编辑框";
+
+// The media path of a player's setting: the setting without its 4-byte autoplay word.
+QString MediaPathOf(const QString& setting)
+{
+    return FromGb(ToGb(setting).mid(4));
+}
+
+bool Autoplays(const QString& setting)
+{
+    return ToGb(setting).left(4) == ToGb(QStringLiteral("开启"));
+}
+
+void FillWith(QWidget* parent, QWidget* child)
+{
+    auto* layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child);
+}
+
+void WatchTree(QWidget* widget, QObject* watcher)
+{
+    widget->installEventFilter(watcher);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->installEventFilter(watcher);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------
+
+TestRunWindow::TestRunWindow(QWidget* parent) : DesignSurfaceWindow(parent)
+{
+    setObjectName(QStringLiteral("TestRunWindow"));
+    SetOuterSize(QSize(522, 417));
+    SetTitle(QStringLiteral("我的电子名片"));
+}
+
+TestRunWindow::~TestRunWindow()
+{
+    DestroyRuntimeComponents();
+}
+
+void TestRunWindow::BuildTestRunWindow(const DesignSurfaceWindow& source, int windowKind, int shapeIndex)
+{
+    DestroyRuntimeComponents();
+    gRunPage = 1;
+    gRunPageCount = int32_t(gPageTabs.size());
+
+    SetTitle(source.Title());
+    SetOuterSize(source.OuterSize());
+    SetBackgroundMode(source.BackgroundMode());
+    SetControlBox(source.HasControlBox());
+    SetMinimiseBox(source.HasMinimiseBox());
+    SetBorder(source.HasBorder());
+    SetBackgroundColour(source.BackgroundColour());
+    SetBackgroundPicture(source.BackgroundPicture());
+    ApplyCardWindowShape(this, windowKind, shapeIndex, gWindowShape.enabled != 0, gWindowShape.picture,
+                         gWindowShape.transparentColour);
+
+    for (const CardComponent& c : gComponents) {
+        CardComponent r = c;
+        r.control = nullptr;
+        const int kind = KindNumberFromCode(c.kind);
+        if (kind >= 1 && kind <= kKindCount) {
+            const ComponentControl* designed = c.Control();
+            if (!designed)
+                designed = source.Prototype(kind);
+            ComponentControl* clone = designed ? designed->Clone(Client()) : nullptr;
+            if (clone) {
+                clone->setGeometry(designed->geometry());
+                r.control = clone;
+                MakeActive(clone, r);
+                if (!c.actions.isEmpty() || kind == int(ComponentKind::GraphicButton))
+                    clone->setCursor(Qt::PointingHandCursor);
+            }
+        }
+        gRuntimeComponents.append(r);
+    }
+    ShowRuntimePage();
+}
+
+void TestRunWindow::MakeActive(QWidget* control, const CardComponent& component)
+{
+    auto* clone = static_cast<ComponentControl*>(control);
+    clone->SetRunMode(true);
+    switch (ComponentKind(clone->KindNumber())) {
+    case ComponentKind::Media: {
+        auto* video = new QVideoWidget(clone);
+        FillWith(clone, video);
+        auto* player = new QMediaPlayer(clone);
+        player->setAudioOutput(new QAudioOutput(player));
+        player->setVideoOutput(video);
+        const QString setting = clone->Tag();
+        const QString path = ResolveVirtualPathEitherWay(MediaPathOf(setting));
+        player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+        if (Autoplays(setting) && !path.isEmpty())
+            player->play();
+        video->setVisible(static_cast<MediaPlayerControl*>(clone)->DisplayMode() != QStringLiteral("none"));
+        break;
+    }
+    case ComponentKind::EditBox: {
+        auto* box = static_cast<EditBoxControl*>(clone);
+        box->SetReadOnly(false);
+        QWidget* editor = nullptr;
+        if (box->MultiLine()) {
+            auto* text = new QPlainTextEdit(box->Content(), clone);
+            text->setVerticalScrollBarPolicy(box->ScrollBars() & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+            text->setHorizontalScrollBarPolicy(box->ScrollBars() & 1 ? Qt::ScrollBarAlwaysOn
+                                                                     : Qt::ScrollBarAsNeeded);
+            editor = text;
+        } else {
+            editor = new QLineEdit(box->Content(), clone);
+        }
+        editor->setObjectName(QString::fromUtf8(kEditorName));
+        editor->setFont(clone->font());
+        FillWith(clone, editor);
+        clone->SetTag(component.name);
+        break;
+    }
+    case ComponentKind::Browser: {
+        const QString start = clone->Tag();
+        auto* view = new QWebEngineView(clone);
+        FillWith(clone, view);
+        if (const std::optional<QUrl> url = BrowsableUrl(start))
+            view->setUrl(*url);
+        clone->SetTag(component.name);
+        break;
+    }
+    default:
+        clone->SetTag(component.name);
+        break;
+    }
+    WatchTree(clone, this);
+}
+
+void TestRunWindow::ShowRuntimePage()
+{
+    for (const CardComponent& r : gRuntimeComponents) {
+        QWidget* control = r.control.data();
+        if (!control)
+            continue;
+        const bool visible = (r.visible && r.page == -1) || r.page == gRunPage;
+        control->setVisible(visible);
+        control->raise();
+        control->update();
+    }
+    update();
+}
+
+void TestRunWindow::DestroyRuntimeComponents()
+{
+    for (ActionRun* run : findChildren<ActionRun*>(Qt::FindDirectChildrenOnly))
+        delete run;
+    for (const CardComponent& r : gRuntimeComponents)
+        delete r.control.data();
+    gRuntimeComponents.clear();
+}
+
+int TestRunWindow::RunningActionCount() const
+{
+    return int(findChildren<ActionRun*>(Qt::FindDirectChildrenOnly).size());
+}
+
+int TestRunWindow::IndexOfControl(const QWidget* control) const
+{
+    for (int i = 0; i < gRuntimeComponents.size(); ++i)
+        if (control && gRuntimeComponents[i].control.data() == control)
+            return i;
+    return -1;
+}
+
+int TestRunWindow::IndexOfName(const QString& name) const
+{
+    for (int i = 0; i < gRuntimeComponents.size(); ++i)
+        if (gRuntimeComponents[i].name == name)
+            return i;
+    return -1;
+}
+
+void TestRunWindow::RunComponentActions(int index)
+{
+    if (index < 0 || index >= gRuntimeComponents.size())
+        return;
+    const QString actions = gRuntimeComponents[index].actions;
+    if (actions.isEmpty())
+        return;
+    auto* run = new ActionRun(this, actions);
+    run->Continue();
+}
+
+QMediaPlayer* TestRunWindow::PlayerOf(const QWidget* control)
+{
+    return control ? control->findChild<QMediaPlayer*>() : nullptr;
+}
+
+QWebEngineView* TestRunWindow::BrowserOf(const QWidget* control)
+{
+    return control ? control->findChild<QWebEngineView*>() : nullptr;
+}
+
+QString TestRunWindow::EditTextOf(const QWidget* control)
+{
+    if (!control)
+        return {};
+    if (const auto* line = control->findChild<QLineEdit*>(QString::fromUtf8(kEditorName)))
+        return line->text();
+    if (const auto* text = control->findChild<QPlainTextEdit*>(QString::fromUtf8(kEditorName)))
+        return text->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (const auto* box = qobject_cast<const EditBoxControl*>(control))
+        return box->Content();
+    return {};
+}
+
+void TestRunWindow::FollowHyperlink(const QWidget* control)
+{
+    const auto* link = qobject_cast<const HyperlinkControl*>(control);
+    if (!link)
+        return;
+    if (link->LinkKind() == 0) {
+        QDesktopServices::openUrl(MailtoFromStoredTarget(link->MailTarget()));
+        return;
+    }
+    if (const std::optional<QUrl> url = BrowsableUrl(link->Url()))
+        QDesktopServices::openUrl(*url);
+}
+
+bool TestRunWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The release belongs to the run-time control that holds the widget.
+        for (QObject* o = watched; o && o != this; o = o->parent()) {
+            const int index = IndexOfControl(qobject_cast<QWidget*>(o));
+            if (index < 0)
+                continue;
+            QPointer<QWidget> control = gRuntimeComponents[index].control.data();
+            if (ComponentKind(static_cast<ComponentControl*>(control.data())->KindNumber()) ==
+                ComponentKind::Hyperlink)
+                FollowHyperlink(control);
+            RunComponentActions(index);
+            break;
+        }
+    }
+    return DesignSurfaceWindow::eventFilter(watched, event);
+}
+
+void TestRunWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton &&
+        CardWindowCloseBox(size(), Look()).contains(event->position().toPoint())) {
+        emit closeRequested();
+        return;
+    }
+    DesignSurfaceWindow::mouseReleaseEvent(event);
+}
+
+void TestRunWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------------
+
+TestRunFrameWindow::TestRunFrameWindow(QWidget* parent)
+    : ShapedDialog(QStringLiteral("TestRunFrameWindow"), kFrameSize, kKeyMagenta, QString(), parent)
+{
+    auto* back = MakeCommandButton(QStringLiteral("超级按钮7"), QStringLiteral("返回"), kReturnButton, this);
+    connect(back, &QPushButton::clicked, this, &TestRunFrameWindow::CloseTestRunFrame);
+    viewport_ = new QFrame(this);
+    viewport_->setObjectName(QStringLiteral("外形框1"));
+    viewport_->setGeometry(kViewport);
+    viewport_->setStyleSheet(QStringLiteral("QFrame#外形框1 { background: rgb(128, 140, 160); }"));
+    panel_ = new QFrame(viewport_);
+    panel_->setObjectName(QStringLiteral("外形框2"));
+    panel_->setGeometry(0, 0, kViewport.width(), kViewport.height());
+    vScroll_ = new QScrollBar(Qt::Vertical, this);
+    vScroll_->setObjectName(QStringLiteral("纵向滚动条1"));
+    vScroll_->setGeometry(kVerticalBar);
+    hScroll_ = new QScrollBar(Qt::Horizontal, this);
+    hScroll_->setObjectName(QStringLiteral("横向滚动条1"));
+    hScroll_->setGeometry(kHorizontalBar);
+    connect(vScroll_, &QScrollBar::valueChanged, this, &TestRunFrameWindow::ScrollTestRunVertically);
+    connect(hScroll_, &QScrollBar::valueChanged, this, &TestRunFrameWindow::ScrollTestRunHorizontally);
+    EmbedTestRunWindow();
+}
+
+TestRunFrameWindow::~TestRunFrameWindow()
+{
+    if (run_)
+        run_->DestroyRuntimeComponents();
+}
+
+void TestRunFrameWindow::EmbedTestRunWindow()
+{
+    run_ = new TestRunWindow(panel_);
+    run_->move(0, 0);
+    ECardDesignerWindow* designer = CurrentECardDesigner();
+    if (designer && designer->Surface())
+        run_->BuildTestRunWindow(*designer->Surface(), DesignerWindowKind(designer), DesignerShapeIndex(designer));
+    run_->show();
+    connect(run_, &TestRunWindow::closeRequested, this, &TestRunFrameWindow::CloseTestRunFrame);
+    UpdateTestRunScrollRanges();
+}
+
+void TestRunFrameWindow::UpdateTestRunScrollRanges()
+{
+    panel_->resize(run_->size());
+    panel_->move(0, 0);
+    const QSignalBlocker quietV(vScroll_);
+    const QSignalBlocker quietH(hScroll_);
+    vScroll_->setValue(0);
+    hScroll_->setValue(0);
+    // A card window that fits the viewport has nothing to scroll.
+    vScroll_->setMaximum(qMax(0, panel_->height() - viewport_->height()));
+    hScroll_->setMaximum(qMax(0, panel_->width() - viewport_->width()));
+}
+
+void TestRunFrameWindow::ScrollTestRunHorizontally(int position)
+{
+    if (panel_->width() > viewport_->width())
+        panel_->move(-position, panel_->y());
+}
+
+void TestRunFrameWindow::ScrollTestRunVertically(int position)
+{
+    if (panel_->height() > viewport_->height())
+        panel_->move(panel_->x(), -position);
+}
+
+void TestRunFrameWindow::CloseTestRunFrame()
+{
+    if (run_)
+        run_->DestroyRuntimeComponents();
+    // The frame closes once the current handler has returned.
+    accept();
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The test run: TestRunFrameWindow, a shaped window with "返回", a viewport with the
+// card window and two scroll bars; and TestRunWindow, the card window built from the
+// designer's live model, with a run-time copy of every component whose left release
+// runs the component's actions.
+#include <QPointer>
+#include <QString>
+
+#include "ecard/designer/component.h"
+#include "ecard/designer/designsurface.h"
+#include "shell/windowlook.h"
+
+class QFrame;
+class QMediaPlayer;
+class QScrollBar;
+class QWebEngineView;
+class QWidget;
+
+class TestRunWindow : public DesignSurfaceWindow {
+    Q_OBJECT
+public:
+    explicit TestRunWindow(QWidget* parent = nullptr);
+    ~TestRunWindow() override;
+
+    // Copies the look of the card window and a run-time control of every component;
+    // shows page 1. windowKind and shapeIndex are the designer's window settings.
+    void BuildTestRunWindow(const DesignSurfaceWindow& source, int windowKind, int shapeIndex);
+    void ShowRuntimePage();
+    // Ends every action run, then destroys the run-time controls and empties the list.
+    void DestroyRuntimeComponents();
+
+    // Runs the actions of gRuntimeComponents entry index (0-based).
+    void RunComponentActions(int index);
+    // The entry whose run-time control is control, or -1.
+    int IndexOfControl(const QWidget* control) const;
+    // The first entry named name, or -1.
+    int IndexOfName(const QString& name) const;
+
+    // The parts of a run-time control that act by themselves.
+    static QMediaPlayer* PlayerOf(const QWidget* control);
+    static QWebEngineView* BrowserOf(const QWidget* control);
+    static QString EditTextOf(const QWidget* control);
+
+    // Action runs in progress.
+    int RunningActionCount() const;
+
+signals:
+    // The card's close box was clicked.
+    void closeRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void MakeActive(QWidget* control, const CardComponent& component);
+    void FollowHyperlink(const QWidget* control);
+};
+
+class TestRunFrameWindow : public ShapedDialog {
+    Q_OBJECT
+public:
+    explicit TestRunFrameWindow(QWidget* parent = nullptr);
+    ~TestRunFrameWindow() override;
+
+    // Embeds a card window built from the designer (none: an empty card window).
+    void EmbedTestRunWindow();
+    void UpdateTestRunScrollRanges();
+    void ScrollTestRunHorizontally(int position);
+    void ScrollTestRunVertically(int position);
+    void CloseTestRunFrame();
+
+    TestRunWindow* RunWindow() const { return run_; }
+
+private:
+    QFrame* viewport_ = nullptr;  // 外形框1
+    QFrame* panel_ = nullptr;     // 外形框2
+    QScrollBar* vScroll_ = nullptr;
+    QScrollBar* hScroll_ = nullptr;
+    QPointer<TestRunWindow> run_;
+};

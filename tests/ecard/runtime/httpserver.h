@@ -1,0 +1,72 @@
+#pragma once
+// A loopback HTTP server for tests: records every request's bytes as they arrive and
+// answers each connection with a scripted reply (or stays silent).
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+class LoopbackServer : public QObject {
+public:
+    LoopbackServer()
+    {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                ++connections;
+                requests.append(QByteArray());
+                const int index = int(requests.size()) - 1;
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket, index] {
+                    requests[index] += socket->readAll();
+                    if (answered_.contains(socket) || !Complete(requests[index]))
+                        return;
+                    answered_.append(socket);
+                    if (reply.isNull())
+                        return; // silent
+                    socket->write(reply);
+                    if (closeAfterReply)
+                        socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    quint16 port() const { return server_.serverPort(); }
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path); }
+
+    // The request line and the header lines of request i, without the body.
+    QList<QByteArray> HeaderLines(int i) const
+    {
+        const QByteArray& r = requests.at(i);
+        return r.left(r.indexOf("\r\n\r\n")).split('\n');
+    }
+    QByteArray Body(int i) const
+    {
+        const QByteArray& r = requests.at(i);
+        return r.mid(r.indexOf("\r\n\r\n") + 4);
+    }
+
+    QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+    bool closeAfterReply = true;
+    QList<QByteArray> requests;
+    int connections = 0;
+
+private:
+    // Headers complete and, with a Content-Length, the whole body there.
+    static bool Complete(const QByteArray& r)
+    {
+        const qsizetype end = r.indexOf("\r\n\r\n");
+        if (end < 0)
+            return false;
+        const QByteArray head = r.left(end).toLower();
+        const qsizetype at = head.indexOf("content-length:");
+        if (at < 0)
+            return true;
+        const qsizetype eol = head.indexOf('\r', at);
+        const int length = head.mid(at + 15, eol < 0 ? -1 : eol - at - 15).trimmed().toInt();
+        return r.size() - end - 4 >= length;
+    }
+
+    QTcpServer server_;
+    QList<QPointer<QTcpSocket>> answered_;
+};

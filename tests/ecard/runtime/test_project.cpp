@@ -1,0 +1,270 @@
+// Saving the designer's card and opening it again, through the real designer.
+#include <QBitmap>
+#include <QFileInfo>
+#include <QPainter>
+
+#include "runtimefixture.h"
+
+#include "ecard/runtime/packedstandin.h"
+#include "platform/imagebytes.h"
+#include "platform/projectcipher.h"
+#include "platform/projectcontainer.h"
+
+namespace {
+
+QByteArray Png(QColor colour, QSize size = QSize(8, 6))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return ImageToBytes(image, "PNG");
+}
+
+} // namespace
+
+TEST_F(RuntimeTest, BlankCardSavesTheWindowRowsOnly)
+{
+    Open();
+    designer->Surface()->SetBackgroundColour(0xFFFFFF); // the card window's white ground
+    EXPECT_EQ(Save(QStringLiteral("blank")), QStringList{QStringLiteral("恭喜,保存成功")});
+    const std::optional<ECardSnapshot> s = ReadECardProjectFile(ReadWholeFile(PathOf(QStringLiteral("blank.vte"))));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->window.position, QStringLiteral("0;0;380;250"));
+    EXPECT_EQ(s->window.actions, QStringLiteral("1"));
+    EXPECT_EQ(s->window.texts, QStringLiteral("12;13;15;17;18;26;27;28;30;31;$我的电子名片0真真21677721500假0"));
+    EXPECT_EQ(s->window.bytes, QByteArray("0;0;$"));
+    EXPECT_TRUE(s->components.isEmpty());
+}
+
+TEST_F(RuntimeTest, EveryKindRoundTripsInStackingOrder)
+{
+    Open(3);
+    const QByteArray red = Png(Qt::red), green = Png(Qt::green), blue = Png(Qt::blue);
+    Add(1, {5, 6, 70, 80}, 1, QStringLiteral("QR;1;2;3;$a;b"));
+    static_cast<PictureBoxControl*>(ComponentAt(1)->Control())->SetPicture(red);
+    Add(2, {10, 11, 60, 20}, 2);
+    auto* label = static_cast<TextLabelControl*>(ComponentAt(2)->Control());
+    QFont f = label->font();
+    f.setFamily(QStringLiteral("宋体"));
+    f.setBold(true);
+    f.setUnderline(true);
+    f.setPointSize(14);
+    label->setFont(f);
+    label->SetCaption(QStringLiteral("张三;$\r\n李四"));
+    label->SetTextColour(255);
+    Add(3, {0, 0, 120, 90}, -1, QStringLiteral("关闭\\media\\a.mp3"));
+    static_cast<MediaPlayerControl*>(ComponentAt(3)->Control())->SetDisplayMode(QStringLiteral("mini"));
+    Add(4, {1, 2, 3, 4}, 1);
+    static_cast<ButtonControl*>(ComponentAt(4)->Control())->SetCaption(QStringLiteral("提交"));
+    Add(5, {7, 8, 90, 40}, 1);
+    auto* edit = static_cast<EditBoxControl*>(ComponentAt(5)->Control());
+    edit->SetMultiLine(true);
+    edit->SetContent(QStringLiteral("第一行\r\n第二行"));
+    edit->SetScrollBars(2);
+    Add(6, {9, 9, 50, 50}, 3);
+    auto* shape = static_cast<ShapeBoxControl*>(ComponentAt(6)->Control());
+    shape->SetShape(1);
+    shape->SetFillColour(0x123456);
+    shape->SetLineEffect(2);
+    shape->SetLineWidth(4);
+    shape->SetLineStyle(3);
+    Add(7, {20, 30, 80, 16}, 1);
+    auto* mail = static_cast<HyperlinkControl*>(ComponentAt(7)->Control());
+    mail->SetLinkKind(0);
+    mail->SetMailTarget(QStringLiteral("a@b.c?subject=Hi&Body=x%0dy"));
+    mail->SetUrl(QStringLiteral("http://not.kept/"));
+    Add(7, {20, 60, 80, 16}, 1);
+    static_cast<HyperlinkControl*>(ComponentAt(8)->Control())->SetUrl(QStringLiteral("http://example.com/"));
+    Add(8, {0, 100, 200, 100}, 2, QStringLiteral("http://example.com/start"));
+    Add(9, {30, 40, 60, 30}, 1, QStringLiteral("标题"));
+    CardComponent* g = ComponentAt(10);
+    g->font.face = QStringLiteral("黑体");
+    g->font.italic = true;
+    g->font.size = 12;
+    g->textColour = 0xFF00;
+    g->normalFace = red;
+    g->hotFace = QByteArray("\0\0", 2);
+    g->pressedFace = blue;
+    static_cast<GraphicButtonControl*>(g->Control())->SetPictures(green, red, blue);
+    for (int i = 1; i <= 10; ++i) {
+        ComponentAt(i)->actions = QStringLiteral("17;@8;11;$延时操作0.5");
+        ComponentAt(i)->visible = i % 2 == 0;
+        ComponentAt(i)->serialId = 100 + i;
+    }
+    const QList<CardComponent> before = gComponents;
+    QList<QRect> rects;
+    for (const CardComponent& c : gComponents)
+        rects.append(c.Control()->Rect());
+    const ECardSnapshot saved = CaptureECardSnapshot(*designer);
+    ASSERT_EQ(Save(QStringLiteral("all")), QStringList{QStringLiteral("恭喜,保存成功")});
+
+    EXPECT_TRUE(Reopen(PathOf(QStringLiteral("all.vte"))).isEmpty());
+    EXPECT_EQ(gPageTabs.size(), 3);
+    ASSERT_EQ(gComponents.size(), 10);
+    const ECardSnapshot reopened = CaptureECardSnapshot(*designer);
+    EXPECT_EQ(reopened.window, saved.window);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(reopened.components[i], saved.components[i]) << i;
+        EXPECT_EQ(gComponents[i].name, before[i].name);
+        EXPECT_EQ(gComponents[i].page, before[i].page);
+        EXPECT_EQ(gComponents[i].Control()->Rect(), rects[i]) << i;
+    }
+    // The stored forms of the link kinds and the label.
+    EXPECT_EQ(runtimepack::DecodeTexts(saved.components[6].texts)[5], QStringLiteral("a@b.c?subject=Hi&Body=x%0dy"));
+    EXPECT_EQ(runtimepack::DecodeTexts(saved.components[7].texts)[5], QStringLiteral("http://example.com/"));
+    EXPECT_EQ(static_cast<HyperlinkControl*>(gComponents[6].Control())->LinkKind(), 0);
+    EXPECT_EQ(static_cast<TextLabelControl*>(gComponents[1].Control())->Caption(), QStringLiteral("张三;$\r\n李四"));
+    EXPECT_EQ(gComponents[9].font, before[9].font);
+    EXPECT_EQ(gComponents[9].hotFace, QByteArray("\0\0", 2));
+    // Topmost last: the last component is drawn over the others where they meet.
+    EXPECT_EQ(saved.components.last().category, QStringLiteral("9"));
+}
+
+TEST_F(RuntimeTest, PictureShapeAndUnknownKindsReopen)
+{
+    Open();
+    gWindowShape.enabled = 7; // any non-zero value is on
+    gWindowShape.transparentColour = 0xFF00FF;
+    QImage outline(380, 250, QImage::Format_RGB32);
+    outline.fill(QColor(255, 0, 255));
+    QPainter(&outline).fillRect(QRect(10, 10, 100, 100), Qt::black);
+    gWindowShape.picture = ImageToBytes(outline, "PNG");
+    CardComponent odd;
+    odd.kind = QStringLiteral("X");
+    odd.name = QStringLiteral("怪");
+    gComponents.append(odd);
+    const ECardSnapshot s = CaptureECardSnapshot(*designer);
+    EXPECT_TRUE(runtimepack::DecodeTexts(s.window.texts)[8] == QStringLiteral("真"));
+    EXPECT_EQ(s.components[0].position, QStringLiteral("0;0;0;0"));
+    ASSERT_EQ(Save(QStringLiteral("shape")), QStringList{QStringLiteral("恭喜,保存成功")});
+    Reopen(PathOf(QStringLiteral("shape.vte")));
+    EXPECT_EQ(gWindowShape.enabled, 1);
+    EXPECT_EQ(gWindowShape.picture, s.window.bytes.mid(s.window.bytes.indexOf('$') + 1));
+    EXPECT_FALSE(designer->Surface()->mask().isEmpty()) << "the outline follows the picture";
+    ASSERT_EQ(gComponents.size(), 1);
+    EXPECT_EQ(gComponents[0].kind, QStringLiteral("X"));
+    EXPECT_EQ(gComponents[0].control, nullptr);
+}
+
+TEST_F(RuntimeTest, SaveRefusalsKeepTheOldFile)
+{
+    Open();
+    ASSERT_EQ(Save(QStringLiteral("keep")), QStringList{QStringLiteral("恭喜,保存成功")});
+    const QByteArray old = ReadWholeFile(PathOf(QStringLiteral("keep.vte")));
+    Add(2, {1, 1, 50, 20});
+    {
+        ScriptedAnswers answers; // 否 to the overwrite question
+        answers.Answer(true, QStringLiteral("keep"));
+        answers.Answer(true, folder.path());
+        answers.Answer(false);
+        SaveECardProject();
+        EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("用户取消操作,保存失败")});
+    }
+    ComponentAt(1)->name = QStringLiteral("十一个汉字的组件名字太长");
+    EXPECT_EQ(Save(QStringLiteral("keep")), QStringList{QStringLiteral("保存失败,请重试")});
+    EXPECT_EQ(ReadWholeFile(PathOf(QStringLiteral("keep.vte"))), old);
+
+    ComponentAt(1)->name = QStringLiteral("文字:1");
+    static_cast<TextLabelControl*>(ComponentAt(1)->Control())->SetCaption(QString(20000, QLatin1Char('x')));
+    QStringList messages;
+    ASSERT_TRUE(RunWithFileSizeLimit(3000, [&] { messages = Save(QStringLiteral("keep")); }));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("保存失败,请重试")});
+    EXPECT_EQ(ReadWholeFile(PathOf(QStringLiteral("keep.vte"))), old);
+}
+
+TEST_F(RuntimeTest, TypedNamesThatLeaveTheFolderOrHideTheFileAreRefused)
+{
+    Open();
+    const QString refusedPath = QStringLiteral("文件名不能包含 / \\ 或 ..");
+    const struct { QString name, message; } cases[] = {
+        {QString(), QStringLiteral("文件名不能为空")},  {QStringLiteral("a/b"), refusedPath},
+        {QStringLiteral("a\\b"), refusedPath},          {QStringLiteral(".."), refusedPath},
+        {QStringLiteral("a\nb"), refusedPath},
+    };
+    for (const auto& c : cases) {
+        ScriptedAnswers answers;
+        answers.Answer(true, c.name);
+        answers.Answer(false); // then the name box is cancelled
+        SaveECardProject();
+        EXPECT_EQ(answers.messages(), QStringList{c.message}) << c.name.toStdString();
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    {
+        ScriptedAnswers answers; // the folder browser cancelled: silent
+        answers.Answer(true, QStringLiteral("x"));
+        answers.Answer(false);
+        SaveECardProject();
+        EXPECT_TRUE(answers.messages().isEmpty());
+    }
+}
+
+TEST_F(RuntimeTest, DamagedOrForeignFilesAreRefusedAndTheDialogStays)
+{
+    Open();
+    ASSERT_EQ(Save(QStringLiteral("good")), QStringList{QStringLiteral("恭喜,保存成功")});
+    const QByteArray good = ReadWholeFile(PathOf(QStringLiteral("good.vte")));
+    QByteArray flipped = good;
+    flipped[40] = char(flipped[40] ^ 1);
+    ProjectContainer empty;
+    const QList<QByteArray> bad = {good.left(good.size() / 2), flipped, QByteArray(),
+                                   QByteArray("not a project at all"),
+                                   EncipherProject(empty.ToBytes(), kPaperProjectAlgorithm)};
+    for (int i = 0; i < bad.size(); ++i) {
+        const QString path = PathOf(QStringLiteral("bad%1.vte").arg(i));
+        ASSERT_TRUE(WriteFileAtomically(path, bad[i]));
+        EXPECT_EQ(Reopen(path), QStringList{QStringLiteral("文件已损坏或不是名片项目文件")}) << i;
+        EXPECT_EQ(gPageTabs.size(), 1) << "the blank card chosen afterwards";
+        EXPECT_TRUE(gComponents.isEmpty());
+    }
+    EXPECT_EQ(Reopen(PathOf(QStringLiteral("missing.vte"))), QStringList{QStringLiteral("文件已损坏或不是名片项目文件")});
+}
+
+TEST_F(RuntimeTest, OddWindowRowsOpenWithinRange)
+{
+    Open();
+    struct Case {
+        QString pages;
+        QStringList texts;
+        QString position;
+        int expectedPages;
+        QSize size;
+    };
+    const QStringList six = {QStringLiteral("六项"), QStringLiteral("1"), QStringLiteral("假"), QStringLiteral("假"),
+                             QStringLiteral("0"), QStringLiteral("255")};
+    const Case cases[] = {
+        {QStringLiteral("0"), six, QStringLiteral("0;0;500;300"), 1, {500, 300}},
+        {QStringLiteral("x"), six, QStringLiteral("5;6"), 1, {0, 0}},
+        {QStringLiteral("3"), {}, QStringLiteral("1;1;99999;-5"), 3, {4096, 0}},
+        {QStringLiteral("5000"), six, QStringLiteral("0;0;400;200"), 1000, {400, 200}},
+    };
+    for (const Case& c : cases) {
+        ECardSnapshot s;
+        s.window.category = QStringLiteral("窗口");
+        s.window.actions = c.pages;
+        s.window.position = c.position;
+        s.window.texts = runtimepack::EncodeTexts(c.texts);
+        s.window.bytes = "$";
+        ECardRow shortLabel;
+        shortLabel.category = QStringLiteral("2");
+        shortLabel.name = QStringLiteral("短");
+        shortLabel.position = QStringLiteral("5;6");
+        shortLabel.texts = runtimepack::EncodeTexts({QStringLiteral("宋体")});
+        s.components = {shortLabel};
+        const QString path = PathOf(QStringLiteral("odd.vte"));
+        ASSERT_TRUE(WriteFileAtomically(path, BuildECardProjectFile(s)));
+        EXPECT_TRUE(Reopen(path).isEmpty());
+        EXPECT_EQ(gPageTabs.size(), c.expectedPages) << c.pages.toStdString();
+        EXPECT_EQ(designer->Surface()->OuterSize(), c.size);
+        ASSERT_EQ(gComponents.size(), 1);
+        EXPECT_EQ(gComponents[0].Control()->Rect(), QRect(5, 6, 0, 0));
+        EXPECT_EQ(static_cast<TextLabelControl*>(gComponents[0].Control())->Caption(), QString());
+        if (!c.texts.isEmpty()) {
+            EXPECT_EQ(designer->Surface()->Title(), QStringLiteral("六项"));
+            EXPECT_EQ(designer->Surface()->BackgroundMode(), 1);
+            EXPECT_FALSE(designer->Surface()->HasControlBox());
+            EXPECT_FALSE(designer->Surface()->HasBorder());
+            EXPECT_EQ(designer->Surface()->BackgroundColour(), 255);
+            EXPECT_EQ(gWindowShape.enabled, 0);
+            EXPECT_TRUE(designer->Surface()->mask().isEmpty());
+        }
+    }
+}

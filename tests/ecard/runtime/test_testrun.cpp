@@ -1,0 +1,334 @@
+// The test run through the real designer: the frame, the card window, the run-time
+// controls and their actions.
+#include <QDesktopServices>
+#include <QFile>
+#include <QLineEdit>
+#include <QMediaPlayer>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "httpserver.h"
+#include "runtimefixture.h"
+
+#include "ecard/runtime/actionrunner.h"
+#include "ecard/runtime/packedstandin.h"
+#include "ecard/runtime/runtimestate.h"
+#include "ecard/runtime/testrunwindow.h"
+#include "ecard/runtime/virtualpath.h"
+#include "platform/textcodec.h"
+#include "shell/startup.h"
+
+namespace {
+
+// An action entry as the action editor writes it.
+QString Entry(const QStringList& fields)
+{
+    return runtimepack::EncodeTexts(fields);
+}
+
+// An action list of entries.
+QString Actions(const QStringList& entries)
+{
+    QByteArray header, body;
+    int end = 0;
+    for (const QString& e : entries) {
+        end += GbLength(e);
+        header += QByteArray::number(end) + ';';
+    }
+    QString out = QString::fromLatin1(header) + QLatin1Char('@');
+    for (const QString& e : entries)
+        out += e;
+    return out;
+}
+
+// Receives the links the run hands to the desktop.
+class LinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit LinkCatcher(const QString& scheme) : scheme_(scheme)
+    {
+        QDesktopServices::setUrlHandler(scheme_, this, "Open");
+    }
+    ~LinkCatcher() override { QDesktopServices::unsetUrlHandler(scheme_); }
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls.append(url); }
+
+private:
+    QString scheme_;
+};
+
+} // namespace
+
+class TestRunTest : public RuntimeTest {
+protected:
+    // Opens the test run; body drives the frame while it is open.
+    void Run(const std::function<void(TestRunFrameWindow&)>& body)
+    {
+        ScriptedAnswers answers;
+        Run(answers, body);
+    }
+    void Run(ScriptedAnswers& answers, const std::function<void(TestRunFrameWindow&)>& body)
+    {
+        answers.HandleModal([&](QDialog& dialog) {
+            auto& frame = static_cast<TestRunFrameWindow&>(dialog);
+            frame.show();
+            body(frame);
+            if (dialog.isVisible())
+                frame.findChild<QAbstractButton*>(QStringLiteral("超级按钮7"))->click();
+            return dialog.result();
+        });
+        designer->StartTestRun();
+    }
+    static QWidget* Control(int n) { return gRuntimeComponents.at(n - 1).control.data(); }
+    static void ClickOn(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2)); }
+    static void WriteSchema(const QStringList& entries)
+    {
+        QString text = QStringLiteral("[数量]\r\n数量=%1\r\n").arg(entries.size() / 2);
+        for (int i = 0; i + 1 < entries.size(); i += 2)
+            text += QStringLiteral("[位置%1]\r\n相对路径=\"%2\"\r\n全路径=%3\r\n").arg(i / 2 + 1).arg(entries[i], entries[i + 1]);
+        ASSERT_TRUE(WriteFileAtomically(WorkingSchemaPath(), ToGb(text)));
+    }
+};
+
+TEST_F(TestRunTest, ScrollRangesFollowTheCardWindow)
+{
+    Open();
+    designer->Surface()->SetOuterSize({1000, 800});
+    Run([](TestRunFrameWindow& frame) {
+        EXPECT_EQ(frame.findChild<QScrollBar*>(QStringLiteral("纵向滚动条1"))->maximum(), 318);
+        EXPECT_EQ(frame.findChild<QScrollBar*>(QStringLiteral("横向滚动条1"))->maximum(), 260);
+        EXPECT_EQ(frame.RunWindow()->size(), QSize(1000, 800));
+        EXPECT_EQ(frame.RunWindow()->parentWidget()->objectName(), QStringLiteral("外形框2"));
+        EXPECT_EQ(frame.RunWindow()->pos(), QPoint(0, 0));
+        frame.findChild<QScrollBar*>(QStringLiteral("纵向滚动条1"))->setValue(100);
+        EXPECT_EQ(frame.findChild<QWidget*>(QStringLiteral("外形框2"))->pos(), QPoint(0, -100));
+    });
+    designer->Surface()->SetOuterSize({380, 250});
+    Run([](TestRunFrameWindow& frame) {
+        auto* bar = frame.findChild<QScrollBar*>(QStringLiteral("横向滚动条1"));
+        EXPECT_EQ(bar->maximum(), 0);
+        EXPECT_EQ(frame.findChild<QScrollBar*>(QStringLiteral("纵向滚动条1"))->maximum(), 0);
+        bar->setValue(50);
+        EXPECT_EQ(frame.findChild<QWidget*>(QStringLiteral("外形框2"))->pos(), QPoint(0, 0));
+    });
+}
+
+TEST_F(TestRunTest, PagesShowTheirComponentsAndPointersShowWhatActs)
+{
+    Open(3);
+    Add(2, {0, 0, 50, 20}, 2);        // on page 2, visible flag 0
+    Add(2, {0, 30, 50, 20}, -1);      // all pages, flag 0: never
+    Add(4, {0, 60, 50, 20}, -1);      // all pages, flag 1: always
+    ComponentAt(3)->visible = true;
+    Add(9, {60, 0, 50, 20}, 1);       // graphic button: always the hand
+    ComponentAt(1)->actions = QStringLiteral("@");
+    Add(4, {60, 30, 50, 20}, 1);
+    ComponentAt(5)->actions = Actions({Entry({QStringLiteral("页面跳转"), QStringLiteral("第2页")})});
+    Run([&](TestRunFrameWindow& frame) {
+        EXPECT_EQ(frame.RunWindow()->Title(), QStringLiteral("我的电子名片"));
+        ASSERT_EQ(gRuntimeComponents.size(), 5);
+        EXPECT_FALSE(Control(1)->isVisible());
+        EXPECT_FALSE(Control(2)->isVisible());
+        EXPECT_TRUE(Control(3)->isVisible());
+        EXPECT_EQ(Control(1)->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(Control(2)->cursor().shape(), Qt::ArrowCursor);
+        EXPECT_EQ(Control(4)->cursor().shape(), Qt::PointingHandCursor);
+        ClickOn(Control(5));
+        EXPECT_EQ(gRunPage, 2);
+        EXPECT_TRUE(Control(1)->isVisible());
+        EXPECT_FALSE(Control(2)->isVisible());
+        EXPECT_TRUE(Control(3)->isVisible());
+        EXPECT_FALSE(Control(5)->isVisible());
+    });
+    EXPECT_TRUE(gRuntimeComponents.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), Sink());
+    EXPECT_EQ(Sink()->objectName(), QStringLiteral("中央事件相应"));
+}
+
+TEST_F(TestRunTest, AClosedPlayerHasItsMediaButDoesNotPlay)
+{
+    Open();
+    const QString media = PathOf(QStringLiteral("a.wav"));
+    QFile(media).open(QIODevice::WriteOnly);
+    WriteSchema({QStringLiteral("\\media\\a.wav\\"), media});
+    Add(3, {0, 0, 100, 80}, 1, QStringLiteral("关闭\\media\\a.wav"));
+    Run([&](TestRunFrameWindow&) {
+        QMediaPlayer* player = TestRunWindow::PlayerOf(Control(1));
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->source(), QUrl::fromLocalFile(media));
+        EXPECT_NE(player->playbackState(), QMediaPlayer::PlayingState);
+    });
+}
+
+TEST_F(TestRunTest, TokensTakeTheRunTimeValues)
+{
+    Open();
+    Add(2, {0, 0, 50, 20});
+    static_cast<TextLabelControl*>(ComponentAt(1)->Control())->SetCaption(QStringLiteral("欢迎"));
+    ComponentAt(1)->name = QStringLiteral("文字:1");
+    Add(5, {0, 30, 80, 20});
+    ComponentAt(2)->name = QStringLiteral("编辑框:1");
+    Add(3, {0, 60, 80, 40}, 1, QStringLiteral("开启\\m\\b.mp3"));
+    ComponentAt(3)->name = QStringLiteral("播放:1");
+    Run([&](TestRunFrameWindow&) {
+        auto* editor = Control(2)->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("typed"));
+        const struct { QString in, out; } cases[] = {
+            {QStringLiteral("您好[文字:1]"), QStringLiteral("您好欢迎")},
+            {QStringLiteral("[编辑框:1]"), QStringLiteral("typed")},
+            {QStringLiteral("ab[文字:1"), QStringLiteral("ab")},
+            {QStringLiteral("[播放:1]"), QStringLiteral("\\m\\b.mp3")},
+            {QStringLiteral("x[nobody]y"), QStringLiteral("xy")},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(ExpandComponentTokens(c.in), c.out) << c.in.toStdString();
+        editor->setText(QStringLiteral("x&y=中"));
+        EXPECT_EQ(ExpandComponentTokens(QStringLiteral("a=[编辑框:1]"), TokenValues::FormEncoded),
+                  QStringLiteral("a=x%26y%3D%D6%D0"));
+    });
+}
+
+TEST_F(TestRunTest, PageJumpsStayWithinTheCard)
+{
+    const struct { int from; QString target; int to; } cases[] = {
+        {1, QStringLiteral("上一页"), 1}, {3, QStringLiteral("下一页"), 3}, {1, QStringLiteral("第0页"), 1},
+        {1, QStringLiteral("第4页"), 1},  {1, QStringLiteral("第-1页"), 1}, {1, QStringLiteral("第x页"), 1},
+        {1, QStringLiteral("第2页"), 2},  {2, QStringLiteral("上一页"), 1}, {2, QStringLiteral("下一页"), 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JumpTarget(c.target, c.from, 3), c.to) << c.target.toStdString();
+}
+
+TEST_F(TestRunTest, ABoxAfterADelayAndNoneOnceTheRunHasEnded)
+{
+    Open();
+    Add(4, {0, 0, 60, 20});
+    ComponentAt(1)->actions = Actions({Entry({QStringLiteral("延时操作"), QStringLiteral("0.5")}),
+                                       Entry({QStringLiteral("弹出信息框"), QStringLiteral("标题"), QStringLiteral("到了")})});
+    ScriptedAnswers boxes;
+    Run(boxes, [&](TestRunFrameWindow& frame) {
+        ClickOn(Control(1));
+        EXPECT_TRUE(boxes.messages().isEmpty()) << "the box waits for the timer";
+        auto* timer = frame.RunWindow()->findChild<QTimer*>();
+        ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->interval(), 500);
+        EXPECT_TRUE(timer->isSingleShot());
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.messages(), QStringList{QStringLiteral("到了")}, 10000);
+        EXPECT_EQ(boxes.asked.last().title, QStringLiteral("标题"));
+        // A second click, then "返回" while it waits.
+        ClickOn(Control(1));
+        EXPECT_EQ(frame.RunWindow()->RunningActionCount(), 1);
+    });
+    QTest::qWait(700);
+    EXPECT_EQ(boxes.messages().size(), 1) << "the ended run shows nothing";
+}
+
+TEST_F(TestRunTest, MailLinksAndNoticesAndExit)
+{
+    Open();
+    Add(4, {0, 0, 60, 20});
+    ComponentAt(1)->actions = Actions({
+        Entry({QStringLiteral("发送邮件"), QStringLiteral("a@b.c"), QStringLiteral("Hi & you"), QStringLiteral("a\r\nb")}),
+        Entry({QStringLiteral("退出程序")}),
+        Entry({QStringLiteral("打开文件夹"), QStringLiteral("\\资料\\")}),
+    });
+    LinkCatcher mail(QStringLiteral("mailto"));
+    ScriptedAnswers boxes;
+    Run(boxes, [&](TestRunFrameWindow& frame) {
+        ClickOn(Control(1));
+        EXPECT_TRUE(frame.isVisible()) << "退出程序 does nothing in a test run";
+    });
+    ASSERT_EQ(mail.urls.size(), 1);
+    EXPECT_EQ(mail.urls[0].toEncoded(), QByteArray("mailto:a@b.c?subject=Hi%20%26%20you&body=a%0D%0Ab"));
+    EXPECT_EQ(boxes.messages(),
+              QStringList{QStringLiteral("由于运行在测试模式下,故不执行具体的操作.\r\n你要执行命令是:打开文件夹\r\n路径:\\资料\\")});
+    EXPECT_EQ(boxes.asked.last().title, QStringLiteral("提示"));
+}
+
+TEST_F(TestRunTest, OpenFileFindsSinglyAddedFilesAndStartsProgramsWithoutAShell)
+{
+    Open();
+    const QString text = PathOf(QStringLiteral("a.txt"));
+    QFile(text).open(QIODevice::WriteOnly);
+    const QString program = PathOf(QStringLiteral("run.sh"));
+    {
+        QFile f(program);
+        f.open(QIODevice::WriteOnly);
+        f.write("#!/bin/sh\nexit 0\n");
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    }
+    WriteSchema({QStringLiteral("\\a.txt\\"), text, QStringLiteral("\\run.sh\\"), program,
+                 QStringLiteral("\\rel\\"), QStringLiteral("relative/x")});
+    Add(4, {0, 0, 60, 20});
+    ComponentAt(1)->actions = Actions({
+        Entry({QStringLiteral("打开文件"), QStringLiteral("\\a.txt"), QString()}),
+        Entry({QStringLiteral("打开文件"), QStringLiteral("\\run.sh"), QStringLiteral("-x \"a b\"")}),
+        Entry({QStringLiteral("打开文件"), QStringLiteral("\\rel"), QString()}),
+        Entry({QStringLiteral("打开文件"), QStringLiteral("\\none"), QString()}),
+    });
+    LinkCatcher files(QStringLiteral("file"));
+    QList<QPair<QString, QStringList>> started;
+    const ProcessStarter previous = SetProcessStarter([&](const QString& p, const QStringList& args) {
+        started.append({p, args});
+        return true;
+    });
+    Run([&](TestRunFrameWindow&) { ClickOn(Control(1)); });
+    SetProcessStarter(previous);
+    EXPECT_EQ(files.urls, QList<QUrl>{QUrl::fromLocalFile(text)});
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0].first, program);
+    EXPECT_EQ(started[0].second, (QStringList{QStringLiteral("-x"), QStringLiteral("a b")}));
+}
+
+TEST_F(TestRunTest, ASubmitWaitsForItsReplyWhileOtherClicksRun)
+{
+    Open(2);
+    LoopbackServer server;
+    server.reply = QByteArray(); // silent until the test answers
+    Add(5, {0, 0, 80, 20});
+    ComponentAt(1)->name = QStringLiteral("编辑框:1");
+    Add(4, {0, 30, 60, 20});
+    ComponentAt(2)->actions = Actions({
+        Entry({QStringLiteral("网络提交数据"), QStringLiteral("POST"), server.url(QStringLiteral("/s")),
+               QStringLiteral("a=[编辑框:1]")}),
+        Entry({QStringLiteral("弹出信息框"), QString(), QStringLiteral("done")})});
+    Add(4, {0, 60, 60, 20}, -1);
+    ComponentAt(3)->visible = true;
+    ComponentAt(3)->actions = Actions({Entry({QStringLiteral("页面跳转"), QStringLiteral("下一页")})});
+    ScriptedAnswers boxes;
+    Run(boxes, [&](TestRunFrameWindow&) {
+        Control(1)->findChild<QLineEdit*>()->setText(QStringLiteral("x&y=中"));
+        ClickOn(Control(2));
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests[0].endsWith("a=x%26y%3D%D6%D0"), 10000);
+        ClickOn(Control(3)); // the window is live during the wait
+        EXPECT_EQ(gRunPage, 2);
+        EXPECT_TRUE(boxes.messages().isEmpty());
+    });
+    EXPECT_TRUE(boxes.messages().isEmpty()) << "返回 ended the waiting run";
+}
+
+TEST(BrowseRule, OnlyWebAddressesAreShown)
+{
+    const struct { const char* in; const char* out; } cases[] = {
+        {"http://a.b/c", "http://a.b/c"}, {"https://a.b/", "https://a.b/"}, {"about:blank", "about:blank"},
+        {"www.example.com/x", "http://www.example.com/x"}, {"host:8080/p", "http://host:8080/p"},
+        {"file:///etc/passwd", nullptr}, {"javascript:alert(1)", nullptr}, {"ftp://a.b/", nullptr}, {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QUrl> url = BrowsableUrl(QString::fromUtf8(c.in));
+        EXPECT_EQ(url.has_value(), c.out != nullptr) << c.in;
+        if (url && c.out) {
+            EXPECT_EQ(url->toString(), QString::fromUtf8(c.out)) << c.in;
+        }
+    }
+    EXPECT_EQ(DelayMilliseconds(QStringLiteral("-3")), 0);
+    EXPECT_EQ(DelayMilliseconds(QStringLiteral("x")), 0);
+    EXPECT_EQ(DelayMilliseconds(QStringLiteral("1e12")), 2147483647);
+    EXPECT_EQ(MailtoFromStoredTarget(QStringLiteral("a@b.c?subject=S&Body=x%0dy")).toEncoded(),
+              QByteArray("mailto:a@b.c?subject=S&body=x%0D%0Ay"));
+}
+
+#include "test_testrun.moc"
