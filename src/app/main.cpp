@@ -1,6 +1,7 @@
 #include "batch/batchwindows.h"
 #include "codes/qrcodedialog.h"
 #include "ecard/designer/designerwindow.h"
+#include "ecard/runtime/runtime.h"
 #include "paper/designerwindow.h"
 #include "shell/startup.h"
 
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
     RegisterCodeDialogs();
     RegisterBatchWindows();
     RegisterECardDesigner();
+    RegisterECardRuntime();
     return RunApplication(argc, argv);
 }

@@ -1,0 +1,4 @@
+#pragma once
+// Registers the electronic card's run-time windows and operations with the shell's
+// registry, so the designer reaches them by name.
+void RegisterECardRuntime();
