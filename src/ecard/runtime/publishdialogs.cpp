@@ -48,6 +48,20 @@ QString TypedFileNameProblem(const QString& name)
     return QString();
 }
 
+QString AskPlainFileName(const QString& prompt, QWidget* parent)
+{
+    for (;;) {
+        bool ok = false;
+        const QString name = AskText(prompt, QString(), QString(), &ok, parent);
+        if (!ok)
+            return QString();
+        const QString problem = TypedFileNameProblem(name);
+        if (problem.isEmpty())
+            return name;
+        ShowMessage(problem, QStringLiteral("提示"), parent);
+    }
+}
+
 NewFolderDialog::NewFolderDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("NewFolderDialog"));

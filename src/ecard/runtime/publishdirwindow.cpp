@@ -431,17 +431,9 @@ void VirtualPublishDirectoryWindow::HandleDirectoryReturnClick()
 
 void VirtualPublishDirectoryWindow::HandleSaveSchemaClick()
 {
-    QString name;
-    for (;;) {
-        bool ok = false;
-        name = AskText(QStringLiteral("请输入保存后项目的文件名"), QString(), QString(), &ok, this);
-        if (!ok)
-            return;
-        const QString problem = TypedFileNameProblem(name);
-        if (problem.isEmpty())
-            break;
-        ShowMessage(problem, QStringLiteral("提示"), this);
-    }
+    const QString name = AskPlainFileName(QStringLiteral("请输入保存后项目的文件名"), this);
+    if (name.isEmpty())
+        return;
     const QString folder = AskFolder(QStringLiteral("请选择项目保存到的目录"), QString(), this);
     if (folder.isEmpty())
         return;

@@ -120,17 +120,9 @@ ExportReport ExportPublishedFiles(const PublishEntryList& entries, const QString
 
 void ExportECard()
 {
-    QString name;
-    for (;;) {
-        bool ok = false;
-        name = AskText(QStringLiteral("请输入输出电子名片的文件名"), QString(), QString(), &ok);
-        if (!ok)
-            return;
-        const QString problem = TypedFileNameProblem(name);
-        if (problem.isEmpty())
-            break;
-        ShowMessage(problem, QStringLiteral("提示"));
-    }
+    const QString name = AskPlainFileName(QStringLiteral("请输入输出电子名片的文件名"));
+    if (name.isEmpty())
+        return;
     const QString folder = AskFolder(QStringLiteral("请选择电子名片输出到的目录"));
     if (folder.isEmpty())
         return;
