@@ -94,6 +94,8 @@ VirtualPublishDirectoryWindow::VirtualPublishDirectoryWindow(QWidget* parent)
     : ShapedDialog(kWindowName, QSize(651, 601), kKeyMagenta, QStringLiteral("虚拟发布目录"), parent)
 {
     setFont(SongFont(9));
+    // The banner stands where the title strip's text would be.
+    SetBackground(DrawWindowPicture(size(), kKeyMagenta, QString()));
     BuildControls();
     OpenPublishDirectory();
 }

@@ -339,3 +339,19 @@ TEST_F(PublishTest, TheRegistryOpensTheWindowByName)
     });
     OpenNamedWindow(QStringLiteral("VirtualPublishDirectoryWindow"));
 }
+
+TEST_F(PublishTest, AWorkingCopyThatCannotBeWrittenSaysSo)
+{
+    // A folder where the working copy belongs: it is no directory file, and no file
+    // can replace it.
+    ASSERT_TRUE(QDir().mkpath(WorkingSchemaPath()));
+    Open();
+    EXPECT_EQ(Shown(), kFixed);
+    ScriptedAnswers answers;
+    CreateFolder(answers, QStringLiteral("docs"));
+    Click("超级按钮7");
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("保存失败")});
+    EXPECT_EQ(answers.asked.last().title, QStringLiteral("message"));
+    EXPECT_FALSE(window->isVisible());
+    QDir().rmdir(WorkingSchemaPath());
+}
