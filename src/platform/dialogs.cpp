@@ -1,10 +1,16 @@
 #include "platform/dialogs.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -139,4 +145,62 @@ QString AskSaveFile(const QString& title, const QString& filter, const QString& 
         answer.accepted = !answer.text.isEmpty();
     }
     return answer.accepted ? answer.text : QString();
+}
+
+QString AskFileOrFolder(const QString& title, const QString& start, QWidget* parent)
+{
+    AskAnswer answer;
+    if (!Answered({AskKind::FileOrFolder, title, {}, start, {}}, &answer)) {
+        FileOrFolderChooser chooser(title, start, parent);
+        answer.accepted = RunModal(chooser) == QDialog::Accepted && !chooser.ChosenPath().isEmpty();
+        answer.text = chooser.ChosenPath();
+    }
+    return answer.accepted ? answer.text : QString();
+}
+
+FileOrFolderChooser::FileOrFolderChooser(const QString& title, const QString& start, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FileOrFolderChooser"));
+    setWindowTitle(title);
+    resize(520, 420);
+    model_ = new QFileSystemModel(this);
+    model_->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    model_->setRootPath(QDir::rootPath());
+    tree_ = new QTreeView(this);
+    tree_->setObjectName(QStringLiteral("tree"));
+    tree_->setModel(model_);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < model_->columnCount(); ++column)
+        tree_->hideColumn(column);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &FileOrFolderChooser::TakeSelection);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tree_);
+    layout->addWidget(buttons);
+    SelectPath(start.isEmpty() ? QDir::homePath() : start);
+}
+
+void FileOrFolderChooser::SelectPath(const QString& path)
+{
+    const QModelIndex index = model_->index(path);
+    if (!index.isValid())
+        return;
+    tree_->setCurrentIndex(index);
+    tree_->scrollTo(index);
+}
+
+void FileOrFolderChooser::TakeSelection()
+{
+    const QModelIndexList selected = tree_->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return; // nothing chosen yet: the chooser stays
+    chosen_ = QDir::toNativeSeparators(model_->filePath(selected.first()));
+    accept();
 }

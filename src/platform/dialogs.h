@@ -11,7 +11,7 @@
 class QDialog;
 class QWidget;
 
-enum class AskKind { Message, YesNo, Text, Folder, OpenFile, SaveFile };
+enum class AskKind { Message, YesNo, Text, Folder, OpenFile, SaveFile, FileOrFolder };
 
 struct AskRequest {
     AskKind kind = AskKind::Message;
@@ -54,3 +54,30 @@ QString AskOpenFile(const QString& title, const QString& filter, const QString& 
                     QWidget* parent = nullptr);
 QString AskSaveFile(const QString& title, const QString& filter, const QString& start = QString(),
                     QWidget* parent = nullptr);
+// A chooser of one existing file or folder (a tree of the disk); empty when cancelled.
+// Without a responder it runs FileOrFolderChooser through RunModal.
+QString AskFileOrFolder(const QString& title, const QString& start = QString(), QWidget* parent = nullptr);
+
+#include <QDialog>
+class QTreeView;
+class QFileSystemModel;
+
+// The tree of files and folders behind AskFileOrFolder: "确定" takes the selected
+// item, "取消" or closing gives nothing.
+class FileOrFolderChooser : public QDialog {
+    Q_OBJECT
+public:
+    FileOrFolderChooser(const QString& title, const QString& start, QWidget* parent = nullptr);
+    QTreeView* Tree() const { return tree_; }
+    // The chosen path (native separators); empty when nothing was taken.
+    QString ChosenPath() const { return chosen_; }
+    // Selects the item at path in the tree.
+    void SelectPath(const QString& path);
+
+private:
+    void TakeSelection();
+
+    QFileSystemModel* model_ = nullptr;
+    QTreeView* tree_ = nullptr;
+    QString chosen_;
+};

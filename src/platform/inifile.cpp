@@ -3,48 +3,156 @@
 #include "platform/files.h"
 #include "platform/textcodec.h"
 
-IniFile IniFile::Parse(const QByteArray& bytes)
+namespace {
+
+// Names match without regard to ASCII letter case.
+QString Folded(const QString& name)
 {
-    IniFile ini;
+    return AsciiUpper(name);
+}
+
+bool SameName(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && Folded(a) == Folded(b);
+}
+
+bool HasLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+bool IsEnclosedInQuotes(const QString& text)
+{
+    return text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"'));
+}
+
+QString ValueAsRead(const QString& raw)
+{
+    QString value = raw.trimmed();
+    if (IsEnclosedInQuotes(value))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+QString ValueAsWritten(const QString& value)
+{
+    if (value != value.trimmed() || IsEnclosedInQuotes(value))
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
+}
+
+} // namespace
+
+IniDocument IniDocument::Parse(const QByteArray& bytes)
+{
+    IniDocument document;
     const QString text = FromGb(bytes);
-    QString section;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+    Section* current = nullptr;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        // A line ends at CR or LF, so no name or value ever holds one.
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        const QString line = text.mid(start, end - start).trimmed();
+        start = end + 1;
+        if (line.isEmpty())
             continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            section = line.mid(1, line.size() - 2).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            const qsizetype close = line.indexOf(QLatin1Char(']'));
+            const QString name = line.mid(1, (close < 0 ? line.size() : close) - 1).trimmed();
+            current = document.FindSection(name);
+            if (!current) {
+                document.index_.insert(Folded(name), document.sections_.size());
+                document.sections_.append(Section{name, {}});
+                current = &document.sections_.last();
+            }
             continue;
         }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!current || equals < 0)
             continue;
-        const QString key = line.left(eq).trimmed();
-        QString value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-            value = value.mid(1, value.size() - 2);
-        QHash<QString, QString>& keys = ini.sections_[section];
-        if (!keys.contains(key))
-            keys.insert(key, value);
+        const QString key = line.left(equals).trimmed();
+        bool known = false;
+        for (const Entry& e : current->entries)
+            known = known || SameName(e.key, key);
+        if (!known) // the first occurrence of a key wins
+            current->entries.append(Entry{key, ValueAsRead(line.mid(equals + 1))});
     }
-    return ini;
+    return document;
 }
 
-IniFile IniFile::Load(const QString& path)
+const IniDocument::Section* IniDocument::FindSection(const QString& name) const
 {
-    bool ok = false;
-    const QByteArray bytes = ReadWholeFile(path, &ok);
-    return ok ? Parse(bytes) : IniFile();
+    const auto it = index_.constFind(Folded(name));
+    return it == index_.constEnd() ? nullptr : &sections_[*it];
 }
 
-bool IniFile::Contains(const QString& section, const QString& key) const
+IniDocument::Section* IniDocument::FindSection(const QString& name)
 {
-    const auto it = sections_.constFind(section);
-    return it != sections_.constEnd() && it->contains(key);
+    const auto it = index_.constFind(Folded(name));
+    return it == index_.constEnd() ? nullptr : &sections_[*it];
 }
 
-QString IniFile::Value(const QString& section, const QString& key) const
+std::optional<QString> IniDocument::Value(const QString& section, const QString& key) const
 {
-    const auto it = sections_.constFind(section);
-    return it == sections_.constEnd() ? QString() : it->value(key);
+    if (const Section* s = FindSection(section))
+        for (const Entry& e : s->entries)
+            if (SameName(e.key, key))
+                return e.value;
+    return std::nullopt;
+}
+
+QString IniDocument::Text(const QString& section, const QString& key, const QString& fallback) const
+{
+    return Value(section, key).value_or(fallback);
+}
+
+void IniDocument::SetValue(const QString& section, const QString& key, const QString& value)
+{
+    Section* s = FindSection(section);
+    if (!s) {
+        index_.insert(Folded(section), sections_.size());
+        sections_.append(Section{section, {}});
+        s = &sections_.last();
+    }
+    for (Entry& e : s->entries)
+        if (SameName(e.key, key)) {
+            e.value = value;
+            return;
+        }
+    s->entries.append(Entry{key, value});
+}
+
+std::optional<QByteArray> IniDocument::ToBytes() const
+{
+    static const QString kLineEnd = QStringLiteral("\r\n");
+    QString text;
+    for (const Section& s : sections_) {
+        if (HasLineBreak(s.name) || s.name.contains(QLatin1Char(']')) || s.name != s.name.trimmed())
+            return std::nullopt;
+        text += QLatin1Char('[') + s.name + QLatin1Char(']') + kLineEnd;
+        for (const Entry& e : s.entries) {
+            if (HasLineBreak(e.key) || HasLineBreak(e.value) || e.key.contains(QLatin1Char('=')) ||
+                e.key.isEmpty() || e.key != e.key.trimmed() || e.key.startsWith(QLatin1Char('[')))
+                return std::nullopt;
+            text += e.key + QLatin1Char('=') + ValueAsWritten(e.value) + kLineEnd;
+        }
+    }
+    return ToGb(text);
+}
+
+IniDocument ReadIniFile(const QString& path, bool* ok)
+{
+    bool readable = false;
+    const QByteArray bytes = ReadWholeFile(path, &readable);
+    if (ok)
+        *ok = readable;
+    return readable ? IniDocument::Parse(bytes) : IniDocument();
+}
+
+bool WriteIniFile(const QString& path, const IniDocument& document)
+{
+    const std::optional<QByteArray> bytes = document.ToBytes();
+    return bytes && WriteFileAtomically(path, *bytes);
 }

@@ -1,25 +1,55 @@
 #pragma once
-// INI files in the Chinese code page (GB18030), as the publish directory keeps its
-// working file. Qt's QSettings reads INI files as UTF-8 only and escapes non-ASCII
-// section names when it writes, so these files go through this reader instead.
+// INI text files in the program's Chinese code page (GB18030), read and written whole.
 //
-// Lines are "[section]" or "key=value"; ";" and "#" start comment lines. Sections and
-// keys are matched exactly; a value is trimmed, then one pair of surrounding '"' is
-// removed. A key repeated in one section: the first one counts.
+// Format: "[section]" lines and "key=value" lines, each ending CR LF, no blank lines.
+// Reading: section and key names match without regard to ASCII letter case and the
+// first occurrence wins; a value is trimmed, then one pair of enclosing double quotes
+// is stripped. Writing keeps sections and keys in the order they were set and quotes
+// a value that would otherwise not read back as itself (edge blanks, enclosing
+// quotes), so what is written is what is read.
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <optional>
 
-class IniFile {
+class IniDocument {
 public:
-    static IniFile Parse(const QByteArray& bytes);
-    // A missing or unreadable file reads as an empty one.
-    static IniFile Load(const QString& path);
+    // Parses GB18030 bytes; lines before the first section and lines without "=" are
+    // passed over.
+    static IniDocument Parse(const QByteArray& bytes);
 
-    bool Contains(const QString& section, const QString& key) const;
-    // The value; empty when the key is absent.
-    QString Value(const QString& section, const QString& key) const;
+    bool HasSection(const QString& section) const { return FindSection(section) != nullptr; }
+    // The value of key in section; nullopt when either is missing.
+    std::optional<QString> Value(const QString& section, const QString& key) const;
+    // The value, or fallback when it is missing.
+    QString Text(const QString& section, const QString& key, const QString& fallback = QString()) const;
+
+    // Sets key in section, appending the section and the key when they are new.
+    void SetValue(const QString& section, const QString& key, const QString& value);
+
+    // The file's bytes; nullopt when a name or value holds CR or LF, or a section
+    // name holds "]" or a key "=", since such a file would not read back as written.
+    std::optional<QByteArray> ToBytes() const;
 
 private:
-    QHash<QString, QHash<QString, QString>> sections_;
+    struct Entry {
+        QString key;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        QList<Entry> entries;
+    };
+    const Section* FindSection(const QString& name) const;
+    Section* FindSection(const QString& name);
+
+    QList<Section> sections_;
+    QHash<QString, qsizetype> index_; // folded section name -> place in sections_
 };
+
+// Reads an INI file; ok is false when it could not be read (the document is then empty).
+IniDocument ReadIniFile(const QString& path, bool* ok = nullptr);
+// Writes the document whole through WriteFileAtomically; false on any failure (the
+// old file then stays as it was).
+bool WriteIniFile(const QString& path, const IniDocument& document);

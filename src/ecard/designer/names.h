@@ -16,6 +16,6 @@ inline const QString kPublishDirectoryWindow = QStringLiteral("VirtualPublishDir
 // Operations of the registry.
 inline const QString kAddPage = QStringLiteral("AddPage");
 inline const QString kSaveProject = QStringLiteral("SaveECardProject");
-inline const QString kOutputCard = QStringLiteral("OutputECardFiles");
+inline const QString kOutputCard = QStringLiteral("ExportECard");
 
 } // namespace ecardnames

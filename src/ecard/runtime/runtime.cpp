@@ -2,6 +2,7 @@
 
 #include "ecard/designer/names.h"
 #include "ecard/runtime/ecardproject.h"
+#include "ecard/runtime/publishdirwindow.h"
 #include "ecard/runtime/testrunwindow.h"
 #include "platform/dialogs.h"
 #include "shell/placeholders.h"
@@ -14,4 +15,5 @@ void RegisterECardRuntime()
         TestRunFrameWindow frame;
         RunModal(frame);
     });
+    RegisterPublishDirectoryWindows();
 }

@@ -1,4 +1,5 @@
 #pragma once
-// The electronic card's project files and test run, reached by name through the
-// shell's registry: "SaveECardProject", "OpenECardProject", "TestRunFrameWindow".
+// Registers the electronic card's run-time windows and operations with the shell's
+// registry, so the designer reaches them by name: "SaveECardProject",
+// "OpenECardProject", "TestRunFrameWindow" and the publish-directory windows.
 void RegisterECardRuntime();

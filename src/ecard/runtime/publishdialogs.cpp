@@ -1,0 +1,166 @@
+#include "ecard/runtime/publishdialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ecard/runtime/publishscan.h"
+#include "platform/dialogs.h"
+#include "shell/pickers.h"
+#include "shell/state.h"
+
+const QString kRefusedNameCharactersMessage =
+    QStringLiteral("文件名不能包括下列任何字符之一\r\n:/\\:?\"<>|");
+
+namespace {
+
+// Paths listed per event-loop turn: enough to keep large folders quick, few enough
+// that the window answers at once.
+constexpr int kScanBatch = 64;
+
+} // namespace
+
+bool TextContains(const QString& text, const QString& part)
+{
+    return text.contains(part, Qt::CaseSensitive);
+}
+
+bool HasNoRefusedNameCharacter(const QString& name)
+{
+    for (const char* c : {"/", "\\", ":", "*", "?", "\"", "<", ">", "|"})
+        if (TextContains(name, QString::fromLatin1(c)))
+            return false;
+    return true;
+}
+
+QString TypedFileNameProblem(const QString& name)
+{
+    if (name.isEmpty())
+        return kEmptyNameMessage;
+    bool control = false;
+    for (const QChar c : name)
+        control = control || c.unicode() < 0x20 || c.unicode() == 0x7f;
+    if (control || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QStringLiteral("..")))
+        return QStringLiteral("文件名不能包含 / \\ 或 ..");
+    return QString();
+}
+
+QString AskPlainFileName(const QString& prompt, QWidget* parent)
+{
+    for (;;) {
+        bool ok = false;
+        const QString name = AskText(prompt, QString(), QString(), &ok, parent);
+        if (!ok)
+            return QString();
+        const QString problem = TypedFileNameProblem(name);
+        if (problem.isEmpty())
+            return name;
+        ShowMessage(problem, QStringLiteral("提示"), parent);
+    }
+}
+
+NewFolderDialog::NewFolderDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("NewFolderDialog"));
+    setWindowTitle(QStringLiteral("创建目录"));
+    setFixedSize(261, 113);
+    setFont(SongFont(9));
+    auto* caption = new QLabel(QStringLiteral("文件夹名称"), this);
+    caption->setObjectName(QStringLiteral("标签1"));
+    caption->setGeometry(12, 13, 64, 24);
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("编辑框1"));
+    name_->setGeometry(76, 13, 168, 20);
+    auto* ok = new QPushButton(QStringLiteral("确认"), this);
+    ok->setObjectName(QStringLiteral("按钮1"));
+    ok->setGeometry(47, 48, 72, 32);
+    ok->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("按钮2"));
+    cancel->setGeometry(135, 48, 72, 32);
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &NewFolderDialog::ConfirmFolderName);
+    connect(cancel, &QPushButton::clicked, this, &NewFolderDialog::CancelNewFolder);
+    OnNewFolderDialogCreated();
+}
+
+void NewFolderDialog::OnNewFolderDialogCreated()
+{
+    gDialogFlag = 0;
+}
+
+void NewFolderDialog::ConfirmFolderName()
+{
+    const QString name = name_->text();
+    if (!HasNoRefusedNameCharacter(name)) {
+        ShowMessage(kRefusedNameCharactersMessage, QString(), this);
+        return;
+    }
+    if (name.isEmpty()) {
+        ShowMessage(kEmptyNameMessage, QString(), this);
+        return;
+    }
+    gDialogText = name;
+    gDialogFlag = 1;
+    accept();
+}
+
+void NewFolderDialog::CancelNewFolder()
+{
+    gDialogFlag = 0;
+    reject();
+}
+
+ImportProgressWindow::ImportProgressWindow(QWidget* parent)
+    : ShapedDialog(QStringLiteral("ImportProgressWindow"), QSize(380, 101), kKeyMagenta, QString(), parent)
+{
+    setFont(SongFont(9));
+    auto* caption = new QLabel(QStringLiteral("正在导入文件"), this);
+    caption->setObjectName(QStringLiteral("标签1"));
+    caption->setGeometry(86, 8, 208, 24);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setFont(SongFont(10, true));
+    current_ = new QLabel(this);
+    current_->setObjectName(QStringLiteral("标签2"));
+    current_->setGeometry(10, 40, 360, 24);
+    current_->setTextFormat(Qt::PlainText);
+    auto* cancel = new PressLabel(QStringLiteral("超级链接框1"), QRect(150, 72, 80, 24), this);
+    cancel->setText(QStringLiteral("<u>取消</u>"));
+    cancel->setAlignment(Qt::AlignCenter);
+    cancel->setStyleSheet(QStringLiteral("color: #1a4fa0;"));
+    connect(cancel, &PressLabel::pressed, this, &ImportProgressWindow::CancelImport);
+}
+
+void ImportProgressWindow::CancelImport()
+{
+    reject();
+}
+
+bool ImportProgressWindow::ScanFolder(const QString& folder, QStringList& listed)
+{
+    FolderScan scan(folder);
+    bool finished = false;
+    QTimer turn;
+    turn.setInterval(0);
+    connect(&turn, &QTimer::timeout, this, [&] {
+        const qsizetype before = listed.size();
+        finished = !scan.Step(kScanBatch, listed);
+        if (listed.size() > before)
+            current_->setText(listed.last());
+        if (finished) {
+            turn.stop();
+            accept();
+            return;
+        }
+        emit Listed(listed.size());
+    });
+    // Ending the window in any way ends the listing.
+    connect(this, &QDialog::finished, &turn, &QTimer::stop);
+    turn.start();
+    RunModal(*this);
+    turn.stop();
+    return finished;
+}
