@@ -13,6 +13,7 @@
 #include "ecard/runtime/windowsettingsstandin.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/settings.h"
 #include "shell/dialogstate.h"
 #include "shell/loadedwindows.h"
 #include "shell/projectfiles.h"
@@ -367,6 +368,8 @@ void ApplyECardSnapshot(ECardDesignerWindow& designer, const ECardSnapshot& snap
 
 void SaveECardProject()
 {
+    // The user hears of unreadable settings (the built-in key) before a file is written.
+    TellIfSettingsUnreadable();
     ECardDesignerWindow* designer = CurrentECardDesigner();
     if (!designer)
         return;
