@@ -28,8 +28,10 @@
 
 namespace {
 
-// The nwind Employees rows repeated to count records.
-RecordSet EmployeesRepeated(int count)
+// The nwind Employees rows repeated to count records. With distinct set, every record
+// has names and photo bytes of its own (the row number appended), so nothing made
+// for one record serves another.
+RecordSet EmployeesRepeated(int count, bool distinct = false)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("nwind.mdb"));
@@ -47,8 +49,14 @@ RecordSet EmployeesRepeated(int count)
     for (int r = 0; r < count; ++r) {
         employees->MoveTo(r % employees->RecordCount());
         std::vector<FieldValue> row;
-        for (const FieldInfo& field : fields)
-            row.push_back({employees->ReadText(field.name), employees->ReadBytes(field.name)});
+        for (const FieldInfo& field : fields) {
+            FieldValue value{employees->ReadText(field.name), employees->ReadBytes(field.name)};
+            if (distinct && (field.name == QStringLiteral("FirstName") || field.name == QStringLiteral("LastName")))
+                value.text += QString::number(r);
+            if (distinct && field.name == QStringLiteral("Photo"))
+                value.bytes += QByteArray::number(r);
+            row.push_back(std::move(value));
+        }
         rows.push_back(std::move(row));
     }
     return RecordSet(std::move(fields), std::move(rows));
@@ -87,11 +95,11 @@ void BuildDesign()
 
 
 // Opens the batch window over the repeated table with every element bound.
-std::unique_ptr<DatabaseBatchWindow> OpenBatch(int records)
+std::unique_ptr<DatabaseBatchWindow> OpenBatch(int records, bool distinct = false)
 {
     BuildDesign();
     static RecordSet table;
-    table = EmployeesRepeated(records);
+    table = EmployeesRepeated(records, distinct);
     SetDataSourceFactory([](const SourceSpec&) {
         return std::make_unique<MemoryDataSource>(
             std::vector<MemoryDataSource::Table>{{{QString(), QStringLiteral("Employees")}, table}});
@@ -124,6 +132,23 @@ void BuildRecordCardsOf1000(benchmark::State& state)
     NotePeakMemory(state);
 }
 BENCHMARK(BuildRecordCardsOf1000)->Unit(benchmark::kMillisecond);
+
+// The same when no two records share a name or a photo: every QR code, barcode and
+// photo is made afresh.
+void BuildDistinctRecordCardsOf1000(benchmark::State& state)
+{
+    auto window = OpenBatch(1000, true);
+    for (auto _ : state) {
+        PrintList cards = window->BuildRecordCards();
+        benchmark::DoNotOptimize(cards);
+        state.PauseTiming();
+        window.reset(); // a new window has made nothing yet
+        window = OpenBatch(1000, true);
+        state.ResumeTiming();
+    }
+    NotePeakMemory(state);
+}
+BENCHMARK(BuildDistinctRecordCardsOf1000)->Unit(benchmark::kMillisecond);
 
 // "开始打印" up to the layout's first page drawn: every card built, then page 1 of
 // the default layout (five places a card).
