@@ -1,7 +1,6 @@
 // Writes a picture of every start-up window, shell dialog and database batch window
-// into a folder, for
-// looking at the program's look without a display: screenshots <folder>. It runs
-// on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// into a folder, for looking at the program's look without a display: screenshots
+// <folder>. It runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
