@@ -1,18 +1,25 @@
 // The database batch over 1,000 Employees-like records (the nwind rows repeated in
 // memory): one card per record (photo, three texts, Code 39, QR, rectangle) through
-// BuildRecordCards, and every card rendered. Run:
+// BuildRecordCards, "开始打印" up to page 1 of the layout drawn, every card rendered,
+// and the PDF of the 1,000 cards one place each (100 pages) through the print path.
+// Run:
 //   build/bin/bench_dbbatch --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// peak_MB is the process's peak resident memory so far: run one benchmark at a time
+// (--benchmark_filter=Pdf) to read its own peak.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QTemporaryDir>
+#include <sys/resource.h>
 
 #include "batch/dbbatchwindow.h"
 #include "batch/dbodbc.h"
 #include "batch/dbstate.h"
+#include "batch/printlayout.h"
 #include "codes/code39.h"
 #include "codes/elementdata.h"
 #include "codes/qrmaker.h"
@@ -21,8 +28,10 @@
 
 namespace {
 
-// The nwind Employees rows repeated to count records.
-RecordSet EmployeesRepeated(int count)
+// The nwind Employees rows repeated to count records. With distinct set, every record
+// has names and photo bytes of its own (the row number appended), so nothing made
+// for one record serves another.
+RecordSet EmployeesRepeated(int count, bool distinct = false)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("nwind.mdb"));
@@ -40,8 +49,14 @@ RecordSet EmployeesRepeated(int count)
     for (int r = 0; r < count; ++r) {
         employees->MoveTo(r % employees->RecordCount());
         std::vector<FieldValue> row;
-        for (const FieldInfo& field : fields)
-            row.push_back({employees->ReadText(field.name), employees->ReadBytes(field.name)});
+        for (const FieldInfo& field : fields) {
+            FieldValue value{employees->ReadText(field.name), employees->ReadBytes(field.name)};
+            if (distinct && (field.name == QStringLiteral("FirstName") || field.name == QStringLiteral("LastName")))
+                value.text += QString::number(r);
+            if (distinct && field.name == QStringLiteral("Photo"))
+                value.bytes += QByteArray::number(r);
+            row.push_back(std::move(value));
+        }
         rows.push_back(std::move(row));
     }
     return RecordSet(std::move(fields), std::move(rows));
@@ -69,7 +84,7 @@ void BuildDesign()
     QrControlWrapper maker;
     maker.Bind(&control);
     maker.SetText(SplitCodeElementData(qrData).payload);
-    gElements = {samplecard::Shape(kKindRectangle, {0, 530, 900, 20}, 0x804000, 255),
+    gElements = {MakeShapeElement(kKindRectangle, {0, 530, 900, 20}, 0x804000, 255),
                  samplecard::Text({20, 20, 10, 10}, QStringLiteral("姓名"), {}, 14, QStringLiteral("粗体")),
                  samplecard::Text({20, 60, 10, 10}, QStringLiteral("职务"), {}, 10, QStringLiteral("正常")),
                  samplecard::Text({20, 90, 10, 10}, QStringLiteral("城市"), {}, 10, QStringLiteral("正常")),
@@ -80,11 +95,11 @@ void BuildDesign()
 
 
 // Opens the batch window over the repeated table with every element bound.
-std::unique_ptr<DatabaseBatchWindow> OpenBatch(int records)
+std::unique_ptr<DatabaseBatchWindow> OpenBatch(int records, bool distinct = false)
 {
     BuildDesign();
     static RecordSet table;
-    table = EmployeesRepeated(records);
+    table = EmployeesRepeated(records, distinct);
     SetDataSourceFactory([](const SourceSpec&) {
         return std::make_unique<MemoryDataSource>(
             std::vector<MemoryDataSource::Table>{{{QString(), QStringLiteral("Employees")}, table}});
@@ -100,6 +115,13 @@ std::unique_ptr<DatabaseBatchWindow> OpenBatch(int records)
     return window;
 }
 
+void NotePeakMemory(benchmark::State& state)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
 void BuildRecordCardsOf1000(benchmark::State& state)
 {
     auto window = OpenBatch(1000);
@@ -107,8 +129,40 @@ void BuildRecordCardsOf1000(benchmark::State& state)
         PrintList cards = window->BuildRecordCards();
         benchmark::DoNotOptimize(cards);
     }
+    NotePeakMemory(state);
 }
 BENCHMARK(BuildRecordCardsOf1000)->Unit(benchmark::kMillisecond);
+
+// The same when no two records share a name or a photo: every QR code, barcode and
+// photo is made afresh.
+void BuildDistinctRecordCardsOf1000(benchmark::State& state)
+{
+    auto window = OpenBatch(1000, true);
+    for (auto _ : state) {
+        PrintList cards = window->BuildRecordCards();
+        benchmark::DoNotOptimize(cards);
+        state.PauseTiming();
+        window.reset(); // a new window has made nothing yet
+        window = OpenBatch(1000, true);
+        state.ResumeTiming();
+    }
+    NotePeakMemory(state);
+}
+BENCHMARK(BuildDistinctRecordCardsOf1000)->Unit(benchmark::kMillisecond);
+
+// "开始打印" up to the layout's first page drawn: every card built, then page 1 of
+// the default layout (five places a card).
+void StartPrintToFirstPage(benchmark::State& state)
+{
+    auto window = OpenBatch(1000);
+    for (auto _ : state) {
+        PrintList cards = window->BuildRecordCards();
+        QImage page = DrawLayoutPage(1, LayoutJob{}, cards);
+        benchmark::DoNotOptimize(page);
+    }
+    NotePeakMemory(state);
+}
+BENCHMARK(StartPrintToFirstPage)->Unit(benchmark::kMillisecond);
 
 void RenderAllCardsOf1000(benchmark::State& state)
 {
@@ -120,8 +174,30 @@ void RenderAllCardsOf1000(benchmark::State& state)
             benchmark::DoNotOptimize(picture);
         }
     }
+    NotePeakMemory(state);
 }
 BENCHMARK(RenderAllCardsOf1000)->Unit(benchmark::kMillisecond);
+
+// The 1,000 cards, one place each (100 pages), printed to a PDF file.
+void PdfOfAllCards(benchmark::State& state)
+{
+    auto window = OpenBatch(1000);
+    const PrintList cards = window->BuildRecordCards();
+    LayoutJob job;
+    job.copies = 1;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cards.pdf"));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QPdfWriter writer(path);
+        if (!PaintLayoutPages(writer, job, cards))
+            state.SkipWithError("the PDF could not be written");
+        bytes = QFileInfo(path).size();
+    }
+    state.counters["pdf_KB"] = double(bytes) / 1024.0;
+    NotePeakMemory(state);
+}
+BENCHMARK(PdfOfAllCards)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,6 @@
-// Writes a picture of every start-up window and shell dialog into a folder, for
-// looking at the program's look without a display: screenshots <folder>. It runs
-// on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// Writes a picture of every start-up window, shell dialog and database batch window
+// into a folder, for looking at the program's look without a display: screenshots
+// <folder>. It runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -10,7 +10,15 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "batch/dbbatchwindow.h"
+#include "batch/dbdialogs.h"
+#include "batch/dbstate.h"
+#include "batch/dbfieldbinding.h"
+#include "document/picture.h"
+#include "document/state.h"
 #include "platform/files.h"
+#include "platform/imagebytes.h"
+#include "platform/textcodec.h"
 #include "platform/fonts.h"
 #include "platform/programstate.h"
 #include "shell/cameracapture.h"
@@ -58,6 +66,60 @@ private:
     QDir folder_;
     bool failed_ = false;
 };
+
+// The database batch windows over a small table in memory.
+void SaveDatabaseBatchWindows(Screenshots& shots)
+{
+    QImage photo(96, 112, QImage::Format_RGB32);
+    photo.fill(QColor(0x5b, 0x8d, 0xc9));
+    RecordSet table;
+    table.AddField(QStringLiteral("姓名"), AdoType::VarWChar);
+    table.AddField(QStringLiteral("职务"), AdoType::VarWChar);
+    table.AddField(QStringLiteral("照片"), AdoType::LongVarBinary);
+    table.AddRow({TextValue(QStringLiteral("张三")), TextValue(QStringLiteral("总经理")),
+                  BytesValue(ImageToBytes(photo, "PNG"))});
+    table.AddRow({TextValue(QStringLiteral("李四")), TextValue(QStringLiteral("销售经理")), BytesValue({})});
+    const DataSourceFactory previous = SetDataSourceFactory([table](const SourceSpec&) {
+        return std::make_unique<MemoryDataSource>(
+            std::vector<MemoryDataSource::Table>{{{QString(), QStringLiteral("名片")}, table}});
+    });
+    gCardSize = kCardSize90x55;
+    const auto text = [](int top, const QString& category, const QString& content) {
+        CardElement e;
+        e.Kind = kKindText;
+        e.Rect = {30, top, 10, 10};
+        e.Category = category;
+        e.Content = content;
+        e.FontName = QStringLiteral("宋体");
+        e.FontSize = 14;
+        e.FontStyle = QStringLiteral("正常");
+        return e;
+    };
+    CardElement picture;
+    picture.Opacity = 100;
+    BuildPictureElement(picture, ImageToBytes(photo, "PNG"), QStringLiteral("png"));
+    picture.Rect = {660, 60, 192, 224};
+    gElements = {text(40, QStringLiteral("姓名"), QStringLiteral("姓名")),
+                 text(100, QStringLiteral("职务"), QStringLiteral("职务")), picture};
+    { DatabaseLoginDialog d; shots.Save(d, QStringLiteral("dblogin")); }
+    gDialogText.clear();
+    { TableChooserDialog d; shots.Save(d, QStringLiteral("dbtables")); }
+    gTableName = QStringLiteral("名片");
+    {
+        DatabaseBatchWindow window;
+        gBindingTemplates[0] = QStringLiteral("[姓名]");
+        gBindingTemplates[2] = QStringLiteral("[照片]");
+        window.ApplyRecordToAll();
+        window.RenderRecordPreview();
+        shots.Save(window, QStringLiteral("dbbatch"));
+        gDialogText = QStringLiteral("[姓名]先生");
+        gDialogBytes = ToGb(kBindText);
+        FieldBindingDialog binding(&table);
+        shots.Save(binding, QStringLiteral("dbbinding"));
+        window.CancelDatabaseBatch();
+    }
+    SetDataSourceFactory(previous);
+}
 
 } // namespace
 
@@ -143,5 +205,6 @@ int main(int argc, char** argv)
         shots.Save(*OpenColourPopup(), QStringLiteral("colourpopup"));
         delete OpenColourPopup();
     }
+    SaveDatabaseBatchWindows(shots);
     return shots.Failed() ? 1 : 0;
 }

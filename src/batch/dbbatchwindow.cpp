@@ -20,7 +20,7 @@
 #include "document/elementlist.h"
 #include "document/picture.h"
 #include "document/state.h"
-#include "document/textboard.h"
+#include "document/textmeasure.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
@@ -87,25 +87,6 @@ PressLabel* MakeLink(const QString& name, const QString& text, const QRect& plac
 }
 } // namespace
 
-void MeasureBatchTextElement(CardElement& element)
-{
-    TextBoard board;
-    board.LoadFromElement(element);
-    const int height = board.LineHeight(element.Content);
-    const QStringList lines = element.Content.split(QStringLiteral("\r\n"));
-    const int n = int(lines.size());
-    int extra = 1;
-    if (board.Bold())
-        extra += 1;
-    if (board.Italic())
-        extra += gItalicExtraWidth;
-    int widest = 0;
-    for (const QString& line : lines)
-        widest = std::max(widest, board.LineWidth(line));
-    element.Rect.Width = widest + extra * n;
-    element.Rect.Height = n * height + n;
-}
-
 void FreeDatabaseBatchState()
 {
     for (auto* list : {&gDbTextGroups, &gDbTextBoxes, &gDbImageBoxes, &gDbImageGroups, &gDbBindingGroups,
@@ -114,12 +95,13 @@ void FreeDatabaseBatchState()
     gBindingTemplates.clear();
 }
 
-DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent) : QDialog(parent), scratch_(120, 100, QImage::Format_RGB32)
+DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent)
+    : ShapedDialog(QStringLiteral("DatabaseBatchWindow"), QSize(381, 600), kKeyMagenta,
+                   QStringLiteral("数据库批量制作"), parent),
+      scratch_(120, 100, QImage::Format_RGB32)
 {
-    setObjectName(QStringLiteral("DatabaseBatchWindow"));
-    setWindowTitle(QStringLiteral("数据库批量制作"));
     setFont(SongFont(9));
-    setFixedSize(381, 600);
+    AddCloseBox(this);
     qrMaker_.Bind(&qrControl_);
     scratch_.fill(Qt::white);
 
@@ -127,6 +109,7 @@ DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent) : QDialog(parent), scr
     previewBox_->setObjectName(QStringLiteral("图片框1"));
     previewBox_->setGeometry(16, 96, 351, 184);
     previewBox_->setAlignment(Qt::AlignCenter);
+    previewBox_->setStyleSheet(QStringLiteral("background: #dfe6f0; border: 1px solid #9db3d3;"));
     counter_ = new QLabel(QStringLiteral("共0张"), this);
     counter_->setObjectName(QStringLiteral("标签2"));
     counter_->setGeometry(232, 76, 130, 16);
@@ -142,6 +125,8 @@ DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent) : QDialog(parent), scr
     viewport_ = new QWidget(this);
     viewport_->setObjectName(QStringLiteral("画板1"));
     viewport_->setGeometry(kViewport);
+    viewport_->setAutoFillBackground(true);
+    viewport_->setStyleSheet(QStringLiteral("QWidget#画板1 { background: #eef2f8; }"));
     content_ = new QWidget(viewport_);
     content_->setObjectName(QStringLiteral("画板2"));
     content_->setGeometry(0, 0, 329, kViewport.height());
@@ -400,7 +385,7 @@ void DatabaseBatchWindow::PrintAllRecords()
     CloseBatchDataSource();
     closed_ = true;
     gElements = gDbBatchBackup;
-    QDialog::accept();
+    ShapedDialog::accept();
     gPrintList.insert(gPrintList.end(), std::make_move_iterator(cards.begin()),
                       std::make_move_iterator(cards.end()));
     OpenNamedWindow(QStringLiteral("PrintLayoutWindow"));
@@ -415,7 +400,7 @@ void DatabaseBatchWindow::CancelDatabaseBatch()
     if (ready_)
         gElements = gDbBatchBackup;
     CloseBatchDataSource();
-    QDialog::reject();
+    ShapedDialog::reject();
 }
 
 void DatabaseBatchWindow::reject()
@@ -423,7 +408,7 @@ void DatabaseBatchWindow::reject()
     if (busy_)
         return;
     if (closed_) {
-        QDialog::reject();
+        ShapedDialog::reject();
         return;
     }
     CancelDatabaseBatch();
@@ -431,6 +416,9 @@ void DatabaseBatchWindow::reject()
 
 void DatabaseBatchWindow::CloseBatchDataSource()
 {
+    madeQrPictures_.clear();
+    madeBarcodes_.clear();
+    madePhotos_.clear();
     records_.reset();
     source_.reset();
     gDialogText.clear();
@@ -464,7 +452,9 @@ void DatabaseBatchWindow::ApplyRecordToElement(const QString& tag)
             ApplyText(index, tag);
         }
     }
-    ShowBindingText(tag);
+    // The binding boxes show the templates, which no record changes.
+    if (thumbnails_)
+        ShowBindingText(tag);
 }
 
 void DatabaseBatchWindow::ApplyText(int index, const QString& tag)
@@ -478,7 +468,7 @@ void DatabaseBatchWindow::ApplyText(int index, const QString& tag)
         if (auto* box = qobject_cast<QPlainTextEdit*>(FindTagged(gDbTextBoxes, tag)))
             box->setPlainText(ShownText(element.Content));
     }
-    MeasureBatchTextElement(element);
+    element.Rect = MeasureTextBox(element, gItalicExtraWidth);
 }
 
 void DatabaseBatchWindow::RefreshPrepared(int index)
@@ -509,8 +499,14 @@ void DatabaseBatchWindow::ApplyQr(int index, const QString& tag)
         return;
     }
     const int side = QrSide(split.parts[4]);
-    qrMaker_.SetText(split.payload);
-    element.Data = qrMaker_.MakePicture(side, side, TruncNumber(split.parts[3]));
+    const int colour = TruncNumber(split.parts[3]);
+    const QString key = QStringLiteral("%1;%2;").arg(side).arg(colour) + split.payload;
+    auto made = madeQrPictures_.constFind(key);
+    if (made == madeQrPictures_.cend()) {
+        qrMaker_.SetText(split.payload);
+        made = madeQrPictures_.insert(key, qrMaker_.MakePicture(side, side, colour));
+    }
+    element.Data = *made;
     RefreshPrepared(index);
     ShowThumbnail(tag, element.Data);
 }
@@ -529,37 +525,64 @@ void DatabaseBatchWindow::ApplyPicture(int index, const QString& tag)
         return;
     }
     const QString field = PictureTemplateField(bindingTemplate);
-    QByteArray picture;
-    bool drawable = true;
-    if (element.Content.startsWith(QStringLiteral("TX"))) {
-        QString value = records_->ReadText(field);
-        const CodeElementParts split = SplitCodeElementData(element.Content);
-        if (split.parts.size() < 5) {
-            drawable = false;
-        } else {
-            picture = code39_.Render(scratch_, value, TruncNumber(split.parts[3]), TruncNumber(split.parts[4]),
-                                     TruncNumber(split.parts[2]), TruncNumber(split.parts[1]), kBarcodePixelsPerMm);
-            element.Content = QStringLiteral("TX;%1;%2;%3;%4;$").arg(split.parts[1], split.parts[2], split.parts[3],
-                                                                     split.parts[4]) +
-                              value;
-        }
-    } else {
-        picture = records_->ReadBytes(field);
-    }
-    picture = StripImageHeader(picture);
-    const CardRect rect = element.Rect;
+    const MadePicture made = element.Content.startsWith(QStringLiteral("TX"))
+                                 ? MakeBarcode(element.Content, records_->ReadText(field))
+                                 : MakePhoto(records_->ReadBytes(field));
     // An empty or undecodable value leaves this card without a picture, never with
     // the previous record's.
-    if (!drawable || !BuildPictureElement(element, picture, QString(element.Content))) {
+    if (!made.content.isEmpty())
+        element.Content = made.content;
+    if (made.data.isEmpty()) {
         element.Data.clear();
         element.ProcessedPicture.clear();
-        element.Rect = rect;
         ShowThumbnail(tag, QByteArray());
         return;
     }
-    element.Rect = rect;
+    element.Kind = kKindPicture;
+    element.Data = made.data;
+    element.FontName = made.fontName;
     RefreshPrepared(index);
     ShowThumbnail(tag, element.Data);
+}
+
+DatabaseBatchWindow::MadePicture DatabaseBatchWindow::MakeBarcode(const QString& content, const QString& value)
+{
+    const QString key = content + QChar(0) + value;
+    if (const auto made = madeBarcodes_.constFind(key); made != madeBarcodes_.cend())
+        return *made;
+    MadePicture made;
+    const CodeElementParts split = SplitCodeElementData(content);
+    if (split.parts.size() >= 5) {
+        QString shown = value;
+        const QByteArray picture =
+            code39_.Render(scratch_, shown, TruncNumber(split.parts[3]), TruncNumber(split.parts[4]),
+                           TruncNumber(split.parts[2]), TruncNumber(split.parts[1]), kBarcodePixelsPerMm);
+        const QString data =
+            QStringLiteral("TX;%1;%2;%3;%4;$").arg(split.parts[1], split.parts[2], split.parts[3], split.parts[4]) +
+            shown;
+        made = BuildMadePicture(StripImageHeader(picture), data);
+        made.content = data;
+    }
+    madeBarcodes_.insert(key, made);
+    return made;
+}
+
+DatabaseBatchWindow::MadePicture DatabaseBatchWindow::MakePhoto(const QByteArray& value)
+{
+    if (const auto made = madePhotos_.constFind(value); made != madePhotos_.cend())
+        return *made;
+    const MadePicture made = BuildMadePicture(StripImageHeader(value), QString());
+    madePhotos_.insert(value, made);
+    return made;
+}
+
+DatabaseBatchWindow::MadePicture DatabaseBatchWindow::BuildMadePicture(const QByteArray& picture,
+                                                                        const QString& tag)
+{
+    CardElement built;
+    if (!BuildPictureElement(built, picture, tag))
+        return {};
+    return {built.Data, built.Content, built.FontName};
 }
 
 void RunDatabaseBatchWindow()

@@ -4,7 +4,7 @@
 // gElements in place from a deep backup, shows an editor group per text and picture
 // element with its binding, previews the current record, and hands one card per
 // record to the print list.
-#include <QDialog>
+#include <QHash>
 #include <QImage>
 #include <QSize>
 #include <functional>
@@ -15,21 +15,17 @@
 #include "codes/code39.h"
 #include "codes/qrmaker.h"
 #include "document/element.h"
+#include "shell/windowlook.h"
 
 class QFrame;
 class QLabel;
 class QScrollBar;
 
 
-// Text-box measuring of a text element from its content and font: width of the
-// widest line plus 1 per line (2 when bold, + gItalicExtraWidth when italic), height
-// one line height per line plus 1 per line. Left and Top stay.
-void MeasureBatchTextElement(CardElement& element);
-
 // Empties the seven control lists and the templates.
 void FreeDatabaseBatchState();
 
-class DatabaseBatchWindow : public QDialog {
+class DatabaseBatchWindow : public ShapedDialog {
     Q_OBJECT
 public:
     explicit DatabaseBatchWindow(QWidget* parent = nullptr);
@@ -69,7 +65,26 @@ private:
     void ApplyQr(int index, const QString& tag);
     void ApplyPicture(int index, const QString& tag);
     void RefreshPrepared(int index);
+    struct MadePicture;
+    // The picture of a barcode element of Content content for a record's value, and
+    // the element's Content with it.
+    MadePicture MakeBarcode(const QString& content, const QString& value);
+    // The picture of a record's picture bytes (a wrapper's header cut off).
+    MadePicture MakePhoto(const QByteArray& value);
+    static MadePicture BuildMadePicture(const QByteArray& picture, const QString& tag);
     void OpenDemo();
+
+    // What a record's value made, kept while the table is open: records that repeat a
+    // value (a photo, a name in a QR code) reuse the same picture bytes, which the card
+    // drawing then decodes once.
+    struct MadePicture {
+        QByteArray data;   // empty when the value gives no picture
+        QString content;   // the element's Content with it; empty: Content stays
+        QString fontName;  // "width;height" of the picture
+    };
+    QHash<QString, QByteArray> madeQrPictures_;
+    QHash<QString, MadePicture> madeBarcodes_;
+    QHash<QByteArray, MadePicture> madePhotos_;
 
     std::unique_ptr<DataSource> source_;
     std::unique_ptr<RecordSet> records_;

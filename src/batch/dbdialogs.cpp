@@ -37,12 +37,12 @@ bool ListDatabaseTables(const QString& accessPath, QStringList* tables, QString*
     return true;
 }
 
-DatabaseLoginDialog::DatabaseLoginDialog(QWidget* parent) : QDialog(parent)
+DatabaseLoginDialog::DatabaseLoginDialog(QWidget* parent)
+    : ShapedDialog(QStringLiteral("DatabaseLoginDialog"), QSize(380, 250), kKeyMagenta,
+                   QStringLiteral("连接数据库服务器"), parent)
 {
-    setObjectName(QStringLiteral("DatabaseLoginDialog"));
-    setWindowTitle(QStringLiteral("连接数据库服务器"));
     setFont(SongFont(9));
-    setFixedSize(380, 250);
+    AddCloseBox(this);
     const struct {
         const char16_t* name;
         const char16_t* label;
@@ -88,12 +88,12 @@ void DatabaseLoginDialog::ConfirmServerLogin()
     OpenNamedWindow(QStringLiteral("TableChooserDialog"));
 }
 
-TableChooserDialog::TableChooserDialog(QWidget* parent) : QDialog(parent)
+TableChooserDialog::TableChooserDialog(QWidget* parent)
+    : ShapedDialog(QStringLiteral("TableChooserDialog"), QSize(380, 299), kKeyMagenta,
+                   QStringLiteral("选择数据表"), parent)
 {
-    setObjectName(QStringLiteral("TableChooserDialog"));
-    setWindowTitle(QStringLiteral("选择数据表"));
     setFont(SongFont(9));
-    setFixedSize(380, 299);
+    AddCloseBox(this);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("列表框1"));
     list_->setGeometry(18, 60, 344, 168);

@@ -2,10 +2,10 @@
 // Choosing the batch's source and table: the server login dialog and the table
 // chooser. The route's meaning of gDialogText: a path is an Access file, "" the
 // server of gSqlServerLogin.
-#include <QDialog>
 #include <QStringList>
 
 #include "batch/dbsource.h"
+#include "shell/windowlook.h"
 
 class QLineEdit;
 class QListWidget;
@@ -17,7 +17,7 @@ SourceSpec CurrentBatchSource();
 // with the driver's text (for a missing file, its path) when they cannot be read.
 bool ListDatabaseTables(const QString& accessPath, QStringList* tables, QString* error = nullptr);
 
-class DatabaseLoginDialog : public QDialog {
+class DatabaseLoginDialog : public ShapedDialog {
     Q_OBJECT
 public:
     explicit DatabaseLoginDialog(QWidget* parent = nullptr);
@@ -32,7 +32,7 @@ private:
     QLineEdit* password_;
 };
 
-class TableChooserDialog : public QDialog {
+class TableChooserDialog : public ShapedDialog {
     Q_OBJECT
 public:
     explicit TableChooserDialog(QWidget* parent = nullptr);

@@ -44,6 +44,9 @@ QPixmap DrawIcon(bool plus)
     return QPixmap::fromImage(icon);
 }
 
+// The title band of the window lies above the editor.
+constexpr int kTitleBand = 40;
+
 QComboBox* MakeFieldList(const QString& name, const QRect& place, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
@@ -54,15 +57,16 @@ QComboBox* MakeFieldList(const QString& name, const QRect& place, QWidget* paren
 }
 } // namespace
 
-FieldBindingDialog::FieldBindingDialog(const RecordSet* records, QWidget* parent) : QDialog(parent), records_(records)
+FieldBindingDialog::FieldBindingDialog(const RecordSet* records, QWidget* parent)
+    : ShapedDialog(QStringLiteral("FieldBindingDialog"), QSize(380, 251 + kTitleBand), kKeyMagenta,
+                   QStringLiteral("编辑连接信息"), parent),
+      records_(records)
 {
-    setObjectName(QStringLiteral("FieldBindingDialog"));
-    setWindowTitle(QStringLiteral("编辑连接信息"));
     setFont(SongFont(9));
-    setFixedSize(380, 251);
+    AddCloseBox(this);
 
     auto* frame = new QGroupBox(QStringLiteral("连接字段信息"), this);
-    frame->setGeometry(10, 6, 360, 200);
+    frame->setGeometry(10, 6 + kTitleBand, 360, 200);
     kindTabs_ = new QTabWidget(frame);
     kindTabs_->setObjectName(QStringLiteral("选择夹1_连接信息"));
     kindTabs_->setGeometry(8, 18, 344, 80);
@@ -110,8 +114,8 @@ FieldBindingDialog::FieldBindingDialog(const RecordSet* records, QWidget* parent
     clear->setText(QStringLiteral("<u>清空</u>"));
     clear->setStyleSheet(QStringLiteral("color: #1a4fa0;"));
 
-    auto* ok = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"), QRect(100, 214, 80, 28), this);
-    auto* cancel = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), QRect(220, 214, 80, 28), this);
+    auto* ok = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"), QRect(100, 214 + kTitleBand, 80, 28), this);
+    auto* cancel = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), QRect(220, 214 + kTitleBand, 80, 28), this);
 
     connect(addMode_, &QComboBox::activated, this, &FieldBindingDialog::SelectAddMode);
     connect(pictureFields_, &QComboBox::activated, this, &FieldBindingDialog::PickPictureField);

@@ -2,7 +2,7 @@
 // The binding editor of one element. In: gDialogText the element's template,
 // gDialogBytes the bind type ("文本型", "字节集" or "字节集TX" as GB18030 bytes).
 // Out: gDialogText the edited template after "确认", unchanged after "取消".
-#include <QDialog>
+#include "shell/windowlook.h"
 
 class QComboBox;
 class QLineEdit;
@@ -16,7 +16,7 @@ inline const QString kBindText = QStringLiteral("文本型");
 inline const QString kBindBytes = QStringLiteral("字节集");
 inline const QString kBindBarcode = QStringLiteral("字节集TX");
 
-class FieldBindingDialog : public QDialog {
+class FieldBindingDialog : public ShapedDialog {
     Q_OBJECT
 public:
     // records: the batch's open table, whose fields are offered.

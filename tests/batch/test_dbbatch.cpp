@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "../codes/zxingdecode.h"
@@ -230,6 +231,81 @@ TEST_F(DatabaseBatch, EmployeesCardsBoundThroughTheEditor)
     EXPECT_EQ(gElements, design);
     EXPECT_TRUE(gPrintList.empty());
     EXPECT_EQ(print.layouts, 0);
+}
+
+TEST_F(DatabaseBatch, EmployeesOfferTheirTextColumnsToTextsAndBarcodes)
+{
+    NwindCopy nwind;
+    gElements = {Text(20, 20, QStringLiteral("姓名")), Barcode()};
+    gDialogText = nwind.path();
+    gTableName = QStringLiteral("Employees");
+    PrintCapture print;
+    DatabaseBatchWindow window;
+    ASSERT_TRUE(window.IsReady());
+    const QStringList textColumns = {"[无]",    "LastName",   "FirstName", "Title",     "TitleOfCourtesy",
+                                     "Address", "City",       "Region",    "PostalCode", "Country",
+                                     "HomePhone", "Extension", "Notes"};
+    const auto items = [](QDialog& dialog, const QString& name) {
+        QStringList shown;
+        auto* box = dialog.findChild<QComboBox*>(name);
+        for (int i = 0; box && i < box->count(); ++i)
+            shown << box->itemText(i);
+        return shown;
+    };
+    ScriptedAnswers answers;
+    answers.HandleModal([&](QDialog& dialog) {
+        EXPECT_EQ(items(dialog, QStringLiteral("组合框5")), textColumns);
+        auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("选择夹1_连接信息"));
+        EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("文本"));
+        return int(QDialog::Rejected);
+    });
+    answers.HandleModal([&](QDialog& dialog) {
+        // A barcode draws a text: its picture page lists the text columns.
+        auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("选择夹1_连接信息"));
+        EXPECT_EQ(tabs->tabText(tabs->currentIndex()), QStringLiteral("图像"));
+        EXPECT_EQ(items(dialog, QStringLiteral("组合框2")), textColumns);
+        return int(QDialog::Rejected);
+    });
+    window.EditElementBinding(LinkOf(1));
+    window.EditElementBinding(LinkOf(2));
+}
+
+TEST_F(DatabaseBatch, RecordsRepeatingAValueStillGetTheirOwnPictures)
+{
+    RecordSet table;
+    table.AddField(QStringLiteral("名字"), AdoType::VarWChar);
+    table.AddField(QStringLiteral("照片"), AdoType::LongVarBinary);
+    const QByteArray red = Png(Qt::red);
+    const QByteArray blue = Png(Qt::blue);
+    const struct {
+        const char* name;
+        QByteArray photo;
+        QColor seen; // the middle of the photo's place
+    } rows[] = {{"ALPHA", red, Qt::red},
+                {"BRAVO", blue, Qt::blue},
+                {"ALPHA", QByteArray("wrap") + red, Qt::red},
+                {"BRAVO", QByteArray(), Qt::white},
+                {"ALPHA", blue, Qt::blue}};
+    for (const auto& row : rows)
+        table.AddRow({TextValue(QString::fromLatin1(row.name)), BytesValue(row.photo)});
+    MemorySources sources({{{QString(), QStringLiteral("名片")}, table}});
+    gElements = {Picture(Png(Qt::green), QStringLiteral("png"), {20, 110, 150, 180}), Barcode(),
+                 Qr(QStringLiteral("QR;4;0;0;中;$[名字]"))};
+    gTableName = QStringLiteral("名片");
+    PrintCapture print;
+    DatabaseBatchWindow window;
+    ASSERT_TRUE(window.IsReady());
+    gBindingTemplates[0] = QStringLiteral("[照片]");
+    gBindingTemplates[1] = QStringLiteral("[名字]");
+    window.ApplyRecordToAll();
+    Press(&window, QStringLiteral("超级按钮2"));
+    ASSERT_EQ(print.cards.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const QImage card = RenderPrintCard(print.cards[i]);
+        EXPECT_EQ(DecodeCode39(card), QByteArray(rows[i].name)) << i;
+        EXPECT_EQ(DecodeQr(card), QByteArray(rows[i].name)) << i;
+        EXPECT_EQ(card.pixelColor(95, 200), rows[i].seen) << i;
+    }
 }
 
 TEST_F(DatabaseBatch, ShippersPrintOneCardPerRecordInOrder)
