@@ -1,8 +1,6 @@
 #include "batch/dbconnstring.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
+#include "platform/files.h"
 
 namespace {
 bool AppendBraced(QString& out, const QString& key, const QString& value)
@@ -62,10 +60,5 @@ TableEntry SplitShownTableName(const QString& shown)
 
 bool IsRegularDatabaseFile(const QString& path)
 {
-    if (path.isEmpty())
-        return false;
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    return S_ISREG(info.st_mode);
+    return IsRegularFileTarget(path);
 }

@@ -145,6 +145,10 @@ const std::vector<TableField>& PaperDatabaseFields()
 QByteArray BuildPaperProjectContainer(const ElementVector& elements, const QString& cardSize,
                                       const QByteArray& previewJpeg)
 {
+    // A card with more elements than any reader takes would be written as a file
+    // that cannot be opened again.
+    if (elements.size() > size_t(kMostPaperElements))
+        return {};
     TableStore table(PaperDatabaseFields());
     for (const CardElement& e : elements)
         if (!table.AppendRow(RowOf(e)))

@@ -22,7 +22,7 @@
 const std::vector<TableField>& PaperDatabaseFields();
 
 // The whole enciphered file; empty when the card does not fit the table (a text
-// longer than its column).
+// longer than its column, more than kMostPaperElements elements).
 QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& cardSize,
                                  const QByteArray& previewJpeg);
 // The most elements a paper card holds. No card drawn by hand comes near; a file

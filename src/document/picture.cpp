@@ -191,7 +191,7 @@ bool MakeJpegThumbnail(const QString& sourcePath, const QString& destinationPath
                        int maxHeight)
 {
     bool ok = false;
-    const QByteArray source = ReadWholeFile(sourcePath, &ok);
+    const QByteArray source = ReadWholeFile(sourcePath, &ok, kPictureFileLimit);
     if (!ok)
         return false;
     const QByteArray jpeg = MakeJpegThumbnail(source, maxWidth, maxHeight);

@@ -100,6 +100,19 @@ PaperDesignerWindow::~PaperDesignerWindow()
 {
     if (CurrentCardCanvas() == this)
         SetCardCanvas(nullptr);
+    // The child widgets outlive this body: while the base class takes them down,
+    // focus moves and scroll bars reset. None of that may reach the window (no longer
+    // a designer by then) or the helpers that call into it, so the helpers go first
+    // (with their connections and event filters) and the window hears no child again.
+    delete controller_;
+    controller_ = nullptr;
+    delete editors_;
+    editors_ = nullptr;
+    for (QObject* child : findChildren<QObject*>()) {
+        child->disconnect(this);
+        if (panel_ && child != panel_)
+            child->disconnect(panel_);
+    }
 }
 
 QAbstractButton* PaperDesignerWindow::AddToolButton(QWidget* parent, const QString& name,

@@ -1,19 +1,30 @@
 #include "platform/picturedecoder.h"
 
+#include <QElapsedTimer>
+#include <QMutex>
 #include <QPainter>
-#include <QSvgRenderer>
-#include <cstdlib>
+#include <QProcess>
+#include <sys/resource.h>
 
+#include "platform/emfhelper/emflimits.h"
+#include "platform/files.h"
 #include "platform/imagebytes.h"
+#include "platform/programstate.h"
 
-extern "C" {
-#include <emf2svg.h>
-}
+// A build with the address sanitizer reserves terabytes of address space up front,
+// so its children cannot run under an address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+#define CARD_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CARD_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
-// The largest EMF picture rendered, per side; larger ones count as undecodable.
-constexpr int kMaxEmfSide = 8000;
+EmfDecoderChild gEmfChild = DefaultEmfDecoderChild();
+const bool gEmfChildReset = RegisterStateReset([] { gEmfChild = DefaultEmfDecoderChild(); });
 
 bool LooksLikeEmf(const QByteArray& bytes)
 {
@@ -22,35 +33,74 @@ bool LooksLikeEmf(const QByteArray& bytes)
            bytes.at(3) == 0 && bytes.mid(40, 4) == QByteArray(" EMF", 4);
 }
 
+// Runs in the child between fork and exec: only async-signal-safe calls.
+void LimitChild()
+{
+#ifndef CARD_ADDRESS_SANITIZER
+    const rlimit space{rlim_t(kEmfAddressSpace), rlim_t(kEmfAddressSpace)};
+    ::setrlimit(RLIMIT_AS, &space);
+#endif
+    const rlimit cpu{rlim_t(kEmfCpuSeconds), rlim_t(kEmfCpuSeconds + 1)};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    const rlimit core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &core);
+}
+
+// The PNG the decoder child makes of the EMF bytes; empty when it fails, crashes,
+// runs out of a limit or takes longer than allowed (it is then killed).
+QByteArray RunEmfChild(const QByteArray& bytes)
+{
+    if (bytes.size() > kEmfInputLimit)
+        return {};
+    // One child at a time, however many pictures are wanted at once.
+    static QMutex oneAtATime;
+    QMutexLocker lock(&oneAtATime);
+    const EmfDecoderChild child = gEmfChild;
+    const QString program = child.program.isEmpty() ? ProgramPath(QStringLiteral("emfdecode")) : child.program;
+
+    QProcess process;
+    process.setProgram(program);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setChildProcessModifier(LimitChild);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QIODevice::ReadWrite);
+    if (!process.waitForStarted(child.waitMilliseconds))
+        return {};
+    process.write(bytes);
+    process.closeWriteChannel();
+    QByteArray png;
+    bool refused = false;
+    while (process.state() != QProcess::NotRunning) {
+        const qint64 left = child.waitMilliseconds - clock.elapsed();
+        if (left <= 0) {
+            refused = true;
+            break;
+        }
+        process.waitForReadyRead(int(left));
+        png += process.readAllStandardOutput();
+        if (png.size() > kEmfOutputLimit) {
+            refused = true;
+            break;
+        }
+    }
+    if (refused) {
+        process.kill();
+        process.waitForFinished(-1);
+        return {};
+    }
+    png += process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || png.size() > kEmfOutputLimit)
+        return {};
+    return png;
+}
+
 QImage RenderEmf(const QByteArray& bytes)
 {
-    generatorOptions options{};
-    options.nameSpace = const_cast<char*>("svg");
-    options.verbose = false;
-    options.emfplus = true;
-    options.svgDelimiter = true;
-    char* svg = nullptr;
-    size_t svgLength = 0;
-    QByteArray contents = bytes; // the converter wants a writable buffer
-    const int ok = emf2svg(contents.data(), size_t(contents.size()), &svg, &svgLength, &options);
-    QByteArray svgText;
-    if (svg) {
-        svgText = QByteArray(svg, qsizetype(svgLength));
-        std::free(svg);
-    }
-    if (!ok || svgText.isEmpty())
-        return QImage();
-    QSvgRenderer renderer(svgText);
-    if (!renderer.isValid())
-        return QImage();
-    const QSize size = renderer.defaultSize();
-    if (size.isEmpty() || size.width() > kMaxEmfSide || size.height() > kMaxEmfSide)
-        return QImage();
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
+    QByteArray format;
+    const QImage image = ImageFromBytes(RunEmfChild(bytes), &format);
+    if (format != "png" || image.width() > kMaxEmfSide || image.height() > kMaxEmfSide)
+        return {};
     return image;
 }
 
@@ -75,8 +125,6 @@ QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format)
     case QImage::Format_ARGB32:
         break;
     case QImage::Format_ARGB32_Premultiplied:
-        if (detected == "emf")
-            image.convertTo(QImage::Format_ARGB32);
         break;
     default:
         image.convertTo(QImage::Format_ARGB32);
@@ -100,4 +148,14 @@ QImage FlattenOnWhite(const QImage& picture, QSize size)
     painter.drawImage(QRect(QPoint(0, 0), size), picture);
     painter.end();
     return flat;
+}
+
+EmfDecoderChild DefaultEmfDecoderChild()
+{
+    return {QString(), kEmfWallMilliseconds};
+}
+
+EmfDecoderChild SetEmfDecoderChild(EmfDecoderChild child)
+{
+    return std::exchange(gEmfChild, std::move(child));
 }

@@ -164,7 +164,8 @@ void NewPaperCardDialog::LoadPaperProject()
     busy_->show();
     busy_->raise();
     busy_->repaint();
-    const bool loaded = ::LoadPaperProject(gDialogText); // says so itself when it fails
+    // Says so itself when it fails, with the busy panel hidden first.
+    const bool loaded = ::LoadPaperProject(gDialogText, busy_);
     busy_->hide();
     if (!loaded)
         return; // the card is as it was; the dialog stays open for another choice

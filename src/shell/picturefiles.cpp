@@ -1,7 +1,9 @@
 #include "shell/picturefiles.h"
 
+#include <QDir>
 #include <QPainter>
 
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
@@ -15,11 +17,40 @@ void AppendFilesWithExtension(QString& folder, const QString& ext, QStringList& 
         paths << folder + name;
 }
 
+namespace {
+
+QString RefusalText(ReadRefusal refusal)
+{
+    switch (refusal) {
+    case ReadRefusal::Missing:
+        return QStringLiteral("文件不存在:");
+    case ReadRefusal::NotRegular:
+        return QStringLiteral("不是普通文件,无法读取:");
+    case ReadRefusal::TooLarge:
+        return QStringLiteral("文件太大,无法读取:");
+    case ReadRefusal::None:
+    case ReadRefusal::Unreadable:
+        break;
+    }
+    return QStringLiteral("文件无法读取:");
+}
+
+} // namespace
+
+QByteArray ReadPickedPicture(const QString& path, QWidget* parent, bool* ok)
+{
+    FileBytes read = ReadUserFile(path, kPictureFileLimit);
+    *ok = read.ok();
+    if (!read.ok())
+        ShowMessage(RefusalText(read.refusal) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path),
+                    QStringLiteral("错误"), parent);
+    return std::move(read.bytes);
+}
+
 QImage LoadPictureFile(const QString& path)
 {
-    bool ok = false;
-    const QByteArray bytes = ReadWholeFile(path, &ok);
-    return ok ? DecodePictureBytes(bytes) : QImage();
+    FileBytes read = ReadUserFile(path, kPictureFileLimit);
+    return read.ok() ? DecodePictureBytes(read.bytes) : QImage();
 }
 
 QImage MakeThumbnailImage(const QString& path, int size)
@@ -45,9 +76,9 @@ QByteArray JpegOnWhite(const QByteArray& pictureBytes)
 
 void ConvertToJpegOnWhite(const QString& source, const QString& target)
 {
-    bool ok = false;
-    const QByteArray jpeg = JpegOnWhite(ReadWholeFile(source, &ok));
-    if (ok && !jpeg.isEmpty())
+    const FileBytes read = ReadUserFile(source, kPictureFileLimit);
+    const QByteArray jpeg = read.ok() ? JpegOnWhite(read.bytes) : QByteArray();
+    if (!jpeg.isEmpty())
         WriteFileAtomically(target, jpeg);
 }
 

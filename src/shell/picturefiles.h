@@ -8,9 +8,16 @@
 #include <QStringList>
 #include <cstdint>
 
+class QWidget;
+
 // Appends folder + name for every file of folder whose extension is ext (any case),
 // sorted by name ignoring case. folder gets a trailing "/" when it has none.
 void AppendFilesWithExtension(QString& folder, const QString& ext, QStringList& paths);
+
+// The bytes of a picture file the user picked, read as every user file is
+// (ReadUserFile, within kPictureFileLimit). A refused file says why in an "错误"
+// box over parent and gives ok false.
+QByteArray ReadPickedPicture(const QString& path, QWidget* parent, bool* ok);
 
 // The picture of a file through the one picture decoder (DecodePictureBytes); a null
 // image when the file is unreadable or no picture.

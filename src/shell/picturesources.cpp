@@ -190,8 +190,10 @@ FolderPictureBrowserWindow::~FolderPictureBrowserWindow()
 
 void FolderPictureBrowserWindow::Pick(const QString& path)
 {
-    gDialogBytes = path.isEmpty() ? QByteArray() : ReadWholeFile(path);
-    accept();
+    bool ok = true;
+    gDialogBytes = path.isEmpty() ? QByteArray() : ReadPickedPicture(path, this, &ok);
+    if (ok)
+        accept(); // a refused file has said why; another may be picked
 }
 
 int32_t CategoryStripLeftAfterRightStep(int32_t left, int32_t width, int32_t viewport)
@@ -330,7 +332,10 @@ void PictureLibraryWindow::Pick(const QString& path)
 {
     gDialogBytes.clear();
     if (!path.isEmpty()) {
-        const QByteArray bytes = ReadWholeFile(path);
+        bool ok = false;
+        const QByteArray bytes = ReadPickedPicture(path, this, &ok);
+        if (!ok)
+            return; // it has said why; another may be picked
         // The electronic card takes its pictures flattened onto white as JPEG.
         gDialogBytes = IsWindowLoaded(kECardDesignerWindow) ? JpegOnWhite(bytes) : bytes;
     }

@@ -9,11 +9,14 @@
 #include "document/state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/settings.h"
+
+#include <QWidget>
 
 namespace {
 
-// A name typed for a file: it may not lead out of the chosen folder, nor hold
-// characters that hide the file or cannot be part of a name.
+// A name typed for a project file: it may not lead out of the chosen folder, nor
+// hold a line break or another control character that hides what the file is called.
 bool IsPlainFileName(const QString& name)
 {
     for (const QChar c : name)
@@ -38,11 +41,17 @@ OverwriteQuestion SetOverwriteQuestion(OverwriteQuestion question)
 
 bool AskOverwrite(const QString& path)
 {
-    if (const OverwriteQuestion& question = OverwriteQuestionHook().Get())
-        return question(path);
-    if (!QFileInfo::exists(path))
+    // Through a link the file named is the one replaced, so it is the one asked
+    // about. A target no save may replace is not asked about: the write refuses it
+    // and the save says it failed.
+    const QString target = SaveTarget(path);
+    if (target.isEmpty())
         return true;
-    return AskYesNo(QStringLiteral("发现相同文件:\r\n") + path + QStringLiteral("\r\n是否要进行覆盖?"),
+    if (const OverwriteQuestion& question = OverwriteQuestionHook().Get())
+        return question(target);
+    if (!QFileInfo::exists(target))
+        return true;
+    return AskYesNo(QStringLiteral("发现相同文件:\r\n") + target + QStringLiteral("\r\n是否要进行覆盖?"),
                     QStringLiteral("提示"));
 }
 
@@ -81,6 +90,9 @@ QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, co
 
 void SavePaperProject()
 {
+    // A project written while the settings cannot be read carries the built-in key:
+    // the user hears of it before any file is written.
+    TellIfSettingsUnreadable();
     const QString path = AskProjectSavePath(QStringLiteral("请输入保存后项目的文件名"),
                                             QStringLiteral("请选择项目保存到的目录"), QStringLiteral(".vtb"));
     if (path.isEmpty())
@@ -92,13 +104,15 @@ void SavePaperProject()
     ShowMessage(saved ? QStringLiteral("恭喜,保存成功") : QStringLiteral("保存失败,请重试"));
 }
 
-bool LoadPaperProject(const QString& path)
+bool LoadPaperProject(const QString& path, QWidget* busy)
 {
     bool readable = false;
     const QByteArray bytes = ReadWholeFile(path, &readable);
     ElementVector elements;
     QString cardSize;
     if (!readable || !ReadPaperProjectFile(bytes, elements, cardSize)) {
+        if (busy)
+            busy->hide();
         ShowMessage(kDamagedProjectMessage, QStringLiteral("错误"));
         return false;
     }

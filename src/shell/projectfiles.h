@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 #include "platform/programstate.h"
 
 class QWidget;
@@ -38,5 +40,5 @@ QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, co
 void SavePaperProject();
 // Opens the project at path into the open card and redraws the whole card. A file
 // that fails any check shows a message and leaves the open card as it was; returns
-// whether the card changed.
-bool LoadPaperProject(const QString& path);
+// whether the card changed. A busy panel given is hidden before any message shows.
+bool LoadPaperProject(const QString& path, QWidget* busy = nullptr);

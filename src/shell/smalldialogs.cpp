@@ -199,7 +199,7 @@ void WindowPictureDialog::ChooseWindowPictureFile()
         return;
     const QString path = gDialogText;
     bool read = false;
-    const QByteArray bytes = ReadWholeFile(path, &read);
+    const QByteArray bytes = ReadWholeFile(path, &read, kPictureFileLimit);
     // Decode before touching anything: a file that is no picture keeps the card
     // window as it was.
     if (!read || ImageFromBytes(bytes).isNull()) {

@@ -7,6 +7,9 @@
 #include "document/picture.h"
 #include "document/state.h"
 #include "platform/files.h"
+#include "platform/projectcipher.h"
+#include "platform/projectcontainer.h"
+#include "platform/tablestore.h"
 #include "testsupport.h"
 
 namespace {
@@ -21,6 +24,27 @@ ElementVector ShapesCard(int count)
     shape.Rect = {1, 1, 2, 2};
     shape.Opacity = 255;
     return ElementVector(size_t(count), shape);
+}
+
+// The project file with its element table's first row appended once more, built by
+// hand from the table store, since the program writes no card of that many elements.
+QByteArray WithOneMoreRow(const QByteArray& file)
+{
+    ProjectContainer container;
+    if (!OpenProjectFile(file, kPaperProjectAlgorithm, container))
+        return {};
+    std::optional<TableStore> table = TableStore::Open(container.Cell(kTableCell), container.Cell(kMemoCell));
+    if (!table || !table->GoToRow(1))
+        return {};
+    std::vector<TableValue> row(size_t(table->FieldCount()));
+    for (int field = 1; field <= table->FieldCount(); ++field)
+        if (!table->ReadField(field, row[size_t(field - 1)]))
+            return {};
+    if (!table->AppendRow(row))
+        return {};
+    container.SetCell(kTableCell, table->TableBytes());
+    container.SetCell(kMemoCell, table->MemoBytes());
+    return EncipherProject(container.ToBytes(), kPaperProjectAlgorithm);
 }
 
 } // namespace
@@ -56,7 +80,10 @@ TEST_F(Bounds, AProjectWithMoreElementsThanACardHoldsIsDamaged)
     ASSERT_TRUE(ReadPaperProjectFile(full, elements, cardSize));
     EXPECT_EQ(elements.size(), size_t(kMostPaperElements));
 
-    const QByteArray over = BuildPaperProjectFile(ShapesCard(kMostPaperElements + 1), kCardSize55x90, {});
+    // Nor is such a card written.
+    EXPECT_TRUE(BuildPaperProjectFile(ShapesCard(kMostPaperElements + 1), kCardSize55x90, {}).isEmpty());
+
+    const QByteArray over = WithOneMoreRow(full);
     ASSERT_FALSE(over.isEmpty());
     elements = ShapesCard(3);
     EXPECT_FALSE(ReadPaperProjectFile(over, elements, cardSize));

@@ -6,7 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
 
 #include "answers.h"
 #include "document/elementlist.h"
@@ -20,7 +25,10 @@
 #include "platform/projectcipher.h"
 #include "shell/folderlisting.h"
 #include "shell/picturefiles.h"
+#include "shell/newproject.h"
+#include "shell/picturesources.h"
 #include "shell/projectpreview.h"
+#include "shell/state.h"
 #include "testsupport.h"
 
 namespace {
@@ -163,4 +171,65 @@ TEST_F(SpecialFilesFolder, EveryEntryIsRefusedWithoutReadingIt)
         EXPECT_EQ(answers.messages(), QStringList{kDamagedProjectMessage}) << name;
         EXPECT_TRUE(gElements.empty());
     }
+}
+
+TEST_F(SpecialFilesFolder, TheTemplateChooserPreviewsNothingAndAnOpenSaysTheFileIsDamaged)
+{
+    NewPaperCardDialog dialog;
+    dialog.show();
+    gPaperTemplateRoot = QFileInfo(folder_).path() + QLatin1Char('/');
+    dialog.FillPaperTemplateCategories(gPaperTemplateRoot);
+    dialog.FillPaperTemplateList();
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("列表框1"));
+    auto* preview = dialog.findChild<QLabel*>(QStringLiteral("图片框1"));
+    auto* busy = dialog.findChild<QWidget*>(QStringLiteral("外形框2"));
+    auto* choose = dialog.findChild<QPushButton*>(QStringLiteral("超级按钮3"));
+    ASSERT_TRUE(list && preview && busy && choose);
+    ASSERT_EQ(list->count(), 2); // the two large files; the links to a pipe and a device are not offered
+    for (int row = 0; row < list->count(); ++row) {
+        list->doItemsLayout();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        EXPECT_TRUE(preview->pixmap().isNull()) << row;
+
+        // The busy panel is gone before the message shows; the dialog stays for another choice.
+        QStringList shown;
+        bool busyWhileShown = true;
+        ScopedHook<AskResponder> answer(AskResponderHook(), [&](const AskRequest& request) {
+            shown << request.text;
+            busyWhileShown = busy->isVisible();
+            return AskAnswer{true, {}};
+        });
+        QTest::mouseClick(choose, Qt::LeftButton);
+        EXPECT_EQ(shown, QStringList{kDamagedProjectMessage}) << row;
+        EXPECT_FALSE(busyWhileShown) << row;
+        EXPECT_FALSE(busy->isVisible());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(gElements.empty());
+    }
+}
+
+TEST_F(SpecialFilesFolder, TheFolderBrowserShowsNoThumbnailAndAPickThatTurnedSpecialSaysWhy)
+{
+    // A real picture beside the special entries; only it is offered.
+    const QString photo = QDir(folder_).filePath(QStringLiteral("real.jpg"));
+    QImage red(QSize(8, 8), QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(WriteFileAtomically(photo, ImageToBytes(red, "JPEG")));
+    gPictureFolder = folder_;
+    FolderPictureBrowserWindow window;
+    window.show();
+    ASSERT_EQ(gBrowserFiles, QStringList{photo});
+    ASSERT_FALSE(gBrowserThumbs[0]->pixmap().isNull());
+    for (int i = 1; i < gBrowserThumbs.size(); ++i)
+        EXPECT_TRUE(gBrowserThumbs[i]->pixmap().isNull()) << i;
+
+    // Between the listing and the pick it became a link to the pipe.
+    ASSERT_TRUE(QFile::remove(photo));
+    ASSERT_TRUE(QFile::link(QDir(folder_).filePath(QStringLiteral("fifo_target")), photo));
+    ScriptedAnswers answers;
+    gDialogBytes = "earlier";
+    QTest::mouseClick(gBrowserThumbs[0], Qt::LeftButton);
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("不是普通文件,无法读取:\r\n") + photo});
+    EXPECT_TRUE(gDialogBytes.isEmpty());
+    EXPECT_TRUE(window.isVisible());
 }

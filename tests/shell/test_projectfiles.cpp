@@ -165,6 +165,24 @@ TEST_F(ProjectFiles, AnEmptyNameIsRefusedWhereItIsTyped)
     EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("名片.vtb")});
 }
 
+TEST_F(ProjectFiles, NamesWithLineBreaksOrControlCharactersAreRefusedWhereTheyAreTyped)
+{
+    gCardSize = kCardSize90x55;
+    for (const QString& typed : {QStringLiteral("名片\n.vtb"), QStringLiteral("a\rb"), QStringLiteral("tab\there"),
+                                 QStringLiteral("bell\x07"), QString(QStringLiteral("del")) + QChar(0x7F)}) {
+        ScriptedAnswers answers;
+        answers.Answer(true, typed);
+        answers.Answer(true, QStringLiteral("名片"));
+        answers.Answer(true, dir->path());
+        SavePaperProject();
+        EXPECT_EQ(answers.messages(), (QStringList{QStringLiteral("文件名不能包含 / \\ 或 .."),
+                                                   QStringLiteral("恭喜,保存成功")}))
+            << typed.toStdString();
+        EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("名片.vtb")});
+        ASSERT_TRUE(QFile::remove(PathOf(QStringLiteral("名片.vtb"))));
+    }
+}
+
 TEST_F(ProjectFiles, OverwriteIsAskedAndADeclineKeepsTheFile)
 {
     const QString path = PathOf(QStringLiteral("card.vtb"));

@@ -18,6 +18,7 @@
 #include "ecard/runtime/testrunwindow.h"
 #include "ecard/runtime/virtualpath.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/textcodec.h"
 #include "shell/startup.h"
 
@@ -31,8 +32,9 @@ QByteArray MailEncode(const QString& text)
 
 bool IsExecutableFile(const QString& path)
 {
+    // Only a regular file is opened: a pipe named as the program would block.
     const QFileInfo info(path);
-    if (!info.isExecutable())
+    if (!IsRegularFileTarget(path) || !info.isExecutable())
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

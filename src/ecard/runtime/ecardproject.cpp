@@ -13,6 +13,7 @@
 #include "ecard/designer/packedlist.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/settings.h"
 #include "shell/dialogstate.h"
 #include "shell/loadedwindows.h"
 #include "shell/projectfiles.h"
@@ -324,6 +325,8 @@ bool WriteECardProject(const QString& path)
 
 void SaveECardProject()
 {
+    // The user hears of unreadable settings (the built-in key) before a file is written.
+    TellIfSettingsUnreadable();
     ECardDesignerWindow* designer = CurrentECardDesigner();
     if (!designer)
         return;

@@ -1,0 +1,16 @@
+#pragma once
+// The bounds of the EMF decoder child, shared by the program that starts it and
+// the child itself.
+#include <QtGlobal>
+
+// The largest EMF file handed to the decoder; a card's EMF picture is a few
+// hundred kilobytes at most.
+inline constexpr qint64 kEmfInputLimit = qint64(16) << 20;
+// The largest EMF picture rendered, per side; larger ones count as undecodable.
+inline constexpr int kMaxEmfSide = 8000;
+// What the child may use: address space, processor seconds and wall-clock time.
+inline constexpr qint64 kEmfAddressSpace = qint64(1) << 30;
+inline constexpr int kEmfCpuSeconds = 5;
+inline constexpr int kEmfWallMilliseconds = 8000;
+// Its output, a PNG, is read up to this many bytes; a drawing compresses far below.
+inline constexpr qint64 kEmfOutputLimit = qint64(64) << 20;

@@ -1,0 +1,135 @@
+// EMF pictures are decoded by a child process: whatever the bytes do to it (a crash,
+// a hang, garbage), the program gets "no picture" and goes on.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <thread>
+#include <vector>
+
+#include "document/elementlist.h"
+#include "document/picture.h"
+#include "platform/files.h"
+#include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
+#include "shell/picturefiles.h"
+#include "testsupport.h"
+
+namespace {
+
+QByteArray FixtureBytes(const QString& name)
+{
+    return ReadWholeFile(FixturePath(name));
+}
+
+class EmfChild : public StateTest {
+protected:
+    void SetUp() override
+    {
+        StateTest::SetUp();
+        ASSERT_TRUE(dir_);
+    }
+    void TearDown() override { SetEmfDecoderChild(DefaultEmfDecoderChild()); }
+
+    // A stand-in for the decoder: a shell script with the given body.
+    QString Script(const QString& name, const QByteArray& body)
+    {
+        const QString path = dir_->filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_ = FreshTempDir();
+};
+
+} // namespace
+
+TEST_F(EmfChild, TheConverterOverreadFileIsNoPictureAndTheProgramGoesOn)
+{
+    const QByteArray hostile = FixtureBytes(QStringLiteral("hostile/header_description_overread.emf"));
+    ASSERT_EQ(hostile.size(), 144);
+    QByteArray format = "x";
+    EXPECT_TRUE(DecodePictureBytes(hostile, &format).isNull());
+    EXPECT_TRUE(format.isEmpty());
+    CardElement element;
+    EXPECT_FALSE(BuildPictureElement(element, hostile, QString()));
+
+    // Its file makes no thumbnail; the next EMF decodes as ever.
+    const QString path = dir_->filePath(QStringLiteral("hostile.emf"));
+    ASSERT_TRUE(WriteFileAtomically(path, hostile));
+    EXPECT_TRUE(MakeThumbnailImage(path).isNull());
+    const QImage red = DecodePictureBytes(FixtureBytes(QStringLiteral("redrectangle.emf")), &format);
+    EXPECT_EQ(format, "emf");
+    EXPECT_EQ(red.size(), QSize(99, 49));
+    EXPECT_EQ(red.pixel(50, 25), qRgb(255, 0, 0));
+}
+
+TEST_F(EmfChild, AnOrdinaryEmfIsAPictureElementOfItsDrawnSize)
+{
+    const QByteArray emf = FixtureBytes(QStringLiteral("redrectangle.emf"));
+    CardElement element;
+    ASSERT_TRUE(BuildPictureElement(element, emf, QString()));
+    EXPECT_EQ(element.Rect, (CardRect{0, 0, 99, 49}));
+    EXPECT_EQ(element.Data, emf);
+}
+
+TEST_F(EmfChild, ACrashingHangingOrRaveningChildIsNoPicture)
+{
+    const QByteArray emf = FixtureBytes(QStringLiteral("redrectangle.emf"));
+    const QString png = dir_->filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(WriteFileAtomically(png, ImageToBytes(QImage(QSize(4, 4), QImage::Format_RGB32), "PNG")));
+    struct Case {
+        const char* name;
+        QByteArray body;
+    };
+    const std::vector<Case> cases = {
+        {"hangs", "exec sleep 60"},
+        {"hangs after writing", "cat " + QFile::encodeName(png) + "; exec sleep 60"},
+        {"crashes", "kill -SEGV $$"},
+        {"crashes after writing", "cat " + QFile::encodeName(png) + "; kill -SEGV $$"},
+        {"fails", "exit 1"},
+        {"writes no picture", "echo not a picture"},
+        {"writes without end", "exec cat /dev/zero"},
+        {"reads nothing", "exit 0"},
+    };
+    for (const Case& c : cases) {
+        SetEmfDecoderChild({Script(QStringLiteral("child.sh"), c.body), 1500});
+        EXPECT_TRUE(DecodePictureBytes(emf).isNull()) << c.name;
+        QFile::remove(dir_->filePath(QStringLiteral("child.sh")));
+    }
+    // A child that is not there is no picture either.
+    SetEmfDecoderChild({dir_->filePath(QStringLiteral("missing")), 1500});
+    EXPECT_TRUE(DecodePictureBytes(emf).isNull());
+
+    // The stand-in's picture is taken when it ends well; the real decoder is back after.
+    SetEmfDecoderChild({Script(QStringLiteral("good.sh"), "cat " + QFile::encodeName(png)), 5000});
+    EXPECT_EQ(DecodePictureBytes(emf).size(), QSize(4, 4));
+    SetEmfDecoderChild(DefaultEmfDecoderChild());
+    EXPECT_EQ(DecodePictureBytes(emf).size(), QSize(99, 49));
+}
+
+TEST_F(EmfChild, ManyPicturesAtOnceRunOneChildAtATime)
+{
+    // Each stand-in marks itself running with a folder only one can make at a time,
+    // and notes any overlap.
+    const QByteArray running = QFile::encodeName(dir_->filePath(QStringLiteral("running")));
+    const QByteArray overlaps = QFile::encodeName(dir_->filePath(QStringLiteral("overlaps")));
+    const QByteArray runs = QFile::encodeName(dir_->filePath(QStringLiteral("runs")));
+    SetEmfDecoderChild({Script(QStringLiteral("child.sh"), "cat >/dev/null; mkdir " + running + " || echo x >>" +
+                                                              overlaps + "; echo x >>" + runs + "; sleep 0.05; rmdir " +
+                                                              running + "; exit 1"),
+                        20000});
+    const QByteArray emf = FixtureBytes(QStringLiteral("redrectangle.emf"));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 6; ++i)
+        threads.emplace_back([&emf] { DecodePictureBytes(emf); });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(ReadWholeFile(dir_->filePath(QStringLiteral("runs"))).count('x'), 6);
+    EXPECT_FALSE(QFile::exists(dir_->filePath(QStringLiteral("overlaps"))));
+}
