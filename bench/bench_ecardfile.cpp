@@ -5,7 +5,7 @@
 #include <QRandomGenerator>
 
 #include "ecard/runtime/ecardfile.h"
-#include "ecard/runtime/packedstandin.h"
+#include "ecard/designer/packedlist.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ ECardSnapshot Card()
             row.bytes.resize(1024 * 1024);
             random.fillRange(reinterpret_cast<quint32*>(row.bytes.data()), row.bytes.size() / 4);
         } else {
-            row.texts = runtimepack::EncodeTexts({QStringLiteral("宋体"), QStringLiteral("假"), QStringLiteral("假"),
+            row.texts = EncodeFieldList({QStringLiteral("宋体"), QStringLiteral("假"), QStringLiteral("假"),
                                                   QStringLiteral("真"), QStringLiteral("假"), QStringLiteral("9"),
                                                   QStringLiteral("张三"), QStringLiteral("255")});
         }

@@ -7,23 +7,22 @@
 #include <cstdio>
 
 #include "ecard/runtime/ecardfile.h"
-#include "ecard/runtime/packedstandin.h"
+#include "ecard/designer/packedlist.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 
 namespace {
 
-using runtimepack::EncodeTexts;
 
 QString Entry(const QStringList& fields)
 {
-    return EncodeTexts(fields);
+    return EncodeFieldList(fields);
 }
 
 // An "@" list of action entries.
 QString Actions(const QStringList& entries)
 {
-    QString packed = EncodeTexts(entries);
+    QString packed = EncodeFieldList(entries);
     packed[packed.indexOf(QLatin1Char('$'))] = QLatin1Char('@');
     return packed;
 }
@@ -47,14 +46,14 @@ ECardRow Row(const QString& kind, const QString& name, int page, QRect r, const 
 ECardRow Label(const QString& name, int page, QRect r, const QString& caption, int size, bool bold, int bgr)
 {
     return Row(QStringLiteral("2"), name, page, r,
-               EncodeTexts({QStringLiteral("宋体"), FlagText(false), FlagText(false), FlagText(bold), FlagText(false),
+               EncodeFieldList({QStringLiteral("宋体"), FlagText(false), FlagText(false), FlagText(bold), FlagText(false),
                             QString::number(size), caption, QString::number(bgr)}));
 }
 
 ECardRow Button(const QString& name, int page, QRect r, const QString& caption, const QString& actions)
 {
     return Row(QStringLiteral("4"), name, page, r,
-               EncodeTexts({caption, QStringLiteral("宋体"), QStringLiteral("9"), FlagText(false), FlagText(false),
+               EncodeFieldList({caption, QStringLiteral("宋体"), QStringLiteral("9"), FlagText(false), FlagText(false),
                             FlagText(false), FlagText(false)}),
                actions);
 }
@@ -62,7 +61,7 @@ ECardRow Button(const QString& name, int page, QRect r, const QString& caption, 
 ECardRow Shape(const QString& name, int page, QRect r, int fill, int line)
 {
     return Row(QStringLiteral("6"), name, page, r,
-               EncodeTexts({QStringLiteral("2"), QString::number(fill), QString::number(line), QStringLiteral("0"),
+               EncodeFieldList({QStringLiteral("2"), QString::number(fill), QString::number(line), QStringLiteral("0"),
                             QStringLiteral("1"), QStringLiteral("1")}));
 }
 
@@ -105,7 +104,7 @@ ECardSnapshot Business()
         Button(QStringLiteral("按钮:2"), 2, {300, 200, 90, 28}, QStringLiteral("返回首页"),
                Actions({Entry({QStringLiteral("页面跳转"), QStringLiteral("上一页")})})),
         Row(QStringLiteral("7"), QStringLiteral("超链接:1"), -1, {20, 206, 200, 18},
-            EncodeTexts({QStringLiteral("给我写信"), QString::number(0xFF0000), QString::number(0xF7EFE6),
+            EncodeFieldList({QStringLiteral("给我写信"), QString::number(0xFF0000), QString::number(0xF7EFE6),
                          QStringLiteral("9"), QStringLiteral("0"),
                          QStringLiteral("zhangming@example.com?subject=您好&Body=张先生:%0d")})),
     };
@@ -126,7 +125,7 @@ ECardSnapshot Greeting()
         Label(QStringLiteral("文字:1"), 1, {40, 50, 300, 40}, QStringLiteral("恭贺新禧 万事如意"), 18, true,
               0x40D0FF),
         Row(QStringLiteral("5"), QStringLiteral("编辑框:1"), 1, {40, 120, 180, 22},
-            EncodeTexts({FlagText(false), QStringLiteral("写下您的祝福"), QStringLiteral("0")})),
+            EncodeFieldList({FlagText(false), QStringLiteral("写下您的祝福"), QStringLiteral("0")})),
         Button(QStringLiteral("按钮:1"), 1, {230, 120, 90, 24}, QStringLiteral("送出祝福"),
                Actions({Entry({QStringLiteral("弹出信息框"), QStringLiteral("谢谢"),
                                QStringLiteral("您的祝福:[编辑框:1]")})})),

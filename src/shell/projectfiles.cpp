@@ -55,22 +55,29 @@ bool AskOverwrite(const QString& path)
                     QStringLiteral("提示"));
 }
 
-QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, const QString& extension)
+QString AskSaveFileName(const QString& prompt, QWidget* parent)
 {
-    QString name;
     for (;;) {
         bool ok = false;
-        name = AskText(prompt, QString(), QString(), &ok);
+        const QString name = AskText(prompt, QString(), QString(), &ok, parent);
         if (!ok)
             return {};
         if (name.isEmpty())
-            ShowMessage(kEmptyFileNameMessage, QStringLiteral("提示"));
+            ShowMessage(kEmptyFileNameMessage, QStringLiteral("提示"), parent);
         else if (!IsPlainFileName(name))
-            ShowMessage(QStringLiteral("文件名不能包含 / \\ 或 .."), QStringLiteral("提示"));
+            ShowMessage(QStringLiteral("文件名不能包含 / \\ 或 .."), QStringLiteral("提示"), parent);
         else
-            break;
+            return name;
     }
-    const QString folder = AskFolder(folderTitle);
+}
+
+QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, const QString& extension,
+                           QWidget* parent)
+{
+    const QString name = AskSaveFileName(prompt, parent);
+    if (name.isEmpty())
+        return {};
+    const QString folder = AskFolder(folderTitle, QString(), parent);
     if (folder.isEmpty())
         return {};
     const QString path = QDir(folder).filePath(name + extension);

@@ -9,6 +9,8 @@ class QWidget;
 
 #include "platform/programstate.h"
 
+class QWidget;
+
 // The message shown for a file that is not a readable paper project.
 inline const QString kDamagedProjectMessage = QStringLiteral("文件已损坏或不是名片项目文件");
 // The message shown when an empty file name is typed.
@@ -23,11 +25,15 @@ using OverwriteQuestion = std::function<bool(const QString& path)>;
 OverwriteQuestion SetOverwriteQuestion(OverwriteQuestion question);
 InstalledHook<OverwriteQuestion>& OverwriteQuestionHook();
 
-// Asks for the name of a project file (prompt) until it is a plain, non-empty name,
-// then for the folder (folderTitle), then whether an existing file may be replaced.
-// The path folder/name + extension; empty when the user cancels any step (a refused
-// overwrite says "用户取消操作,保存失败").
-QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, const QString& extension);
+// Asks for the name of a file to write (prompt) until it is a plain, non-empty name:
+// no "/", "\", ".." or control characters; each refusal is shown. Empty when the
+// user cancels.
+QString AskSaveFileName(const QString& prompt, QWidget* parent = nullptr);
+// Asks for the name (AskSaveFileName), then for the folder (folderTitle), then
+// whether an existing file may be replaced. The path folder/name + extension; empty
+// when the user cancels any step (a refused overwrite says "用户取消操作,保存失败").
+QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, const QString& extension,
+                           QWidget* parent = nullptr);
 
 // Asks for a name and a folder, writes the project of the open card with a preview
 // of the whole card, and tells the user the outcome.

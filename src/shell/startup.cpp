@@ -14,17 +14,6 @@
 #include "shell/windowlook.h"
 #include "shell/windownames.h"
 
-namespace {
-
-bool StartDetached(const QString& program, const QStringList& arguments)
-{
-    if (const ProcessStarter& starter = ProcessStarterHook().Get())
-        return starter(program, arguments);
-    return QProcess::startDetached(program, arguments);
-}
-
-} // namespace
-
 void InitialiseGlobals()
 {
     ResetProgramState();
@@ -76,6 +65,13 @@ ProgramEnder SetProgramEnder(ProgramEnder ender)
     return ProgramEnderHook().Install(std::move(ender));
 }
 
+bool StartDetachedProcess(const QString& program, const QStringList& arguments)
+{
+    if (const ProcessStarter& starter = ProcessStarterHook().Get())
+        return starter(program, arguments);
+    return QProcess::startDetached(program, arguments);
+}
+
 ProcessStarter SetProcessStarter(ProcessStarter starter)
 {
     return ProcessStarterHook().Install(std::move(starter));
@@ -90,7 +86,7 @@ void RestartWithMode(int mode)
 {
     // The executable itself, started directly with one argument: no shell sees the path.
     const QString program = QCoreApplication::applicationFilePath();
-    if (!StartDetached(program, {QString::number(mode)})) {
+    if (!StartDetachedProcess(program, {QString::number(mode)})) {
         ShowMessage(QStringLiteral("无法启动新的程序窗口,请手动重新启动本程序。"),
                     QStringLiteral("提示"));
         return;

@@ -38,7 +38,10 @@ bool ConfirmExit(QWidget* owner = nullptr);
 // its only argument, then ends this one with exit code 0. When the new instance cannot
 // be started, says so and keeps this one running.
 void RestartWithMode(int mode);
-// Starts a detached process without a shell; true when it started. Tests replace it.
+// Starts a detached process without a shell, through the installed starter when there
+// is one; true when it started.
+bool StartDetachedProcess(const QString& program, const QStringList& arguments);
+// What starts processes; QProcess unless installed otherwise (tests).
 using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
 ProcessStarter SetProcessStarter(ProcessStarter starter);
 InstalledHook<ProcessStarter>& ProcessStarterHook();

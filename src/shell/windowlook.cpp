@@ -220,10 +220,22 @@ static QImage DrawChoiceFace(QSize size, const QRect& shown, const QString& capt
     p.setFont(SongFont(int(emblem * 0.5), true, FontUnit::Pixels));
     p.setPen(accent.darker(130));
     p.drawText(circle, Qt::AlignCenter, glyph);
-    p.setFont(SongFont(qMax(12, int(card.height() / 13)), true, FontUnit::Pixels));
     p.setPen(Qt::white);
     const QRectF text(card.left() + 4, circle.bottom() + 6, card.width() - 8, card.bottom() - circle.bottom() - 10);
-    p.drawText(text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption);
+    // Each line of the caption keeps to one line: on a narrow card the letters get
+    // smaller rather than wrapping onto a line the card has no room for.
+    const QStringList lines = caption.split(QLatin1Char('\n'));
+    int pixels = qMax(12, int(card.height() / 13));
+    for (; pixels > 8; --pixels) {
+        p.setFont(SongFont(pixels, true, FontUnit::Pixels));
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = qMax(widest, p.fontMetrics().horizontalAdvance(line));
+        if (widest <= text.width() + 2)
+            break;
+    }
+    p.setFont(SongFont(pixels, true, FontUnit::Pixels));
+    p.drawText(text.adjusted(-2, 0, 2, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption);
     return face;
 }
 

@@ -48,3 +48,11 @@ inline const QString kChooseColourDialog = QStringLiteral("ChooseColourDialog");
 // Operations the electronic designer provides.
 inline const QString kAddPageOperation = QStringLiteral("AddPage");
 inline const QString kOpenECardProjectOperation = QStringLiteral("OpenECardProject");
+
+// Windows and operations of the electronic designer and its runtime.
+inline const QString kDesignSurfaceWindow = QStringLiteral("DesignSurfaceWindow");
+inline const QString kComponentPropertiesDialog = QStringLiteral("ComponentPropertiesDialog");
+inline const QString kPagePickerDialog = QStringLiteral("PagePickerDialog");
+inline const QString kTestRunFrameWindow = QStringLiteral("TestRunFrameWindow");
+inline const QString kSaveECardProjectOperation = QStringLiteral("SaveECardProject");
+inline const QString kExportECardOperation = QStringLiteral("ExportECard");

@@ -1,7 +1,6 @@
 #include "ecard/designer/actioneditor.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,9 +13,10 @@
 
 #include "ecard/designer/actionlist.h"
 #include "ecard/designer/designerstate.h"
-#include "ecard/designer/names.h"
+#include "shell/windownames.h"
 #include "ecard/designer/packedlist.h"
 #include "ecard/designer/tokenfield.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/programstate.h"
@@ -430,18 +430,16 @@ void ActionEditorDialog::ChoosePublishedPath(QLineEdit* field)
 {
     gDialogFlag = 1;
     gDialogText.clear();
-    OpenNamedWindow(ecardnames::kPublishDirectoryWindow);
+    OpenNamedWindow(kVirtualPublishDirectoryWindow);
     field->setText(gDialogText);
     gDialogText.clear();
 }
 
 void ActionEditorDialog::ShowActionHelp()
 {
-    const QString page = ProgramPath(QStringLiteral("help/ecard.html"));
-    QUrl url = QUrl::fromLocalFile(page);
+    QUrl url = QUrl::fromLocalFile(ProgramPath(QStringLiteral("help/ecard.html")));
     url.setFragment(QStringLiteral("actions"));
-    if (!QDesktopServices::openUrl(url))
-        ShowMessage(QStringLiteral("无法打开演示说明,请用浏览器打开:\n%1").arg(page), QStringLiteral("提示"), this);
+    OpenAddress(url, this);
 }
 
 void ActionEditorDialog::mousePressEvent(QMouseEvent* event)

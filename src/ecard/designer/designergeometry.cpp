@@ -1,6 +1,7 @@
 #include "ecard/designer/designergeometry.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 QPoint SurfaceClientOrigin(QPoint frame, QPoint holder, QSize outer, QSize client)
@@ -51,13 +52,22 @@ bool PressLandsOn(const QRect& r, QPoint p)
     return p.x() >= r.left() && p.x() < r.left() + w && p.y() >= r.top() && p.y() < r.top() + h;
 }
 
-double LeadingNumber(const QString& text)
+double LeadingNumber(const QString& text, bool withExponent)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
-    const QRegularExpressionMatch match = number.match(text);
+    static const QRegularExpression scientific(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?"));
+    const QRegularExpressionMatch match = (withExponent ? scientific : number).match(text);
     if (!match.hasMatch())
         return 0.0;
     return match.captured(0).trimmed().toDouble();
+}
+
+int32_t LeadingInteger(const QString& text)
+{
+    const double value = std::trunc(LeadingNumber(text));
+    if (!std::isfinite(value))
+        return 0;
+    return int32_t(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
 }
 
 double GeometryValueFromText(int current, const QString& text)

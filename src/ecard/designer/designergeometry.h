@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 // Designer point of the surface's client (0, 0): canvas frame at frame, surface holder
@@ -26,8 +27,10 @@ int CentredStripLeft(int frameWidth, int stripWidth);
 bool PressLandsOn(const QRect& r, QPoint p);
 
 // The leading decimal number of a text ("12abc" 12, "12.9" 12.9, " -3" -3); 0 when
-// it starts with none.
-double LeadingNumber(const QString& text);
+// it starts with none. withExponent also takes a power of ten ("1e3" 1000, else 1).
+double LeadingNumber(const QString& text, bool withExponent = false);
+// The leading number truncated toward zero and held inside the 32-bit range.
+int32_t LeadingInteger(const QString& text);
 // A field's value: the current value for an empty text, else the leading number
 // truncated toward zero.
 double GeometryValueFromText(int current, const QString& text);

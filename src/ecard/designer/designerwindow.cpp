@@ -1,7 +1,6 @@
 #include "ecard/designer/designerwindow.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +20,8 @@
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerpictures.h"
 #include "ecard/designer/designerstate.h"
-#include "ecard/designer/names.h"
+#include "shell/windownames.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "shell/newproject.h"
@@ -79,7 +79,7 @@ ECardDesignerWindow* CurrentECardDesigner()
 ECardDesignerWindow::ECardDesignerWindow(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    setObjectName(ecardnames::kDesignerWindow);
+    setObjectName(kECardDesignerWindow);
     setWindowTitle(DesignerTitle());
     setFixedSize(kWindowSize);
     setFont(SongFont(9));
@@ -390,12 +390,12 @@ void ECardDesignerWindow::SwitchToNewProject()
 void ECardDesignerWindow::OpenManual()
 {
     // Our own help page beside the executable, shown by the desktop's viewer.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath(QStringLiteral("help/index.html"))));
+    OpenAddress(QUrl::fromLocalFile(ProgramPath(QStringLiteral("help/index.html"))), this);
 }
 
 void ECardDesignerWindow::StartTestRun()
 {
-    OpenNamedWindow(ecardnames::kTestRunWindow);
+    OpenNamedWindow(kTestRunFrameWindow);
     if (surface_)
         surface_->FocusSink()->setFocus();
 }
@@ -403,22 +403,22 @@ void ECardDesignerWindow::StartTestRun()
 void ECardDesignerWindow::OpenPublishDirectoryManager()
 {
     gDialogFlag = 0;
-    OpenNamedWindow(ecardnames::kPublishDirectoryWindow);
+    OpenNamedWindow(kVirtualPublishDirectoryWindow);
 }
 
 void ECardDesignerWindow::SaveProject()
 {
-    RunOperation(ecardnames::kSaveProject);
+    RunOperation(kSaveECardProjectOperation);
 }
 
 void ECardDesignerWindow::OutputCardFiles()
 {
-    RunOperation(ecardnames::kOutputCard);
+    RunOperation(kExportECardOperation);
 }
 
 void RegisterECardDesigner()
 {
-    RegisterWindowFactory(ecardnames::kDesignerWindow, [] {
+    RegisterWindowFactory(kECardDesignerWindow, [] {
         {
             ECardDesignerWindow designer;
             designer.InitDesignerWindow();
@@ -426,7 +426,7 @@ void RegisterECardDesigner()
         }
         EndProgram(0); // leaving the designer ends the program
     });
-    RegisterOperation(ecardnames::kAddPage, [] {
+    RegisterOperation(kAddPageOperation, [] {
         if (ECardDesignerWindow* designer = CurrentECardDesigner())
             designer->AddPage();
     });

@@ -107,6 +107,14 @@ public:
     void ApplyWindowShape();
     void ChooseWindowShapePicture();
     void ApplyShapeTransparentColour();
+    // The window kind (0 一般窗口, 1 图片外形窗口, 2 外形窗口) and the shape chosen.
+    int WindowKind() const;
+    int WindowShapeIndex() const;
+    // Shows a loaded card's window settings on the page without running its handlers:
+    // the surface's title, picture mode, buttons, border and colour, the kind and
+    // shape given, and gWindowShape's picture choice. Then outlines the window: kind 2
+    // cuts the shape, and the picture outline follows gWindowShape when it is on.
+    void LoadWindowSettings(int windowKind, int shapeIndex);
 
     // --- Mouse and keys on the surface ----------------------------------------------
     // The topmost component of the shown pages drawn at the point; fills the fields

@@ -12,6 +12,7 @@
 #include "ecard/designer/windowshapes.h"
 #include "platform/imagebytes.h"
 #include "shell/windowlook.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ bool RefuseSurfaceClose()
 
 DesignSurfaceWindow::DesignSurfaceWindow(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("DesignSurfaceWindow"));
+    setObjectName(kDesignSurfaceWindow);
     look_.title = QStringLiteral("我的电子名片");
     client_ = new SurfaceClient(this);
     client_->setObjectName(QStringLiteral("客户区"));
@@ -216,6 +217,15 @@ void DesignSurfaceWindow::ShapeByPicture(const QByteArray& picture, int32_t key)
     outlinePicture_ = ImageFromBytes(picture);
     pictureOutline_ = !outlinePicture_.isNull();
     outlineKey_ = key;
+    ApplyOutline();
+}
+
+void DesignSurfaceWindow::CopyOutline(const DesignSurfaceWindow& source)
+{
+    outline_ = source.outline_;
+    pictureOutline_ = source.pictureOutline_;
+    outlinePicture_ = source.outlinePicture_;
+    outlineKey_ = source.outlineKey_;
     ApplyOutline();
 }
 

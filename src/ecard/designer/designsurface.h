@@ -74,6 +74,8 @@ public:
     int OutlineShape() const { return outline_; }
     void SetOutlineShape(int32_t shape) override;
     void ShapeByPicture(const QByteArray& picture, int32_t key) override;
+    // Takes the outline source has (shape or picture), cut to this window's size.
+    void CopyOutline(const DesignSurfaceWindow& source);
 
     // Paints the client area's background (colour and picture).
     void PaintClientBackground(QPainter& painter) const;

@@ -11,7 +11,7 @@
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerpictures.h"
 #include "ecard/designer/designerstate.h"
-#include "ecard/designer/names.h"
+#include "shell/windownames.h"
 #include "ecard/designer/pagepicker.h"
 #include "platform/dialogs.h"
 
@@ -228,7 +228,7 @@ void ECardDesignerWindow::AskPageOfNewestComponent()
 // ---------------------------------------------------------------------------------
 
 PagePickerDialog::PagePickerDialog(QWidget* parent)
-    : ShapedDialog(ecardnames::kPagePickerDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("选择页面"), parent)
+    : ShapedDialog(kPagePickerDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("选择页面"), parent)
 {
     setFont(SongFont(9));
     AddCloseBox(this);

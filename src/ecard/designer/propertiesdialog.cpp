@@ -22,7 +22,7 @@
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/facesets.h"
-#include "ecard/designer/names.h"
+#include "shell/windownames.h"
 #include "platform/colour.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
@@ -158,7 +158,7 @@ QString JoinMailTarget(const MailParts& parts)
 // ---------------------------------------------------------------------------------
 
 ComponentPropertiesDialog::ComponentPropertiesDialog(QWidget* parent, const QString& faceRoot)
-    : ShapedDialog(ecardnames::kComponentPropertiesDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("组件属性"),
+    : ShapedDialog(kComponentPropertiesDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("组件属性"),
                    parent)
 {
     setFont(SongFont(9));
@@ -608,7 +608,7 @@ void ComponentPropertiesDialog::ChooseMediaFile()
 {
     gDialogText.clear();
     gDialogFlag = 1;
-    OpenNamedWindow(ecardnames::kPublishDirectoryWindow);
+    OpenNamedWindow(kVirtualPublishDirectoryWindow);
     if (!gDialogText.isEmpty()) {
         static const QStringList kMediaEndings = {QStringLiteral(".mp3"), QStringLiteral(".wav"), QStringLiteral(".mid"),
                                                   QStringLiteral(".mpg"), QStringLiteral(".wmv"), QStringLiteral(".wma"),

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -247,6 +248,56 @@ void ECardDesignerWindow::ApplyWindowShape()
     if (surface_)
         surface_->SetOutlineShape(shapeBox_->currentIndex());
     ShowSelection();
+}
+
+int ECardDesignerWindow::WindowKind() const
+{
+    return qMax(0, windowKindBox_->currentIndex());
+}
+
+int ECardDesignerWindow::WindowShapeIndex() const
+{
+    return qMax(0, shapeBox_->currentIndex());
+}
+
+void ECardDesignerWindow::LoadWindowSettings(int windowKind, int shapeIndex)
+{
+    if (!surface_)
+        return;
+    const auto choose = [](QComboBox* box, int index) {
+        const QSignalBlocker quiet(box);
+        if (index >= 0 && index < box->count())
+            box->setCurrentIndex(index);
+    };
+    {
+        const QSignalBlocker quiet(windowTitleField_);
+        windowTitleField_->setText(surface_->Title());
+    }
+    choose(pictureModeBox_, surface_->BackgroundMode());
+    choose(controlBoxBox_, surface_->HasControlBox() ? 0 : 1);
+    choose(minimiseBoxBox_, surface_->HasMinimiseBox() ? 0 : 1);
+    choose(borderBox_, surface_->HasBorder() ? 0 : 1);
+    backColourPicker_->SetColour(surface_->BackgroundColour());
+    transparentPicker_->SetColour(gWindowShape.transparentColour);
+    choose(windowKindBox_, windowKind);
+    choose(shapeBox_, shapeIndex);
+    kindPages_->setCurrentIndex(WindowKind());
+    const bool pictureOn = gWindowShape.enabled != 0;
+    {
+        const QSignalBlocker quietOn(shapePictureOn_);
+        const QSignalBlocker quietOff(shapePictureOff_);
+        shapePictureOn_->setChecked(pictureOn);
+        shapePictureOff_->setChecked(!pictureOn);
+    }
+    if (pictureOn) {
+        if (WindowKind() == 2)
+            ApplyWindowShape();
+        EnableShapePicture(); // the picture outline replaces the shape
+    } else {
+        DisableShapePicture();
+        if (WindowKind() == 2)
+            ApplyWindowShape();
+    }
 }
 
 void ECardDesignerWindow::ChooseWindowShapePicture()

@@ -12,7 +12,8 @@
 
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/runtime/httpsubmit.h"
-#include "ecard/runtime/packedstandin.h"
+#include "ecard/designer/designergeometry.h"
+#include "ecard/designer/packedlist.h"
 #include "ecard/runtime/runtimestate.h"
 #include "ecard/runtime/testrunwindow.h"
 #include "ecard/runtime/virtualpath.h"
@@ -40,14 +41,6 @@ bool IsExecutableFile(const QString& path)
         return false;
     const QByteArray start = file.read(4);
     return start == QByteArray("\x7F" "ELF", 4) || start.startsWith("#!");
-}
-
-bool StartProgram(const QString& program, const QStringList& arguments)
-{
-    // The shell's process starter (tests install their own).
-    ProcessStarter starter = SetProcessStarter({});
-    SetProcessStarter(starter);
-    return starter ? starter(program, arguments) : QProcess::startDetached(program, arguments);
 }
 
 QString ValueOfComponent(const QString& name)
@@ -90,7 +83,7 @@ const CardComponent* FindRuntime(const QString& name, ComponentKind kind)
 
 QStringList DecodeActionFields(const QString& entry)
 {
-    return runtimepack::DecodeTexts(entry);
+    return UnpackFieldList(entry);
 }
 
 QString ExpandComponentTokens(const QString& text, TokenValues mode)
@@ -164,7 +157,7 @@ std::optional<QUrl> BrowsableUrl(const QString& address)
 
 int DelayMilliseconds(const QString& seconds)
 {
-    const double ms = std::trunc(runtimepack::TextToReal(seconds) * 1000.0);
+    const double ms = std::trunc(LeadingNumber(seconds, true) * 1000.0);
     if (!(ms > 0))
         return 0;
     return ms >= double(INT32_MAX) ? INT32_MAX : int(ms);
@@ -178,7 +171,7 @@ int JumpTarget(const QString& target, int page, int count)
         return page + 1 <= count ? page + 1 : page;
     if (!target.startsWith(QStringLiteral("第")) || !target.endsWith(QStringLiteral("页")))
         return page;
-    const int n = runtimepack::TextToInt(target.mid(1, target.size() - 2));
+    const int n = LeadingInteger(target.mid(1, target.size() - 2));
     return n >= 1 && n <= count ? n : page;
 }
 
@@ -188,14 +181,14 @@ bool ShellOpenFile(const QString& path, const QString& parameters)
     if (path.isEmpty() || !info.isAbsolute() || !info.isFile())
         return false;
     if (IsExecutableFile(path))
-        return StartProgram(info.absoluteFilePath(), QProcess::splitCommand(parameters));
+        return StartDetachedProcess(info.absoluteFilePath(), QProcess::splitCommand(parameters));
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
 // ---------------------------------------------------------------------------------
 
 ActionRun::ActionRun(TestRunWindow* window, const QString& actions)
-    : QObject(window), window_(window), entries_(runtimepack::DecodeActions(actions))
+    : QObject(window), window_(window), entries_(UnpackActionList(actions))
 {
 }
 

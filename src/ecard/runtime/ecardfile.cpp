@@ -1,8 +1,8 @@
 #include "ecard/runtime/ecardfile.h"
 
-#include "ecard/runtime/packedstandin.h"
-#include "platform/projectcipher.h"
+#include "ecard/designer/designergeometry.h"
 #include "ecard/designer/packedlist.h"
+#include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
 
 namespace {
@@ -102,7 +102,7 @@ std::array<int32_t, 4> PositionFromText(const QString& text)
     std::array<int32_t, 4> out{};
     const QStringList parts = text.split(QLatin1Char(';'));
     for (int i = 0; i < 4 && i < parts.size(); ++i)
-        out[size_t(i)] = runtimepack::TextToInt(parts[i]);
+        out[size_t(i)] = LeadingInteger(parts[i]);
     return out;
 }
 
@@ -113,7 +113,7 @@ ECardRow MakeWindowRow(const ECardWindowSettings& s)
     row.name = QStringLiteral("主窗口");
     row.position = PositionText(0, 0, s.width, s.height);
     row.actions = QString::number(s.pageCount);
-    row.texts = runtimepack::EncodeTexts({s.title, QString::number(s.pictureMode), FlagText(s.closeBox),
+    row.texts = EncodeFieldList({s.title, QString::number(s.pictureMode), FlagText(s.closeBox),
                                           FlagText(s.minimiseBox), QString::number(s.border),
                                           QString::number(s.background), QString::number(s.windowKind),
                                           QString::number(s.transparentColour), FlagText(s.shapeEnabled),

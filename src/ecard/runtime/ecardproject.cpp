@@ -8,9 +8,9 @@
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
-#include "ecard/designer/names.h"
-#include "ecard/runtime/packedstandin.h"
-#include "ecard/runtime/windowsettingsstandin.h"
+#include "shell/windownames.h"
+#include "ecard/designer/designergeometry.h"
+#include "ecard/designer/packedlist.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/settings.h"
@@ -21,9 +21,6 @@
 #include "shell/windowlook.h"
 
 namespace {
-
-using runtimepack::EncodeTexts;
-using runtimepack::TextToInt;
 
 QString Num(int value)
 {
@@ -39,7 +36,7 @@ int FontPoints(int size)
 struct Items {
     QStringList list;
     QString Text(int n) const { return n >= 1 && n <= list.size() ? list[n - 1] : QString(); }
-    int Number(int n) const { return TextToInt(Text(n)); }
+    int Number(int n) const { return LeadingInteger(Text(n)); }
     bool Flag(int n) const { return FlagFromText(Text(n)); }
 };
 
@@ -78,12 +75,12 @@ const KindLayout kLayouts[kKindCount] = {
     {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
          const auto& label = static_cast<const TextLabelControl&>(c);
          const QFont f = c.font();
-         row.texts = EncodeTexts({f.family(), FlagText(f.strikeOut()), FlagText(f.underline()), FlagText(f.bold()),
+         row.texts = EncodeFieldList({f.family(), FlagText(f.strikeOut()), FlagText(f.underline()), FlagText(f.bold()),
                                   FlagText(f.italic()), Num(f.pointSize()), label.Caption(),
                                   Num(label.TextColour())});
      },
      [](const ECardRow& row, ComponentControl& c, CardComponent&) {
-         const Items t{runtimepack::DecodeTexts(row.texts)};
+         const Items t{UnpackFieldList(row.texts)};
          c.setFont(ReadFont(c.font(), t.Text(1), t.Number(6), t.Flag(4), t.Flag(5), t.Flag(2), t.Flag(3)));
          auto& label = static_cast<TextLabelControl&>(c);
          label.SetCaption(t.Text(7));
@@ -91,32 +88,32 @@ const KindLayout kLayouts[kKindCount] = {
      }},
     // 3 media: display mode, the setting (autoplay word and path).
     {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
-         row.texts = EncodeTexts({static_cast<const MediaPlayerControl&>(c).DisplayMode(), c.Tag()});
+         row.texts = EncodeFieldList({static_cast<const MediaPlayerControl&>(c).DisplayMode(), c.Tag()});
      },
      [](const ECardRow& row, ComponentControl& c, CardComponent&) {
-         const Items t{runtimepack::DecodeTexts(row.texts)};
+         const Items t{UnpackFieldList(row.texts)};
          static_cast<MediaPlayerControl&>(c).SetDisplayMode(t.Text(1));
          c.SetTag(t.Text(2));
      }},
     // 4 button: caption, face, size, bold, italic, strikeout, underline.
     {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
          const QFont f = c.font();
-         row.texts = EncodeTexts({static_cast<const ButtonControl&>(c).Caption(), f.family(), Num(f.pointSize()),
+         row.texts = EncodeFieldList({static_cast<const ButtonControl&>(c).Caption(), f.family(), Num(f.pointSize()),
                                   FlagText(f.bold()), FlagText(f.italic()), FlagText(f.strikeOut()),
                                   FlagText(f.underline())});
      },
      [](const ECardRow& row, ComponentControl& c, CardComponent&) {
-         const Items t{runtimepack::DecodeTexts(row.texts)};
+         const Items t{UnpackFieldList(row.texts)};
          static_cast<ButtonControl&>(c).SetCaption(t.Text(1));
          c.setFont(ReadFont(c.font(), t.Text(2), t.Number(3), t.Flag(4), t.Flag(5), t.Flag(6), t.Flag(7)));
      }},
     // 5 edit box: multi-line, content, scroll bars.
     {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
          const auto& box = static_cast<const EditBoxControl&>(c);
-         row.texts = EncodeTexts({FlagText(box.MultiLine()), box.Content(), Num(box.ScrollBars())});
+         row.texts = EncodeFieldList({FlagText(box.MultiLine()), box.Content(), Num(box.ScrollBars())});
      },
      [](const ECardRow& row, ComponentControl& c, CardComponent&) {
-         const Items t{runtimepack::DecodeTexts(row.texts)};
+         const Items t{UnpackFieldList(row.texts)};
          auto& box = static_cast<EditBoxControl&>(c);
          box.SetMultiLine(t.Flag(1));
          box.SetContent(t.Text(2));
@@ -125,11 +122,11 @@ const KindLayout kLayouts[kKindCount] = {
     // 6 shape box: shape, fill, line colour, effect, line width, line style.
     {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
          const auto& s = static_cast<const ShapeBoxControl&>(c);
-         row.texts = EncodeTexts({Num(s.Shape()), Num(s.FillColour()), Num(s.LineColour()), Num(s.LineEffect()),
+         row.texts = EncodeFieldList({Num(s.Shape()), Num(s.FillColour()), Num(s.LineColour()), Num(s.LineEffect()),
                                   Num(s.LineWidth()), Num(s.LineStyle())});
      },
      [](const ECardRow& row, ComponentControl& c, CardComponent&) {
-         const Items t{runtimepack::DecodeTexts(row.texts)};
+         const Items t{UnpackFieldList(row.texts)};
          auto& s = static_cast<ShapeBoxControl&>(c);
          s.SetShape(qBound(0, t.Number(1), 2));
          s.SetFillColour(t.Number(2));
@@ -142,11 +139,11 @@ const KindLayout kLayouts[kKindCount] = {
     // the address.
     {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
          const auto& h = static_cast<const HyperlinkControl&>(c);
-         row.texts = EncodeTexts({h.Title(), Num(h.TextColour()), Num(h.BackColour()), Num(h.FontSize()),
+         row.texts = EncodeFieldList({h.Title(), Num(h.TextColour()), Num(h.BackColour()), Num(h.FontSize()),
                                   Num(h.LinkKind()), h.LinkKind() == 0 ? h.MailTarget() : h.Url()});
      },
      [](const ECardRow& row, ComponentControl& c, CardComponent&) {
-         const Items t{runtimepack::DecodeTexts(row.texts)};
+         const Items t{UnpackFieldList(row.texts)};
          auto& h = static_cast<HyperlinkControl&>(c);
          h.SetTitle(t.Text(1));
          h.SetTextColour(t.Number(2));
@@ -164,14 +161,14 @@ const KindLayout kLayouts[kKindCount] = {
     // 9 graphic button: title and the record's font and colour; six pictures.
     {[](const ComponentControl& c, const CardComponent& r, ECardRow& row) {
          const auto& g = static_cast<const GraphicButtonControl&>(c);
-         row.texts = EncodeTexts({c.Tag(), r.font.face, FlagText(r.font.strikeout), FlagText(r.font.underline),
+         row.texts = EncodeFieldList({c.Tag(), r.font.face, FlagText(r.font.strikeout), FlagText(r.font.underline),
                                   FlagText(r.font.bold), FlagText(r.font.italic), Num(r.textColour),
                                   Num(r.font.size)});
          row.bytes = EncodeByteList({r.normalFace, r.hotFace, r.pressedFace, g.NormalPicture(), g.HotPicture(),
                                      g.PressedPicture()});
      },
      [](const ECardRow& row, ComponentControl& c, CardComponent& r) {
-         const Items t{runtimepack::DecodeTexts(row.texts)};
+         const Items t{UnpackFieldList(row.texts)};
          c.SetTag(t.Text(1));
          r.font.face = t.Text(2);
          r.font.strikeout = t.Flag(3);
@@ -180,7 +177,7 @@ const KindLayout kLayouts[kKindCount] = {
          r.font.italic = t.Flag(6);
          r.textColour = t.Number(7);
          r.font.size = FontPoints(t.Number(8));
-         QList<QByteArray> pictures = runtimepack::DecodeBytes(row.bytes);
+         QList<QByteArray> pictures = UnpackByteList(row.bytes);
          pictures.resize(6);
          r.normalFace = pictures[0];
          r.hotFace = pictures[1];
@@ -222,90 +219,41 @@ void ApplyWindowRow(ECardDesignerWindow& designer, const ECardRow& row)
     surface->SetOuterSize(QSize(position[2], position[3]));
     designer.ResetCanvasScroll();
 
-    QStringList texts = runtimepack::DecodeTexts(row.texts);
+    QStringList texts = UnpackFieldList(row.texts);
     if (!texts.isEmpty())
         texts.removeLast(); // the part after the last end
     const int present = int(qMin<qsizetype>(texts.size(), 10));
     const Items t{texts.mid(0, present)};
-    if (present >= 1) {
+    if (present >= 1)
         surface->SetTitle(t.Text(1));
-        if (auto* field = designer.findChild<QWidget*>(QStringLiteral("编辑框_标题")))
-            field->setProperty("text", t.Text(1));
-    }
-    if (present >= 2) {
+    if (present >= 2)
         surface->SetBackgroundMode(qBound(0, t.Number(2), 2));
-        SelectDesignerChoice(&designer, "组合框_可见4", surface->BackgroundMode());
-    }
-    if (present >= 3) {
+    if (present >= 3)
         surface->SetControlBox(t.Flag(3));
-        SelectDesignerChoice(&designer, "组合框_可见1", t.Flag(3) ? 0 : 1);
-    }
-    if (present >= 4) {
+    if (present >= 4)
         surface->SetMinimiseBox(t.Flag(4));
-        SelectDesignerChoice(&designer, "组合框_可见2", t.Flag(4) ? 0 : 1);
-    }
-    if (present >= 5) {
+    if (present >= 5)
         surface->SetBorder(t.Number(5) == 2);
-        SelectDesignerChoice(&designer, "组合框_可见5", surface->HasBorder() ? 0 : 1);
-    }
-    if (present >= 6) {
+    if (present >= 6)
         surface->SetBackgroundColour(t.Number(6) & 0xFFFFFF);
-        SetDesignerSwatch(&designer, "颜色选择器2", surface->BackgroundColour());
-    }
-    if (present >= 7)
-        SelectDesignerChoice(&designer, "组合框_层次1", qBound(0, t.Number(7), 2));
+    const int windowKind = present >= 7 ? qBound(0, t.Number(7), 2) : designer.WindowKind();
     if (present >= 8)
         gWindowShape.transparentColour = t.Number(8) & 0xFFFFFF;
-    if (present >= 9) {
-        const bool on = t.Flag(9);
-        gWindowShape.enabled = on ? 1 : 0;
-        CheckDesignerRadio(&designer, "单选框1", on);
-        CheckDesignerRadio(&designer, "单选框2", !on);
-        EnableDesignerControl(&designer, "按钮8", on);
-        EnableDesignerControl(&designer, "颜色选择器1", on);
-    }
-    if (present >= 10)
-        SelectDesignerChoice(&designer, "组合框_可见3", qMax(0, t.Number(10)));
+    if (present >= 9)
+        gWindowShape.enabled = t.Flag(9) ? 1 : 0;
+    const int shapeIndex = present >= 10 ? qMax(0, t.Number(10)) : designer.WindowShapeIndex();
 
-    QList<QByteArray> pictures = runtimepack::DecodeBytes(row.bytes);
+    QList<QByteArray> pictures = UnpackByteList(row.bytes);
     if (!pictures.isEmpty())
         pictures.removeLast();
     if (pictures.size() >= 1)
         surface->SetBackgroundPicture(pictures[0]);
-    if (pictures.size() >= 2) {
+    if (pictures.size() >= 2)
         gWindowShape.picture = pictures[1];
-        SetDesignerSwatch(&designer, "颜色选择器1", gWindowShape.transparentColour);
-    }
-    // The window kind and the picture outline as the settings page applies them.
-    if (DesignerWindowKind(&designer) == 2)
-        ShapeCardWindow(surface, DesignerShapeIndex(&designer));
-    else
-        surface->clearMask();
-    if (gWindowShape.enabled)
-        ShapeCardWindowByPicture(surface, gWindowShape.picture, gWindowShape.transparentColour);
-}
-
-// A name typed for a file: no folder parts, nothing that hides the file or cannot be
-// part of a name.
-bool HasControlCharacter(const QString& name)
-{
-    for (QChar c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    return false;
+    designer.LoadWindowSettings(windowKind, shapeIndex);
 }
 
 } // namespace
-
-QString ProjectNameProblem(const QString& name)
-{
-    if (name.isEmpty())
-        return QStringLiteral("文件名不能为空");
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QStringLiteral("..")) ||
-        HasControlCharacter(name))
-        return QStringLiteral("文件名不能包含 / \\ 或 ..");
-    return {};
-}
 
 ECardSnapshot CaptureECardSnapshot(const ECardDesignerWindow& designer)
 {
@@ -320,10 +268,10 @@ ECardSnapshot CaptureECardSnapshot(const ECardDesignerWindow& designer)
     s.minimiseBox = surface->HasMinimiseBox();
     s.border = surface->HasBorder() ? 2 : 0;
     s.background = surface->BackgroundColour();
-    s.windowKind = DesignerWindowKind(&designer);
+    s.windowKind = designer.WindowKind();
     s.transparentColour = gWindowShape.transparentColour;
     s.shapeEnabled = gWindowShape.enabled != 0;
-    s.shapeIndex = DesignerShapeIndex(&designer);
+    s.shapeIndex = designer.WindowShapeIndex();
     s.backgroundPicture = surface->BackgroundPicture();
     s.shapePicture = gWindowShape.picture;
 
@@ -338,7 +286,7 @@ void ApplyECardSnapshot(ECardDesignerWindow& designer, const ECardSnapshot& snap
 {
     int pages = 1;
     if (snapshot.hasWindowRow) {
-        pages = qBound(1, TextToInt(snapshot.window.actions), kMaxECardPages);
+        pages = qBound(1, LeadingInteger(snapshot.window.actions), kMaxECardPages);
         ApplyWindowRow(designer, snapshot.window);
     }
     for (int i = int(gPageTabs.size()); i < pages; ++i)
@@ -366,6 +314,15 @@ void ApplyECardSnapshot(ECardDesignerWindow& designer, const ECardSnapshot& snap
     }
 }
 
+bool WriteECardProject(const QString& path)
+{
+    const ECardDesignerWindow* designer = CurrentECardDesigner();
+    if (!designer)
+        return false;
+    const QByteArray file = BuildECardProjectFile(CaptureECardSnapshot(*designer));
+    return !file.isEmpty() && WriteFileAtomically(path, file);
+}
+
 void SaveECardProject()
 {
     // The user hears of unreadable settings (the built-in key) before a file is written.
@@ -373,25 +330,10 @@ void SaveECardProject()
     ECardDesignerWindow* designer = CurrentECardDesigner();
     if (!designer)
         return;
-    QString name;
-    for (;;) {
-        bool ok = false;
-        name = AskText(QStringLiteral("请输入保存后项目的文件名"), QString(), QString(), &ok);
-        if (!ok)
-            return;
-        const QString problem = ProjectNameProblem(name);
-        if (problem.isEmpty())
-            break;
-        ShowMessage(problem, QStringLiteral("提示"));
-    }
-    const QString folder = AskFolder(QStringLiteral("请选择项目保存到的目录"));
-    if (folder.isEmpty())
+    const QString path = AskProjectSavePath(QStringLiteral("请输入保存后项目的文件名"),
+                                            QStringLiteral("请选择项目保存到的目录"), QStringLiteral(".vte"));
+    if (path.isEmpty())
         return;
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".vte"));
-    if (!AskOverwrite(path)) {
-        ShowMessage(QStringLiteral("用户取消操作,保存失败"));
-        return;
-    }
 
     // The busy panel over the canvas while the file is built and written.
     QWidget* canvas = designer->findChild<QWidget*>(QStringLiteral("外形框2"));
@@ -405,8 +347,7 @@ void SaveECardProject()
     busy->raise();
     busy->repaint();
 
-    const QByteArray file = BuildECardProjectFile(CaptureECardSnapshot(*designer));
-    const bool saved = !file.isEmpty() && WriteFileAtomically(path, file);
+    const bool saved = WriteECardProject(path);
     delete busy;
     ShowMessage(saved ? QStringLiteral("恭喜,保存成功") : QStringLiteral("保存失败,请重试"));
 }
@@ -426,6 +367,6 @@ void OpenECardProject()
         return;
     }
     ApplyECardSnapshot(*designer, *snapshot);
-    if (auto* dialog = qobject_cast<QDialog*>(FindLoadedWindow(ecardnames::kNewECardDialog)))
+    if (auto* dialog = qobject_cast<QDialog*>(FindLoadedWindow(kNewECardDialog)))
         dialog->accept();
 }

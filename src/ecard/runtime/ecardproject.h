@@ -16,6 +16,9 @@ ECardSnapshot CaptureECardSnapshot(const ECardDesignerWindow& designer);
 // font-size bounds; missing items read as "" or 0.
 void ApplyECardSnapshot(ECardDesignerWindow& designer, const ECardSnapshot& snapshot);
 
+// Writes the open designer's card as a project file at path, whole or not at all;
+// false without a designer or when the file could not be written.
+bool WriteECardProject(const QString& path);
 // "保存为项目": asks for a name and a folder and writes the file whole, in place of an
 // old one only when everything was written; the message says what happened.
 void SaveECardProject();
@@ -24,5 +27,3 @@ void SaveECardProject();
 // the card and the dialog as they were. gDialogText is emptied at the end.
 void OpenECardProject();
 
-// Why a typed project name is refused; empty when it may be used.
-QString ProjectNameProblem(const QString& name);

@@ -12,7 +12,8 @@
 #include <QUrl>
 #include <memory>
 
-#include "ecard/runtime/packedstandin.h"
+#include "ecard/designer/designergeometry.h"
+#include "ecard/designer/packedlist.h"
 #include "platform/programstate.h"
 #include "platform/textcodec.h"
 
@@ -128,7 +129,7 @@ int GetUrlPort(const QString& url)
     if (colon < 0)
         return 80;
     const QString port = host.mid(colon + 1).trimmed();
-    return port.isEmpty() ? 80 : runtimepack::TextToInt(port);
+    return port.isEmpty() ? 80 : LeadingInteger(port);
 }
 
 QByteArray EncodeUrlBytes(const QString& text)
@@ -191,7 +192,7 @@ bool SendHttpRequest(const HttpSubmitRequest& request, HttpDone done, QObject* c
         manager->setProxy(QNetworkProxy::NoProxy);
     } else {
         const qsizetype colon = proxy.indexOf(QLatin1Char(':'));
-        const int proxyPort = colon < 0 ? 80 : runtimepack::TextToInt(proxy.mid(colon + 1));
+        const int proxyPort = colon < 0 ? 80 : LeadingInteger(proxy.mid(colon + 1));
         manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.left(colon < 0 ? proxy.size() : colon),
                                         quint16(qBound(0, proxyPort, 65535))));
     }

@@ -9,6 +9,7 @@
 #include "ecard/runtime/publishscan.h"
 #include "platform/dialogs.h"
 #include "shell/pickers.h"
+#include "shell/projectfiles.h"
 #include "shell/state.h"
 
 const QString kRefusedNameCharactersMessage =
@@ -33,33 +34,6 @@ bool HasNoRefusedNameCharacter(const QString& name)
         if (TextContains(name, QString::fromLatin1(c)))
             return false;
     return true;
-}
-
-QString TypedFileNameProblem(const QString& name)
-{
-    if (name.isEmpty())
-        return kEmptyNameMessage;
-    bool control = false;
-    for (const QChar c : name)
-        control = control || c.unicode() < 0x20 || c.unicode() == 0x7f;
-    if (control || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name.contains(QStringLiteral("..")))
-        return QStringLiteral("文件名不能包含 / \\ 或 ..");
-    return QString();
-}
-
-QString AskPlainFileName(const QString& prompt, QWidget* parent)
-{
-    for (;;) {
-        bool ok = false;
-        const QString name = AskText(prompt, QString(), QString(), &ok, parent);
-        if (!ok)
-            return QString();
-        const QString problem = TypedFileNameProblem(name);
-        if (problem.isEmpty())
-            return name;
-        ShowMessage(problem, QStringLiteral("提示"), parent);
-    }
 }
 
 NewFolderDialog::NewFolderDialog(QWidget* parent) : QDialog(parent)
@@ -100,7 +74,7 @@ void NewFolderDialog::ConfirmFolderName()
         return;
     }
     if (name.isEmpty()) {
-        ShowMessage(kEmptyNameMessage, QString(), this);
+        ShowMessage(kEmptyFileNameMessage, QString(), this);
         return;
     }
     gDialogText = name;

@@ -12,19 +12,11 @@ class QLineEdit;
 
 // Shown when a name holds one of the characters no file name may hold.
 extern const QString kRefusedNameCharactersMessage;
-inline const QString kEmptyNameMessage = QStringLiteral("文件名不能为空");
 
 // True when part occurs in text (case-sensitive).
 bool TextContains(const QString& text, const QString& part);
 // True when name holds none of / \ : * ? " < > |.
 bool HasNoRefusedNameCharacter(const QString& name);
-
-// What is wrong with a name typed for a file the user saves (empty, "/", "\", "..",
-// control characters); empty when it is a plain name.
-QString TypedFileNameProblem(const QString& name);
-// Asks for such a name until a plain one is typed (each problem is shown); empty when
-// the user cancels.
-QString AskPlainFileName(const QString& prompt, QWidget* parent = nullptr);
 
 // Asks for a folder name: gDialogFlag 1 and gDialogText the name when one was
 // accepted; gDialogFlag 0 otherwise.

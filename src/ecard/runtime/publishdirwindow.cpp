@@ -20,6 +20,8 @@
 #include "shell/pickers.h"
 #include "shell/placeholders.h"
 #include "shell/state.h"
+#include "shell/projectfiles.h"
+#include "shell/windownames.h"
 
 QString gRenameOldName;
 QList<QIcon> gDirImageList;
@@ -34,7 +36,7 @@ void ResetWindowState()
 
 [[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetWindowState);
 
-const QString kWindowName = QStringLiteral("VirtualPublishDirectoryWindow");
+const QString& kWindowName = kVirtualPublishDirectoryWindow;
 const QString kNameTakenMessage = QStringLiteral("该节点下不能有相同名称的目录或者文件夹");
 const QString kErrorTitle = QStringLiteral("错误");
 const QString kMessageTitle = QStringLiteral("message");
@@ -433,13 +435,10 @@ void VirtualPublishDirectoryWindow::HandleDirectoryReturnClick()
 
 void VirtualPublishDirectoryWindow::HandleSaveSchemaClick()
 {
-    const QString name = AskPlainFileName(QStringLiteral("请输入保存后项目的文件名"), this);
-    if (name.isEmpty())
+    const QString path = AskProjectSavePath(QStringLiteral("请输入保存后项目的文件名"),
+                                            QStringLiteral("请选择项目保存到的目录"), QStringLiteral(".vtjg"), this);
+    if (path.isEmpty())
         return;
-    const QString folder = AskFolder(QStringLiteral("请选择项目保存到的目录"), QString(), this);
-    if (folder.isEmpty())
-        return;
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".vtjg"));
     ShowBusy(QStringLiteral("正在保存架构"));
     const bool saved = SaveDirectorySchema(path);
     HideBusy();
@@ -473,5 +472,5 @@ void RegisterPublishDirectoryWindows()
         VirtualPublishDirectoryWindow window;
         RunModal(window);
     });
-    RegisterOperation(QStringLiteral("ExportECard"), [] { ExportECard(); });
+    RegisterOperation(kExportECardOperation, [] { ExportECard(); });
 }

@@ -5,19 +5,15 @@
 #include <QRegularExpression>
 #include <utility>
 
+#include "ecard/runtime/ecardproject.h"
 #include "ecard/runtime/publishdialogs.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/programstate.h"
+#include "shell/projectfiles.h"
 #include "shell/prompt.h"
 
 namespace {
-
-ECardProjectWriter& Writer()
-{
-    static ECardProjectWriter writer;
-    return writer;
-}
 
 // True when no part of the path from folder down to parts is a link, so nothing is
 // written outside the folder.
@@ -38,11 +34,6 @@ QString Shown(const QStringList& parts)
 }
 
 } // namespace
-
-ECardProjectWriter SetECardProjectWriter(ECardProjectWriter writer)
-{
-    return std::exchange(Writer(), std::move(writer));
-}
 
 QStringList OutputPathParts(const QString& relativePath)
 {
@@ -120,7 +111,7 @@ ExportReport ExportPublishedFiles(const PublishEntryList& entries, const QString
 
 void ExportECard()
 {
-    const QString name = AskPlainFileName(QStringLiteral("请输入输出电子名片的文件名"));
+    const QString name = AskSaveFileName(QStringLiteral("请输入输出电子名片的文件名"));
     if (name.isEmpty())
         return;
     const QString folder = AskFolder(QStringLiteral("请选择电子名片输出到的目录"));
@@ -150,7 +141,7 @@ void ExportECard()
     };
 
     ExportReport report;
-    writeOne(name + QStringLiteral(".vte"), Writer(), report);
+    writeOne(name + QStringLiteral(".vte"), WriteECardProject, report);
 
     bool readable = false;
     const QByteArray schema = ReadWholeFile(WorkingSchemaPath(), &readable);

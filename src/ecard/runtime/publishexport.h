@@ -8,12 +8,6 @@
 
 #include "ecard/runtime/publishdir.h"
 
-// Writes the open card's project file (.vte) to a path; true when it was written.
-using ECardProjectWriter = std::function<bool(const QString& path)>;
-// Installs the writer; returns the one it replaced. Without one the project file is
-// reported as not written.
-ECardProjectWriter SetECardProjectWriter(ECardProjectWriter writer);
-
 // The parts of an entry's path as a path below an output folder: one trailing "\"
 // dropped, split at "\"; empty when a part is empty, ".", "..", holds "/", CR or LF,
 // or the path starts at a drive ("C:").

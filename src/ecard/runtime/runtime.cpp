@@ -1,6 +1,6 @@
 #include "ecard/runtime/runtime.h"
 
-#include "ecard/designer/names.h"
+#include "shell/windownames.h"
 #include "ecard/runtime/ecardproject.h"
 #include "ecard/runtime/publishdirwindow.h"
 #include "ecard/runtime/testrunwindow.h"
@@ -9,9 +9,9 @@
 
 void RegisterECardRuntime()
 {
-    RegisterOperation(ecardnames::kSaveProject, [] { SaveECardProject(); });
-    RegisterOperation(QStringLiteral("OpenECardProject"), [] { OpenECardProject(); });
-    RegisterWindowFactory(ecardnames::kTestRunWindow, [] {
+    RegisterOperation(kSaveECardProjectOperation, [] { SaveECardProject(); });
+    RegisterOperation(kOpenECardProjectOperation, [] { OpenECardProject(); });
+    RegisterWindowFactory(kTestRunFrameWindow, [] {
         TestRunFrameWindow frame;
         RunModal(frame);
     });

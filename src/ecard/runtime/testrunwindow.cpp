@@ -20,10 +20,10 @@
 #include "ecard/runtime/actionrunner.h"
 #include "ecard/runtime/runtimestate.h"
 #include "ecard/runtime/virtualpath.h"
-#include "ecard/runtime/windowsettingsstandin.h"
 #include "platform/textcodec.h"
 #include "shell/dialogstate.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ TestRunWindow::~TestRunWindow()
     DestroyRuntimeComponents();
 }
 
-void TestRunWindow::BuildTestRunWindow(const DesignSurfaceWindow& source, int windowKind, int shapeIndex)
+void TestRunWindow::BuildTestRunWindow(const DesignSurfaceWindow& source)
 {
     DestroyRuntimeComponents();
     gRunPage = 1;
@@ -90,8 +90,7 @@ void TestRunWindow::BuildTestRunWindow(const DesignSurfaceWindow& source, int wi
     SetBorder(source.HasBorder());
     SetBackgroundColour(source.BackgroundColour());
     SetBackgroundPicture(source.BackgroundPicture());
-    ApplyCardWindowShape(this, windowKind, shapeIndex, gWindowShape.enabled != 0, gWindowShape.picture,
-                         gWindowShape.transparentColour);
+    CopyOutline(source);
 
     for (const CardComponent& c : gComponents) {
         CardComponent r = c;
@@ -298,7 +297,7 @@ void TestRunWindow::closeEvent(QCloseEvent* event)
 // ---------------------------------------------------------------------------------
 
 TestRunFrameWindow::TestRunFrameWindow(QWidget* parent)
-    : ShapedDialog(QStringLiteral("TestRunFrameWindow"), kFrameSize, kKeyMagenta, QString(), parent)
+    : ShapedDialog(kTestRunFrameWindow, kFrameSize, kKeyMagenta, QString(), parent)
 {
     auto* back = MakeCommandButton(QStringLiteral("超级按钮7"), QStringLiteral("返回"), kReturnButton, this);
     connect(back, &QPushButton::clicked, this, &TestRunFrameWindow::CloseTestRunFrame);
@@ -332,7 +331,7 @@ void TestRunFrameWindow::EmbedTestRunWindow()
     run_->move(0, 0);
     ECardDesignerWindow* designer = CurrentECardDesigner();
     if (designer && designer->Surface())
-        run_->BuildTestRunWindow(*designer->Surface(), DesignerWindowKind(designer), DesignerShapeIndex(designer));
+        run_->BuildTestRunWindow(*designer->Surface());
     run_->show();
     connect(run_, &TestRunWindow::closeRequested, this, &TestRunFrameWindow::CloseTestRunFrame);
     UpdateTestRunScrollRanges();

@@ -23,8 +23,8 @@ public:
     ~TestRunWindow() override;
 
     // Copies the look of the card window and a run-time control of every component;
-    // shows page 1. windowKind and shapeIndex are the designer's window settings.
-    void BuildTestRunWindow(const DesignSurfaceWindow& source, int windowKind, int shapeIndex);
+    // shows page 1. The outline is the source's, as the window settings cut it.
+    void BuildTestRunWindow(const DesignSurfaceWindow& source);
     void ShowRuntimePage();
     // Ends every action run, then destroys the run-time controls and empties the list.
     void DestroyRuntimeComponents();

@@ -19,6 +19,19 @@
 #include "ecard/designer/designerwindow.h"
 #include "platform/programstate.h"
 
+// A designer after 创建空白项目 (the new-project dialog answered), not yet shown.
+inline std::unique_ptr<ECardDesignerWindow> MakeBlankDesigner()
+{
+    ScriptedAnswers answers;
+    answers.HandleModal([](QDialog& dialog) {
+        dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮4"))->click();
+        return dialog.result();
+    });
+    auto designer = std::make_unique<ECardDesignerWindow>();
+    designer->InitDesignerWindow();
+    return designer;
+}
+
 class ECardTest : public StateTest {
 protected:
     void SetUp() override
@@ -32,13 +45,7 @@ protected:
     void Open(int pages = 1)
     {
         designer.reset();
-        ScriptedAnswers answers;
-        answers.HandleModal([](QDialog& dialog) {
-            dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮4"))->click();
-            return dialog.result();
-        });
-        designer = std::make_unique<ECardDesignerWindow>();
-        designer->InitDesignerWindow();
+        designer = MakeBlankDesigner();
         for (int i = 1; i < pages; ++i)
             designer->AddPage();
         designer->show();

@@ -5,7 +5,7 @@
 #include <QTabWidget>
 #include <QUrl>
 
-#include "ecard/designer/names.h"
+#include "shell/windownames.h"
 #include "shell/placeholders.h"
 
 namespace {
@@ -102,7 +102,7 @@ TEST_F(ActionTest, FileButtonsPickInThePublishDirectoryAndAClosedPickerEmptiesTh
     QList<int> flags;
     QString answer = U("docs/新.txt");
     const NamedEntry previous =
-        RegisterWindowFactory(ecardnames::kPublishDirectoryWindow, [&flags, &answer] {
+        RegisterWindowFactory(kVirtualPublishDirectoryWindow, [&flags, &answer] {
             flags << gDialogFlag;
             EXPECT_TRUE(gDialogText.isEmpty());
             gDialogText = answer;
@@ -122,7 +122,7 @@ TEST_F(ActionTest, FileButtonsPickInThePublishDirectoryAndAClosedPickerEmptiesTh
     });
     EXPECT_EQ(flags, (QList<int>{1, 1}));
     EXPECT_EQ(UnpackActionList(gComponents[n - 1].actions), QStringList{stored}); // cancelled
-    RegisterWindowFactory(ecardnames::kPublishDirectoryWindow, previous);
+    RegisterWindowFactory(kVirtualPublishDirectoryWindow, previous);
 }
 
 TEST_F(ActionTest, TheDemoLinkOpensTheHelpPageAtItsActionsSection)

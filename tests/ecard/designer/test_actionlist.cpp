@@ -7,7 +7,7 @@
 #include "ecard/designer/designerpictures.h"
 #include "platform/imagebytes.h"
 
-#include "ecard/designer/names.h"
+#include "shell/windownames.h"
 #include "platform/textcodec.h"
 #include "shell/placeholders.h"
 

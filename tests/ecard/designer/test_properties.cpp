@@ -6,7 +6,7 @@
 
 #include "creationfixture.h"
 #include "ecard/designer/facesets.h"
-#include "ecard/designer/names.h"
+#include "shell/windownames.h"
 #include "shell/colourpopup.h"
 #include "shell/placeholders.h"
 
@@ -148,7 +148,7 @@ TEST_F(Properties, ASemicolonInTheTitleIsRemovedAfterOneMessage)
 TEST_F(Properties, OnlyTheSevenMediaEndingsAreTaken)
 {
     QString chosen;
-    RegisterWindowFactory(ecardnames::kPublishDirectoryWindow, [&chosen] {
+    RegisterWindowFactory(kVirtualPublishDirectoryWindow, [&chosen] {
         EXPECT_EQ(gDialogFlag, 1);
         gDialogText = chosen;
     });
@@ -168,7 +168,7 @@ TEST_F(Properties, OnlyTheSevenMediaEndingsAreTaken)
         EXPECT_EQ(gDialogFlag, 0);
         EXPECT_TRUE(gDialogText.isEmpty());
     }
-    RegisterWindowFactory(ecardnames::kPublishDirectoryWindow, {});
+    RegisterWindowFactory(kVirtualPublishDirectoryWindow, {});
 }
 
 TEST_F(Properties, FaceSetsStepWithoutWrappingAround)
@@ -307,13 +307,13 @@ TEST_F(Properties, NumbersOutsideTheirBoundsAreRefused)
 TEST_F(Properties, AMediaPlayerStoresItsAutoplayWordAndPath)
 {
     Open();
-    RegisterWindowFactory(ecardnames::kPublishDirectoryWindow, [] { gDialogText = QStringLiteral("/媒体/歌.mp3"); });
+    RegisterWindowFactory(kVirtualPublishDirectoryWindow, [] { gDialogText = QStringLiteral("/媒体/歌.mp3"); });
     const int n = CreateThroughDialog(3, [](QDialog& dialog) {
         In<QRadioButton>(dialog, "单选框11")->click();
         In<QRadioButton>(dialog, "单选框9")->click();
         In<QAbstractButton>(dialog, "按钮1")->click();
     });
-    RegisterWindowFactory(ecardnames::kPublishDirectoryWindow, {});
+    RegisterWindowFactory(kVirtualPublishDirectoryWindow, {});
     auto* player = static_cast<MediaPlayerControl*>(gComponents[n - 1].Control());
     EXPECT_EQ(player->Tag(), QStringLiteral("关闭/媒体/歌.mp3"));
     EXPECT_EQ(player->DisplayMode(), QStringLiteral("mini"));

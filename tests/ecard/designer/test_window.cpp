@@ -1,9 +1,11 @@
 #include "ecardfixture.h"
 
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTimer>
 
 #include "ecard/designer/pagepicker.h"
+#include "platform/desktop.h"
 #include "shell/placeholders.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -352,4 +354,24 @@ TEST_F(WindowTest, TheStartWindowOpensTheDesignerOnABlankCard)
     EXPECT_EQ(selected, -1);
     EXPECT_EQ(ended, QList<int>{0}); // leaving the designer ends the program
     EXPECT_EQ(CurrentECardDesigner(), nullptr);
+}
+
+// 说明书 hands the help page beside the program to the desktop; without a viewer a
+// "提示" box names the page.
+TEST_F(WindowTest, TheManualButtonOpensTheHelpPageOrSaysWhereItIs)
+{
+    Open();
+    QList<QUrl> tried;
+    const ScopedHook<AddressOpener> noViewer(AddressOpenerHook(), [&](const QUrl& url) {
+        tried << url;
+        return false;
+    });
+    ScriptedAnswers answers;
+    designer->findChild<QAbstractButton*>(QStringLiteral("超级按钮3"))->click();
+    ASSERT_EQ(tried.size(), 1);
+    const QFileInfo page(tried[0].toLocalFile());
+    EXPECT_EQ(page.absoluteFilePath(), QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html"));
+    ASSERT_EQ(answers.asked.size(), 1);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("提示"));
+    EXPECT_TRUE(answers.asked[0].text.contains(page.absoluteFilePath()));
 }

@@ -6,7 +6,7 @@
 #include <QRandomGenerator>
 
 #include "ecard/runtime/ecardfile.h"
-#include "ecard/runtime/packedstandin.h"
+#include "ecard/designer/packedlist.h"
 #include "platform/files.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
@@ -65,11 +65,11 @@ TEST(ECardFile, ByteListsAndPackedTexts)
 {
     EXPECT_EQ(EncodeByteList({}), QByteArray("$"));
     EXPECT_EQ(EncodeByteList({"abc", QByteArray("\0;$xy", 5)}), QByteArray("3;8;$abc\0;$xy", 13));
-    EXPECT_EQ(runtimepack::EncodeTexts({QStringLiteral("宋体"), QStringLiteral("假"), QStringLiteral("假"),
+    EXPECT_EQ(EncodeFieldList({QStringLiteral("宋体"), QStringLiteral("假"), QStringLiteral("假"),
                                         QStringLiteral("真"), QStringLiteral("假"), QStringLiteral("9"),
                                         QStringLiteral("张三"), QStringLiteral("255")}),
               QStringLiteral("4;6;8;10;12;13;17;20;$宋体假假真假9张三255"));
-    EXPECT_EQ(runtimepack::DecodeBytes(QByteArray("3;8;$abc\0;$xy", 13)),
+    EXPECT_EQ(UnpackByteList(QByteArray("3;8;$abc\0;$xy", 13)),
               (QList<QByteArray>{"abc", QByteArray("\0;$xy", 5), ""}));
 }
 
@@ -77,7 +77,7 @@ TEST(ECardFile, RowsSurviveTheWholeFile)
 {
     ECardSnapshot s = Blank();
     const QString awkward = QStringLiteral("a;b$c\r\nd") + QChar(0) + QStringLiteral("中");
-    s.components = {Component(QStringLiteral("2"), QStringLiteral("文字:1"), runtimepack::EncodeTexts({awkward, QStringLiteral("x")})),
+    s.components = {Component(QStringLiteral("2"), QStringLiteral("文字:1"), EncodeFieldList({awkward, QStringLiteral("x")})),
                     Component(QStringLiteral("1"), QStringLiteral("图片:2"), awkward, QByteArray("\0\1$;\r\n", 6)),
                     Component(QStringLiteral("X"), QStringLiteral("名字二十字节正好十个"), QString())};
     s.components[2].actions = QStringLiteral("@");
@@ -90,7 +90,7 @@ TEST(ECardFile, RowsSurviveTheWholeFile)
     ASSERT_EQ(back->components.size(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(back->components[i], s.components[i]) << i;
-    EXPECT_EQ(runtimepack::DecodeTexts(back->components[0].texts).first(), awkward);
+    EXPECT_EQ(UnpackFieldList(back->components[0].texts).first(), awkward);
 }
 
 TEST(ECardFile, ValuesThatDoNotFitTheirFieldAreRefused)
@@ -135,7 +135,7 @@ TEST(ECardFile, MutatedContainersNeverCrashTheReader)
     ECardSnapshot s = Blank();
     for (int i = 0; i < 6; ++i)
         s.components.append(Component(QString::number(i + 1), QStringLiteral("c%1").arg(i),
-                                      runtimepack::EncodeTexts({QStringLiteral("x"), QStringLiteral("中文")}),
+                                      EncodeFieldList({QStringLiteral("x"), QStringLiteral("中文")}),
                                       EncodeByteList({"ab", "cd"})));
     const QByteArray container = BuildECardContainer(s);
     QRandomGenerator random(20240601);

@@ -1,14 +1,18 @@
 // Saving the designer's card and opening it again, through the real designer.
 #include <QBitmap>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QPainter>
 
 #include "runtimefixture.h"
 
-#include "ecard/runtime/packedstandin.h"
+#include "ecard/designer/packedlist.h"
+#include "ecard/runtime/publishdir.h"
+#include "ecard/runtime/publishdirwindow.h"
 #include "platform/imagebytes.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -24,7 +28,6 @@ QByteArray Png(QColor colour, QSize size = QSize(8, 6))
 TEST_F(RuntimeTest, BlankCardSavesTheWindowRowsOnly)
 {
     Open();
-    designer->Surface()->SetBackgroundColour(0xFFFFFF); // the card window's white ground
     EXPECT_EQ(Save(QStringLiteral("blank")), QStringList{QStringLiteral("恭喜,保存成功")});
     const std::optional<ECardSnapshot> s = ReadECardProjectFile(ReadWholeFile(PathOf(QStringLiteral("blank.vte"))));
     ASSERT_TRUE(s);
@@ -109,8 +112,8 @@ TEST_F(RuntimeTest, EveryKindRoundTripsInStackingOrder)
         EXPECT_EQ(gComponents[i].Control()->Rect(), rects[i]) << i;
     }
     // The stored forms of the link kinds and the label.
-    EXPECT_EQ(runtimepack::DecodeTexts(saved.components[6].texts)[5], QStringLiteral("a@b.c?subject=Hi&Body=x%0dy"));
-    EXPECT_EQ(runtimepack::DecodeTexts(saved.components[7].texts)[5], QStringLiteral("http://example.com/"));
+    EXPECT_EQ(UnpackFieldList(saved.components[6].texts)[5], QStringLiteral("a@b.c?subject=Hi&Body=x%0dy"));
+    EXPECT_EQ(UnpackFieldList(saved.components[7].texts)[5], QStringLiteral("http://example.com/"));
     EXPECT_EQ(static_cast<HyperlinkControl*>(gComponents[6].Control())->LinkKind(), 0);
     EXPECT_EQ(static_cast<TextLabelControl*>(gComponents[1].Control())->Caption(), QStringLiteral("张三;$\r\n李四"));
     EXPECT_EQ(gComponents[9].font, before[9].font);
@@ -133,7 +136,7 @@ TEST_F(RuntimeTest, PictureShapeAndUnknownKindsReopen)
     odd.name = QStringLiteral("怪");
     gComponents.append(odd);
     const ECardSnapshot s = CaptureECardSnapshot(*designer);
-    EXPECT_TRUE(runtimepack::DecodeTexts(s.window.texts)[8] == QStringLiteral("真"));
+    EXPECT_TRUE(UnpackFieldList(s.window.texts)[8] == QStringLiteral("真"));
     EXPECT_EQ(s.components[0].position, QStringLiteral("0;0;0;0"));
     ASSERT_EQ(Save(QStringLiteral("shape")), QStringList{QStringLiteral("恭喜,保存成功")});
     Reopen(PathOf(QStringLiteral("shape.vte")));
@@ -241,13 +244,13 @@ TEST_F(RuntimeTest, OddWindowRowsOpenWithinRange)
         s.window.category = QStringLiteral("窗口");
         s.window.actions = c.pages;
         s.window.position = c.position;
-        s.window.texts = runtimepack::EncodeTexts(c.texts);
+        s.window.texts = EncodeFieldList(c.texts);
         s.window.bytes = "$";
         ECardRow shortLabel;
         shortLabel.category = QStringLiteral("2");
         shortLabel.name = QStringLiteral("短");
         shortLabel.position = QStringLiteral("5;6");
-        shortLabel.texts = runtimepack::EncodeTexts({QStringLiteral("宋体")});
+        shortLabel.texts = EncodeFieldList({QStringLiteral("宋体")});
         s.components = {shortLabel};
         const QString path = PathOf(QStringLiteral("odd.vte"));
         ASSERT_TRUE(WriteFileAtomically(path, BuildECardProjectFile(s)));
@@ -267,4 +270,53 @@ TEST_F(RuntimeTest, OddWindowRowsOpenWithinRange)
             EXPECT_TRUE(designer->Surface()->mask().isEmpty());
         }
     }
+}
+
+TEST_F(RuntimeTest, TheExportedCardReopens)
+{
+    Open(2);
+    Add(2, {10, 11, 60, 20}, 2);
+    static_cast<TextLabelControl*>(ComponentAt(1)->Control())->SetCaption(QStringLiteral("张三"));
+    designer->Surface()->SetTitle(QStringLiteral("输出"));
+    RegisterPublishDirectoryWindows();
+    QFile::remove(WorkingSchemaPath());
+    {
+        ScriptedAnswers answers;
+        answers.Answer(true, QStringLiteral("out"));
+        answers.Answer(true, folder.path());
+        RunOperation(kExportECardOperation);
+        ASSERT_EQ(answers.messages().size(), 1);
+        EXPECT_TRUE(answers.messages().first().contains(QStringLiteral("out.vte")));
+    }
+    EXPECT_TRUE(Reopen(PathOf(QStringLiteral("out.vte"))).isEmpty());
+    EXPECT_EQ(designer->Surface()->Title(), QStringLiteral("输出"));
+    EXPECT_EQ(gPageTabs.size(), 2);
+    ASSERT_EQ(gComponents.size(), 1);
+    EXPECT_EQ(gComponents[0].page, 2);
+    EXPECT_EQ(static_cast<TextLabelControl*>(gComponents[0].Control())->Caption(), QStringLiteral("张三"));
+    QFile::remove(WorkingSchemaPath());
+}
+
+TEST_F(RuntimeTest, AReopenedShapedCardShowsItsSettingsAndOutline)
+{
+    Open();
+    auto* kind = designer->findChild<QComboBox*>(QStringLiteral("组合框_层次1"));
+    auto* shape = designer->findChild<QComboBox*>(QStringLiteral("组合框_可见3"));
+    shape->setCurrentIndex(1); // 椭圆
+    emit shape->activated(1);
+    kind->setCurrentIndex(2); // 外形窗口
+    emit kind->activated(2);
+    auto* border = designer->findChild<QComboBox*>(QStringLiteral("组合框_可见5"));
+    border->setCurrentIndex(1); // 无
+    emit border->activated(1);
+    const QRegion outline = designer->Surface()->mask();
+    ASSERT_FALSE(outline.isEmpty());
+    ASSERT_EQ(Save(QStringLiteral("oval")), QStringList{QStringLiteral("恭喜,保存成功")});
+    Reopen(PathOf(QStringLiteral("oval.vte")));
+    EXPECT_EQ(designer->findChild<QComboBox*>(QStringLiteral("组合框_层次1"))->currentIndex(), 2);
+    EXPECT_EQ(designer->findChild<QComboBox*>(QStringLiteral("组合框_可见3"))->currentIndex(), 1);
+    EXPECT_EQ(designer->findChild<QComboBox*>(QStringLiteral("组合框_可见5"))->currentIndex(), 1);
+    EXPECT_FALSE(designer->Surface()->HasBorder());
+    EXPECT_EQ(designer->Surface()->mask(), outline);
+    EXPECT_FALSE(designer->Surface()->mask().contains(QPoint(0, 0)));
 }

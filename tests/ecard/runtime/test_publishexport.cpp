@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include "../designer/ecardfixture.h"
+#include "ecard/runtime/ecardfile.h"
 #include "ecard/runtime/publishexport.h"
 #include "platform/textcodec.h"
 #include "shell/placeholders.h"
@@ -28,14 +30,18 @@ protected:
     void SetUp() override
     {
         PublishTest::SetUp();
-        SetECardProjectWriter([](const QString& path) { return WriteFileAtomically(path, "card bytes"); });
         RegisterPublishDirectoryWindows();
+        // The card written as name.vte: a blank one in the real designer, retitled.
+        RegisterECardDesigner();
+        designer = MakeBlankDesigner();
+        designer->Surface()->SetTitle(QStringLiteral("输出的名片"));
     }
     void TearDown() override
     {
-        SetECardProjectWriter({});
+        designer.reset();
         PublishTest::TearDown();
     }
+    std::unique_ptr<ECardDesignerWindow> designer;
     QString Out(const QString& relative) const { return disk.filePath(QStringLiteral("out/") + relative); }
 };
 
@@ -61,7 +67,10 @@ TEST_F(PublishExportTest, WritesTheCardTheListedFilesAndADirectoryFileOfTheOutpu
     answers.Answer(true, Out(QString()));
     RunOperation(QStringLiteral("ExportECard"));
 
-    EXPECT_EQ(ReadWholeFile(Out(QStringLiteral("名片.vte"))), QByteArray("card bytes"));
+    // The card's project file, as the project writer makes it.
+    const std::optional<ECardSnapshot> card = ReadECardProjectFile(ReadWholeFile(Out(QStringLiteral("名片.vte"))));
+    ASSERT_TRUE(card.has_value());
+    EXPECT_TRUE(card->window.texts.contains(QStringLiteral("输出的名片")));
     EXPECT_EQ(ReadWholeFile(Out(QStringLiteral("docs/a.txt"))), QByteArray("alpha"));
     EXPECT_EQ(ReadWholeFile(Out(QStringLiteral("pics/b.png"))), QByteArray("beta"));
     EXPECT_FALSE(QFileInfo::exists(Out(QStringLiteral("link.txt"))));

@@ -28,3 +28,31 @@ TEST_F(PublishTest, ScreenOfTheWindowInsideAFolder)
     }
     shot.save(QDir(qEnvironmentVariable("CARD_SCREENSHOT_DIR")).filePath(QStringLiteral("publish-directory.png")));
 }
+
+// The four-character captions of the narrow buttons stay on one line inside the
+// button's card: white caption pixels lie in one band above the card's lower edge.
+TEST_F(PublishTest, NarrowButtonCaptionsKeepToOneLine)
+{
+    Open(1);
+    for (const char* name : {"超级按钮13", "超级按钮5", "超级按钮6", "超级按钮8"}) {
+        auto* button = Child<QAbstractButton>(name);
+        ASSERT_EQ(button->width(), 54) << name;
+        const QImage face = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int top = -1, bottom = -1, left = face.width(), right = -1;
+        // Below the emblem, away from the card's rounded corners.
+        for (int y = face.height() * 11 / 20; y < face.height() - 5; ++y)
+            for (int x = 14; x < face.width() - 14; ++x) {
+                const QColor c = face.pixelColor(x, y);
+                if (c.alpha() == 255 && c.red() > 235 && c.green() > 235 && c.blue() > 235) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+            }
+        ASSERT_GE(top, 0) << name;
+        EXPECT_LE(bottom - top, 13) << name << ": one line";
+        EXPECT_LE(bottom, face.height() - 8) << name << ": inside the card";
+        EXPECT_GE(right - left, 12) << name;
+    }
+}

@@ -1,20 +1,25 @@
 // The test run through the real designer: the frame, the card window, the run-time
 // controls and their actions.
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
 #include <QMediaPlayer>
+#include <QPainter>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
 
 #include "httpserver.h"
 #include "runtimefixture.h"
 
+#include "ecard/designer/packedlist.h"
+#include "ecard/designer/windowshapes.h"
 #include "ecard/runtime/actionrunner.h"
-#include "ecard/runtime/packedstandin.h"
 #include "ecard/runtime/runtimestate.h"
 #include "ecard/runtime/testrunwindow.h"
 #include "ecard/runtime/virtualpath.h"
+#include "platform/imagebytes.h"
 #include "platform/textcodec.h"
 #include "shell/startup.h"
 
@@ -23,7 +28,7 @@ namespace {
 // An action entry as the action editor writes it.
 QString Entry(const QStringList& fields)
 {
-    return runtimepack::EncodeTexts(fields);
+    return EncodeFieldList(fields);
 }
 
 // An action list of entries.
@@ -329,6 +334,45 @@ TEST(BrowseRule, OnlyWebAddressesAreShown)
     EXPECT_EQ(DelayMilliseconds(QStringLiteral("1e12")), 2147483647);
     EXPECT_EQ(MailtoFromStoredTarget(QStringLiteral("a@b.c?subject=S&Body=x%0dy")).toEncoded(),
               QByteArray("mailto:a@b.c?subject=S&body=x%0D%0Ay"));
+}
+
+
+TEST_F(TestRunTest, TheCardWindowHasTheDesignedOutlineForEveryShape)
+{
+    Open();
+    auto* kind = designer->findChild<QComboBox*>(QStringLiteral("组合框_层次1"));
+    auto* shape = designer->findChild<QComboBox*>(QStringLiteral("组合框_可见3"));
+    kind->setCurrentIndex(2); // 外形窗口
+    emit kind->activated(2);
+    ASSERT_EQ(shape->count(), kWindowShapeCount);
+    for (int s = 0; s < kWindowShapeCount; ++s) {
+        shape->setCurrentIndex(s);
+        emit shape->activated(s);
+        const QRegion designed = designer->Surface()->mask();
+        EXPECT_EQ(designed.isEmpty(), s == 0) << s;
+        Run([&](TestRunFrameWindow& frame) {
+            EXPECT_EQ(frame.RunWindow()->size(), designer->Surface()->size()) << s;
+            EXPECT_EQ(frame.RunWindow()->mask(), designed) << s;
+        });
+    }
+}
+
+TEST_F(TestRunTest, APictureOutlineCarriesIntoTheRun)
+{
+    Open();
+    QImage outline(380, 250, QImage::Format_RGB32);
+    outline.fill(QColor(255, 0, 255));
+    QPainter(&outline).fillRect(QRect(20, 30, 100, 80), Qt::black);
+    gWindowShape.picture = ImageToBytes(outline, "PNG");
+    gWindowShape.transparentColour = 0xFF00FF;
+    auto* kind = designer->findChild<QComboBox*>(QStringLiteral("组合框_层次1"));
+    kind->setCurrentIndex(1); // 图片外形窗口
+    emit kind->activated(1);
+    designer->findChild<QRadioButton*>(QStringLiteral("单选框1"))->click(); // 是
+    ASSERT_EQ(designer->Surface()->mask(), QRegion(20, 30, 100, 80));
+    Run([&](TestRunFrameWindow& frame) { EXPECT_EQ(frame.RunWindow()->mask(), QRegion(20, 30, 100, 80)); });
+    designer->findChild<QRadioButton*>(QStringLiteral("单选框2"))->click(); // 否
+    Run([&](TestRunFrameWindow& frame) { EXPECT_TRUE(frame.RunWindow()->mask().isEmpty()); });
 }
 
 #include "test_testrun.moc"
