@@ -13,7 +13,6 @@
 #include "ecard/runtime/windowsettingsstandin.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "shell/dialogstate.h"
 #include "shell/loadedwindows.h"
 #include "shell/projectfiles.h"
 #include "shell/state.h"

@@ -22,7 +22,6 @@
 #include "ecard/runtime/virtualpath.h"
 #include "ecard/runtime/windowsettingsstandin.h"
 #include "platform/textcodec.h"
-#include "shell/dialogstate.h"
 #include "shell/state.h"
 
 namespace {
