@@ -115,8 +115,7 @@ void FreeManualBatchState()
 }
 
 ManualBatchWindow::ManualBatchWindow(QWidget* parent)
-    : ShapedDialog(kManualBatchWindow, QSize(681, 292), kKeyMagenta,
-                   QStringLiteral("人工批量制作"), parent)
+    : ShapedDialog(kManualBatchWindow, QSize(681, 292), kKeyMagenta, QStringLiteral("人工批量制作"), parent)
 {
     setFont(SongFont(10));
     BuildControls();

@@ -82,8 +82,7 @@ double NumberBox::valueFromText(const QString& text) const
 // ---- window -----------------------------------------------------------------------
 
 PrintLayoutWindow::PrintLayoutWindow(QWidget* parent)
-    : ShapedDialog(kPrintLayoutWindow, QSize(606, 600), kKeyMagenta,
-                   QStringLiteral("打印排版"), parent)
+    : ShapedDialog(kPrintLayoutWindow, QSize(606, 600), kKeyMagenta, QStringLiteral("打印排版"), parent)
 {
     setFont(SongFont(10));
     BuildControls();

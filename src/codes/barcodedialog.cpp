@@ -10,8 +10,8 @@
 
 #include "codes/code39.h"
 #include "codes/elementdata.h"
-#include "document/element.h"
 #include "codes/state.h"
+#include "document/element.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "platform/textcodec.h"
@@ -85,8 +85,7 @@ QLineEdit* AddBox(const QString& name, const QRect& place, QWidget* parent)
 } // namespace
 
 BarcodeDialog::BarcodeDialog(QWidget* parent)
-    : ShapedDialog(kBarcodeDialog, QSize(420, 284), kKeyMagenta, QStringLiteral("条形码"),
-                   parent)
+    : ShapedDialog(kBarcodeDialog, QSize(420, 284), kKeyMagenta, QStringLiteral("条形码"), parent)
 {
     setFont(SongFont(9));
     AddCloseBox(this);

@@ -16,10 +16,10 @@
 
 #include "codes/barcodedialog.h"
 #include "codes/elementdata.h"
-#include "document/element.h"
 #include "codes/qrmaker.h"
 #include "codes/qrpayload.h"
 #include "codes/state.h"
+#include "document/element.h"
 #include "platform/colour.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
@@ -142,8 +142,7 @@ bool IsPageDigit(const QString& part)
 } // namespace
 
 QrCodeDialog::QrCodeDialog(QWidget* parent)
-    : ShapedDialog(kQrCodeDialog, QSize(640, 476), kKeyMagenta, QStringLiteral("QR二维码"),
-                   parent)
+    : ShapedDialog(kQrCodeDialog, QSize(640, 476), kKeyMagenta, QStringLiteral("QR二维码"), parent)
 {
     setFont(SongFont(9));
     AddCloseBox(this);
@@ -348,9 +347,8 @@ void QrCodeDialog::SelectQrFormat(QAbstractButton* button)
         each->setChecked(chosen);
         const QString caption = each->text();
         // The chosen format shows its pressed face in every state.
-        face->DrawFaces([caption, chosen](QSize size, int state) {
-            return DrawFormatFace(size, caption, chosen ? 2 : state);
-        });
+        face->DrawFaces(
+            [caption, chosen](QSize size, int state) { return DrawFormatFace(size, caption, chosen ? 2 : state); });
     }
     formats_->setCurrentIndex(button->property(kTagProperty).toString().toInt());
     RestartQrPreviewDelay();

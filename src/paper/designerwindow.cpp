@@ -127,9 +127,8 @@ QAbstractButton* PaperDesignerWindow::AddToolButton(QWidget* parent, const QStri
     button->setToolTip(caption);
     button->setGeometry(geometry);
     const ToolIcon which = ToolIcon(icon);
-    button->DrawFaces([which, caption, onDark](QSize size, int state) {
-        return DrawToolFace(size, which, caption, state, onDark);
-    });
+    button->DrawFaces(
+        [which, caption, onDark](QSize size, int state) { return DrawToolFace(size, which, caption, state, onDark); });
     return button;
 }
 

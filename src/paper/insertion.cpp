@@ -141,8 +141,8 @@ void ReplacePicture()
         SayPictureUnreadable();
         return;
     }
-    replaced.Rect = FitReplacedPicture(old, {replaced.Rect.Width, replaced.Rect.Height},
-                                       IsBarcodeElementData(replaced.Content));
+    replaced.Rect =
+        FitReplacedPicture(old, {replaced.Rect.Width, replaced.Rect.Height}, IsBarcodeElementData(replaced.Content));
     CommitSelectedElement(replaced);
     if (CardCanvas* canvas = CurrentCardCanvas())
         canvas->LoadSelectionIntoPanel();

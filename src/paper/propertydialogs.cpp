@@ -117,8 +117,7 @@ QLabel* AddLabel(const QString& name, const QString& text, const QRect& place, Q
 } // namespace
 
 ShapePropertiesDialog::ShapePropertiesDialog(QWidget* parent)
-    : ShapedDialog(kShapePropertiesDialog, QSize(380, 250), kKeyMagenta,
-                   QStringLiteral("插入图形"), parent)
+    : ShapedDialog(kShapePropertiesDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("插入图形"), parent)
 {
     setFont(SongFont(9));
     const struct {

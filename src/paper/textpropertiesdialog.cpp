@@ -37,8 +37,7 @@ int TruncatedNumber(const QString& text)
 }
 
 TextPropertiesDialog::TextPropertiesDialog(QWidget* parent)
-    : ShapedDialog(kTextPropertiesDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("文本属性"),
-                   parent)
+    : ShapedDialog(kTextPropertiesDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("文本属性"), parent)
 {
     setFont(SongFont(9));
     Caption(this, QStringLiteral("字体:"), {16, 50, 60, 20});

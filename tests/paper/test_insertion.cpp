@@ -10,8 +10,8 @@
 #include "document/textmeasure.h"
 #include "paper/insertion.h"
 #include "paper/textpropertiesdialog.h"
-#include "shell/state.h"
 #include "shell/placeholders.h"
+#include "shell/state.h"
 #include "shell/windownames.h"
 
 namespace {
