@@ -58,9 +58,15 @@ TEST_F(TextDialog, TheSizeIsTheTypedNumberTruncated)
         const char* typed;
         int size;
     } cases[] = {{"12.7", 12}, {"abc", 0}, {"", 0}, {"36", 36}};
-    for (const auto& c : cases) {
-        Run([&c](QDialog& dialog) { In<QLineEdit>(dialog, "编辑框1")->setText(QString::fromUtf8(c.typed)); }, true);
-        EXPECT_EQ(gTextDialogResult.fontSize, c.size) << c.typed;
+    // Creating a text, and adjusting one preloaded at size 24 (gEditExisting 1).
+    for (const int editExisting : {0, 1}) {
+        for (const auto& c : cases) {
+            gEditExisting = editExisting;
+            gTextDialogResult.fontSize = 24;
+            Run([&c](QDialog& dialog) { In<QLineEdit>(dialog, "编辑框1")->setText(QString::fromUtf8(c.typed)); },
+                true);
+            EXPECT_EQ(gTextDialogResult.fontSize, c.size) << c.typed << " editing " << editExisting;
+        }
     }
 }
 
