@@ -63,8 +63,7 @@ TEST_F(TextDialog, TheSizeIsTheTypedNumberTruncated)
         for (const auto& c : cases) {
             gEditExisting = editExisting;
             gTextDialogResult.fontSize = 24;
-            Run([&c](QDialog& dialog) { In<QLineEdit>(dialog, "编辑框1")->setText(QString::fromUtf8(c.typed)); },
-                true);
+            Run([&c](QDialog& dialog) { In<QLineEdit>(dialog, "编辑框1")->setText(QString::fromUtf8(c.typed)); }, true);
             EXPECT_EQ(gTextDialogResult.fontSize, c.size) << c.typed << " editing " << editExisting;
         }
     }
