@@ -15,7 +15,7 @@
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
 #include "shell/colourpopup.h"
-#include "shell/dialogstate.h"
+#include "shell/state.h"
 #include "samplecard.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "document/paperproject.h"
 #include "document/picture.h"
 #include "document/state.h"
+#include "document/textmeasure.h"
 #include "platform/colour.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
@@ -28,7 +29,8 @@ CardElement Text(CardRect rect, const QString& category, const QString& content,
     CardElement e = MakeTextElement(rect, content, alignment, QStringLiteral("宋体"), points,
                                     bold ? QStringLiteral("粗体") : QStringLiteral("正常"), BgrFromColour(colour));
     e.Category = category;
-    return FitTextBox(e);
+    e.Rect = MeasureTextBox(e, 0); // no sample text is italic
+    return e;
 }
 
 CardElement Shape(const QString& kind, CardRect rect, const QColor& colour, int alpha = 255)

@@ -1,6 +1,6 @@
 #include "batch/batchwindows.h"
 
-#include <QDesktopServices>
+#include "platform/desktop.h"
 #include <QUrl>
 
 #include "batch/dbbatchwindow.h"
@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "shell/placeholders.h"
+#include "shell/windownames.h"
 
 void RunPrintLayoutWindow()
 {
@@ -25,8 +26,8 @@ void RunManualBatchWindow()
 
 void RegisterBatchWindows()
 {
-    RegisterWindowFactory(QStringLiteral("PrintLayoutWindow"), RunPrintLayoutWindow);
-    RegisterWindowFactory(QStringLiteral("ManualBatchWindow"), RunManualBatchWindow);
+    RegisterWindowFactory(kPrintLayoutWindow, RunPrintLayoutWindow);
+    RegisterWindowFactory(kManualBatchWindow, RunManualBatchWindow);
     RegisterDatabaseBatchWindows();
 }
 
@@ -35,7 +36,5 @@ void OpenBatchHelp(const QString& anchor, QWidget* parent)
     const QString page = ProgramPath(QStringLiteral("help/batch.html"));
     QUrl url = QUrl::fromLocalFile(page);
     url.setFragment(anchor);
-    if (!QDesktopServices::openUrl(url))
-        ShowMessage(QStringLiteral("无法打开演示说明,请用浏览器打开:\n%1").arg(page), QStringLiteral("提示"),
-                    parent);
+    OpenAddress(url, parent);
 }

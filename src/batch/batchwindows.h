@@ -14,6 +14,6 @@ void RunManualBatchWindow();
 // shell and the designer open them by name.
 void RegisterBatchWindows();
 
-// Opens the batch help page at the section named anchor with the desktop's viewer;
+// Opens the batch help page at the section named anchor (OpenAddress);
 // without a viewer a "提示" box gives the page's address.
 void OpenBatchHelp(const QString& anchor, QWidget* parent);

@@ -1,6 +1,5 @@
 #include "batch/manualbatchwindow.h"
 
-#include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -10,19 +9,19 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QUrl>
 
 #include "batch/batchwindows.h"
 #include "batch/state.h"
-#include "batch/textmeasure.h"
 #include "document/picture.h"
 #include "document/printlist.h"
 #include "document/state.h"
+#include "document/textmeasure.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -116,8 +115,7 @@ void FreeManualBatchState()
 }
 
 ManualBatchWindow::ManualBatchWindow(QWidget* parent)
-    : ShapedDialog(QStringLiteral("ManualBatchWindow"), QSize(681, 292), kKeyMagenta,
-                   QStringLiteral("人工批量制作"), parent)
+    : ShapedDialog(kManualBatchWindow, QSize(681, 292), kKeyMagenta, QStringLiteral("人工批量制作"), parent)
 {
     setFont(SongFont(10));
     BuildControls();
@@ -282,7 +280,7 @@ void ManualBatchWindow::StoreEditedText(QPlainTextEdit* box)
         return;
     CardElement& element = ElementAt(index);
     element.Content = ContentText(box->toPlainText());
-    RemeasureBatchText(element);
+    element.Rect = MeasureTextBox(element, gItalicExtraWidth);
     gDebounceTicks = 0;
     timer_->start(kDebounceIntervalMs);
 }
@@ -327,7 +325,7 @@ void ManualBatchWindow::ReplaceElementPicture(QAbstractButton* button)
     gDialogBytes.clear();
     gDialogText.clear();
     const QString oldContent = ElementAt(t).Content;
-    if (oldContent.startsWith(QStringLiteral("QR")) || oldContent.startsWith(QStringLiteral("TX")))
+    if (IsQrElementData(oldContent) || IsBarcodeElementData(oldContent))
         gDialogText = oldContent;
     {
         PictureSourceDialog sources(this);
@@ -340,7 +338,7 @@ void ManualBatchWindow::ReplaceElementPicture(QAbstractButton* button)
     element.ProcessedPicture.clear();
     if (!BuildPictureElement(element, gDialogBytes, gDialogText))
         return;
-    if (element.Content.startsWith(QStringLiteral("QR"))) {
+    if (IsQrElementData(element.Content)) {
         const int side = std::max(old.Width, old.Height);
         element.Rect = {old.Left, old.Top, side, side};
     } else {

@@ -15,6 +15,7 @@
 #include "batch/state.h"
 #include "document/state.h"
 #include "platform/dialogs.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -81,8 +82,7 @@ double NumberBox::valueFromText(const QString& text) const
 // ---- window -----------------------------------------------------------------------
 
 PrintLayoutWindow::PrintLayoutWindow(QWidget* parent)
-    : ShapedDialog(QStringLiteral("PrintLayoutWindow"), QSize(606, 600), kKeyMagenta,
-                   QStringLiteral("打印排版"), parent)
+    : ShapedDialog(kPrintLayoutWindow, QSize(606, 600), kKeyMagenta, QStringLiteral("打印排版"), parent)
 {
     setFont(SongFont(10));
     BuildControls();

@@ -11,11 +11,13 @@
 #include "codes/code39.h"
 #include "codes/elementdata.h"
 #include "codes/state.h"
+#include "document/element.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "platform/textcodec.h"
 #include "shell/loadedwindows.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -83,8 +85,7 @@ QLineEdit* AddBox(const QString& name, const QRect& place, QWidget* parent)
 } // namespace
 
 BarcodeDialog::BarcodeDialog(QWidget* parent)
-    : ShapedDialog(QStringLiteral("BarcodeDialog"), QSize(420, 284), kKeyMagenta, QStringLiteral("条形码"),
-                   parent)
+    : ShapedDialog(kBarcodeDialog, QSize(420, 284), kKeyMagenta, QStringLiteral("条形码"), parent)
 {
     setFont(SongFont(9));
     AddCloseBox(this);
@@ -145,14 +146,14 @@ double BarcodeDialog::HeightMm() const
 
 bool BarcodeDialog::InPaperMode() const
 {
-    return !IsWindowLoaded(QStringLiteral("ECardDesignerWindow"));
+    return !IsWindowLoaded(kECardDesignerWindow);
 }
 
 void BarcodeDialog::LoadBarcodeDialog()
 {
     gBarcodeWidthWarned = 0;
     gBarcodeLengthWarned = 0;
-    if (gDialogText.startsWith(QLatin1String("TX"))) {
+    if (IsBarcodeElementData(gDialogText)) {
         // Filling the boxes is no edit: no advice runs while a barcode is reopened.
         const CodeElementParts split = SplitCodeElementData(gDialogText);
         if (split.parts.size() >= 4)

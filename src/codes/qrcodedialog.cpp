@@ -19,11 +19,13 @@
 #include "codes/qrmaker.h"
 #include "codes/qrpayload.h"
 #include "codes/state.h"
+#include "document/element.h"
 #include "platform/colour.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "shell/placeholders.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -140,8 +142,7 @@ bool IsPageDigit(const QString& part)
 } // namespace
 
 QrCodeDialog::QrCodeDialog(QWidget* parent)
-    : ShapedDialog(QStringLiteral("QrCodeDialog"), QSize(640, 476), kKeyMagenta, QStringLiteral("QR二维码"),
-                   parent)
+    : ShapedDialog(kQrCodeDialog, QSize(640, 476), kKeyMagenta, QStringLiteral("QR二维码"), parent)
 {
     setFont(SongFont(9));
     AddCloseBox(this);
@@ -295,7 +296,7 @@ void QrCodeDialog::LoadQrDialog()
     formatButtons_[kQrChinaMobile]->setChecked(true);
     SelectQrFormat(formatButtons_[kQrChinaMobile]);
 
-    if (!gDialogText.startsWith(QLatin1String("QR")))
+    if (!IsQrElementData(gDialogText))
         return;
     const CodeElementParts split = SplitCodeElementData(gDialogText);
     // Data that a dialog did not write (a damaged file) opens in the form's state.
@@ -344,12 +345,10 @@ void QrCodeDialog::SelectQrFormat(QAbstractButton* button)
         auto* face = static_cast<PictureButton*>(each);
         const bool chosen = each == button;
         each->setChecked(chosen);
-        const QImage pressed = DrawFormatFace(each->size(), each->text(), 2);
-        if (chosen)
-            face->SetFaces(pressed, pressed, pressed);
-        else
-            face->SetFaces(DrawFormatFace(each->size(), each->text(), 0),
-                           DrawFormatFace(each->size(), each->text(), 1), pressed);
+        const QString caption = each->text();
+        // The chosen format shows its pressed face in every state.
+        face->DrawFaces(
+            [caption, chosen](QSize size, int state) { return DrawFormatFace(size, caption, chosen ? 2 : state); });
     }
     formats_->setCurrentIndex(button->property(kTagProperty).toString().toInt());
     RestartQrPreviewDelay();
@@ -471,11 +470,11 @@ void QrCodeDialog::CancelQrDialog()
 
 void RegisterCodeDialogs()
 {
-    RegisterWindowFactory(QStringLiteral("QrCodeDialog"), [] {
+    RegisterWindowFactory(kQrCodeDialog, [] {
         QrCodeDialog dialog;
         RunModal(dialog);
     });
-    RegisterWindowFactory(QStringLiteral("BarcodeDialog"), [] {
+    RegisterWindowFactory(kBarcodeDialog, [] {
         BarcodeDialog dialog;
         RunModal(dialog);
     });

@@ -1,7 +1,5 @@
 #include "document/elementbuilders.h"
 
-#include "document/textboard.h"
-
 CardElement MakeTextElement(CardRect rect, const QString& content, TextAlignment alignment, const QString& face,
                             int points, const QString& style, int32_t bgr)
 {
@@ -15,14 +13,6 @@ CardElement MakeTextElement(CardRect rect, const QString& content, TextAlignment
     e.FontStyle = style;
     e.Colour = bgr;
     return e;
-}
-
-CardElement FitTextBox(CardElement text)
-{
-    const TextBoxLayout box = MeasureTextBox(text);
-    text.Rect.Width = box.width;
-    text.Rect.Height = box.height;
-    return text;
 }
 
 CardElement MakeShapeElement(const QString& kind, CardRect rect, int32_t bgr, int alpha)

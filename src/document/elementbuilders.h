@@ -13,9 +13,6 @@
 CardElement MakeTextElement(CardRect rect, const QString& content, TextAlignment alignment = TextAlignment::Left,
                             const QString& face = QStringLiteral("宋体"), int points = 12,
                             const QString& style = QStringLiteral("正常"), int32_t bgr = 0);
-// The text element with its box sized to its measured lines (MeasureTextBox); the
-// top-left corner stays.
-CardElement FitTextBox(CardElement text);
 // A shape element of kind (kKindRectangle, kKindEllipse, TriangleKind(n)) filled with
 // colour 0x00BBGGRR at alpha 1..255.
 CardElement MakeShapeElement(const QString& kind, CardRect rect, int32_t bgr, int alpha = 255);

@@ -11,6 +11,7 @@
 #include "document/repaint.h"
 #include "document/state.h"
 #include "document/textboard.h"
+#include "document/textmeasure.h"
 #include "document/undo.h"
 #include "platform/colour.h"
 #include "platform/picturedecoder.h"
@@ -170,17 +171,16 @@ bool DrawText(QPainter& painter, int l, int t, const CardElement& element)
         return false;
     TextBoard board;
     board.LoadFromElement(element);
-    const TextBoxLayout box = MeasureTextBox(board, element.Content);
-    int yOffset = 0;
+    const TextBoxMeasures box = MeasureTextLines(element);
+    const int widest = WidestLine(box);
     for (qsizetype i = 0; i < box.lines.size(); ++i) {
-        const int w = box.widths[i];
+        const int w = box.lineWidths[i];
         int x = l;
         if (alignment == TextAlignment::Centre)
-            x = int(std::trunc(l + (box.width - w) / 2.0));
+            x = int(std::trunc(l + (widest - w) / 2.0));
         else if (alignment == TextAlignment::Right)
-            x = l + (box.width - w);
-        board.DrawLine(painter, x, t + yOffset, box.lines[i]);
-        yOffset += box.heights[i];
+            x = l + (widest - w);
+        board.DrawLine(painter, x, t + int(i) * box.lineHeight, box.lines[i]);
     }
     return true;
 }

@@ -101,26 +101,3 @@ void TextBoard::DrawLine(QPainter& painter, int x, int y, const QString& text) c
     painter.setPen(ColourFromBgr(colour_));
     painter.drawText(QPoint(x, y + metrics.ascent()), text);
 }
-
-TextBoxLayout MeasureTextBox(const TextBoard& board, const QString& content)
-{
-    TextBoxLayout layout;
-    layout.lines = content.split(QStringLiteral("\r\n"));
-    const int blankHeight = board.LineHeight(QStringLiteral(" "));
-    for (const QString& line : layout.lines) {
-        const int width = board.LineWidth(line);
-        const int height = line.isEmpty() ? blankHeight : board.LineHeight(line);
-        layout.widths.append(width);
-        layout.heights.append(height);
-        layout.width = std::max(layout.width, width);
-        layout.height += height;
-    }
-    return layout;
-}
-
-TextBoxLayout MeasureTextBox(const CardElement& element)
-{
-    TextBoard board;
-    board.LoadFromElement(element);
-    return MeasureTextBox(board, element.Content);
-}

@@ -1,7 +1,7 @@
 #pragma once
 // The text board: the one place where card texts are measured and written. The
-// renderer writes every text line through it and the designer measures text boxes
-// with it, so measured and drawn widths always agree.
+// renderer writes every text line through it and text boxes are measured with it
+// (MeasureTextBox in document/textmeasure.h), so measured and drawn widths agree.
 //
 // Sizes are in points on a fixed 96-dpi device (one card unit is one pixel of the
 // card picture), whatever the screen. Faces go through QFont, so the Windows face
@@ -56,18 +56,3 @@ private:
     QFont font_;
     int32_t colour_ = 0;
 };
-
-// The lines of a text element's content as the renderer writes them, and the box
-// they fill: the widest line across, the lines' heights added up.
-struct TextBoxLayout {
-    QStringList lines;  // the content split at "\r\n"
-    QList<int> widths;  // advance width of each line
-    QList<int> heights; // height of each line; an empty line is as high as a blank
-    int width = 0;      // the widest line
-    int height = 0;     // every line
-};
-// Measures content with the board's font. The designer sizes text boxes with it and
-// the renderer aligns and stacks the lines by it.
-TextBoxLayout MeasureTextBox(const TextBoard& board, const QString& content);
-// The same with the face, size and style of a text element.
-TextBoxLayout MeasureTextBox(const CardElement& element);

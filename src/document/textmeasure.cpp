@@ -3,8 +3,17 @@
 #include <QSize>
 #include <QStringList>
 #include <algorithm>
+#include <utility>
 
 #include "document/textboard.h"
+
+int WidestLine(const TextBoxMeasures& measures)
+{
+    int widest = 0;
+    for (int w : measures.lineWidths)
+        widest = std::max(widest, w);
+    return widest;
+}
 
 QSize TextBoxSize(const TextBoxMeasures& measures, int italicExtraWidth)
 {
@@ -15,12 +24,8 @@ QSize TextBoxSize(const TextBoxMeasures& measures, int italicExtraWidth)
     if (measures.italic)
         extra += italicExtraWidth;
     int width = measures.wholeWidth;
-    if (n > 0) {
-        int widest = 0;
-        for (int w : measures.lineWidths)
-            widest = std::max(widest, w);
-        width = widest + extra * n;
-    }
+    if (n > 0)
+        width = WidestLine(measures) + extra * n;
     return QSize(width, n * measures.lineHeight + n);
 }
 
@@ -33,11 +38,10 @@ TextBoxMeasures MeasureTextLines(const CardElement& element)
     measures.lineHeight = board.LineHeight(element.Content);
     measures.bold = board.Bold();
     measures.italic = board.Italic();
-    if (!element.Content.isEmpty()) {
-        const QStringList lines = element.Content.split(QStringLiteral("\r\n"));
-        for (const QString& line : lines)
-            measures.lineWidths << board.LineWidth(line);
-    }
+    if (!element.Content.isEmpty())
+        measures.lines = element.Content.split(QStringLiteral("\r\n"));
+    for (const QString& line : std::as_const(measures.lines))
+        measures.lineWidths << board.LineWidth(line);
     return measures;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The text-box measuring rule: the one rule by which a text element's rectangle
 // follows from its content and font. The designer's editors, the insert command, the
-// batch windows and the sample tool all size text boxes with it.
+// batch windows and the sample tool all size text boxes with it, and the renderer
+// writes the lines by the same measures.
 #include <QList>
+#include <QStringList>
 
 #include "document/element.h"
 
@@ -10,10 +12,14 @@
 struct TextBoxMeasures {
     int wholeWidth = 0;      // width of the whole content as one run
     int lineHeight = 0;      // height of one line of the font; 0 for an empty content
-    QList<int> lineWidths;   // width of each line (lines split at "\r\n"); none when empty
+    QStringList lines;       // the content split at "\r\n"; none when empty
+    QList<int> lineWidths;   // width of each line
     bool bold = false;
     bool italic = false;
 };
+
+// The widest of the measured lines; 0 when there are none.
+int WidestLine(const TextBoxMeasures& measures);
 
 // The box size from the measures: with n lines, the widest line plus one pixel a
 // line (two when bold; italic adds italicExtraWidth more), and n line heights plus

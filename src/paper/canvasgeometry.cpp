@@ -94,7 +94,7 @@ void ApplyResizeConstraints(CardElement& element, bool lockRatio)
     if (ClassifyKind(element.Kind) != ElementFamily::Picture)
         return;
     CardRect& r = element.Rect;
-    if (element.Content.startsWith(QLatin1String("QR"))) {
+    if (IsQrElementData(element.Content)) {
         if (r.Width > r.Height)
             r.Width = r.Height;
         else

@@ -1,7 +1,6 @@
 #include "paper/designercommands.h"
 #include "shell/projectfiles.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -9,6 +8,7 @@
 
 #include "document/paperproject.h"
 #include "document/state.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
@@ -16,6 +16,7 @@
 #include "shell/smalldialogs.h"
 #include "shell/startup.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 void NewOrOpenProject(QWidget* parent)
 {
@@ -36,14 +37,9 @@ void ConfirmAndExit(QWidget* designer)
     designer->close();
 }
 
-bool AskToExit(QWidget* parent)
+void OpenHelpFile(QWidget* parent)
 {
-    return AskYesNo(QStringLiteral("是否要退出Veltrane名片设计系统?"), QStringLiteral("询问"), parent);
-}
-
-void OpenHelpFile()
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath(QStringLiteral("help/index.html"))));
+    OpenAddress(QUrl::fromLocalFile(ProgramPath(QStringLiteral("help/index.html"))), parent);
 }
 
 void SaveProjectOrPicture(QWidget* parent, QWidget* busyBox)
@@ -94,7 +90,7 @@ void PrintCurrentCard()
     gPrintList.clear();
     gPrintList.push_back(CurrentCardEntry());
     ReservedHook();
-    OpenNamedWindow(QStringLiteral("PrintLayoutWindow"));
+    OpenNamedWindow(kPrintLayoutWindow);
     gPrintList.clear();
 }
 

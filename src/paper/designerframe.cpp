@@ -36,9 +36,7 @@ void PanelCover::paintEvent(QPaintEvent*)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     const QImage emblem = DrawToolIcon(ToolIcon::InsertShape, 48, QColor(170, 188, 214));
     p.drawImage(QPointF((width() - 48) / 2.0, height() / 2.0 - 60), emblem);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    p.setFont(font);
+    p.setFont(SongFont(12, false, FontUnit::Pixels));
     p.setPen(QColor(120, 135, 160));
     p.drawText(QRect(0, height() / 2, width(), 40), Qt::AlignHCenter | Qt::AlignTop,
                QStringLiteral("属性"));

@@ -27,20 +27,35 @@
 #include "paper/propertypanel.h"
 #include "paper/rulers.h"
 #include "paper/state.h"
+#include "paper/textpropertiesdialog.h"
 #include "paper/toolfaces.h"
 #include "platform/dialogs.h"
 #include "shell/newproject.h"
 #include "shell/placeholders.h"
 #include "shell/startup.h"
 #include "shell/windowlook.h"
+#include "shell/windownames.h"
 
 using namespace designer;
 
 namespace {
 
-QString DesignerTitle()
+// The designer's window picture: a rounded body on magenta under a title band of
+// kTitleHeight pixels with the program's emblem and title.
+QImage DrawDesignerPicture()
 {
-    return QStringLiteral("Veltrane名片设计系统");
+    WindowBackground look;
+    look.size = kWindowSize;
+    look.radius = 12;
+    look.groundTop = QColor(238, 243, 250);
+    look.groundBottom = QColor(214, 224, 238);
+    look.bandHeight = kTitleHeight;
+    look.bandTop = QColor(58, 118, 190);
+    look.bandBottom = QColor(28, 70, 132);
+    look.outline = QColor(22, 58, 110);
+    QImage picture = DrawWindowBackground(look);
+    DrawDesignerTitle(picture, kProgramTitle);
+    return picture;
 }
 
 } // namespace
@@ -48,10 +63,10 @@ QString DesignerTitle()
 PaperDesignerWindow::PaperDesignerWindow(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("PaperDesignerWindow"));
-    setWindowTitle(DesignerTitle());
+    setObjectName(kPaperDesignerWindow);
+    setWindowTitle(kProgramTitle);
     setFixedSize(kWindowSize);
-    background_ = DrawDesignerBackground(kWindowSize, kTitleHeight, DesignerTitle());
+    background_ = DrawDesignerPicture();
     ShapeByPicture(this, background_, kKeyMagenta);
 
     auto* titleArea = new TitleArea(this);
@@ -81,6 +96,7 @@ PaperDesignerWindow::PaperDesignerWindow(QWidget* parent)
     panel_->SetEffectsMenu(parts.processingMenu->findChild<QMenu*>(QStringLiteral("图像处理"))->menuAction());
     parts.panel = this;
     controller_ = new CanvasController(parts, this);
+    connect(panel_->changePicture, &QAbstractButton::clicked, this, [] { ReplacePicture(); });
 
     auto* rulerTimer = new QTimer(this);
     rulerTimer->setObjectName(QStringLiteral("时钟1"));
@@ -124,9 +140,8 @@ QAbstractButton* PaperDesignerWindow::AddToolButton(QWidget* parent, const QStri
     button->setToolTip(caption);
     button->setGeometry(geometry);
     const ToolIcon which = ToolIcon(icon);
-    button->SetFaces(DrawToolFace(geometry.size(), which, caption, 0, onDark),
-                     DrawToolFace(geometry.size(), which, caption, 1, onDark),
-                     DrawToolFace(geometry.size(), which, caption, 2, onDark));
+    button->DrawFaces(
+        [which, caption, onDark](QSize size, int state) { return DrawToolFace(size, which, caption, state, onDark); });
     return button;
 }
 
@@ -174,7 +189,7 @@ void PaperDesignerWindow::BuildToolButtons()
     // Mode, help and exit sit on the title band.
     static const Tool kTitle[] = {
         {"超级按钮18", "制作电子名片", ToolIcon::ECard, [](PaperDesignerWindow* w) { SwitchToECardMode(w); }, 0},
-        {"超级按钮3", "说明书", ToolIcon::Help, [](PaperDesignerWindow*) { OpenHelpFile(); }, 0},
+        {"超级按钮3", "说明书", ToolIcon::Help, [](PaperDesignerWindow* w) { OpenHelpFile(w); }, 0},
         {"超级按钮2", "退出软件", ToolIcon::Exit, [](PaperDesignerWindow* w) { ConfirmAndExit(w); }, 0},
     };
     x = kWindowSize.width() - 14 - 3 * kTitleButtonWidth;
@@ -271,7 +286,7 @@ void PaperDesignerWindow::keyPressEvent(QKeyEvent* event)
 
 void PaperDesignerWindow::closeEvent(QCloseEvent* event)
 {
-    if (!AskToExit(this)) {
+    if (!ConfirmExit(this)) {
         event->ignore();
         return;
     }
@@ -426,7 +441,8 @@ void PaperDesignerWindow::LoadSelectionIntoPanel()
 
 void RegisterPaperDesigner()
 {
-    RegisterWindowFactory(QStringLiteral("PaperDesignerWindow"), [] {
+    RegisterTextPropertiesDialog();
+    RegisterWindowFactory(kPaperDesignerWindow, [] {
         {
             PaperDesignerWindow designer;
             designer.InitPaperDesigner();

@@ -91,5 +91,6 @@ private:
     int horizontalMaximum_ = 0;
 };
 
-// Lets the start window open the paper designer (start-up calls it once).
+// Lets the start window open the paper designer and the designer open its text
+// dialog by name (start-up calls it once).
 void RegisterPaperDesigner();

@@ -86,7 +86,7 @@ std::optional<TypedSide> ApplyTypedSide(CardElement& element, int side, bool hei
     typed = side;
     if (family != ElementFamily::Picture)
         return result;
-    if (element.Content.startsWith(QLatin1String("QR"))) {
+    if (IsQrElementData(element.Content)) {
         partner = side; // a QR picture stays square, locked or not
         result.partnerChanged = true;
         return result;
@@ -216,7 +216,7 @@ void ElementEditors::EditSide(bool height)
     element.Rect = typed->rect;
     if (typed->partnerChanged) {
         // A QR picture's partner box gets the typed text itself.
-        const bool qr = element.Content.startsWith(QLatin1String("QR"));
+        const bool qr = IsQrElementData(element.Content);
         const int partner = height ? element.Rect.Width : element.Rect.Height;
         WriteBoxFromCode(partnerBox, qr ? box->text() : QString::number(partner));
     }

@@ -7,20 +7,18 @@
 #include "document/canvas.h"
 #include "document/picture.h"
 #include "document/state.h"
-#include "document/textboard.h"
+#include "document/textmeasure.h"
 #include "paper/elementcommands.h"
 #include "paper/placement.h"
 #include "paper/propertydialogs.h"
 #include "platform/dialogs.h"
-#include "shell/dialogstate.h"
 #include "shell/loadedwindows.h"
 #include "shell/placeholders.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 namespace {
-
-const QString kDesignerName = QStringLiteral("PaperDesignerWindow");
 
 TextDialogOpener& Opener()
 {
@@ -33,40 +31,20 @@ void OpenTextDialog()
     if (Opener())
         Opener()();
     else
-        OpenNamedWindow(QStringLiteral("TextPropertiesDialog"));
+        OpenNamedWindow(kTextPropertiesDialog);
 }
 
 // The picture sources over the designer; gDialogBytes and gDialogText hold the answer.
 void RunPictureSources()
 {
-    PictureSourceDialog sources(FindLoadedWindow(kDesignerName));
+    PictureSourceDialog sources(FindLoadedWindow(kPaperDesignerWindow));
     RunModal(sources);
 }
 
 void SayPictureUnreadable()
 {
     ShowMessage(QStringLiteral("无法读取这张图片，请换一张图片。"), QStringLiteral("提示"),
-                FindLoadedWindow(kDesignerName));
-}
-
-// Stand-in for the card's one text-box measuring rule: the widest line plus one pixel
-// a line (two when bold, plus the italic extra when italic), by one line height plus
-// one pixel a line; an empty text measures 0 x 0.
-QSize MeasureInsertedText(const CardElement& element)
-{
-    if (element.Content.isEmpty())
-        return {0, 0};
-    TextBoard board;
-    board.LoadFromElement(element);
-    const QStringList lines = element.Content.split(QStringLiteral("\r\n"));
-    int widest = 0;
-    for (const QString& line : lines)
-        widest = std::max(widest, board.LineWidth(line));
-    double extra = board.Bold() ? 2 : 1;
-    if (board.Italic())
-        extra = std::trunc(extra + gItalicExtraWidth);
-    const int n = int(lines.size());
-    return {int(std::trunc(widest + extra * n)), n * board.LineHeight(element.Content) + n};
+                FindLoadedWindow(kPaperDesignerWindow));
 }
 
 } // namespace
@@ -88,8 +66,7 @@ CardElement TextElementFromStyle(const TextStyle& style)
     e.FontName = style.fontName;
     e.Underline = style.underline == 1;
     e.Strikeout = style.strikeout == 1;
-    const QSize box = MeasureInsertedText(e);
-    e.Rect = {0, 0, box.width(), box.height()};
+    e.Rect = MeasureTextBox(e, gItalicExtraWidth); // at (0, 0)
     return e;
 }
 
@@ -130,7 +107,7 @@ void InsertPictureElement()
         return;
     }
     const QSize size =
-        FitInsertedPicture({e.Rect.Width, e.Rect.Height}, IsBarcodeContent(e.Content), WholeCardRect());
+        FitInsertedPicture({e.Rect.Width, e.Rect.Height}, IsBarcodeElementData(e.Content), WholeCardRect());
     e.Rect.Width = size.width();
     e.Rect.Height = size.height();
     e.Opacity = 100;
@@ -140,7 +117,7 @@ void InsertPictureElement()
 void InsertShapeElement()
 {
     gDialogText.clear();
-    RunShapePropertiesDialog(FindLoadedWindow(kDesignerName));
+    RunShapePropertiesDialog(FindLoadedWindow(kPaperDesignerWindow));
     if (const std::optional<CardElement> shape = ShapeElementFromAnswer(gDialogText))
         PlaceNewElement(*shape);
 }
@@ -153,7 +130,7 @@ void ReplacePicture()
     gDialogBytes.clear();
     gDialogText.clear();
     // A code dialog reached from the sources starts from the code's own data.
-    if (content.startsWith(QLatin1String("QR")) || IsBarcodeContent(content))
+    if (IsQrElementData(content) || IsBarcodeElementData(content))
         gDialogText = content;
     RunPictureSources();
     if (gDialogBytes.isEmpty() || !HasSelectedElement())
@@ -164,8 +141,8 @@ void ReplacePicture()
         SayPictureUnreadable();
         return;
     }
-    replaced.Rect = FitReplacedPicture(old, {replaced.Rect.Width, replaced.Rect.Height},
-                                       IsBarcodeContent(replaced.Content));
+    replaced.Rect =
+        FitReplacedPicture(old, {replaced.Rect.Width, replaced.Rect.Height}, IsBarcodeElementData(replaced.Content));
     CommitSelectedElement(replaced);
     if (CardCanvas* canvas = CurrentCardCanvas())
         canvas->LoadSelectionIntoPanel();

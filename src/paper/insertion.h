@@ -14,7 +14,7 @@ struct TextStyle;
 
 // How the text insert opens the text dialog (modally); it leaves its answer in
 // gTextDialogResult and gTextDialogConfirmed. By default the window registered as
-// "TextPropertiesDialog". Returns the opener it replaced; an empty opener brings the
+// kTextPropertiesDialog (RegisterTextPropertiesDialog). Returns the opener it replaced; an empty opener brings the
 // default back.
 using TextDialogOpener = std::function<void()>;
 TextDialogOpener SetTextDialogOpener(TextDialogOpener opener);

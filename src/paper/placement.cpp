@@ -11,11 +11,6 @@ int Trunc(double value)
 
 } // namespace
 
-bool IsBarcodeContent(const QString& content)
-{
-    return content.startsWith(QLatin1String("TX"));
-}
-
 QSize FitInsertedPicture(QSize pixels, bool barcode, const CardRect& card)
 {
     const double w = pixels.width();

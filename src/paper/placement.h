@@ -20,6 +20,3 @@ CardRect FitReplacedPicture(const CardRect& old, QSize pixels, bool barcode);
 // The six alignments on the card: 1 left, 2 right, 3 top, 4 bottom, 5 centred across,
 // 6 centred down. Only the aligned coordinate changes; any other mode changes nothing.
 CardRect AlignedRect(const CardRect& rect, int mode, const CardRect& card);
-
-// Whether picture element content marks a barcode ("TX...").
-bool IsBarcodeContent(const QString& content);

@@ -10,6 +10,7 @@
 #include "platform/programstate.h"
 #include "shell/colourpopup.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 QString gShapeKindCode;
 int32_t gShapeOrientation = 0;
@@ -116,8 +117,7 @@ QLabel* AddLabel(const QString& name, const QString& text, const QRect& place, Q
 } // namespace
 
 ShapePropertiesDialog::ShapePropertiesDialog(QWidget* parent)
-    : ShapedDialog(QStringLiteral("ShapePropertiesDialog"), QSize(380, 250), kKeyMagenta,
-                   QStringLiteral("插入图形"), parent)
+    : ShapedDialog(kShapePropertiesDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("插入图形"), parent)
 {
     setFont(SongFont(9));
     const struct {
@@ -161,7 +161,7 @@ ShapePropertiesDialog::ShapePropertiesDialog(QWidget* parent)
         button->setGeometry(QRect(padOrigin + cells[digit - 1] * kStep, QSize(kCell, kCell)));
         const QString kind = TriangleKind(digit);
         const QImage face = DrawPadFace(button->size(), kind, 0);
-        button->SetFaces(face, DrawPadFace(button->size(), kind, 1), DrawPadFace(button->size(), kind, 2));
+        button->DrawFaces([kind](QSize size, int state) { return DrawPadFace(size, kind, state); });
         button->setIcon(QIcon(QPixmap::fromImage(face))); // the picture the preview takes
         button->setToolTip(QStringLiteral("外形 %1").arg(digit));
         connect(button, &QAbstractButton::clicked, this, [this, button] { PickShapeOrientation(button); });

@@ -129,16 +129,6 @@ QString ShownText(const QString& text)
 
 } // namespace
 
-QStringList PanelFontFamilies()
-{
-    QStringList families = QFontDatabase::families();
-    for (const QString& face : QFont::substitutions()) {
-        if (!families.contains(face) && !QFont::substitutes(face).isEmpty())
-            families << face;
-    }
-    return families;
-}
-
 QImage DrawPadPicture(int digit)
 {
     QImage picture(kPadCellWidth, kPadCellHeight, QImage::Format_RGB32);
@@ -354,7 +344,7 @@ void PropertyPanel::FillFontList()
 {
     const QSignalBlocker block(fontList);
     fontList->clear();
-    fontList->addItems(PanelFontFamilies());
+    fontList->addItems(InstalledFontFamilies());
     SelectItem(fontList, QStringLiteral("新宋体"));
 }
 
@@ -457,9 +447,8 @@ void PropertyPanel::ShowPicture(const CardElement& element)
     }
     opacityValue->setText(QString::number(opacitySlider->value()));
     rotationValue->setText(QString::number(rotationSlider->value()));
-    const QString head = element.Content.left(2);
-    if (head == QLatin1String("QR") || head == QLatin1String("TX")) {
-        const bool qr = head == QLatin1String("QR");
+    if (IsQrElementData(element.Content) || IsBarcodeElementData(element.Content)) {
+        const bool qr = IsQrElementData(element.Content);
         codeFrame->show();
         codeCaption->setText(qr ? QStringLiteral("二维码信息:") : QStringLiteral("条形码信息:"));
         codeText->setPlainText(ShownText(qr ? DescribeQrElement(element.Content)

@@ -27,10 +27,6 @@ class QSlider;
 class QTabWidget;
 class QWidget;
 
-// The font faces the panel offers: the installed families followed by the Windows
-// faces cards name that are mapped to an installed face ("宋体", "新宋体", ...).
-QStringList PanelFontFamilies();
-
 // The 16 x 15 picture of a triangle orientation pad button (digit 1..8).
 QImage DrawPadPicture(int digit);
 
@@ -50,7 +46,7 @@ public:
     // Builds the panel on tabFrame (选择夹1) over panelArea.
     PropertyPanel(QWidget* tabFrame, const QRect& panelArea);
 
-    // Empties the font list and fills it with PanelFontFamilies(), "新宋体" selected.
+    // Empties the font list and fills it with InstalledFontFamilies(), "新宋体" selected.
     void FillFontList();
     // The picture effects submenu item, shown only while a picture is selected.
     void SetEffectsMenu(QAction* effects) { effectsMenu_ = effects; }

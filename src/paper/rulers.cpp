@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "paper/designerlayout.h"
+#include "platform/fonts.h"
 
 using namespace designer;
 
@@ -26,9 +27,7 @@ QImage DrawRulerPicture(bool horizontal, int zoomPercent, int zeroAt, double dpi
     picture.fill(Qt::white);
     QPainter p(&picture);
     p.setPen(QColor(60, 60, 60));
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(8);
-    p.setFont(font);
+    p.setFont(SongFont(8, false, FontUnit::Pixels));
     const double step = zoomPercent / 10.0; // one card millimetre in canvas pixels
     auto px = [dpi](double units) { return BoardUnitsToPixels(units, dpi); };
     for (int n = 0; n <= 250; ++n) {

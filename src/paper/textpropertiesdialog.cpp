@@ -11,9 +11,10 @@
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "shell/colourpopup.h"
-#include "shell/dialogstate.h"
 #include "shell/loadedwindows.h"
+#include "shell/placeholders.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ int TruncatedNumber(const QString& text)
 }
 
 TextPropertiesDialog::TextPropertiesDialog(QWidget* parent)
-    : ShapedDialog(QStringLiteral("TextPropertiesDialog"), QSize(380, 250), kKeyMagenta, QStringLiteral("文本属性"),
-                   parent)
+    : ShapedDialog(kTextPropertiesDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("文本属性"), parent)
 {
     setFont(SongFont(9));
     Caption(this, QStringLiteral("字体:"), {16, 50, 60, 20});
@@ -99,7 +99,7 @@ void TextPropertiesDialog::FillTextDialogFontList()
 void TextPropertiesDialog::InitTextPropertiesDialog()
 {
     FillTextDialogFontList();
-    if (IsWindowLoaded(QStringLiteral("PaperDesignerWindow"))) {
+    if (IsWindowLoaded(kPaperDesignerWindow)) {
         textTypeCaption_->show();
         textType_->show();
         return;
@@ -151,4 +151,10 @@ void RunTextPropertiesDialog(QWidget* parent)
 {
     TextPropertiesDialog dialog(parent);
     RunModal(dialog);
+}
+
+void RegisterTextPropertiesDialog()
+{
+    RegisterWindowFactory(kTextPropertiesDialog,
+                          [] { RunTextPropertiesDialog(FindLoadedWindow(kPaperDesignerWindow)); });
 }

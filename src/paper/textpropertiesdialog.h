@@ -39,5 +39,8 @@ private:
 
 // Opens the dialog modally.
 void RunTextPropertiesDialog(QWidget* parent = nullptr);
+// Registers the dialog by its name (kTextPropertiesDialog), over the paper designer
+// when that is open; the designer's text insert opens it so.
+void RegisterTextPropertiesDialog();
 // The whole number at the start of a typed number ("12.7" -> 12); 0 for no number.
 int TruncatedNumber(const QString& text);

@@ -146,9 +146,7 @@ void DrawIconShape(QPainter& p, ToolIcon icon, const QColor& c)
 
 QFont CaptionFont(int pixelSize)
 {
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixelSize);
-    return font;
+    return SongFont(pixelSize, false, FontUnit::Pixels);
 }
 
 } // namespace
@@ -272,31 +270,9 @@ QImage DrawToolFace(QSize size, ToolIcon icon, const QString& caption, int state
     return face;
 }
 
-QImage DrawDesignerBackground(QSize size, int titleHeight, const QString& title)
+void DrawDesignerTitle(QImage& picture, const QString& title)
 {
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(kKeyMagenta);
     QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing, false); // the key colour must stay pure
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0, 0, size.width(), size.height()), 12, 12);
-    QLinearGradient ground(0, 0, 0, size.height());
-    ground.setColorAt(0, QColor(238, 243, 250));
-    ground.setColorAt(1, QColor(214, 224, 238));
-    p.fillPath(outline, ground);
-    QPainterPath band;
-    band.addRoundedRect(QRectF(0, 0, size.width(), titleHeight + 12), 12, 12);
-    band = band.intersected([&] {
-        QPainterPath top;
-        top.addRect(QRectF(0, 0, size.width(), titleHeight));
-        return top;
-    }());
-    QLinearGradient bandFill(0, 0, 0, titleHeight);
-    bandFill.setColorAt(0, QColor(58, 118, 190));
-    bandFill.setColorAt(1, QColor(28, 70, 132));
-    p.fillPath(band, bandFill);
-    p.setPen(QColor(22, 58, 110));
-    p.drawPath(outline);
     // Emblem: two overlapping cards.
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(QPen(QColor(255, 255, 255), 1.5));
@@ -308,22 +284,10 @@ QImage DrawDesignerBackground(QSize size, int titleHeight, const QString& title)
     p.drawLine(QPointF(35, 34), QPointF(52, 34));
     p.drawLine(QPointF(35, 40), QPointF(62, 40));
     p.drawLine(QPointF(35, 45), QPointF(58, 45));
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(20);
-    font.setBold(true);
-    p.setFont(font);
+    p.setFont(SongFont(20, true, FontUnit::Pixels));
     p.setPen(Qt::white);
     p.drawText(QRect(84, 12, 380, 30), Qt::AlignLeft | Qt::AlignVCenter, title);
-    font.setPixelSize(12);
-    font.setBold(false);
-    p.setFont(font);
+    p.setFont(SongFont(12, false, FontUnit::Pixels));
     p.setPen(QColor(200, 220, 245));
-    p.drawText(QRect(84, 40, 380, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("纸质名片设计"));
-    p.setRenderHint(QPainter::Antialiasing, false);
-    // Repaint the key colour outside the rounded outline, which antialiasing may have touched.
-    QPainterPath outside;
-    outside.addRect(QRectF(0, 0, size.width(), size.height()));
-    p.fillPath(outside.subtracted(outline), kKeyMagenta);
-    return picture;
+    p.drawText(QRect(84, 40, 380, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("纸质名片设计"));
 }

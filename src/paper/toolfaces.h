@@ -12,9 +12,9 @@ enum class ToolIcon {
     Menu
 };
 
-// Background of the designer window: a rounded body on magenta, a title band of
-// titleHeight pixels with the program's emblem and title.
-QImage DrawDesignerBackground(QSize size, int titleHeight, const QString& title);
+// The program's emblem, title and subtitle, drawn over the title band of the designer's
+// window background (DrawWindowBackground).
+void DrawDesignerTitle(QImage& picture, const QString& title);
 // One face of a tool button: icon above its caption; state 0 normal, 1 hot, 2 pressed.
 // onDark draws for the title band (light caption on the dark band).
 QImage DrawToolFace(QSize size, ToolIcon icon, const QString& caption, int state, bool onDark);

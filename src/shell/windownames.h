@@ -18,6 +18,8 @@ inline const QString kCardSizeDialog = QStringLiteral("CardSizeDialog");
 
 // Designers and the windows they open.
 inline const QString kPaperDesignerWindow = QStringLiteral("PaperDesignerWindow");
+inline const QString kTextPropertiesDialog = QStringLiteral("TextPropertiesDialog");
+inline const QString kShapePropertiesDialog = QStringLiteral("ShapePropertiesDialog");
 inline const QString kECardDesignerWindow = QStringLiteral("ECardDesignerWindow");
 inline const QString kPrintLayoutWindow = QStringLiteral("PrintLayoutWindow");
 inline const QString kManualBatchWindow = QStringLiteral("ManualBatchWindow");

@@ -1,5 +1,6 @@
 #include "designerfixture.h"
 
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 
@@ -8,6 +9,8 @@
 #include "paper/designercommands.h"
 #include "paper/rulers.h"
 #include "paper/toolfaces.h"
+#include "platform/desktop.h"
+#include "platform/fonts.h"
 
 TEST(TypedZoom, OutOfRangeOrNoNumberBecomesHundred)
 {
@@ -257,8 +260,7 @@ TEST(ToolCaptions, LongCaptionsBreakBetweenWholeWordsAndFit)
                 rebuilt += words[word++];
             EXPECT_EQ(rebuilt, line) << face.caption;
         }
-        QFont font(QStringLiteral("宋体"));
-        font.setPixelSize(layout.pixelSize);
+        const QFont font = SongFont(layout.pixelSize, false, FontUnit::Pixels);
         for (const QString& line : lines)
             EXPECT_LE(QFontMetrics(font).horizontalAdvance(line), face.width) << face.caption;
         EXPECT_GE(layout.pixelSize, 8) << face.caption;
@@ -286,4 +288,25 @@ TEST_F(DesignerTest, GripsScrolledOutOfViewAreHidden)
     scroll->setValue(0);
     for (const char* name : {"标签6", "标签2", "标签5", "标签4", "标签3", "标签7", "标签8", "标签9"})
         EXPECT_TRUE(Child(name)->isVisible()) << name;
+}
+
+// 说明书 hands the help page beside the executable to the desktop; with no viewer a
+// "提示" box gives its address.
+TEST_F(DesignerTest, HelpOpensTheHelpPageOrSaysWhereItLies)
+{
+    Open({});
+    QList<QUrl> tried;
+    const ScopedHook<AddressOpener> noViewer(AddressOpenerHook(), [&](const QUrl& url) {
+        tried << url;
+        return false;
+    });
+    ScriptedAnswers answers;
+    window->findChild<QAbstractButton*>(QStringLiteral("超级按钮3"))->click();
+    ASSERT_EQ(tried.size(), 1);
+    const QString page = tried[0].toLocalFile();
+    EXPECT_TRUE(page.endsWith(QStringLiteral("help/index.html"))) << page.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(page));
+    ASSERT_EQ(answers.asked.size(), 1);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("提示"));
+    EXPECT_TRUE(answers.asked[0].text.contains(page));
 }

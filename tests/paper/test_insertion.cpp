@@ -2,9 +2,17 @@
 #include "designerfixture.h"
 #include "pictures.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include "document/textmeasure.h"
 #include "paper/insertion.h"
-#include "shell/dialogstate.h"
+#include "paper/textpropertiesdialog.h"
 #include "shell/placeholders.h"
+#include "shell/state.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -200,6 +208,96 @@ TEST_F(InsertionTest, AnEmptyTextMeasuresNothingAndDrawsNothing)
     ASSERT_EQ(ElementCount(), 1);
     EXPECT_EQ(ElementAt(1).Rect, (CardRect{0, 0, 0, 0}));
     EXPECT_EQ(Pixel(0, 0), kWhite);
+}
+
+// The text button opens the registered text dialog itself, in paper mode.
+class RealTextDialogTest : public InsertionTest {
+protected:
+    void SetUp() override
+    {
+        InsertionTest::SetUp();
+        RegisterTextPropertiesDialog();
+    }
+    // Presses 插入文字 and answers the dialog: fill may change it, then 确认 or 取消.
+    QString InsertThroughDialog(bool confirm, const std::function<void(QDialog&)>& fill = {})
+    {
+        ScriptedAnswers answers;
+        QString shown;
+        answers.HandleModal([&](QDialog& dialog) {
+            shown = dialog.objectName();
+            EXPECT_FALSE(dialog.findChild<QComboBox*>(QStringLiteral("组合框3"))->isHidden());
+            EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框1"))->text(), QStringLiteral("38"));
+            if (fill)
+                fill(dialog);
+            dialog.findChild<QAbstractButton*>(confirm ? QStringLiteral("超级按钮1") : QStringLiteral("超级按钮3"))
+                ->click();
+            return dialog.result();
+        });
+        QTest::mouseClick(Button("超级按钮4"), Qt::LeftButton);
+        return shown;
+    }
+    int PanelPage() const { return Child<QTabWidget>("选择夹2")->currentIndex(); }
+};
+
+TEST_F(RealTextDialogTest, TheDialogsDefaultsInsertASelectedTextOnTop)
+{
+    Open({Box(100, 100, 200, 100)}, 100);
+    const int undoBefore = gUndoPosition;
+    EXPECT_EQ(InsertThroughDialog(true), kTextPropertiesDialog);
+    EXPECT_EQ(gDialogBytes, QByteArray(1, '\x01'));
+    ASSERT_EQ(ElementCount(), 2);
+    EXPECT_EQ(gSelectedElement, 2);
+    const CardElement& e = ElementAt(2);
+    EXPECT_EQ(e.Kind, QStringLiteral("文本"));
+    EXPECT_EQ(e.Content, QString());
+    EXPECT_EQ(e.FontSize, 38);
+    EXPECT_EQ(e.FontName, QStringLiteral("新宋体"));
+    EXPECT_EQ(e.FontStyle, QStringLiteral("正常"));
+    EXPECT_EQ(e.Category, QStringLiteral("其他"));
+    EXPECT_EQ(e.Colour, 0);
+    EXPECT_EQ(e.Rect, (CardRect{0, 0, 0, 0})); // an empty text measures nothing
+    EXPECT_EQ(PanelPage(), 1);                 // the text page
+    EXPECT_EQ(Child<QLineEdit>("编辑框6")->text(), QStringLiteral("38"));
+    EXPECT_EQ(gUndoPosition, undoBefore + 1);
+    QTest::mouseClick(Button("超级按钮15"), Qt::LeftButton);
+    EXPECT_EQ(ElementCount(), 1);
+}
+
+TEST_F(RealTextDialogTest, ATypedTextGetsItsMeasuredBoxAndCancelInsertsNothing)
+{
+    Open({}, 100);
+    InsertThroughDialog(true, [](QDialog& dialog) {
+        dialog.findChild<QPlainTextEdit*>(QStringLiteral("编辑框2"))->setPlainText(QStringLiteral("张三\n经理"));
+    });
+    ASSERT_EQ(ElementCount(), 1);
+    const CardElement& e = ElementAt(1);
+    EXPECT_EQ(e.Content, QStringLiteral("张三\r\n经理"));
+    EXPECT_EQ(e.Rect, MeasureTextBox(e, gItalicExtraWidth));
+    EXPECT_EQ(e.Rect.Left, 0);
+    EXPECT_EQ(e.Rect.Top, 0);
+    EXPECT_GT(e.Rect.Height, 2 * 38);
+    ExpectGripsAround(e.Rect);
+
+    const int undoBefore = gUndoPosition;
+    InsertThroughDialog(false);
+    EXPECT_TRUE(gDialogBytes.isEmpty());
+    EXPECT_EQ(ElementCount(), 1);
+    EXPECT_EQ(gUndoPosition, undoBefore);
+}
+
+TEST_F(InsertionTest, ThePanelsChangePictureButtonReplacesTheSelectedPicture)
+{
+    Open({PictureElement(PictureBytes({300, 100}, kRed), {40, 20, 300, 100})}, 100);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(100, 50));
+    ASSERT_EQ(gSelectedElement, 1);
+    {
+        ScriptedAnswers answers;
+        AnswerPictureSource(answers, PictureBytes({600, 200}, kBlue));
+        QTest::mouseClick(Child<QAbstractButton>("按钮888"), Qt::LeftButton);
+    }
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{40, 20, 300, 100}));
+    EXPECT_EQ(ElementAt(1).FontName, QStringLiteral("600;200"));
+    EXPECT_EQ(Pixel(100, 50), kBlue);
 }
 
 TEST_F(InsertionTest, ReplacedPicturesAreFittedIntoTheOldPlace)

@@ -1,4 +1,5 @@
-// Pictures of the shape dialog and the processing menu for looking at them by eye:
+// Pictures of the designer with a text selected, the shape dialog and the processing
+// menu for looking at them by eye:
 // runs only when CARD_SCREENSHOT_DIR names a folder, on a real screen (xvfb-run with
 // QT_QPA_PLATFORM=xcb).
 #include "designerfixture.h"
@@ -7,6 +8,10 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+
+#include "document/elementbuilders.h"
+#include "document/textmeasure.h"
+#include "shell/state.h"
 
 namespace {
 
@@ -62,4 +67,19 @@ TEST_F(DesignerTest, PaperScreensShapeDialogAndProcessingMenu)
     mirror->hide();
     effects->hide();
     menu->hide();
+}
+
+TEST_F(DesignerTest, PaperScreensDesignerWithATextSelected)
+{
+    if (qEnvironmentVariableIsEmpty("CARD_SCREENSHOT_DIR"))
+        GTEST_SKIP() << "set CARD_SCREENSHOT_DIR to write the pictures";
+    CardElement name = MakeTextElement({120, 90, 0, 0}, QStringLiteral("张三\r\n总经理"), TextAlignment::Left,
+                                       QStringLiteral("宋体"), 28, QStringLiteral("粗体"), 0x202020);
+    name.Category = QStringLiteral("姓名");
+    name.Rect = MeasureTextBox(name, gItalicExtraWidth);
+    Open({Box(0, 0, 900, 120, 0xCC6633), name});
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(70, 55));
+    ASSERT_EQ(gSelectedElement, 2);
+    QTest::qWait(100);
+    window->grab().save(ShotPath(QStringLiteral("paper_designer_text")));
 }

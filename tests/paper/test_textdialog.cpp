@@ -8,8 +8,8 @@
 #include "answers.h"
 #include "paper/textpropertiesdialog.h"
 #include "shell/colourpopup.h"
-#include "shell/dialogstate.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 #include "testsupport.h"
 
 class TextDialog : public StateTest {
@@ -58,9 +58,14 @@ TEST_F(TextDialog, TheSizeIsTheTypedNumberTruncated)
         const char* typed;
         int size;
     } cases[] = {{"12.7", 12}, {"abc", 0}, {"", 0}, {"36", 36}};
-    for (const auto& c : cases) {
-        Run([&c](QDialog& dialog) { In<QLineEdit>(dialog, "编辑框1")->setText(QString::fromUtf8(c.typed)); }, true);
-        EXPECT_EQ(gTextDialogResult.fontSize, c.size) << c.typed;
+    // Creating a text, and adjusting one preloaded at size 24 (gEditExisting 1).
+    for (const int editExisting : {0, 1}) {
+        for (const auto& c : cases) {
+            gEditExisting = editExisting;
+            gTextDialogResult.fontSize = 24;
+            Run([&c](QDialog& dialog) { In<QLineEdit>(dialog, "编辑框1")->setText(QString::fromUtf8(c.typed)); }, true);
+            EXPECT_EQ(gTextDialogResult.fontSize, c.size) << c.typed << " editing " << editExisting;
+        }
     }
 }
 
@@ -90,6 +95,8 @@ TEST_F(TextDialog, EditModePreloadsAndCancelLeavesTheResult)
     gDialogBytes = QByteArray("old");
     Run([](QDialog& dialog) {
         EXPECT_TRUE(gDialogBytes.isEmpty());
+        EXPECT_TRUE(In<QComboBox>(dialog, "组合框3")->isHidden()); // no text type outside the paper designer
+        EXPECT_TRUE(In<QWidget>(dialog, "标签11")->isHidden());
         EXPECT_EQ(In<QPlainTextEdit>(dialog, "编辑框2")->toPlainText(), QStringLiteral("A\nB"));
         EXPECT_EQ(In<QComboBox>(dialog, "组合框1")->currentText(), QStringLiteral("新宋体"));
         EXPECT_EQ(In<QLineEdit>(dialog, "编辑框1")->text(), QStringLiteral("24"));
@@ -108,7 +115,7 @@ TEST_F(TextDialog, EditModePreloadsAndCancelLeavesTheResult)
 TEST_F(TextDialog, ThePaperDesignerGetsSize38AndTheTextType)
 {
     QWidget paper;
-    paper.setObjectName(QStringLiteral("PaperDesignerWindow"));
+    paper.setObjectName(kPaperDesignerWindow);
     paper.show();
     Run([](QDialog& dialog) {
         EXPECT_FALSE(In<QComboBox>(dialog, "组合框3")->isHidden());

@@ -17,7 +17,6 @@
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "shell/colourpopup.h"
-#include "shell/dialogstate.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
 

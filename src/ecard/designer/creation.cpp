@@ -13,7 +13,6 @@
 #include "platform/colour.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
-#include "shell/dialogstate.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
 

@@ -16,7 +16,6 @@
 #include "ecard/designer/windowshapes.h"
 #include "platform/dialogs.h"
 #include "shell/colourpopup.h"
-#include "shell/dialogstate.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
 

@@ -14,7 +14,6 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/settings.h"
-#include "shell/dialogstate.h"
 #include "shell/loadedwindows.h"
 #include "shell/projectfiles.h"
 #include "shell/state.h"

@@ -21,7 +21,6 @@
 #include "ecard/runtime/runtimestate.h"
 #include "ecard/runtime/virtualpath.h"
 #include "platform/textcodec.h"
-#include "shell/dialogstate.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
 

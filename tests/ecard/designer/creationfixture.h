@@ -15,7 +15,6 @@
 #include "ecard/designer/propertiesdialog.h"
 #include "ecardfixture.h"
 #include "platform/imagebytes.h"
-#include "shell/dialogstate.h"
 #include "shell/state.h"
 
 class CreationTest : public ECardTest {

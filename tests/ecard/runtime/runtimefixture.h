@@ -11,7 +11,6 @@
 #include "platform/files.h"
 #include "shell/placeholders.h"
 #include "shell/state.h"
-#include "shell/dialogstate.h"
 
 class RuntimeTest : public ECardTest {
 protected:

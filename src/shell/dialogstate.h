@@ -1,2 +1,0 @@
-#pragma once
-#include "shell/state.h" // compat: remove when paper adopts
