@@ -29,6 +29,7 @@
 #include "shell/placeholders.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
+#include "shell/windownames.h"
 
 
 namespace {
@@ -96,7 +97,7 @@ void FreeDatabaseBatchState()
 }
 
 DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent)
-    : ShapedDialog(QStringLiteral("DatabaseBatchWindow"), QSize(381, 600), kKeyMagenta,
+    : ShapedDialog(kDatabaseBatchWindow, QSize(381, 600), kKeyMagenta,
                    QStringLiteral("数据库批量制作"), parent),
       scratch_(120, 100, QImage::Format_RGB32)
 {
@@ -388,7 +389,7 @@ void DatabaseBatchWindow::PrintAllRecords()
     ShapedDialog::accept();
     gPrintList.insert(gPrintList.end(), std::make_move_iterator(cards.begin()),
                       std::make_move_iterator(cards.end()));
-    OpenNamedWindow(QStringLiteral("PrintLayoutWindow"));
+    OpenNamedWindow(kPrintLayoutWindow);
 }
 
 void DatabaseBatchWindow::CancelDatabaseBatch()
@@ -594,13 +595,13 @@ void RunDatabaseBatchWindow()
 
 void RegisterDatabaseBatchWindows()
 {
-    RegisterWindowFactory(QStringLiteral("DatabaseLoginDialog"), [] {
+    RegisterWindowFactory(kDatabaseLoginDialog, [] {
         DatabaseLoginDialog dialog;
         RunModal(dialog);
     });
-    RegisterWindowFactory(QStringLiteral("TableChooserDialog"), [] {
+    RegisterWindowFactory(kTableChooserDialog, [] {
         TableChooserDialog dialog;
         RunModal(dialog);
     });
-    RegisterWindowFactory(QStringLiteral("DatabaseBatchWindow"), &RunDatabaseBatchWindow);
+    RegisterWindowFactory(kDatabaseBatchWindow, &RunDatabaseBatchWindow);
 }

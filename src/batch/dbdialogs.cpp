@@ -10,6 +10,7 @@
 #include "shell/placeholders.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
+#include "shell/windownames.h"
 
 namespace {
 const QString kLoginFailed = QStringLiteral("连接失败,请确认您输入的信息是正确的");
@@ -38,7 +39,7 @@ bool ListDatabaseTables(const QString& accessPath, QStringList* tables, QString*
 }
 
 DatabaseLoginDialog::DatabaseLoginDialog(QWidget* parent)
-    : ShapedDialog(QStringLiteral("DatabaseLoginDialog"), QSize(380, 250), kKeyMagenta,
+    : ShapedDialog(kDatabaseLoginDialog, QSize(380, 250), kKeyMagenta,
                    QStringLiteral("连接数据库服务器"), parent)
 {
     setFont(SongFont(9));
@@ -85,11 +86,11 @@ void DatabaseLoginDialog::ConfirmServerLogin()
     gSqlServerLogin = login;
     gDialogText.clear();
     accept();
-    OpenNamedWindow(QStringLiteral("TableChooserDialog"));
+    OpenNamedWindow(kTableChooserDialog);
 }
 
 TableChooserDialog::TableChooserDialog(QWidget* parent)
-    : ShapedDialog(QStringLiteral("TableChooserDialog"), QSize(380, 299), kKeyMagenta,
+    : ShapedDialog(kTableChooserDialog, QSize(380, 299), kKeyMagenta,
                    QStringLiteral("选择数据表"), parent)
 {
     setFont(SongFont(9));
@@ -120,7 +121,7 @@ void TableChooserDialog::ConfirmTableChoice()
         return;
     gTableName = item->text();
     accept();
-    OpenNamedWindow(QStringLiteral("DatabaseBatchWindow"));
+    OpenNamedWindow(kDatabaseBatchWindow);
 }
 
 void TableChooserDialog::CancelTableChoice()

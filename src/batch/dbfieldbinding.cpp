@@ -18,6 +18,7 @@
 #include "shell/pickers.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
+#include "shell/windownames.h"
 
 namespace {
 const QString kNone = QStringLiteral("[无]");
@@ -58,7 +59,7 @@ QComboBox* MakeFieldList(const QString& name, const QRect& place, QWidget* paren
 } // namespace
 
 FieldBindingDialog::FieldBindingDialog(const RecordSet* records, QWidget* parent)
-    : ShapedDialog(QStringLiteral("FieldBindingDialog"), QSize(380, 251 + kTitleBand), kKeyMagenta,
+    : ShapedDialog(kFieldBindingDialog, QSize(380, 251 + kTitleBand), kKeyMagenta,
                    QStringLiteral("编辑连接信息"), parent),
       records_(records)
 {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <QImage>
 #include <QPainter>
-#include <algorithm>
 
 #include "document/element.h"
 #include "platform/colour.h"

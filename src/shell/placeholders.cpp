@@ -95,7 +95,7 @@ NamedEntry StandIn(const QString& name)
 {
     if (name == QLatin1String("PaperDesignerWindow"))
         return StandInPaperDesigner;
-    if (name == QLatin1String("ECardDesignerWindow"))
+    if (name == kECardDesignerWindow)
         return StandInECardDesigner;
     if (name == QLatin1String("AddPage"))
         return [] { ++standInPages; };

@@ -183,17 +183,12 @@ PictureButton::PictureButton(const QString& objectName, QWidget* parent) : QAbst
     setCursor(Qt::PointingHandCursor);
 }
 
-void PictureButton::SetFaces(const QImage& normal, const QImage& hot, const QImage& pressed)
-{
-    normal_ = normal;
-    hot_ = hot;
-    pressed_ = pressed;
-    update();
-}
-
 void PictureButton::DrawFaces(const FaceDrawer& draw)
 {
-    SetFaces(draw(size(), 0), draw(size(), 1), draw(size(), 2));
+    normal_ = draw(size(), 0);
+    hot_ = draw(size(), 1);
+    pressed_ = draw(size(), 2);
+    update();
 }
 
 // shown is the part of the face that lies inside the window; the card is drawn there.

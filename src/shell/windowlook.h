@@ -73,9 +73,6 @@ public:
     // button's size, state 0 normal, 1 hot (pointer over it), 2 pressed.
     using FaceDrawer = std::function<QImage(QSize size, int state)>;
     void DrawFaces(const FaceDrawer& draw);
-    // The three faces as pictures already drawn; only the electronic designer's tool
-    // strip still hands them in so (compat: remove when the electronic designer adopts).
-    void SetFaces(const QImage& normal, const QImage& hot, const QImage& pressed);
     // Draws the three faces of a choice button: an emblem letter or glyph over a caption,
     // inside the part of the button that lies within its window. Call it once the
     // button has its place.

@@ -27,6 +27,7 @@ inline const QString kDatabaseBatchWindow = QStringLiteral("DatabaseBatchWindow"
 inline const QString kDatabaseLoginDialog = QStringLiteral("DatabaseLoginDialog");
 inline const QString kDatabaseSourceDialog = QStringLiteral("DatabaseSourceDialog");
 inline const QString kTableChooserDialog = QStringLiteral("TableChooserDialog");
+inline const QString kFieldBindingDialog = QStringLiteral("FieldBindingDialog");
 inline const QString kBatchSourceDialog = QStringLiteral("BatchSourceDialog");
 inline const QString kBarcodeDialog = QStringLiteral("BarcodeDialog");
 inline const QString kQrCodeDialog = QStringLiteral("QrCodeDialog");

@@ -125,7 +125,9 @@ QAbstractButton* ECardDesignerWindow::AddPictureButton(QWidget* parent, const ch
     button->setText(caption);
     button->setToolTip(caption);
     const DesignerFaces faces = DrawDesignerButtonFaces(place.size(), DesignerIcon(icon), caption, onDark);
-    button->SetFaces(faces.normal, faces.hot, faces.pressed);
+    button->DrawFaces([faces](QSize, int state) {
+        return state == 2 ? faces.pressed : state == 1 ? faces.hot : faces.normal;
+    });
     return button;
 }
 
