@@ -36,10 +36,11 @@ RecordSet EmployeesRepeated(int count, bool distinct = false)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("nwind.mdb"));
     // The Access fixture of the tests, beside this source's folder.
-    QFile::copy(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tests/fixtures/nwind.mdb")), path);
+    QFile::copy(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tests/fixtures/nwind.mdb")),
+                path);
     OdbcDataSource source({path, {}});
-    std::unique_ptr<RecordSet> employees = source.Open(nullptr) ? source.OpenTable(QStringLiteral("Employees"), nullptr)
-                                                                 : nullptr;
+    std::unique_ptr<RecordSet> employees =
+        source.Open(nullptr) ? source.OpenTable(QStringLiteral("Employees"), nullptr) : nullptr;
     if (!employees)
         return {};
     std::vector<FieldInfo> fields;
@@ -92,7 +93,6 @@ void BuildDesign()
                  Picture(barcode, QStringLiteral("TX;1;0;60;18;$CODE 39"), {200, 340, 600, 180}),
                  Picture(maker.MakePicture(350, 350, 0), qrData, {640, 20, 240, 240})};
 }
-
 
 // Opens the batch window over the repeated table with every element bound.
 std::unique_ptr<DatabaseBatchWindow> OpenBatch(int records, bool distinct = false)

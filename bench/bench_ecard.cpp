@@ -14,9 +14,9 @@
 #include "ecard/designer/designerwindow.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
+#include "samplecard.h"
 #include "shell/colourpopup.h"
 #include "shell/state.h"
-#include "samplecard.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <QRandomGenerator>
 
-#include "ecard/runtime/ecardfile.h"
 #include "ecard/designer/packedlist.h"
+#include "ecard/runtime/ecardfile.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ ECardSnapshot Card()
             random.fillRange(reinterpret_cast<quint32*>(row.bytes.data()), row.bytes.size() / 4);
         } else {
             row.texts = EncodeFieldList({QStringLiteral("宋体"), QStringLiteral("假"), QStringLiteral("假"),
-                                                  QStringLiteral("真"), QStringLiteral("假"), QStringLiteral("9"),
-                                                  QStringLiteral("张三"), QStringLiteral("255")});
+                                         QStringLiteral("真"), QStringLiteral("假"), QStringLiteral("9"),
+                                         QStringLiteral("张三"), QStringLiteral("255")});
         }
         s.components.append(row);
     }

@@ -9,13 +9,13 @@
 #include <random>
 
 #include "document/paperproject.h"
-#include "shell/projectfiles.h"
 #include "document/state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
+#include "shell/projectfiles.h"
 
 namespace {
 

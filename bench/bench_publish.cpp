@@ -20,7 +20,8 @@ PublishEntryList ManyEntries(int count, const QString& diskFolder)
     PublishEntryList entries;
     for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("文件%1.txt").arg(i);
-        entries.append({QStringLiteral("资料\\") + name + QLatin1Char('\\'), 1, diskFolder + QLatin1Char('/') + name, 0});
+        entries.append(
+            {QStringLiteral("资料\\") + name + QLatin1Char('\\'), 1, diskFolder + QLatin1Char('/') + name, 0});
     }
     return entries;
 }

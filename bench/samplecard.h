@@ -32,7 +32,8 @@ inline QByteArray Photo(int w, int h, const char* format)
     return ImageToBytes(image, format);
 }
 
-inline CardElement Text(CardRect rect, const QString& content, TextAlignment alignment, int points, const QString& style)
+inline CardElement Text(CardRect rect, const QString& content, TextAlignment alignment, int points,
+                        const QString& style)
 {
     return MakeTextElement(rect, content, alignment, QStringLiteral("宋体"), points, style, 0x202020);
 }

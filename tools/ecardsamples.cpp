@@ -6,13 +6,12 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "ecard/runtime/ecardfile.h"
 #include "ecard/designer/packedlist.h"
+#include "ecard/runtime/ecardfile.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 
 namespace {
-
 
 QString Entry(const QStringList& fields)
 {
@@ -46,15 +45,15 @@ ECardRow Row(const QString& kind, const QString& name, int page, QRect r, const 
 ECardRow Label(const QString& name, int page, QRect r, const QString& caption, int size, bool bold, int bgr)
 {
     return Row(QStringLiteral("2"), name, page, r,
-               EncodeFieldList({QStringLiteral("宋体"), FlagText(false), FlagText(false), FlagText(bold), FlagText(false),
-                            QString::number(size), caption, QString::number(bgr)}));
+               EncodeFieldList({QStringLiteral("宋体"), FlagText(false), FlagText(false), FlagText(bold),
+                                FlagText(false), QString::number(size), caption, QString::number(bgr)}));
 }
 
 ECardRow Button(const QString& name, int page, QRect r, const QString& caption, const QString& actions)
 {
     return Row(QStringLiteral("4"), name, page, r,
                EncodeFieldList({caption, QStringLiteral("宋体"), QStringLiteral("9"), FlagText(false), FlagText(false),
-                            FlagText(false), FlagText(false)}),
+                                FlagText(false), FlagText(false)}),
                actions);
 }
 
@@ -62,7 +61,7 @@ ECardRow Shape(const QString& name, int page, QRect r, int fill, int line)
 {
     return Row(QStringLiteral("6"), name, page, r,
                EncodeFieldList({QStringLiteral("2"), QString::number(fill), QString::number(line), QStringLiteral("0"),
-                            QStringLiteral("1"), QStringLiteral("1")}));
+                                QStringLiteral("1"), QStringLiteral("1")}));
 }
 
 QByteArray Banner(QSize size, QColor from, QColor to)
@@ -95,8 +94,8 @@ ECardSnapshot Business()
             Banner({414, 60}, QColor(30, 70, 140), QColor(90, 150, 220))),
         Label(QStringLiteral("文字:1"), 1, {20, 76, 200, 24}, QStringLiteral("张明  市场总监"), 14, true, 0x6E3F1E),
         Label(QStringLiteral("文字:2"), 1, {20, 110, 300, 60},
-              QStringLiteral("电话:021-5555 0123\r\n邮箱:zhangming@example.com\r\n地址:上海市浦东新区世纪大道100号"),
-              9, false, 0x333333),
+              QStringLiteral("电话:021-5555 0123\r\n邮箱:zhangming@example.com\r\n地址:上海市浦东新区世纪大道100号"), 9,
+              false, 0x333333),
         Button(QStringLiteral("按钮:1"), 1, {300, 200, 90, 28}, QStringLiteral("公司简介"),
                Actions({Entry({QStringLiteral("页面跳转"), QStringLiteral("第2页")})})),
         Label(QStringLiteral("文字:3"), 2, {20, 76, 380, 80},
@@ -105,8 +104,8 @@ ECardSnapshot Business()
                Actions({Entry({QStringLiteral("页面跳转"), QStringLiteral("上一页")})})),
         Row(QStringLiteral("7"), QStringLiteral("超链接:1"), -1, {20, 206, 200, 18},
             EncodeFieldList({QStringLiteral("给我写信"), QString::number(0xFF0000), QString::number(0xF7EFE6),
-                         QStringLiteral("9"), QStringLiteral("0"),
-                         QStringLiteral("zhangming@example.com?subject=您好&Body=张先生:%0d")})),
+                             QStringLiteral("9"), QStringLiteral("0"),
+                             QStringLiteral("zhangming@example.com?subject=您好&Body=张先生:%0d")})),
     };
     return s;
 }
@@ -122,13 +121,12 @@ ECardSnapshot Greeting()
     s.window = MakeWindowRow(w);
     s.components = {
         Shape(QStringLiteral("外形框:1"), -1, {10, 10, 354, 200}, 0x3030C0, 0x20A0E0),
-        Label(QStringLiteral("文字:1"), 1, {40, 50, 300, 40}, QStringLiteral("恭贺新禧 万事如意"), 18, true,
-              0x40D0FF),
+        Label(QStringLiteral("文字:1"), 1, {40, 50, 300, 40}, QStringLiteral("恭贺新禧 万事如意"), 18, true, 0x40D0FF),
         Row(QStringLiteral("5"), QStringLiteral("编辑框:1"), 1, {40, 120, 180, 22},
             EncodeFieldList({FlagText(false), QStringLiteral("写下您的祝福"), QStringLiteral("0")})),
         Button(QStringLiteral("按钮:1"), 1, {230, 120, 90, 24}, QStringLiteral("送出祝福"),
-               Actions({Entry({QStringLiteral("弹出信息框"), QStringLiteral("谢谢"),
-                               QStringLiteral("您的祝福:[编辑框:1]")})})),
+               Actions({Entry(
+                   {QStringLiteral("弹出信息框"), QStringLiteral("谢谢"), QStringLiteral("您的祝福:[编辑框:1]")})})),
     };
     return s;
 }

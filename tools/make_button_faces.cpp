@@ -43,9 +43,11 @@ QImage DrawFace(QColor base, int face)
     for (int y = 0; y < out.height(); ++y) {
         for (int x = 0; x < out.width(); ++x) {
             const QRgb c = shape.pixel(x, y);
-            out.setPixel(x, y, qAlpha(c) < 128 ? kKey : qRgb(qRed(c) * 255 / qMax(1, qAlpha(c)),
-                                                              qGreen(c) * 255 / qMax(1, qAlpha(c)),
-                                                              qBlue(c) * 255 / qMax(1, qAlpha(c))));
+            out.setPixel(x, y,
+                         qAlpha(c) < 128
+                             ? kKey
+                             : qRgb(qRed(c) * 255 / qMax(1, qAlpha(c)), qGreen(c) * 255 / qMax(1, qAlpha(c)),
+                                    qBlue(c) * 255 / qMax(1, qAlpha(c))));
         }
     }
     return out;
@@ -68,8 +70,8 @@ bool WriteGif(const QImage& picture, const QString& path)
     if (!file)
         return false;
     ColorMapObject* map = GifMakeMapObject(1 << bits, colours.data());
-    bool ok = map && EGifPutScreenDesc(file, picture.width(), picture.height(), bits, 0, map) == GIF_OK
-        && EGifPutImageDesc(file, 0, 0, picture.width(), picture.height(), false, nullptr) == GIF_OK;
+    bool ok = map && EGifPutScreenDesc(file, picture.width(), picture.height(), bits, 0, map) == GIF_OK &&
+              EGifPutImageDesc(file, 0, 0, picture.width(), picture.height(), false, nullptr) == GIF_OK;
     for (int y = 0; ok && y < indexed.height(); ++y)
         ok = EGifPutLine(file, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
     GifFreeMapObject(map);

@@ -13,11 +13,11 @@
 #include "document/picture.h"
 #include "document/state.h"
 #include "document/textmeasure.h"
+#include "ecardsamples.h"
 #include "platform/colour.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/imagebytes.h"
-#include "ecardsamples.h"
 
 namespace {
 
@@ -92,21 +92,25 @@ std::vector<Sample> Samples()
     const QColor navy(24, 58, 112), grey(90, 90, 90), teal(20, 120, 110), orange(222, 112, 36);
     std::vector<Sample> samples;
 
-    samples.push_back({QStringLiteral("商务经典"), QStringLiteral("蓝色商务"), kCardSize90x55,
-                       {Shape(kKindRectangle, {0, 0, 900, 120}, navy),
-                        Shape(kKindRectangle, {0, 120, 900, 8}, orange),
-                        Text({60, 30, 800, 64}, kOther, QStringLiteral("远航科技有限公司"), 28, true, Qt::white),
-                        Text({60, 165, 500, 80}, kName, QStringLiteral("张明远"), 40, true, navy),
-                        Text({60, 252, 400, 44}, kOther, QStringLiteral("销售总监"), 20, false, grey),
-                        Text({60, 325, 800, 120}, kContact,
-                             QStringLiteral("电话: 010-6688 1234\r\n手机: 138 0013 8000\r\n邮箱: zhang@yuanhang.example"),
-                             16, false, grey),
-                        Text({60, 470, 800, 44}, kAddress, QStringLiteral("北京市海淀区知春路 88 号 远航大厦 12 层"),
-                             14, false, grey)}});
+    samples.push_back(
+        {QStringLiteral("商务经典"),
+         QStringLiteral("蓝色商务"),
+         kCardSize90x55,
+         {Shape(kKindRectangle, {0, 0, 900, 120}, navy), Shape(kKindRectangle, {0, 120, 900, 8}, orange),
+          Text({60, 30, 800, 64}, kOther, QStringLiteral("远航科技有限公司"), 28, true, Qt::white),
+          Text({60, 165, 500, 80}, kName, QStringLiteral("张明远"), 40, true, navy),
+          Text({60, 252, 400, 44}, kOther, QStringLiteral("销售总监"), 20, false, grey),
+          Text({60, 325, 800, 120}, kContact,
+               QStringLiteral("电话: 010-6688 1234\r\n手机: 138 0013 8000\r\n邮箱: zhang@yuanhang.example"), 16, false,
+               grey),
+          Text({60, 470, 800, 44}, kAddress, QStringLiteral("北京市海淀区知春路 88 号 远航大厦 12 层"), 14, false,
+               grey)}});
 
     QString memberCode = QStringLiteral("VIP20240815");
     const QByteArray barcode = Barcode(memberCode, 40, 10);
-    samples.push_back({QStringLiteral("商务经典"), QStringLiteral("条码会员卡"), kCardSize90x54,
+    samples.push_back({QStringLiteral("商务经典"),
+                       QStringLiteral("条码会员卡"),
+                       kCardSize90x54,
                        {Shape(kKindRectangle, {0, 0, 900, 540}, QColor(250, 246, 236)),
                         Shape(kKindEllipse, {640, -160, 420, 420}, orange, 200),
                         Text({50, 36, 560, 76}, kOther, QStringLiteral("悦享会员卡"), 36, true, QColor(120, 60, 20)),
@@ -118,39 +122,43 @@ std::vector<Sample> Samples()
                         Text({420, 470, 440, 44}, kAddress, QStringLiteral("上海市徐汇区漕溪北路 18 号"), 14, false,
                              grey, TextAlignment::Right)}});
 
-    samples.push_back({QStringLiteral("商务经典"), QStringLiteral("圆形标志"), kCardSize90x55,
-                       {Shape(kKindEllipse, {60, 60, 150, 150}, navy),
-                        Shape(TriangleKind(1), {95, 100, 80, 70}, Qt::white),
-                        Text({250, 70, 620, 64}, kOther, QStringLiteral("恒信律师事务所"), 32, true, navy),
-                        Text({250, 145, 600, 40}, kOther, QStringLiteral("HENGXIN LAW FIRM"), 14, false, grey),
-                        Shape(kKindRectangle, {60, 260, 780, 4}, navy),
-                        Text({60, 288, 600, 64}, kName, QStringLiteral("王立诚  律师"), 30, true, QColor(30, 30, 30)),
-                        Text({60, 385, 800, 110}, kContact,
-                             QStringLiteral("电话: 020-3888 6600    手机: 139 2233 4455\r\n地址: 广州市天河区珠江新城华夏路 10 号"),
-                             16, false, grey)}});
+    samples.push_back(
+        {QStringLiteral("商务经典"),
+         QStringLiteral("圆形标志"),
+         kCardSize90x55,
+         {Shape(kKindEllipse, {60, 60, 150, 150}, navy), Shape(TriangleKind(1), {95, 100, 80, 70}, Qt::white),
+          Text({250, 70, 620, 64}, kOther, QStringLiteral("恒信律师事务所"), 32, true, navy),
+          Text({250, 145, 600, 40}, kOther, QStringLiteral("HENGXIN LAW FIRM"), 14, false, grey),
+          Shape(kKindRectangle, {60, 260, 780, 4}, navy),
+          Text({60, 288, 600, 64}, kName, QStringLiteral("王立诚  律师"), 30, true, QColor(30, 30, 30)),
+          Text({60, 385, 800, 110}, kContact,
+               QStringLiteral("电话: 020-3888 6600    手机: 139 2233 4455\r\n地址: 广州市天河区珠江新城华夏路 10 号"),
+               16, false, grey)}});
 
-    samples.push_back({QStringLiteral("简约清新"), QStringLiteral("绿色简约"), kCardSize90x55,
-                       {Shape(kKindRectangle, {0, 0, 24, 550}, teal),
-                        Picture(Logo(teal, 140), 710, 50),
-                        Text({80, 50, 560, 80}, kName, QStringLiteral("陈思语"), 40, true, teal),
-                        Text({80, 140, 620, 44}, kOther, QStringLiteral("品牌设计师  ·  青禾设计工作室"), 18, false, grey),
-                        Text({80, 315, 620, 120}, kContact,
-                             QStringLiteral("T  0571-8765 4321\r\nM  186 6666 0571\r\nE  chen@qinghe.example"), 16, false,
-                             grey),
-                        Text({80, 470, 780, 44}, kAddress, QStringLiteral("杭州市西湖区文三路 259 号"), 14, false, grey)}});
+    samples.push_back(
+        {QStringLiteral("简约清新"),
+         QStringLiteral("绿色简约"),
+         kCardSize90x55,
+         {Shape(kKindRectangle, {0, 0, 24, 550}, teal), Picture(Logo(teal, 140), 710, 50),
+          Text({80, 50, 560, 80}, kName, QStringLiteral("陈思语"), 40, true, teal),
+          Text({80, 140, 620, 44}, kOther, QStringLiteral("品牌设计师  ·  青禾设计工作室"), 18, false, grey),
+          Text({80, 315, 620, 120}, kContact,
+               QStringLiteral("T  0571-8765 4321\r\nM  186 6666 0571\r\nE  chen@qinghe.example"), 16, false, grey),
+          Text({80, 470, 780, 44}, kAddress, QStringLiteral("杭州市西湖区文三路 259 号"), 14, false, grey)}});
 
-    samples.push_back({QStringLiteral("简约清新"), QStringLiteral("竖版名片"), kCardSize55x90,
-                       {Shape(kKindRectangle, {0, 0, 550, 300}, QColor(64, 92, 160)),
-                        Picture(Logo(QColor(64, 92, 160).lighter(130), 120), 215, 50),
-                        Text({40, 190, 470, 64}, kOther, QStringLiteral("星河教育"), 28, true, Qt::white,
-                             TextAlignment::Centre),
-                        Text({40, 350, 470, 76}, kName, QStringLiteral("刘子涵"), 36, true, QColor(40, 40, 40),
-                             TextAlignment::Centre),
-                        Text({40, 432, 470, 44}, kOther, QStringLiteral("课程顾问"), 18, false, grey,
-                             TextAlignment::Centre),
-                        Text({30, 600, 490, 150}, kContact,
-                             QStringLiteral("电话: 027-8765 0000\r\n手机: 135 0000 2700\r\n武汉市洪山区珞喻路 1037 号"), 14,
-                             false, grey, TextAlignment::Centre)}});
+    samples.push_back(
+        {QStringLiteral("简约清新"),
+         QStringLiteral("竖版名片"),
+         kCardSize55x90,
+         {Shape(kKindRectangle, {0, 0, 550, 300}, QColor(64, 92, 160)),
+          Picture(Logo(QColor(64, 92, 160).lighter(130), 120), 215, 50),
+          Text({40, 190, 470, 64}, kOther, QStringLiteral("星河教育"), 28, true, Qt::white, TextAlignment::Centre),
+          Text({40, 350, 470, 76}, kName, QStringLiteral("刘子涵"), 36, true, QColor(40, 40, 40),
+               TextAlignment::Centre),
+          Text({40, 432, 470, 44}, kOther, QStringLiteral("课程顾问"), 18, false, grey, TextAlignment::Centre),
+          Text({30, 600, 490, 150}, kContact,
+               QStringLiteral("电话: 027-8765 0000\r\n手机: 135 0000 2700\r\n武汉市洪山区珞喻路 1037 号"), 14, false,
+               grey, TextAlignment::Centre)}});
     return samples;
 }
 

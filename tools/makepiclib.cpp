@@ -103,31 +103,31 @@ QImage Icon(int kind, const QColor& colour, bool transparent)
     p.setPen(QPen(colour, 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     switch (kind) {
-    case 0: // telephone handset
-        p.drawArc(QRectF(24, 24, 80, 80), 200 * 16, 140 * 16);
-        p.setBrush(colour);
-        p.drawEllipse(QRectF(18, 70, 24, 24));
-        p.drawEllipse(QRectF(86, 70, 24, 24));
-        break;
-    case 1: // envelope
-        p.drawRect(QRectF(16, 32, 96, 64));
-        p.drawPolyline(QPolygonF({QPointF(16, 32), QPointF(64, 72), QPointF(112, 32)}));
-        break;
-    case 2: // map pin
-    {
-        QPainterPath pin;
-        pin.moveTo(64, 116);
-        pin.cubicTo(20, 70, 24, 14, 64, 14);
-        pin.cubicTo(104, 14, 108, 70, 64, 116);
-        p.drawPath(pin);
-        p.drawEllipse(QRectF(50, 36, 28, 28));
-        break;
-    }
-    default: // globe
-        p.drawEllipse(QRectF(16, 16, 96, 96));
-        p.drawEllipse(QRectF(44, 16, 40, 96));
-        p.drawLine(16, 64, 112, 64);
-        break;
+        case 0: // telephone handset
+            p.drawArc(QRectF(24, 24, 80, 80), 200 * 16, 140 * 16);
+            p.setBrush(colour);
+            p.drawEllipse(QRectF(18, 70, 24, 24));
+            p.drawEllipse(QRectF(86, 70, 24, 24));
+            break;
+        case 1: // envelope
+            p.drawRect(QRectF(16, 32, 96, 64));
+            p.drawPolyline(QPolygonF({QPointF(16, 32), QPointF(64, 72), QPointF(112, 32)}));
+            break;
+        case 2: // map pin
+        {
+            QPainterPath pin;
+            pin.moveTo(64, 116);
+            pin.cubicTo(20, 70, 24, 14, 64, 14);
+            pin.cubicTo(104, 14, 108, 70, 64, 116);
+            p.drawPath(pin);
+            p.drawEllipse(QRectF(50, 36, 28, 28));
+            break;
+        }
+        default: // globe
+            p.drawEllipse(QRectF(16, 16, 96, 96));
+            p.drawEllipse(QRectF(44, 16, 40, 96));
+            p.drawLine(16, 64, 112, 64);
+            break;
     }
     return image;
 }

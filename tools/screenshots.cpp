@@ -12,15 +12,15 @@
 
 #include "batch/dbbatchwindow.h"
 #include "batch/dbdialogs.h"
-#include "batch/dbstate.h"
 #include "batch/dbfieldbinding.h"
+#include "batch/dbstate.h"
 #include "document/picture.h"
 #include "document/state.h"
 #include "platform/files.h"
-#include "platform/imagebytes.h"
-#include "platform/textcodec.h"
 #include "platform/fonts.h"
+#include "platform/imagebytes.h"
 #include "platform/programstate.h"
+#include "platform/textcodec.h"
 #include "shell/cameracapture.h"
 #include "shell/colourpopup.h"
 #include "shell/modechooser.h"
@@ -101,9 +101,15 @@ void SaveDatabaseBatchWindows(Screenshots& shots)
     picture.Rect = {660, 60, 192, 224};
     gElements = {text(40, QStringLiteral("姓名"), QStringLiteral("姓名")),
                  text(100, QStringLiteral("职务"), QStringLiteral("职务")), picture};
-    { DatabaseLoginDialog d; shots.Save(d, QStringLiteral("dblogin")); }
+    {
+        DatabaseLoginDialog d;
+        shots.Save(d, QStringLiteral("dblogin"));
+    }
     gDialogText.clear();
-    { TableChooserDialog d; shots.Save(d, QStringLiteral("dbtables")); }
+    {
+        TableChooserDialog d;
+        shots.Save(d, QStringLiteral("dbtables"));
+    }
     gTableName = QStringLiteral("名片");
     {
         DatabaseBatchWindow window;
@@ -181,19 +187,49 @@ int main(int argc, char** argv)
     }
     gPromptMessage = QStringLiteral("发现相同文件:\r\n/home/user/名片/张三.vtb\r\n是否要进行覆盖?");
     gDialogNumber = 0;
-    { PromptDialog d; shots.Save(d, QStringLiteral("prompt")); }
+    {
+        PromptDialog d;
+        shots.Save(d, QStringLiteral("prompt"));
+    }
     gDialogText = QStringLiteral("北京示例科技有限公司\r\n张三  总经理");
-    { TextInputDialog d; shots.Save(d, QStringLiteral("textinput")); }
-    { SaveChoiceDialog d; shots.Save(d, QStringLiteral("savechoice")); }
-    { BatchSourceDialog d; shots.Save(d, QStringLiteral("batchsource")); }
-    { DatabaseSourceDialog d; shots.Save(d, QStringLiteral("databasesource")); }
-    { PictureSourceDialog d; shots.Save(d, QStringLiteral("picturesource")); }
+    {
+        TextInputDialog d;
+        shots.Save(d, QStringLiteral("textinput"));
+    }
+    {
+        SaveChoiceDialog d;
+        shots.Save(d, QStringLiteral("savechoice"));
+    }
+    {
+        BatchSourceDialog d;
+        shots.Save(d, QStringLiteral("batchsource"));
+    }
+    {
+        DatabaseSourceDialog d;
+        shots.Save(d, QStringLiteral("databasesource"));
+    }
+    {
+        PictureSourceDialog d;
+        shots.Save(d, QStringLiteral("picturesource"));
+    }
     gDialogText = QStringLiteral("1");
-    { WindowPictureDialog d; shots.Save(d, QStringLiteral("windowpicture")); }
+    {
+        WindowPictureDialog d;
+        shots.Save(d, QStringLiteral("windowpicture"));
+    }
     gPictureFolder = ProgramPath(QStringLiteral("pic/背景"));
-    { FolderPictureBrowserWindow d; shots.Save(d, QStringLiteral("folderbrowser")); }
-    { PictureLibraryWindow d; shots.Save(d, QStringLiteral("library")); }
-    { CameraCaptureWindow d; shots.Save(d, QStringLiteral("camera")); }
+    {
+        FolderPictureBrowserWindow d;
+        shots.Save(d, QStringLiteral("folderbrowser"));
+    }
+    {
+        PictureLibraryWindow d;
+        shots.Save(d, QStringLiteral("library"));
+    }
+    {
+        CameraCaptureWindow d;
+        shots.Save(d, QStringLiteral("camera"));
+    }
     {
         QWidget owner;
         owner.resize(200, 100);

@@ -31,7 +31,6 @@
 #include "shell/windowlook.h"
 #include "shell/windownames.h"
 
-
 namespace {
 const QString kNoRecords = QStringLiteral("选中的数据表中没有任何数据,请确认数据表中包含至少一条数据");
 const QString kOpenFailed = QStringLiteral("打开数据表失败:");
@@ -97,8 +96,7 @@ void FreeDatabaseBatchState()
 }
 
 DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent)
-    : ShapedDialog(kDatabaseBatchWindow, QSize(381, 600), kKeyMagenta,
-                   QStringLiteral("数据库批量制作"), parent),
+    : ShapedDialog(kDatabaseBatchWindow, QSize(381, 600), kKeyMagenta, QStringLiteral("数据库批量制作"), parent),
       scratch_(120, 100, QImage::Format_RGB32)
 {
     setFont(SongFont(9));
@@ -141,8 +139,10 @@ DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent)
                            QStringLiteral("图片框3"), QStringLiteral("标签1"));
     busyText_ = busyBox_->findChild<QLabel*>(QStringLiteral("标签1"));
 
-    auto* print = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("开始打印"), QRect(285, 558, 80, 28), this);
-    auto* cancel = MakeCommandButton(QStringLiteral("超级按钮5"), QStringLiteral("取消返回"), QRect(15, 559, 80, 28), this);
+    auto* print =
+        MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("开始打印"), QRect(285, 558, 80, 28), this);
+    auto* cancel =
+        MakeCommandButton(QStringLiteral("超级按钮5"), QStringLiteral("取消返回"), QRect(15, 559, 80, 28), this);
     connect(print, &QPushButton::clicked, this, &DatabaseBatchWindow::PrintAllRecords);
     connect(cancel, &QPushButton::clicked, this, &DatabaseBatchWindow::CancelDatabaseBatch);
 
@@ -241,7 +241,8 @@ void DatabaseBatchWindow::BuildEditors()
         auto* bindingBox = Tagged(new QPlainTextEdit(binding), i);
         bindingBox->setObjectName(QStringLiteral("编辑框2"));
         bindingBox->setGeometry(kBindingBox);
-        auto* link = Tagged(MakeLink(QStringLiteral("超级链接框5"), QStringLiteral("编辑连接信息"), kBindingLink, binding), i);
+        auto* link =
+            Tagged(MakeLink(QStringLiteral("超级链接框5"), QStringLiteral("编辑连接信息"), kBindingLink, binding), i);
         connect(link, &PressLabel::pressed, this, [this, link] { EditElementBinding(link); });
         gDbBindingGroups.append(binding);
         gDbBindingBoxes.append(bindingBox);
@@ -292,8 +293,8 @@ void DatabaseBatchWindow::RenderRecordPreview()
     if (preview_.isNull())
         previewBox_->clear();
     else
-        previewBox_->setPixmap(QPixmap::fromImage(preview_).scaled(previewBox_->size(), Qt::KeepAspectRatio,
-                                                                   Qt::SmoothTransformation));
+        previewBox_->setPixmap(
+            QPixmap::fromImage(preview_).scaled(previewBox_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void DatabaseBatchWindow::ShowPreviousRecord()
@@ -387,8 +388,7 @@ void DatabaseBatchWindow::PrintAllRecords()
     closed_ = true;
     gElements = gDbBatchBackup;
     ShapedDialog::accept();
-    gPrintList.insert(gPrintList.end(), std::make_move_iterator(cards.begin()),
-                      std::make_move_iterator(cards.end()));
+    gPrintList.insert(gPrintList.end(), std::make_move_iterator(cards.begin()), std::make_move_iterator(cards.end()));
     OpenNamedWindow(kPrintLayoutWindow);
 }
 
@@ -462,7 +462,8 @@ void DatabaseBatchWindow::ApplyText(int index, const QString& tag)
 {
     CardElement& element = ElementAt(index);
     const QString& bindingTemplate = gBindingTemplates[index - 1];
-    element.Content = ExpandBindingTemplate(bindingTemplate, [this](const QString& field) { return records_->ReadText(field); });
+    element.Content =
+        ExpandBindingTemplate(bindingTemplate, [this](const QString& field) { return records_->ReadText(field); });
     if (bindingTemplate.isEmpty())
         element.Content = gDbBatchBackup[size_t(index - 1)].Content;
     if (thumbnails_) {
@@ -577,8 +578,7 @@ DatabaseBatchWindow::MadePicture DatabaseBatchWindow::MakePhoto(const QByteArray
     return made;
 }
 
-DatabaseBatchWindow::MadePicture DatabaseBatchWindow::BuildMadePicture(const QByteArray& picture,
-                                                                        const QString& tag)
+DatabaseBatchWindow::MadePicture DatabaseBatchWindow::BuildMadePicture(const QByteArray& picture, const QString& tag)
 {
     CardElement built;
     if (!BuildPictureElement(built, picture, tag))

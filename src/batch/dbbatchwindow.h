@@ -21,7 +21,6 @@ class QFrame;
 class QLabel;
 class QScrollBar;
 
-
 // Empties the seven control lists and the templates.
 void FreeDatabaseBatchState();
 
@@ -78,9 +77,9 @@ private:
     // value (a photo, a name in a QR code) reuse the same picture bytes, which the card
     // drawing then decodes once.
     struct MadePicture {
-        QByteArray data;   // empty when the value gives no picture
-        QString content;   // the element's Content with it; empty: Content stays
-        QString fontName;  // "width;height" of the picture
+        QByteArray data;  // empty when the value gives no picture
+        QString content;  // the element's Content with it; empty: Content stays
+        QString fontName; // "width;height" of the picture
     };
     QHash<QString, QByteArray> madeQrPictures_;
     QHash<QString, MadePicture> madeBarcodes_;

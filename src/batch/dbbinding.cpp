@@ -60,8 +60,7 @@ QString PictureTemplateField(const QString& bindingTemplate)
 
 QByteArray StripImageHeader(const QByteArray& picture)
 {
-    static const QString kSignatures[] = {QStringLiteral("FFD8FF"), QStringLiteral("424D"),
-                                          QStringLiteral("89504E47")};
+    static const QString kSignatures[] = {QStringLiteral("FFD8FF"), QStringLiteral("424D"), QStringLiteral("89504E47")};
     // Every place a signature occurs, nearest first; a wrapper's own text may hold
     // "BM", so a cut that does not decode gives way to the next.
     std::vector<qsizetype> cuts;

@@ -39,8 +39,7 @@ bool ListDatabaseTables(const QString& accessPath, QStringList* tables, QString*
 }
 
 DatabaseLoginDialog::DatabaseLoginDialog(QWidget* parent)
-    : ShapedDialog(kDatabaseLoginDialog, QSize(380, 250), kKeyMagenta,
-                   QStringLiteral("连接数据库服务器"), parent)
+    : ShapedDialog(kDatabaseLoginDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("连接数据库服务器"), parent)
 {
     setFont(SongFont(9));
     AddCloseBox(this);
@@ -66,7 +65,8 @@ DatabaseLoginDialog::DatabaseLoginDialog(QWidget* parent)
     password_ = made[3];
     password_->setEchoMode(QLineEdit::Password);
     auto* ok = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"), QRect(100, 210, 80, 28), this);
-    auto* cancel = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), QRect(230, 210, 80, 28), this);
+    auto* cancel =
+        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), QRect(230, 210, 80, 28), this);
     connect(ok, &QPushButton::clicked, this, &DatabaseLoginDialog::ConfirmServerLogin);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -90,16 +90,17 @@ void DatabaseLoginDialog::ConfirmServerLogin()
 }
 
 TableChooserDialog::TableChooserDialog(QWidget* parent)
-    : ShapedDialog(kTableChooserDialog, QSize(380, 299), kKeyMagenta,
-                   QStringLiteral("选择数据表"), parent)
+    : ShapedDialog(kTableChooserDialog, QSize(380, 299), kKeyMagenta, QStringLiteral("选择数据表"), parent)
 {
     setFont(SongFont(9));
     AddCloseBox(this);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("列表框1"));
     list_->setGeometry(18, 60, 344, 168);
-    auto* ok = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认选择"), QRect(100, 250, 80, 28), this);
-    auto* cancel = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), QRect(230, 250, 80, 28), this);
+    auto* ok =
+        MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认选择"), QRect(100, 250, 80, 28), this);
+    auto* cancel =
+        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), QRect(230, 250, 80, 28), this);
     connect(ok, &QPushButton::clicked, this, &TableChooserDialog::ConfirmTableChoice);
     connect(cancel, &QPushButton::clicked, this, &TableChooserDialog::CancelTableChoice);
     FillTableList();

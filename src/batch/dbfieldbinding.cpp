@@ -59,8 +59,8 @@ QComboBox* MakeFieldList(const QString& name, const QRect& place, QWidget* paren
 } // namespace
 
 FieldBindingDialog::FieldBindingDialog(const RecordSet* records, QWidget* parent)
-    : ShapedDialog(kFieldBindingDialog, QSize(380, 251 + kTitleBand), kKeyMagenta,
-                   QStringLiteral("编辑连接信息"), parent),
+    : ShapedDialog(kFieldBindingDialog, QSize(380, 251 + kTitleBand), kKeyMagenta, QStringLiteral("编辑连接信息"),
+                   parent),
       records_(records)
 {
     setFont(SongFont(9));
@@ -115,8 +115,10 @@ FieldBindingDialog::FieldBindingDialog(const RecordSet* records, QWidget* parent
     clear->setText(QStringLiteral("<u>清空</u>"));
     clear->setStyleSheet(QStringLiteral("color: #1a4fa0;"));
 
-    auto* ok = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"), QRect(100, 214 + kTitleBand, 80, 28), this);
-    auto* cancel = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), QRect(220, 214 + kTitleBand, 80, 28), this);
+    auto* ok = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"),
+                                 QRect(100, 214 + kTitleBand, 80, 28), this);
+    auto* cancel = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"),
+                                     QRect(220, 214 + kTitleBand, 80, 28), this);
 
     connect(addMode_, &QComboBox::activated, this, &FieldBindingDialog::SelectAddMode);
     connect(pictureFields_, &QComboBox::activated, this, &FieldBindingDialog::PickPictureField);
@@ -166,29 +168,26 @@ void FieldBindingDialog::SelectAddMode()
 void FieldBindingDialog::AddBindingItem()
 {
     switch (addMode_->currentIndex()) {
-    case 0:
-        if (textFields_->currentIndex() <= 0)
-            return;
-        SetTemplate(template_ + QLatin1Char('[') + textFields_->currentText() + QLatin1Char(']'));
-        textFields_->setCurrentIndex(0);
-        break;
-    case 1: {
-        const QString text = literal_->text();
-        if (text.isEmpty())
-            return;
-        if (!IsBindingLiteralAllowed(text)) {
-            ShowMessage(QStringLiteral("请确认文本内容中没有包含中括号 []"), QStringLiteral("message"), this);
-            return;
+        case 0:
+            if (textFields_->currentIndex() <= 0)
+                return;
+            SetTemplate(template_ + QLatin1Char('[') + textFields_->currentText() + QLatin1Char(']'));
+            textFields_->setCurrentIndex(0);
+            break;
+        case 1: {
+            const QString text = literal_->text();
+            if (text.isEmpty())
+                return;
+            if (!IsBindingLiteralAllowed(text)) {
+                ShowMessage(QStringLiteral("请确认文本内容中没有包含中括号 []"), QStringLiteral("message"), this);
+                return;
+            }
+            SetTemplate(template_ + text);
+            literal_->clear();
+            break;
         }
-        SetTemplate(template_ + text);
-        literal_->clear();
-        break;
-    }
-    case 2:
-        SetTemplate(template_ + QStringLiteral("\r\n"));
-        break;
-    default:
-        break;
+        case 2: SetTemplate(template_ + QStringLiteral("\r\n")); break;
+        default: break;
     }
 }
 

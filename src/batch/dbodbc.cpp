@@ -166,8 +166,8 @@ bool OdbcDataSource::Open(QString* error)
                                nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     } else {
         QByteArray text = connection.toUtf8();
-        rc = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQLSMALLINT(text.size()),
-                              nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        rc = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQLSMALLINT(text.size()), nullptr,
+                              0, nullptr, SQL_DRIVER_NOPROMPT);
     }
     if (!Succeeded(rc)) {
         QString text = Diagnostics(SQL_HANDLE_DBC, dbc_);
@@ -241,7 +241,8 @@ std::unique_ptr<RecordSet> OdbcDataSource::OpenTable(const QString& shownName, Q
     Statement stmt;
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt.handle)))
         return fail(Diagnostics(SQL_HANDLE_DBC, dbc_));
-    const QString quoted = spec_.IsAccess() ? QuoteAccessName(shownName) : QuoteServerTable(SplitShownTableName(shownName));
+    const QString quoted =
+        spec_.IsAccess() ? QuoteAccessName(shownName) : QuoteServerTable(SplitShownTableName(shownName));
     const QString query = QStringLiteral("SELECT * FROM ") + quoted;
     SQLRETURN rc;
     if (Wide()) {
@@ -306,7 +307,8 @@ std::unique_ptr<RecordSet> OdbcDataSource::OpenTable(const QString& shownName, Q
             if (cTypes[c] == SQL_C_BINARY)
                 row[c] = BytesValue(bytes);
             else if (cTypes[c] == SQL_C_WCHAR)
-                row[c] = TextValue(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2));
+                row[c] = TextValue(
+                    QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2));
             else
                 row[c] = TextValue(QString::fromUtf8(bytes));
         }

@@ -6,58 +6,78 @@ namespace {
 // ODBC SQL type numbers (sql.h / sqlext.h), kept here so this file needs no driver
 // headers.
 enum : int {
-    kSqlChar = 1, kSqlNumeric = 2, kSqlDecimal = 3, kSqlInteger = 4, kSqlSmallInt = 5,
-    kSqlFloat = 6, kSqlReal = 7, kSqlDouble = 8, kSqlDate = 9, kSqlTime = 10,
-    kSqlTimestamp = 11, kSqlVarChar = 12, kSqlTypeDate = 91, kSqlTypeTime = 92,
-    kSqlTypeTimestamp = 93, kSqlLongVarChar = -1, kSqlBinary = -2, kSqlVarBinary = -3,
-    kSqlLongVarBinary = -4, kSqlBigInt = -5, kSqlTinyInt = -6, kSqlBit = -7,
-    kSqlWChar = -8, kSqlWVarChar = -9, kSqlWLongVarChar = -10, kSqlGuid = -11,
+    kSqlChar = 1,
+    kSqlNumeric = 2,
+    kSqlDecimal = 3,
+    kSqlInteger = 4,
+    kSqlSmallInt = 5,
+    kSqlFloat = 6,
+    kSqlReal = 7,
+    kSqlDouble = 8,
+    kSqlDate = 9,
+    kSqlTime = 10,
+    kSqlTimestamp = 11,
+    kSqlVarChar = 12,
+    kSqlTypeDate = 91,
+    kSqlTypeTime = 92,
+    kSqlTypeTimestamp = 93,
+    kSqlLongVarChar = -1,
+    kSqlBinary = -2,
+    kSqlVarBinary = -3,
+    kSqlLongVarBinary = -4,
+    kSqlBigInt = -5,
+    kSqlTinyInt = -6,
+    kSqlBit = -7,
+    kSqlWChar = -8,
+    kSqlWVarChar = -9,
+    kSqlWLongVarChar = -10,
+    kSqlGuid = -11,
 };
 } // namespace
 
 int AdoTypeFromOdbc(int sqlType)
 {
     switch (sqlType) {
-    case kSqlChar: return AdoType::Char;
-    case kSqlVarChar: return AdoType::VarChar;
-    case kSqlLongVarChar: return AdoType::LongVarChar;
-    case kSqlWChar: return AdoType::WChar;
-    case kSqlWVarChar: return AdoType::VarWChar;
-    case kSqlWLongVarChar: return AdoType::LongVarWChar;
-    case kSqlBinary: return AdoType::Binary;
-    case kSqlVarBinary: return AdoType::VarBinary;
-    case kSqlLongVarBinary: return AdoType::LongVarBinary;
-    case kSqlSmallInt: return AdoType::SmallInt;
-    case kSqlInteger: return AdoType::Integer;
-    case kSqlTinyInt: return AdoType::UnsignedTinyInt;
-    case kSqlBigInt: return AdoType::BigInt;
-    case kSqlReal: return AdoType::Single;
-    case kSqlFloat:
-    case kSqlDouble: return AdoType::Double;
-    case kSqlNumeric: return AdoType::Numeric;
-    case kSqlDecimal: return AdoType::Decimal;
-    case kSqlBit: return AdoType::Boolean;
-    case kSqlGuid: return AdoType::Guid;
-    case kSqlDate:
-    case kSqlTypeDate: return AdoType::DBDate;
-    case kSqlTime:
-    case kSqlTypeTime: return AdoType::DBTime;
-    case kSqlTimestamp:
-    case kSqlTypeTimestamp: return AdoType::DBTimeStamp;
-    default: return 0;
+        case kSqlChar: return AdoType::Char;
+        case kSqlVarChar: return AdoType::VarChar;
+        case kSqlLongVarChar: return AdoType::LongVarChar;
+        case kSqlWChar: return AdoType::WChar;
+        case kSqlWVarChar: return AdoType::VarWChar;
+        case kSqlWLongVarChar: return AdoType::LongVarWChar;
+        case kSqlBinary: return AdoType::Binary;
+        case kSqlVarBinary: return AdoType::VarBinary;
+        case kSqlLongVarBinary: return AdoType::LongVarBinary;
+        case kSqlSmallInt: return AdoType::SmallInt;
+        case kSqlInteger: return AdoType::Integer;
+        case kSqlTinyInt: return AdoType::UnsignedTinyInt;
+        case kSqlBigInt: return AdoType::BigInt;
+        case kSqlReal: return AdoType::Single;
+        case kSqlFloat:
+        case kSqlDouble: return AdoType::Double;
+        case kSqlNumeric: return AdoType::Numeric;
+        case kSqlDecimal: return AdoType::Decimal;
+        case kSqlBit: return AdoType::Boolean;
+        case kSqlGuid: return AdoType::Guid;
+        case kSqlDate:
+        case kSqlTypeDate: return AdoType::DBDate;
+        case kSqlTime:
+        case kSqlTypeTime: return AdoType::DBTime;
+        case kSqlTimestamp:
+        case kSqlTypeTimestamp: return AdoType::DBTimeStamp;
+        default: return 0;
     }
 }
 
 bool IsTextFieldType(int adoType)
 {
     switch (adoType) {
-    case AdoType::BStr:
-    case AdoType::WChar:
-    case AdoType::VarChar:
-    case AdoType::LongVarChar:
-    case AdoType::VarWChar:
-    case AdoType::LongVarWChar: return true;
-    default: return false;
+        case AdoType::BStr:
+        case AdoType::WChar:
+        case AdoType::VarChar:
+        case AdoType::LongVarChar:
+        case AdoType::VarWChar:
+        case AdoType::LongVarWChar: return true;
+        default: return false;
     }
 }
 

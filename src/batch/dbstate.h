@@ -17,9 +17,9 @@ extern DatabaseConnectionSettings gSqlServerLogin; // in memory only
 extern QString gTableName;                         // "schema.name" or name; "" after a cancel
 extern QString gBindType;                          // "文本型" or "字节集" while the editor is open
 
-extern ElementVector gDbBatchBackup;   // the design, copied when the batch window opens
-extern int32_t gCurrentRecord;         // 1-based record shown
-extern QStringList gBindingTemplates;  // one template per element, same index (0-based here)
+extern ElementVector gDbBatchBackup;  // the design, copied when the batch window opens
+extern int32_t gCurrentRecord;        // 1-based record shown
+extern QStringList gBindingTemplates; // one template per element, same index (0-based here)
 
 // Editor controls of the batch window; each control's property "tag" is the decimal
 // 1-based index of its element.

@@ -77,8 +77,7 @@ QLabel* MakeThumbBox(QWidget* parent)
 
 QPushButton* MakeReplaceButton(QWidget* parent)
 {
-    return MakeCommandButton(QStringLiteral("按钮1"), QStringLiteral("更换图片"), QRect(207, 83, 90, 26),
-                             parent);
+    return MakeCommandButton(QStringLiteral("按钮1"), QStringLiteral("更换图片"), QRect(207, 83, 90, 26), parent);
 }
 
 QLabel* MakeLink(const QString& name, const QString& text, const QRect& place, QWidget* parent)
@@ -174,16 +173,14 @@ void ManualBatchWindow::BuildControls()
     counter_->setFont(SongFont(11, true));
     counter_->setStyleSheet(QStringLiteral("color: #1e3f6e; background: transparent;"));
 
-    auto* add = MakeCommandButton(QStringLiteral("超级按钮4"), QStringLiteral("添加"),
-                                  QRect(385, 248, 84, 30), this);
-    auto* print = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("开始打印"),
-                                    QRect(483, 248, 84, 30), this);
-    auto* cancel = MakeCommandButton(QStringLiteral("超级按钮5"), QStringLiteral("取消返回"),
-                                     QRect(581, 248, 84, 30), this);
-    refreshLink_ = MakeLink(QStringLiteral("超级链接框1"), QStringLiteral("点击这里更新预览视图"),
-                            QRect(15, 216, 170, 22), this);
-    demoLink_ = MakeLink(QStringLiteral("超级链接框3"), QStringLiteral("查看视频演示"),
-                         QRect(200, 216, 110, 22), this);
+    auto* add = MakeCommandButton(QStringLiteral("超级按钮4"), QStringLiteral("添加"), QRect(385, 248, 84, 30), this);
+    auto* print =
+        MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("开始打印"), QRect(483, 248, 84, 30), this);
+    auto* cancel =
+        MakeCommandButton(QStringLiteral("超级按钮5"), QStringLiteral("取消返回"), QRect(581, 248, 84, 30), this);
+    refreshLink_ =
+        MakeLink(QStringLiteral("超级链接框1"), QStringLiteral("点击这里更新预览视图"), QRect(15, 216, 170, 22), this);
+    demoLink_ = MakeLink(QStringLiteral("超级链接框3"), QStringLiteral("查看视频演示"), QRect(200, 216, 110, 22), this);
     refreshLink_->installEventFilter(this);
     demoLink_->installEventFilter(this);
     AddCloseBox(this);
@@ -208,16 +205,15 @@ void ManualBatchWindow::OpenManualBatch()
     int y = 0;
     for (int i = 1; i <= ElementCount(); ++i) {
         switch (ClassifyKind(ElementAt(i).Kind)) {
-        case ElementFamily::Text:
-            AddTextEditor(i, y);
-            y += kTextGroupHeight;
-            break;
-        case ElementFamily::Picture:
-            AddPictureEditor(i, y);
-            y += kPictureGroupHeight;
-            break;
-        default:
-            break; // shapes have no editor
+            case ElementFamily::Text:
+                AddTextEditor(i, y);
+                y += kTextGroupHeight;
+                break;
+            case ElementFamily::Picture:
+                AddPictureEditor(i, y);
+                y += kPictureGroupHeight;
+                break;
+            default: break; // shapes have no editor
         }
     }
     panel_->resize(panel_->width(), y);
@@ -248,8 +244,8 @@ void ManualBatchWindow::AddTextEditor(int index, int top)
 
 void ManualBatchWindow::AddPictureEditor(int index, int top)
 {
-    QGroupBox* group = MakeGroup(QStringLiteral("分组框2"), QStringLiteral("图像"),
-                                 QSize(309, kPictureGroupHeight), panel_);
+    QGroupBox* group =
+        MakeGroup(QStringLiteral("分组框2"), QStringLiteral("图像"), QSize(309, kPictureGroupHeight), panel_);
     group->move(10, top);
     QLabel* thumb = MakeThumbBox(group);
     QPushButton* button = MakeReplaceButton(group);
@@ -305,8 +301,8 @@ void ManualBatchWindow::RenderCardPreview()
     if (isVisible())
         busy_->repaint();
     previewCard_ = RenderPrintCard(CurrentCardEntry());
-    preview_->setPixmap(QPixmap::fromImage(previewCard_.scaled(
-        kPreviewSize - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    preview_->setPixmap(QPixmap::fromImage(
+        previewCard_.scaled(kPreviewSize - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     busy_->hide();
 }
 
@@ -405,8 +401,7 @@ void ManualBatchWindow::PlayManualBatchDemo()
 
 bool ManualBatchWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == demoLink_) {
             PlayManualBatchDemo();
             return true;

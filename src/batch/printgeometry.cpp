@@ -27,8 +27,7 @@ bool PageBeyondLastPlace(int page, double totalPlaces)
     return double(page - 1) * kPlacesPerPage - totalPlaces >= -kTolerance;
 }
 
-QRectF PlaceRect(int row, int column, const QSizeF& placeMm, const LayoutSpacing& spacing,
-                 double scale)
+QRectF PlaceRect(int row, int column, const QSizeF& placeMm, const LayoutSpacing& spacing, double scale)
 {
     const double w = placeMm.width() * scale;
     const double h = placeMm.height() * scale;
@@ -57,8 +56,8 @@ int TruncateCoordinate(double value)
 
 QRect PreviewRect(const QRectF& place)
 {
-    return {TruncateCoordinate(place.x()), TruncateCoordinate(place.y()),
-            TruncateCoordinate(place.width()), TruncateCoordinate(place.height())};
+    return {TruncateCoordinate(place.x()), TruncateCoordinate(place.y()), TruncateCoordinate(place.width()),
+            TruncateCoordinate(place.height())};
 }
 
 std::array<QLineF, 8> CutMarkLines(const QRectF& place, double length)

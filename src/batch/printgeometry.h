@@ -41,8 +41,7 @@ bool PageBeyondLastPlace(int page, double totalPlaces);
 // The place of row (1..5) and column (1..2), unrounded, in units of `scale` per
 // millimetre: half a spacing inside the margin, neighbouring places one whole spacing
 // apart.
-QRectF PlaceRect(int row, int column, const QSizeF& placeMm, const LayoutSpacing& spacing,
-                 double scale);
+QRectF PlaceRect(int row, int column, const QSizeF& placeMm, const LayoutSpacing& spacing, double scale);
 
 // Card (1-based) shown in place (1..10) of page (from 1) when every card takes
 // `copies` consecutive places; 0 for a place after the last used one.

@@ -30,8 +30,7 @@ QImage PlacePicture(const PrintListEntry& entry)
 
 // Calls draw(card, place) for every used place of page, in place order.
 template <typename Draw>
-void ForEachUsedPlace(int page, const LayoutJob& job, const PrintList& list, double scale,
-                      Draw draw)
+void ForEachUsedPlace(int page, const LayoutJob& job, const PrintList& list, double scale, Draw draw)
 {
     const QSizeF placeMm = PlaceSizeMm(job.cardSize);
     for (int row = 1; row <= kLayoutRows; ++row) {
@@ -82,8 +81,8 @@ bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const Pri
     } else if (auto* writer = dynamic_cast<QPdfWriter*>(&device)) {
         writer->setResolution(kCardTextDpi);
     }
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    device.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&device))
         return false;

@@ -9,10 +9,10 @@
 class QPagedPaintDevice;
 
 struct LayoutJob {
-    int copies = 5;          // places each card takes, one after the other
-    LayoutSpacing spacing;   // margins and spacings in millimetres
-    bool cutMarks = true;    // cut marks around every used place
-    QString cardSize;        // size of the places ("9.0*5.4cm" or the 9.0 x 5.5 cm place)
+    int copies = 5;        // places each card takes, one after the other
+    LayoutSpacing spacing; // margins and spacings in millimetres
+    bool cutMarks = true;  // cut marks around every used place
+    QString cardSize;      // size of the places ("9.0*5.4cm" or the 9.0 x 5.5 cm place)
 };
 
 // Used places of the job over the list (copies x cards).

@@ -101,8 +101,7 @@ void PrintLayoutWindow::BuildControls()
     pageLabel_->setAlignment(Qt::AlignCenter);
     AddLabel(QStringLiteral("透明标签3"), QStringLiteral("纸张大小:A4"), QRect(16, 106, 116, 22), this);
 
-    AddLabel(QStringLiteral("透明标签4"), QStringLiteral("每张名片\n打印张数"), QRect(16, 140, 116, 38),
-             this);
+    AddLabel(QStringLiteral("透明标签4"), QStringLiteral("每张名片\n打印张数"), QRect(16, 140, 116, 38), this);
     copies_ = new QSpinBox(this);
     copies_->setObjectName(QStringLiteral("编辑框2"));
     copies_->setGeometry(16, 180, 100, 24);
@@ -117,13 +116,12 @@ void PrintLayoutWindow::BuildControls()
     top_ = new NumberBox(QStringLiteral("编辑框88"), this);
     top_->setGeometry(16, 300, 100, 24);
 
-    auto* marks = MakeCommandButton(QStringLiteral("超级按钮8"), QStringLiteral("打印定位线"),
-                                    QRect(16, 344, 100, 30), this);
+    auto* marks =
+        MakeCommandButton(QStringLiteral("超级按钮8"), QStringLiteral("打印定位线"), QRect(16, 344, 100, 30), this);
     marks->setCheckable(true);
     marks->setChecked(true);
-    marks->setStyleSheet(marks->styleSheet()
-                         + QStringLiteral("QPushButton:checked { background: #9fbbe3; border-color:"
-                                          " #2a5ea8; font-weight: bold; }"));
+    marks->setStyleSheet(marks->styleSheet() + QStringLiteral("QPushButton:checked { background: #9fbbe3; border-color:"
+                                                              " #2a5ea8; font-weight: bold; }"));
     cutMarks_ = marks;
 
     auto* group = new QGroupBox(QStringLiteral("打印间距设定"), this);
@@ -142,14 +140,13 @@ void PrintLayoutWindow::BuildControls()
     rowSpacing_ = new NumberBox(QStringLiteral("编辑框3"), group);
     rowSpacing_->setGeometry(10, 162, 90, 24);
 
-    auto* previous = MakeCommandButton(QStringLiteral("超级按钮4"), QStringLiteral("上一页"),
-                                       QRect(484, 330, 110, 30), this);
-    auto* next = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("下一页"),
-                                   QRect(484, 368, 110, 30), this);
-    auto* print = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("打印"),
-                                    QRect(484, 502, 110, 30), this);
-    auto* back = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("返回"),
-                                   QRect(484, 540, 110, 30), this);
+    auto* previous =
+        MakeCommandButton(QStringLiteral("超级按钮4"), QStringLiteral("上一页"), QRect(484, 330, 110, 30), this);
+    auto* next =
+        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("下一页"), QRect(484, 368, 110, 30), this);
+    auto* print =
+        MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("打印"), QRect(484, 502, 110, 30), this);
+    auto* back = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("返回"), QRect(484, 540, 110, 30), this);
     AddCloseBox(this);
 
     connect(copies_, &QSpinBox::textChanged, this, [this] { DrawPrintPage(gPrintPage); });
@@ -323,7 +320,7 @@ void PrintLayoutWindow::PrintLaidOutPages()
         return;
     }
     if (!PaintLayoutPages(printer, job, gPrintList))
-        ShowMessage(QStringLiteral("无法开始打印,请检查打印机或输出文件是否可以写入。\n%1")
-                        .arg(printer.outputFileName()),
-                    QStringLiteral("提示"), this);
+        ShowMessage(
+            QStringLiteral("无法开始打印,请检查打印机或输出文件是否可以写入。\n%1").arg(printer.outputFileName()),
+            QStringLiteral("提示"), this);
 }

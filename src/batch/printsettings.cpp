@@ -17,8 +17,7 @@ QDomDocument LoadSettingsDocument()
     bool ok = false;
     const QByteArray bytes = ReadWholeFile(PrintSettingsPath(), &ok);
     QDomDocument document;
-    if (!ok || bytes.isEmpty() || !document.setContent(bytes)
-        || document.documentElement().tagName() != kRoot)
+    if (!ok || bytes.isEmpty() || !document.setContent(bytes) || document.documentElement().tagName() != kRoot)
         return {};
     return document;
 }
@@ -49,9 +48,9 @@ PrintSettings ReadPrintSettings()
 {
     const QDomDocument document = LoadSettingsDocument();
     const QDomElement print = document.documentElement().firstChildElement(kPrint);
-    return {TextOf(print, QStringLiteral("left")),   TextOf(print, QStringLiteral("top")),
+    return {TextOf(print, QStringLiteral("left")),      TextOf(print, QStringLiteral("top")),
             TextOf(print, QStringLiteral("Trim_line")), TextOf(print, QStringLiteral("def")),
-            TextOf(print, QStringLiteral("line")),   TextOf(print, QStringLiteral("ROWS"))};
+            TextOf(print, QStringLiteral("line")),      TextOf(print, QStringLiteral("ROWS"))};
 }
 
 void StorePrintSettings(const QList<QPair<QString, QString>>& values)
@@ -87,7 +86,5 @@ void SavePrintMargins(const QString& left, const QString& top, bool cutMarks)
 
 void SavePrintSpacing(const QString& def, const QString& line, const QString& rows)
 {
-    StorePrintSettings({{QStringLiteral("def"), def},
-                        {QStringLiteral("line"), line},
-                        {QStringLiteral("ROWS"), rows}});
+    StorePrintSettings({{QStringLiteral("def"), def}, {QStringLiteral("line"), line}, {QStringLiteral("ROWS"), rows}});
 }

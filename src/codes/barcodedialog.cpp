@@ -56,7 +56,8 @@ bool IsSizeInRange(const QString& text)
 // text that is no size keeps the box's default.
 QString SizeFromData(const QString& text, const QString& fallback)
 {
-    if (text.isEmpty() || !QRegularExpression(QRegularExpression::anchoredPattern(SizePattern())).match(text).hasMatch())
+    if (text.isEmpty() ||
+        !QRegularExpression(QRegularExpression::anchoredPattern(SizePattern())).match(text).hasMatch())
         return fallback;
     const double value = NumberOf(text);
     if (value < kMinSizeMm)
@@ -93,8 +94,8 @@ BarcodeDialog::BarcodeDialog(QWidget* parent)
     canvasBox_ = AddLabel(QString(), QRect(0, 0, 1, 1), this, QStringLiteral("画板1"));
     canvasBox_->hide();
 
-    auto* note = AddLabel(QStringLiteral("注意:Code39条形码数据只支持大写英文和数字"), QRect(20, 48, 380, 20),
-                          this, QStringLiteral("标签5"));
+    auto* note = AddLabel(QStringLiteral("注意:Code39条形码数据只支持大写英文和数字"), QRect(20, 48, 380, 20), this,
+                          QStringLiteral("标签5"));
     note->setStyleSheet(QStringLiteral("color: #b03a2e;"));
 
     auto* well = new QFrame(this);
@@ -120,10 +121,10 @@ BarcodeDialog::BarcodeDialog(QWidget* parent)
         box->setMaxLength(8);
     }
 
-    QPushButton* confirm = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("确认"),
-                                             QRect(220, 242, 80, 28), this);
-    QPushButton* cancel = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("取消"),
-                                            QRect(316, 242, 80, 28), this);
+    QPushButton* confirm =
+        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("确认"), QRect(220, 242, 80, 28), this);
+    QPushButton* cancel =
+        MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("取消"), QRect(316, 242, 80, 28), this);
 
     connect(width_, &QLineEdit::textEdited, this, &BarcodeDialog::AdviseBarcodeWidth);
     connect(height_, &QLineEdit::textEdited, this, &BarcodeDialog::RedrawBarcodeOnHeightChange);
@@ -174,12 +175,11 @@ void BarcodeDialog::DrawBarcodePreview()
     canvasBox_->clear();
     if (!IsSizeInRange(width_->text()) || !IsSizeInRange(height_->text()))
         return;
-    const double pixelsPerMm =
-        InPaperMode() ? kPaperPixelsPerMm : screen()->logicalDotsPerInchX() / 25.4;
+    const double pixelsPerMm = InPaperMode() ? kPaperPixelsPerMm : screen()->logicalDotsPerInchX() / 25.4;
     // The encoder upper-cases the text it is given; the box keeps it as typed.
     QString data = data_->text();
-    picture_ = Code39Encoder().Render(canvas_, data, int(WidthMm()), int(HeightMm()), 0, Code39Encoder::kCode39,
-                                      pixelsPerMm);
+    picture_ =
+        Code39Encoder().Render(canvas_, data, int(WidthMm()), int(HeightMm()), 0, Code39Encoder::kCode39, pixelsPerMm);
     if (picture_.isEmpty())
         return;
     canvasBox_->setPixmap(QPixmap::fromImage(canvas_));
@@ -200,8 +200,8 @@ void BarcodeDialog::AdviseBarcodeWidth()
 
 void BarcodeDialog::AdviseBarcodeDataLength()
 {
-    if (GbLength(data_->text()) > kAdvisedDataBytes && WidthMm() <= kLengthAdviceWidthMm + kTolerance
-        && gBarcodeLengthWarned == 0) {
+    if (GbLength(data_->text()) > kAdvisedDataBytes && WidthMm() <= kLengthAdviceWidthMm + kTolerance &&
+        gBarcodeLengthWarned == 0) {
         ShowMessage(QStringLiteral("在60mm的条形码(code39)宽度下,为了保证扫描设备的识读率."
                                    "我们建议录入的数据不要超过13个字符"),
                     QStringLiteral("提示"), this);
@@ -223,11 +223,11 @@ void BarcodeDialog::ConfirmBarcodeDialog()
         ShowMessage(QStringLiteral("请输入1到200之间的条形码宽度和高度(mm)"), QStringLiteral("提示"), this);
         return;
     }
-    gDialogBytes = InPaperMode()
-        ? ResampleBarcodePicture(picture_, int(WidthMm() * kPaperPixelsPerMm), int(HeightMm() * kPaperPixelsPerMm))
-        : picture_;
-    gDialogText = QStringLiteral("TX;1;0;") + width_->text() + u';' + height_->text() + QStringLiteral(";$")
-        + data_->text();
+    gDialogBytes = InPaperMode() ? ResampleBarcodePicture(picture_, int(WidthMm() * kPaperPixelsPerMm),
+                                                          int(HeightMm() * kPaperPixelsPerMm))
+                                 : picture_;
+    gDialogText =
+        QStringLiteral("TX;1;0;") + width_->text() + u';' + height_->text() + QStringLiteral(";$") + data_->text();
     accept();
 }
 

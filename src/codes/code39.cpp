@@ -16,21 +16,17 @@ struct Symbol {
 };
 
 constexpr Symbol kSymbols[] = {
-    {u'0', "101001101101"}, {u'1', "110100101011"}, {u'2', "101100101011"},
-    {u'3', "110110010101"}, {u'4', "101001101011"}, {u'5', "110100110101"},
-    {u'6', "101100110101"}, {u'7', "101001011011"}, {u'8', "110100101101"},
-    {u'9', "101100101101"}, {u'A', "110101001011"}, {u'B', "101101001011"},
-    {u'C', "110110100101"}, {u'D', "101011001011"}, {u'E', "110101100101"},
-    {u'F', "101101100101"}, {u'G', "101010011011"}, {u'H', "110101001101"},
-    {u'I', "101101001101"}, {u'J', "101011001101"}, {u'K', "110101010011"},
-    {u'L', "101101010011"}, {u'M', "110110101001"}, {u'N', "101011010011"},
-    {u'O', "110101101001"}, {u'P', "101101101001"}, {u'Q', "101010110011"},
-    {u'R', "110101011001"}, {u'S', "101101011001"}, {u'T', "101011011001"},
-    {u'U', "110010101011"}, {u'V', "100110101011"}, {u'W', "110011010101"},
-    {u'X', "100101101011"}, {u'Y', "110010110101"}, {u'Z', "100110110101"},
-    {u'-', "100101011011"}, {u'.', "110010101101"}, {u' ', "100110101101"},
-    {u'*', "100101101101"}, {u'$', "100100100101"}, {u'/', "100100101001"},
-    {u'+', "100101001001"}, {u'%', "101001001001"},
+    {u'0', "101001101101"}, {u'1', "110100101011"}, {u'2', "101100101011"}, {u'3', "110110010101"},
+    {u'4', "101001101011"}, {u'5', "110100110101"}, {u'6', "101100110101"}, {u'7', "101001011011"},
+    {u'8', "110100101101"}, {u'9', "101100101101"}, {u'A', "110101001011"}, {u'B', "101101001011"},
+    {u'C', "110110100101"}, {u'D', "101011001011"}, {u'E', "110101100101"}, {u'F', "101101100101"},
+    {u'G', "101010011011"}, {u'H', "110101001101"}, {u'I', "101101001101"}, {u'J', "101011001101"},
+    {u'K', "110101010011"}, {u'L', "101101010011"}, {u'M', "110110101001"}, {u'N', "101011010011"},
+    {u'O', "110101101001"}, {u'P', "101101101001"}, {u'Q', "101010110011"}, {u'R', "110101011001"},
+    {u'S', "101101011001"}, {u'T', "101011011001"}, {u'U', "110010101011"}, {u'V', "100110101011"},
+    {u'W', "110011010101"}, {u'X', "100101101011"}, {u'Y', "110010110101"}, {u'Z', "100110110101"},
+    {u'-', "100101011011"}, {u'.', "110010101101"}, {u' ', "100110101101"}, {u'*', "100101101101"},
+    {u'$', "100100100101"}, {u'/', "100100101001"}, {u'+', "100101001001"}, {u'%', "101001001001"},
 };
 
 const QString& StartStop()
@@ -65,10 +61,8 @@ QString Code39Encoder::ModuleString(const QString& data) const
     // symbol set adds one gap module per byte of its code-page form and is never
     // cut into bytes that might look like symbols.
     for (qsizetype i = 0; i < data.size();) {
-        const qsizetype length = data.at(i).isHighSurrogate() && i + 1 < data.size()
-                && data.at(i + 1).isLowSurrogate()
-            ? 2
-            : 1;
+        const qsizetype length =
+            data.at(i).isHighSurrogate() && i + 1 < data.size() && data.at(i + 1).isLowSurrogate() ? 2 : 1;
         const QString character = data.mid(i, length);
         i += length;
         const QString pattern = GetPattern(character, kCode39);
@@ -80,8 +74,8 @@ QString Code39Encoder::ModuleString(const QString& data) const
     return modules + StartStop();
 }
 
-QByteArray Code39Encoder::Render(QImage& canvas, QString& data, int width, int height,
-                                 int colour, int type, double pixelsPerMm) const
+QByteArray Code39Encoder::Render(QImage& canvas, QString& data, int width, int height, int colour, int type,
+                                 double pixelsPerMm) const
 {
     if (type != kCode39)
         return {};

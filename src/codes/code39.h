@@ -29,6 +29,6 @@ public:
     // only; callers store it back). Another type returns empty bytes and leaves data
     // and canvas as they were; a width or height of 0 or less, or a resolution of
     // 0 or less, returns empty bytes and draws nothing.
-    QByteArray Render(QImage& canvas, QString& data, int width, int height, int colour,
-                      int type, double pixelsPerMm) const;
+    QByteArray Render(QImage& canvas, QString& data, int width, int height, int colour, int type,
+                      double pixelsPerMm) const;
 };

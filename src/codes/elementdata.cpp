@@ -87,10 +87,8 @@ DescriptionLayout ChinaMobileLayout(const QString& kind)
         const char16_t* heading;
     };
     static constexpr std::array kKinds{
-        Kind{u"0", 5, u"格式:中国移动-移动名片\r\n"},
-        Kind{u"1", 3, u"格式:中国移动-网址书签\r\n"},
-        Kind{u"2", 5, u"格式:中国移动-文本\r\n"},
-        Kind{u"3", 4, u"格式:中国移动-短信\r\n"},
+        Kind{u"0", 5, u"格式:中国移动-移动名片\r\n"}, Kind{u"1", 3, u"格式:中国移动-网址书签\r\n"},
+        Kind{u"2", 5, u"格式:中国移动-文本\r\n"},     Kind{u"3", 4, u"格式:中国移动-短信\r\n"},
         Kind{u"4", 5, u"格式:中国移动-电子邮件\r\n"},
     };
     for (const Kind& k : kKinds) {

@@ -258,10 +258,10 @@ void QrCodeDialog::BuildSidePanel()
         connect(radio, &QRadioButton::clicked, this, &QrCodeDialog::RestartQrPreviewDelay);
     }
 
-    QPushButton* confirm = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"),
-                                             QRect(444, 434, 80, 28), this);
-    QPushButton* cancel = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"),
-                                            QRect(540, 434, 80, 28), this);
+    QPushButton* confirm =
+        MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"), QRect(444, 434, 80, 28), this);
+    QPushButton* cancel =
+        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), QRect(540, 434, 80, 28), this);
     connect(confirm, &QPushButton::clicked, this, &QrCodeDialog::ConfirmQrDialog);
     connect(cancel, &QPushButton::clicked, this, &QrCodeDialog::CancelQrDialog);
 }
@@ -456,8 +456,8 @@ void QrCodeDialog::ConfirmQrDialog()
                       .arg(formats_->currentIndex())
                       .arg(kinds_->currentIndex())
                       .arg(gQrColour)
-                      .arg(sizeCaption)
-        + payload;
+                      .arg(sizeCaption) +
+                  payload;
     accept();
 }
 

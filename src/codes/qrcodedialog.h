@@ -61,10 +61,10 @@ private:
     void MarkSwatch(QFrame* swatch);
 
     QList<QAbstractButton*> formatButtons_; // by format number
-    QList<QRadioButton*> kindRadios_;        // by kind number
-    QList<QRadioButton*> sizeRadios_;        // 大, 中, 小
+    QList<QRadioButton*> kindRadios_;       // by kind number
+    QList<QRadioButton*> sizeRadios_;       // 大, 中, 小
     QList<QFrame*> swatches_;
-    QHash<QString, QLineEdit*> boxes_;       // every field box, by name
+    QHash<QString, QLineEdit*> boxes_; // every field box, by name
     QTabWidget* formats_ = nullptr;
     QTabWidget* kinds_ = nullptr;
     QPlainTextEdit* plainText_ = nullptr;

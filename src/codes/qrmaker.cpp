@@ -39,22 +39,17 @@ void QrMakerControl::Encode()
 {
     picture_ = QImage();
     const QByteArray bytes = ToGb(text_);
-    static constexpr QRecLevel kLevels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q,
-                                            QR_ECLEVEL_H};
+    static constexpr QRecLevel kLevels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
     // One 8-bit segment of the bytes as they are; version 0 picks the smallest
     // version. Empty text gets a segment-less symbol, so empty boxes still give a
     // code to confirm.
-    const std::unique_ptr<QRinput, decltype(&QRinput_free)> input(
-        QRinput_new2(0, kLevels[int(level_)]), &QRinput_free);
+    const std::unique_ptr<QRinput, decltype(&QRinput_free)> input(QRinput_new2(0, kLevels[int(level_)]), &QRinput_free);
     if (!input)
         return;
-    if (!bytes.isEmpty()
-        && QRinput_append(input.get(), QR_MODE_8, int(bytes.size()),
-                          reinterpret_cast<const unsigned char*>(bytes.constData()))
-            != 0)
+    if (!bytes.isEmpty() && QRinput_append(input.get(), QR_MODE_8, int(bytes.size()),
+                                           reinterpret_cast<const unsigned char*>(bytes.constData())) != 0)
         return;
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeInput(input.get()),
-                                                               &QRcode_free);
+    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeInput(input.get()), &QRcode_free);
     if (!code)
         return;
 

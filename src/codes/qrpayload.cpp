@@ -10,13 +10,11 @@ struct FieldRow {
     const char16_t* caption;
 };
 
-template <size_t N>
-QList<QrFieldSpec> Fields(const std::array<FieldRow, N>& rows)
+template <size_t N> QList<QrFieldSpec> Fields(const std::array<FieldRow, N>& rows)
 {
     QList<QrFieldSpec> fields;
     for (const FieldRow& row : rows)
-        fields.append({QString::fromUtf16(row.tag), QString::fromUtf16(row.boxName),
-                       QString::fromUtf16(row.caption)});
+        fields.append({QString::fromUtf16(row.tag), QString::fromUtf16(row.boxName), QString::fromUtf16(row.caption)});
     return fields;
 }
 
@@ -83,8 +81,7 @@ constexpr std::array kMeCard{
     FieldRow{u"NOTE:", u"Mecard_备注_编辑框", u"备注"},
 };
 
-constexpr std::array<const char16_t*, 5> kChinaMobileKeywords{
-    u"CARD:", u"BM:", u"DTXT:", u"SMS:", u"MAIL:"};
+constexpr std::array<const char16_t*, 5> kChinaMobileKeywords{u"CARD:", u"BM:", u"DTXT:", u"SMS:", u"MAIL:"};
 
 bool IsChinaMobileKind(int kind)
 {
@@ -96,35 +93,35 @@ bool IsChinaMobileKind(int kind)
 QList<QrFieldSpec> QrFormatFields(int format, int kind)
 {
     switch (format) {
-    case kQrChinaMobile:
-        switch (kind) {
-        case kChinaMobileCard: return Fields(kMobileCard);
-        case kChinaMobileBookmark: return Fields(kMobileBookmark);
-        case kChinaMobileText: return Fields(kMobileText);
-        case kChinaMobileSms: return Fields(kMobileSms);
-        case kChinaMobileMail: return Fields(kMobileMail);
+        case kQrChinaMobile:
+            switch (kind) {
+                case kChinaMobileCard: return Fields(kMobileCard);
+                case kChinaMobileBookmark: return Fields(kMobileBookmark);
+                case kChinaMobileText: return Fields(kMobileText);
+                case kChinaMobileSms: return Fields(kMobileSms);
+                case kChinaMobileMail: return Fields(kMobileMail);
+                default: return {};
+            }
+        case kQrBizCard: return Fields(kBizCard);
+        case kQrMeMory: return Fields(kMeMory);
+        case kQrMeCard: return Fields(kMeCard);
         default: return {};
-        }
-    case kQrBizCard: return Fields(kBizCard);
-    case kQrMeMory: return Fields(kMeMory);
-    case kQrMeCard: return Fields(kMeCard);
-    default: return {};
     }
 }
 
 QString QrPayloadPrefix(int format, int kind)
 {
     switch (format) {
-    case kQrChinaMobile: {
-        QString prefix = QStringLiteral("\x01\x10");
-        if (IsChinaMobileKind(kind))
-            prefix += QString::fromUtf16(kChinaMobileKeywords[size_t(kind)]);
-        return prefix;
-    }
-    case kQrBizCard: return QStringLiteral("BIZCARD:");
-    case kQrMeMory: return QStringLiteral("MEMORY:\r\n");
-    case kQrMeCard: return QStringLiteral("MECARD:");
-    default: return {};
+        case kQrChinaMobile: {
+            QString prefix = QStringLiteral("\x01\x10");
+            if (IsChinaMobileKind(kind))
+                prefix += QString::fromUtf16(kChinaMobileKeywords[size_t(kind)]);
+            return prefix;
+        }
+        case kQrBizCard: return QStringLiteral("BIZCARD:");
+        case kQrMeMory: return QStringLiteral("MEMORY:\r\n");
+        case kQrMeCard: return QStringLiteral("MECARD:");
+        default: return {};
     }
 }
 
@@ -157,6 +154,5 @@ QString BuildQrPayload(int format, int kind, const QStringList& fieldTexts)
         fields.append({specs.at(i).tag, fieldTexts.value(i)});
     // MeMory ends with its last field's line break; the others close with one more ";".
     const QString terminator = format == kQrMeMory ? QString() : QStringLiteral(";");
-    return QrPayloadPrefix(format, kind) + JoinTaggedFields(fields, QrFieldSeparator(format))
-        + terminator;
+    return QrPayloadPrefix(format, kind) + JoinTaggedFields(fields, QrFieldSeparator(format)) + terminator;
 }

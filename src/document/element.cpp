@@ -18,14 +18,10 @@ ShapeForm ShapeFormOf(const QString& kind)
     if (ClassifyKind(kind) != ElementFamily::Shape || kind.size() < 3)
         return ShapeForm::None;
     switch (kind.at(2).unicode()) {
-    case u'正':
-        return ShapeForm::Rectangle;
-    case u'圆':
-        return ShapeForm::Ellipse;
-    case u'三':
-        return ShapeForm::Triangle;
-    default:
-        return ShapeForm::None;
+        case u'正': return ShapeForm::Rectangle;
+        case u'圆': return ShapeForm::Ellipse;
+        case u'三': return ShapeForm::Triangle;
+        default: return ShapeForm::None;
     }
 }
 
@@ -56,12 +52,9 @@ TextAlignment AlignmentFromData(const QByteArray& data)
 QByteArray DataFromAlignment(TextAlignment alignment)
 {
     switch (alignment) {
-    case TextAlignment::Centre:
-        return QByteArray(1, '\x01');
-    case TextAlignment::Right:
-        return QByteArray(1, '\x02');
-    default:
-        return {};
+        case TextAlignment::Centre: return QByteArray(1, '\x01');
+        case TextAlignment::Right: return QByteArray(1, '\x02');
+        default: return {};
     }
 }
 

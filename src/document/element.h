@@ -19,17 +19,17 @@ struct CardRect {
 
 // One element of a paper card. Copies are independent (value semantics).
 struct CardElement {
-    QString Kind;               // see ElementKindCode below
-    CardRect Rect;              // text box, picture target or shape bounds
-    QString Category;           // text: "姓名", "地址", "联系方式", "其他"
-    QByteArray Data;            // text: alignment code; picture: the picture file
-    int32_t Colour = 0;         // 0x00BBGGRR: text or fill colour
-    int32_t FontSize = 0;       // text: points
-    QString Content;            // text: lines joined by "\r\n"; picture: format or code data
-    QString FontStyle;          // text: "正常", "粗体", "斜体", "粗斜体"
-    QString FontName;           // text: face; picture: natural size "W;H"
-    int32_t Opacity = 0;        // picture: percent 1..100; shape: alpha 1..255
-    int32_t Rotation = 0;       // picture: degrees clockwise
+    QString Kind;         // see ElementKindCode below
+    CardRect Rect;        // text box, picture target or shape bounds
+    QString Category;     // text: "姓名", "地址", "联系方式", "其他"
+    QByteArray Data;      // text: alignment code; picture: the picture file
+    int32_t Colour = 0;   // 0x00BBGGRR: text or fill colour
+    int32_t FontSize = 0; // text: points
+    QString Content;      // text: lines joined by "\r\n"; picture: format or code data
+    QString FontStyle;    // text: "正常", "粗体", "斜体", "粗斜体"
+    QString FontName;     // text: face; picture: natural size "W;H"
+    int32_t Opacity = 0;  // picture: percent 1..100; shape: alpha 1..255
+    int32_t Rotation = 0; // picture: degrees clockwise
     bool Strikeout = false;
     bool Underline = false;
     QByteArray ProcessedPicture; // picture after opacity and rotation (PNG), or empty

@@ -71,8 +71,7 @@ QImage DecodePicture(const QByteArray& bytes)
         return hit->image;
     QImage image = DecodePictureBytes(bytes);
     if (!image.isNull())
-        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                : QImage::Format_RGB32);
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return Remember(key, bytes, image);
 }
 
@@ -103,15 +102,15 @@ QPolygonF TrianglePoints(int digit, double l, double t, double w, double h)
 {
     const double r = l + w, b = t + h, cx = l + w / 2, cy = t + h / 2;
     switch (digit) {
-    case 1: return QPolygonF({{l, t}, {r, t}, {l, b}});
-    case 2: return QPolygonF({{l, b}, {cx, t}, {r, b}});
-    case 3: return QPolygonF({{l, t}, {r, t}, {r, b}});
-    case 4: return QPolygonF({{l, t}, {r, cy}, {l, b}});
-    case 5: return QPolygonF({{l, b}, {r, b}, {r, t}});
-    case 6: return QPolygonF({{l, t}, {r, t}, {cx, b}});
-    case 7: return QPolygonF({{l, b}, {l, t}, {r, b}});
-    case 8: return QPolygonF({{l, cy}, {r, b}, {r, t}});
-    default: return {};
+        case 1: return QPolygonF({{l, t}, {r, t}, {l, b}});
+        case 2: return QPolygonF({{l, b}, {cx, t}, {r, b}});
+        case 3: return QPolygonF({{l, t}, {r, t}, {r, b}});
+        case 4: return QPolygonF({{l, t}, {r, cy}, {l, b}});
+        case 5: return QPolygonF({{l, b}, {r, b}, {r, t}});
+        case 6: return QPolygonF({{l, t}, {r, t}, {cx, b}});
+        case 7: return QPolygonF({{l, b}, {l, t}, {r, b}});
+        case 8: return QPolygonF({{l, cy}, {r, b}, {r, t}});
+        default: return {};
     }
 }
 
@@ -126,16 +125,12 @@ bool DrawShape(QPainter& painter, const QRectF& box, const CardElement& element)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(ArgbFromBgr(element.Colour, alpha)));
     switch (form) {
-    case ShapeForm::Rectangle:
-        painter.drawRect(box);
-        break;
-    case ShapeForm::Ellipse:
-        painter.drawEllipse(box);
-        break;
-    default:
-        painter.drawPolygon(TrianglePoints(digit, box.left(), box.top(), box.width(), box.height()),
-                            Qt::OddEvenFill);
-        break;
+        case ShapeForm::Rectangle: painter.drawRect(box); break;
+        case ShapeForm::Ellipse: painter.drawEllipse(box); break;
+        default:
+            painter.drawPolygon(TrianglePoints(digit, box.left(), box.top(), box.width(), box.height()),
+                                Qt::OddEvenFill);
+            break;
     }
     return true;
 }
@@ -195,19 +190,15 @@ bool DrawOnPicture(QPainter& painter, const CardRect& region, const CardElement&
     painter.save();
     bool drawn = false;
     switch (ClassifyKind(element.Kind)) {
-    case ElementFamily::Shape:
-        drawn = DrawShape(painter, box, element);
-        break;
-    case ElementFamily::Picture:
-        drawn = DrawPicture(painter, box, element);
-        break;
-    case ElementFamily::Text:
-        drawn = DrawText(painter, int(std::clamp<int64_t>(l, INT32_MIN, INT32_MAX)),
-                         int(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX)), element);
-        break;
-    case ElementFamily::Unknown:
-        // Skipped: the card stays as it was for the elements above.
-        break;
+        case ElementFamily::Shape: drawn = DrawShape(painter, box, element); break;
+        case ElementFamily::Picture: drawn = DrawPicture(painter, box, element); break;
+        case ElementFamily::Text:
+            drawn = DrawText(painter, int(std::clamp<int64_t>(l, INT32_MIN, INT32_MAX)),
+                             int(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX)), element);
+            break;
+        case ElementFamily::Unknown:
+            // Skipped: the card stays as it was for the elements above.
+            break;
     }
     painter.restore();
     return drawn;
@@ -216,10 +207,8 @@ bool DrawOnPicture(QPainter& painter, const CardRect& region, const CardElement&
 // Whether element rectangle e touches area, edges included.
 bool Touches(const CardRect& e, const CardRect& area)
 {
-    return int64_t(e.Left) <= int64_t(area.Left) + area.Width
-        && int64_t(e.Top) <= int64_t(area.Top) + area.Height
-        && int64_t(e.Left) + e.Width >= area.Left
-        && int64_t(e.Top) + e.Height >= area.Top;
+    return int64_t(e.Left) <= int64_t(area.Left) + area.Width && int64_t(e.Top) <= int64_t(area.Top) + area.Height &&
+           int64_t(e.Left) + e.Width >= area.Left && int64_t(e.Top) + e.Height >= area.Top;
 }
 
 // region clipped to the card when the card size is known; zero width and height
@@ -233,10 +222,8 @@ CardRect ClipToCard(const CardRect& region)
         return region;
     const int64_t left = std::max<int64_t>(region.Left, card.Left);
     const int64_t top = std::max<int64_t>(region.Top, card.Top);
-    const int64_t right = std::min<int64_t>(int64_t(region.Left) + region.Width,
-                                            int64_t(card.Left) + card.Width);
-    const int64_t bottom = std::min<int64_t>(int64_t(region.Top) + region.Height,
-                                             int64_t(card.Top) + card.Height);
+    const int64_t right = std::min<int64_t>(int64_t(region.Left) + region.Width, int64_t(card.Left) + card.Width);
+    const int64_t bottom = std::min<int64_t>(int64_t(region.Top) + region.Height, int64_t(card.Top) + card.Height);
     if (right <= left || bottom <= top)
         return {region.Left, region.Top, 0, 0};
     return {int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top)};
@@ -330,13 +317,10 @@ bool ElementList::DrawElement(const CardRect& region, const CardElement& element
     if (card.isNull())
         return false;
     switch (card.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        break;
-    default:
-        card.convertTo(QImage::Format_RGB32);
-        break;
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied: break;
+        default: card.convertTo(QImage::Format_RGB32); break;
     }
     SetCardResolution(card);
     QPainter painter(&card);
@@ -353,8 +337,7 @@ void RedrawSelectedElement(const CardElement& element)
     const int selected = gSelectedElement;
     ApplyPictureEffects(selected);
     RepaintMovedElement(gLastSelectionRect, element.Rect, selected);
-    gLastSelectionRect =
-        (selected >= 1 && selected <= ElementCount()) ? ElementAt(selected).Rect : element.Rect;
+    gLastSelectionRect = (selected >= 1 && selected <= ElementCount()) ? ElementAt(selected).Rect : element.Rect;
     if (CardCanvas* canvas = CurrentCardCanvas())
         canvas->PlaceResizeGrips(gLastSelectionRect);
 }
@@ -369,8 +352,7 @@ void RedrawWholeCard()
     CardRect card = WholeCardRect();
     if (card.Width <= 0 || card.Height <= 0) {
         // No card size known: size the picture back from the canvas.
-        card = {0, 0, ScreenToCard(canvasSize.width(), gZoomPercent),
-                ScreenToCard(canvasSize.height(), gZoomPercent)};
+        card = {0, 0, ScreenToCard(canvasSize.width(), gZoomPercent), ScreenToCard(canvasSize.height(), gZoomPercent)};
     }
     const QImage picture = gElementList.RenderCard(card);
     if (!picture.isNull())

@@ -14,9 +14,24 @@ namespace {
 
 // Column numbers (1-based) of the element table.
 enum PaperColumn {
-    kColKind = 1, kColLeft, kColTop, kColWidth, kColHeight, kColCategory, kColData,
-    kColTransparentOn, kColTransparentColour, kColColour, kColFontSize, kColContent,
-    kColFontStyle, kColFontName, kColOpacity, kColRotation, kColStrikeout, kColUnderline,
+    kColKind = 1,
+    kColLeft,
+    kColTop,
+    kColWidth,
+    kColHeight,
+    kColCategory,
+    kColData,
+    kColTransparentOn,
+    kColTransparentColour,
+    kColColour,
+    kColFontSize,
+    kColContent,
+    kColFontStyle,
+    kColFontName,
+    kColOpacity,
+    kColRotation,
+    kColStrikeout,
+    kColUnderline,
     kColProcessedPicture,
 };
 constexpr int kOldColumnCount = 18;
@@ -24,31 +39,26 @@ constexpr int kColumnCount = 19;
 
 std::vector<TableValue> RowOf(const CardElement& e)
 {
-    return {e.Kind,      e.Rect.Left,   e.Rect.Top,     e.Rect.Width, e.Rect.Height, e.Category,
-            e.Data,      false,         int32_t(0),     e.Colour,     e.FontSize,    e.Content,
-            e.FontStyle, e.FontName,    e.Opacity,      e.Rotation,   e.Strikeout,   e.Underline,
-            e.ProcessedPicture};
+    return {e.Kind,    e.Rect.Left, e.Rect.Top,  e.Rect.Width, e.Rect.Height,     e.Category,  e.Data,
+            false,     int32_t(0),  e.Colour,    e.FontSize,   e.Content,         e.FontStyle, e.FontName,
+            e.Opacity, e.Rotation,  e.Strikeout, e.Underline,  e.ProcessedPicture};
 }
 
 // What a column must hold for the table to be read; only positions count.
 bool ColumnTypeFits(int column, FieldType type)
 {
     switch (column) {
-    case kColKind:
-    case kColCategory:
-    case kColContent:
-    case kColFontStyle:
-    case kColFontName:
-        return type == FieldType::Text || type == FieldType::Memo;
-    case kColData:
-    case kColProcessedPicture:
-        return type == FieldType::Bytes;
-    case kColTransparentOn:
-    case kColStrikeout:
-    case kColUnderline:
-        return type == FieldType::Boolean;
-    default:
-        return IsNumericField(type);
+        case kColKind:
+        case kColCategory:
+        case kColContent:
+        case kColFontStyle:
+        case kColFontName: return type == FieldType::Text || type == FieldType::Memo;
+        case kColData:
+        case kColProcessedPicture: return type == FieldType::Bytes;
+        case kColTransparentOn:
+        case kColStrikeout:
+        case kColUnderline: return type == FieldType::Boolean;
+        default: return IsNumericField(type);
     }
 }
 
@@ -63,8 +73,7 @@ bool ReadElement(const TableStore& table, CardElement& e)
     auto flag = [&](int column) { return std::get<bool>(values[column]); };
     auto bytes = [&](int column) { return std::get<QByteArray>(values[column]); };
     std::optional<int32_t> numbers[kColumnCount + 1];
-    for (int column : {kColLeft, kColTop, kColWidth, kColHeight, kColColour, kColFontSize, kColOpacity,
-                       kColRotation}) {
+    for (int column : {kColLeft, kColTop, kColWidth, kColHeight, kColColour, kColFontSize, kColOpacity, kColRotation}) {
         numbers[column] = NumberAsInt32(values[column]);
         if (!numbers[column])
             return false;
@@ -119,24 +128,15 @@ bool NeedsProcessedPicture(const CardElement& e)
 const std::vector<TableField>& PaperDatabaseFields()
 {
     static const std::vector<TableField> fields = {
-        {QStringLiteral("图层类别"), FieldType::Text, 512},
-        {QStringLiteral("OX"), FieldType::Integer},
-        {QStringLiteral("OY"), FieldType::Integer},
-        {QStringLiteral("LX"), FieldType::Integer},
-        {QStringLiteral("LY"), FieldType::Integer},
-        {QStringLiteral("图像类别"), FieldType::Text, 512},
-        {QStringLiteral("图像数据"), FieldType::Bytes},
-        {QStringLiteral("是否启用透明色"), FieldType::Boolean},
-        {QStringLiteral("图像透明色"), FieldType::Integer},
-        {QStringLiteral("图层颜色"), FieldType::Integer},
-        {QStringLiteral("文字大小"), FieldType::Integer},
-        {QStringLiteral("文字内容"), FieldType::Memo},
-        {QStringLiteral("文字类型"), FieldType::Text, 512},
-        {QStringLiteral("文字字体"), FieldType::Text, 512},
-        {QStringLiteral("透明度"), FieldType::Integer},
-        {QStringLiteral("旋转角度"), FieldType::Integer},
-        {QStringLiteral("文字_删除线"), FieldType::Boolean},
-        {QStringLiteral("文字_下划线"), FieldType::Boolean},
+        {QStringLiteral("图层类别"), FieldType::Text, 512},  {QStringLiteral("OX"), FieldType::Integer},
+        {QStringLiteral("OY"), FieldType::Integer},          {QStringLiteral("LX"), FieldType::Integer},
+        {QStringLiteral("LY"), FieldType::Integer},          {QStringLiteral("图像类别"), FieldType::Text, 512},
+        {QStringLiteral("图像数据"), FieldType::Bytes},      {QStringLiteral("是否启用透明色"), FieldType::Boolean},
+        {QStringLiteral("图像透明色"), FieldType::Integer},  {QStringLiteral("图层颜色"), FieldType::Integer},
+        {QStringLiteral("文字大小"), FieldType::Integer},    {QStringLiteral("文字内容"), FieldType::Memo},
+        {QStringLiteral("文字类型"), FieldType::Text, 512},  {QStringLiteral("文字字体"), FieldType::Text, 512},
+        {QStringLiteral("透明度"), FieldType::Integer},      {QStringLiteral("旋转角度"), FieldType::Integer},
+        {QStringLiteral("文字_删除线"), FieldType::Boolean}, {QStringLiteral("文字_下划线"), FieldType::Boolean},
         {QStringLiteral("修改图像数据"), FieldType::Bytes},
     };
     return fields;
@@ -161,8 +161,7 @@ QByteArray BuildPaperProjectContainer(const ElementVector& elements, const QStri
     return container.ToBytes();
 }
 
-QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& cardSize,
-                                 const QByteArray& previewJpeg)
+QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& cardSize, const QByteArray& previewJpeg)
 {
     const QByteArray container = BuildPaperProjectContainer(elements, cardSize, previewJpeg);
     if (container.isEmpty())

@@ -23,8 +23,7 @@ const std::vector<TableField>& PaperDatabaseFields();
 
 // The whole enciphered file; empty when the card does not fit the table (a text
 // longer than its column, more than kMostPaperElements elements).
-QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& cardSize,
-                                 const QByteArray& previewJpeg);
+QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& cardSize, const QByteArray& previewJpeg);
 // The most elements a paper card holds. No card drawn by hand comes near; a file
 // with more is damaged or made to exhaust memory and is refused as damaged.
 inline constexpr int kMostPaperElements = 1000;

@@ -135,8 +135,8 @@ QByteArray PreparePicture(const CardElement& element)
         QByteArray result;
     };
     static Prepared last;
-    if (!last.result.isEmpty() && last.opacity == element.Opacity
-        && last.rotation == element.Rotation && last.data == element.Data)
+    if (!last.result.isEmpty() && last.opacity == element.Opacity && last.rotation == element.Rotation &&
+        last.data == element.Data)
         return last.result;
     QByteArray result = PrepareUncached(element);
     last = {element.Data, element.Opacity, element.Rotation, result};
@@ -151,8 +151,7 @@ void ApplyPictureEffects(int index)
     element.ProcessedPicture = PreparePicture(element);
 }
 
-bool BuildPictureElement(CardElement& element, const QByteArray& pictureBytes, const QString& tag,
-                         CardElement* copyOut)
+bool BuildPictureElement(CardElement& element, const QByteArray& pictureBytes, const QString& tag, CardElement* copyOut)
 {
     QByteArray format;
     const QImage image = DecodePictureBytes(pictureBytes, &format);
@@ -187,8 +186,7 @@ QByteArray MakeJpegThumbnail(const QByteArray& sourcePicture, int maxWidth, int 
     return ImageToBytes(FlattenOnWhite(source, QSize(newWidth, newHeight)), "JPEG");
 }
 
-bool MakeJpegThumbnail(const QString& sourcePath, const QString& destinationPath, int maxWidth,
-                       int maxHeight)
+bool MakeJpegThumbnail(const QString& sourcePath, const QString& destinationPath, int maxWidth, int maxHeight)
 {
     bool ok = false;
     const QByteArray source = ReadWholeFile(sourcePath, &ok, kPictureFileLimit);

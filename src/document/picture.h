@@ -55,5 +55,4 @@ bool BuildPictureElement(CardElement& element, const QByteArray& pictureBytes, c
 QByteArray MakeJpegThumbnail(const QByteArray& sourcePicture, int maxWidth, int maxHeight);
 // The same from one file to another; the destination may be the source, which is
 // then replaced. False (destination untouched) when nothing could be made or written.
-bool MakeJpegThumbnail(const QString& sourcePath, const QString& destinationPath, int maxWidth,
-                       int maxHeight);
+bool MakeJpegThumbnail(const QString& sourcePath, const QString& destinationPath, int maxWidth, int maxHeight);

@@ -12,8 +12,7 @@ namespace {
 
 constexpr int kRepaintMargin = 2; // canvas pixels around a region repaint
 
-void StretchInto(QImage& canvasPicture, const QImage& picture, const QRectF& target,
-                 const QRect& clip)
+void StretchInto(QImage& canvasPicture, const QImage& picture, const QRectF& target, const QRect& clip)
 {
     QPainter p(&canvasPicture);
     if (clip != canvasPicture.rect())
@@ -43,8 +42,7 @@ void RedrawCanvasPixels(QImage& canvasPicture, const QRect& pixels)
     const QImage picture = gElementList.RenderRegion(area, 0); // no undo snapshot
     if (picture.isNull())
         return;
-    StretchInto(canvasPicture, picture, QRectF(left * sx, top * sy, area.Width * sx, area.Height * sy),
-                pixels);
+    StretchInto(canvasPicture, picture, QRectF(left * sx, top * sy, area.Width * sx, area.Height * sy), pixels);
 }
 
 } // namespace

@@ -6,11 +6,11 @@
 #include "document/element.h"
 #include "document/printlist.h"
 
-extern ElementVector gElements;       // the card; index 1 (front) is drawn first
-extern int32_t gSelectedElement;      // 1-based; 0 = nothing selected
-extern CardRect gLastSelectionRect;   // selected element's rectangle as last drawn
-extern QString gCardSize;             // "9.0*5.5cm", "9.0*5.4cm" or "5.5*9.0cm"
-extern int32_t gZoomPercent;          // canvas zoom 1..100 (0 before the designer opens)
+extern ElementVector gElements;     // the card; index 1 (front) is drawn first
+extern int32_t gSelectedElement;    // 1-based; 0 = nothing selected
+extern CardRect gLastSelectionRect; // selected element's rectangle as last drawn
+extern QString gCardSize;           // "9.0*5.5cm", "9.0*5.4cm" or "5.5*9.0cm"
+extern int32_t gZoomPercent;        // canvas zoom 1..100 (0 before the designer opens)
 // The cards waiting for the print layout, in print order: the designer's print
 // command and both batches append, the layout's "返回" and the batch windows empty it.
 extern PrintList gPrintList;

@@ -1,9 +1,9 @@
 #include "document/textboard.h"
 
 #include <QFontMetrics>
-#include <algorithm>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 #include "document/element.h"
 #include "platform/colour.h"

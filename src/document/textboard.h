@@ -31,7 +31,7 @@ public:
 
     void SetFontName(const QString& face);
     void SetFontSize(int points); // limited to 1..kMaxTextPoints
-    void SetColour(int32_t bgr);      // 0x00BBGGRR
+    void SetColour(int32_t bgr);  // 0x00BBGGRR
     // "正常", "粗体", "斜体" or "粗斜体"; any other text counts as "正常".
     void SetFontStyle(const QString& style);
     void SetUnderline(bool on);

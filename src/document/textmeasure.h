@@ -10,10 +10,10 @@
 
 // What the rule reads off the measuring board for one text.
 struct TextBoxMeasures {
-    int wholeWidth = 0;      // width of the whole content as one run
-    int lineHeight = 0;      // height of one line of the font; 0 for an empty content
-    QStringList lines;       // the content split at "\r\n"; none when empty
-    QList<int> lineWidths;   // width of each line
+    int wholeWidth = 0;    // width of the whole content as one run
+    int lineHeight = 0;    // height of one line of the font; 0 for an empty content
+    QStringList lines;     // the content split at "\r\n"; none when empty
+    QList<int> lineWidths; // width of each line
     bool bold = false;
     bool italic = false;
 };

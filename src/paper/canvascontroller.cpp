@@ -12,8 +12,7 @@
 #include "paper/elementcommands.h"
 #include "paper/state.h"
 
-CanvasController::CanvasController(const Parts& parts, QObject* parent)
-    : QObject(parent), parts_(parts)
+CanvasController::CanvasController(const Parts& parts, QObject* parent) : QObject(parent), parts_(parts)
 {
     CanvasBoard* canvas = parts_.canvas;
     connect(canvas, &CanvasBoard::pressed, this, &CanvasController::SelectElementAtPoint);
@@ -167,11 +166,11 @@ void CanvasController::HandleCanvasKeyDown(int key, Qt::KeyboardModifiers modifi
     ++gKeyRepeatCount;
     if ((modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier) {
         switch (key) {
-        case Qt::Key_Z: UndoEdit(); break;
-        case Qt::Key_Y: RedoEdit(); break;
-        case Qt::Key_C: CopySelectedElement(); break;
-        case Qt::Key_V: PasteElement(); break;
-        default: break;
+            case Qt::Key_Z: UndoEdit(); break;
+            case Qt::Key_Y: RedoEdit(); break;
+            case Qt::Key_C: CopySelectedElement(); break;
+            case Qt::Key_V: PasteElement(); break;
+            default: break;
         }
     }
     if (key == Qt::Key_Delete)

@@ -19,12 +19,12 @@ class CanvasController : public QObject {
     Q_OBJECT
 public:
     struct Parts {
-        CanvasBoard* canvas = nullptr;      // 显示画板
-        QWidget* viewport = nullptr;        // 画板3, the visible part of the canvas
+        CanvasBoard* canvas = nullptr;              // 显示画板
+        QWidget* viewport = nullptr;                // 画板3, the visible part of the canvas
         std::array<GripLabel*, kGripCount> grips{}; // children of the window
-        QAbstractButton* lockRatio = nullptr; // 超级按钮888
-        QMenu* processingMenu = nullptr;    // 处理菜单
-        CardCanvas* panel = nullptr;        // refreshes the panel and the grips
+        QAbstractButton* lockRatio = nullptr;       // 超级按钮888
+        QMenu* processingMenu = nullptr;            // 处理菜单
+        CardCanvas* panel = nullptr;                // refreshes the panel and the grips
     };
     CanvasController(const Parts& parts, QObject* parent);
 

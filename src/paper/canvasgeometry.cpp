@@ -27,8 +27,8 @@ bool ZoomedRectContains(const CardRect& r, int x, int y, int zoomPercent)
     const double z = zoomPercent / 100.0;
     const double left = r.Left * z;
     const double top = r.Top * z;
-    return left - x <= 1e-7 && top - y <= 1e-7 && (left + r.Width * z) - x >= -1e-7
-        && (top + r.Height * z) - y >= -1e-7;
+    return left - x <= 1e-7 && top - y <= 1e-7 && (left + r.Width * z) - x >= -1e-7 &&
+           (top + r.Height * z) - y >= -1e-7;
 }
 
 int ElementIndexAt(const ElementVector& elements, int x, int y, int zoomPercent)
@@ -56,9 +56,8 @@ std::array<QPoint, kGripCount> GripPositions(const CardRect& rect, int zoomPerce
     const int topRow = origin.y() + s.Top - kGripSize;
     const int bottomRow = origin.y() + s.Top + s.Height;
     const int middleRow = (topRow + bottomRow) / 2;
-    return {QPoint(leftColumn, topRow),     QPoint(middleColumn, topRow),
-            QPoint(rightColumn, topRow),    QPoint(leftColumn, middleRow),
-            QPoint(rightColumn, middleRow), QPoint(leftColumn, bottomRow),
+    return {QPoint(leftColumn, topRow),      QPoint(middleColumn, topRow),   QPoint(rightColumn, topRow),
+            QPoint(leftColumn, middleRow),   QPoint(rightColumn, middleRow), QPoint(leftColumn, bottomRow),
             QPoint(middleColumn, bottomRow), QPoint(rightColumn, bottomRow)};
 }
 
@@ -69,8 +68,7 @@ std::optional<CardRect> ResizedRect(Grip grip, const CardRect& rect, QPoint delt
     const bool movesLeft = grip == Grip::TopLeft || grip == Grip::Left || grip == Grip::BottomLeft;
     const bool movesRight = grip == Grip::TopRight || grip == Grip::Right || grip == Grip::BottomRight;
     const bool movesTop = grip == Grip::TopLeft || grip == Grip::Top || grip == Grip::TopRight;
-    const bool movesBottom =
-        grip == Grip::BottomLeft || grip == Grip::Bottom || grip == Grip::BottomRight;
+    const bool movesBottom = grip == Grip::BottomLeft || grip == Grip::Bottom || grip == Grip::BottomRight;
     CardRect r = rect;
     if (movesLeft) {
         r.Left += dx;

@@ -20,8 +20,8 @@
 
 void NewOrOpenProject(QWidget* parent)
 {
-    if (AskYesNo(QStringLiteral("是否要新建或打开其他项目?\r\n注意:此操作将会清空当前的项目."),
-                 QStringLiteral("询问"), parent))
+    if (AskYesNo(QStringLiteral("是否要新建或打开其他项目?\r\n注意:此操作将会清空当前的项目."), QStringLiteral("询问"),
+                 parent))
         RestartWithMode(1);
 }
 
@@ -66,8 +66,7 @@ void SaveProjectOrPicture(QWidget* parent, QWidget* busyBox)
 
 void SaveCardPicture(QWidget* parent)
 {
-    QString path = AskSaveFile(QStringLiteral("保存为图片"), QStringLiteral("*.png;*.jpg"),
-                               QString(), parent);
+    QString path = AskSaveFile(QStringLiteral("保存为图片"), QStringLiteral("*.png;*.jpg"), QString(), parent);
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -77,11 +76,10 @@ void SaveCardPicture(QWidget* parent)
     const QImage card = gElementList.RenderCard(WholeCardRect());
     const QByteArray bytes = ImageToBytes(card, jpeg ? "JPEG" : "PNG");
     if (!bytes.isEmpty() && WriteFileAtomically(path, bytes))
-        ShowMessage(QStringLiteral("图片已保存到 %1").arg(QDir::toNativeSeparators(path)),
-                    QStringLiteral("提示"), parent);
+        ShowMessage(QStringLiteral("图片已保存到 %1").arg(QDir::toNativeSeparators(path)), QStringLiteral("提示"),
+                    parent);
     else
-        ShowMessage(QStringLiteral("图片保存失败,请检查文件名和文件夹是否可以写入."),
-                    QStringLiteral("错误"), parent);
+        ShowMessage(QStringLiteral("图片保存失败,请检查文件名和文件夹是否可以写入."), QStringLiteral("错误"), parent);
 }
 
 void PrintCurrentCard()

@@ -38,8 +38,7 @@ void PanelCover::paintEvent(QPaintEvent*)
     p.drawImage(QPointF((width() - 48) / 2.0, height() / 2.0 - 60), emblem);
     p.setFont(SongFont(12, false, FontUnit::Pixels));
     p.setPen(QColor(120, 135, 160));
-    p.drawText(QRect(0, height() / 2, width(), 40), Qt::AlignHCenter | Qt::AlignTop,
-               QStringLiteral("属性"));
+    p.drawText(QRect(0, height() / 2, width(), 40), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("属性"));
 }
 
 void TitleArea::mousePressEvent(QMouseEvent* event)

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QPainter>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
@@ -60,8 +60,7 @@ QImage DrawDesignerPicture()
 
 } // namespace
 
-PaperDesignerWindow::PaperDesignerWindow(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
+PaperDesignerWindow::PaperDesignerWindow(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(kPaperDesignerWindow);
     setWindowTitle(kProgramTitle);
@@ -131,9 +130,8 @@ PaperDesignerWindow::~PaperDesignerWindow()
     }
 }
 
-QAbstractButton* PaperDesignerWindow::AddToolButton(QWidget* parent, const QString& name,
-                                                    const QString& caption, int icon,
-                                                    QRect geometry, bool onDark)
+QAbstractButton* PaperDesignerWindow::AddToolButton(QWidget* parent, const QString& name, const QString& caption,
+                                                    int icon, QRect geometry, bool onDark)
 {
     auto* button = new PictureButton(name, parent);
     button->setText(caption);
@@ -179,9 +177,9 @@ void PaperDesignerWindow::BuildToolButtons()
     int x = 8;
     for (const Tool& tool : kStrip) {
         x += tool.gapBefore;
-        QAbstractButton* button = AddToolButton(
-            tabFrame_, QString::fromUtf8(tool.name), QString::fromUtf8(tool.caption), int(tool.icon),
-            QRect(x, 8, kStripButtonWidth, kToolButtonHeight), false);
+        QAbstractButton* button =
+            AddToolButton(tabFrame_, QString::fromUtf8(tool.name), QString::fromUtf8(tool.caption), int(tool.icon),
+                          QRect(x, 8, kStripButtonWidth, kToolButtonHeight), false);
         if (tool.command)
             connect(button, &QAbstractButton::clicked, this, [this, command = tool.command] { command(this); });
         x += kStripButtonWidth;
@@ -194,9 +192,9 @@ void PaperDesignerWindow::BuildToolButtons()
     };
     x = kWindowSize.width() - 14 - 3 * kTitleButtonWidth;
     for (const Tool& tool : kTitle) {
-        QAbstractButton* button = AddToolButton(
-            this, QString::fromUtf8(tool.name), QString::fromUtf8(tool.caption), int(tool.icon),
-            QRect(x, 4, kTitleButtonWidth, kToolButtonHeight), true);
+        QAbstractButton* button =
+            AddToolButton(this, QString::fromUtf8(tool.name), QString::fromUtf8(tool.caption), int(tool.icon),
+                          QRect(x, 4, kTitleButtonWidth, kToolButtonHeight), true);
         connect(button, &QAbstractButton::clicked, this, [this, command = tool.command] { command(this); });
         x += kTitleButtonWidth;
     }
@@ -244,8 +242,7 @@ void PaperDesignerWindow::BuildWorkArea()
     hScroll_ = new QScrollBar(Qt::Horizontal, workFrame);
     hScroll_->setObjectName(QStringLiteral("横向滚动条1"));
     hScroll_->setGeometry(kHScroll);
-    connect(hScroll_, &QScrollBar::valueChanged, this,
-            &PaperDesignerWindow::ScrollCanvasHorizontally);
+    connect(hScroll_, &QScrollBar::valueChanged, this, &PaperDesignerWindow::ScrollCanvasHorizontally);
 
     auto* zoomCaption = new QLabel(QStringLiteral("缩放比率:"), tabFrame_);
     zoomCaption->setObjectName(QStringLiteral("透明标签2"));
@@ -256,12 +253,10 @@ void PaperDesignerWindow::BuildWorkArea()
     zoomBox_->setGeometry(kZoomBox);
     zoomBox_->setEditable(true);
     zoomBox_->setInsertPolicy(QComboBox::NoInsert);
-    zoomBox_->addItems({QStringLiteral("100"), QStringLiteral("90"), QStringLiteral("75"),
-                        QStringLiteral("50")});
+    zoomBox_->addItems({QStringLiteral("100"), QStringLiteral("90"), QStringLiteral("75"), QStringLiteral("50")});
     zoomBox_->setCurrentIndex(3);
     connect(zoomBox_, &QComboBox::activated, this, &PaperDesignerWindow::SelectZoom);
-    connect(zoomBox_->lineEdit(), &QLineEdit::textEdited, this,
-            &PaperDesignerWindow::ApplyTypedZoom);
+    connect(zoomBox_->lineEdit(), &QLineEdit::textEdited, this, &PaperDesignerWindow::ApplyTypedZoom);
     auto* percent = new QLabel(QStringLiteral("%"), tabFrame_);
     percent->setObjectName(QStringLiteral("透明标签1"));
     percent->setGeometry(kZoomBox.right() + 3, kZoomBox.y(), 14, kZoomBox.height());
@@ -276,8 +271,7 @@ void PaperDesignerWindow::paintEvent(QPaintEvent*)
 void PaperDesignerWindow::keyPressEvent(QKeyEvent* event)
 {
     // Escape and Enter must not close the designer the way they close a dialog.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return
-        || event->key() == Qt::Key_Enter) {
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }

@@ -71,20 +71,20 @@ private:
     void BuildPanelArea();
     void SizeCanvasToCard();
     void FillDesignerFontList();
-    QAbstractButton* AddToolButton(QWidget* parent, const QString& name, const QString& caption,
-                                   int icon, QRect geometry, bool onDark);
+    QAbstractButton* AddToolButton(QWidget* parent, const QString& name, const QString& caption, int icon,
+                                   QRect geometry, bool onDark);
 
     QImage background_;
-    QFrame* tabFrame_ = nullptr;     // 选择夹1
-    QWidget* viewport_ = nullptr;    // 画板3
-    CanvasBoard* canvas_ = nullptr;  // 显示画板
+    QFrame* tabFrame_ = nullptr;    // 选择夹1
+    QWidget* viewport_ = nullptr;   // 画板3
+    CanvasBoard* canvas_ = nullptr; // 显示画板
     std::unique_ptr<DesignerRulers> rulers_;
     QScrollBar* vScroll_ = nullptr;  // 纵向滚动条1
     QScrollBar* hScroll_ = nullptr;  // 横向滚动条1
     QComboBox* zoomBox_ = nullptr;   // 组合框1
     QFrame* busyOverlay_ = nullptr;  // 外形框2
     QWidget* panelCover_ = nullptr;  // 画板遮蔽
-    PropertyPanel* panel_ = nullptr;   // 选择夹2, the boxes above it and the lock
+    PropertyPanel* panel_ = nullptr; // 选择夹2, the boxes above it and the lock
     ElementEditors* editors_ = nullptr;
     CanvasController* controller_ = nullptr;
     int verticalMaximum_ = 0;

@@ -96,8 +96,8 @@ std::optional<TypedSide> ApplyTypedSide(CardElement& element, int side, bool hei
     const std::optional<QSize> natural = ReadNaturalPictureSize(element);
     if (!natural)
         return result; // no proportion to keep: only the typed side changes
-    const double ratio = height ? double(natural->height()) / natural->width()
-                                : double(natural->width()) / natural->height();
+    const double ratio =
+        height ? double(natural->height()) / natural->width() : double(natural->width()) / natural->height();
     const double derived = std::trunc(side / ratio);
     if (derived > kMaxElementSide)
         return std::nullopt;
@@ -123,8 +123,7 @@ ElementEditors::ElementEditors(PropertyPanel& panel, QWidget* window, CardCanvas
     connect(p.strikeout, &QCheckBox::clicked, this, &ElementEditors::ToggleStrikeout);
     connect(p.textColour, &ColourPicker::colourPicked, this, &ElementEditors::EditTextColour);
     for (int code = 0; code < 3; ++code)
-        connect(p.alignment[size_t(code)], &QRadioButton::clicked, this,
-                [this, code] { SetTextAlignment(code); });
+        connect(p.alignment[size_t(code)], &QRadioButton::clicked, this, [this, code] { SetTextAlignment(code); });
     // The content changes only through the text dialog: a press opens it, and the box
     // hands any focus it gets to its group box.
     p.contentBox->viewport()->installEventFilter(this);
@@ -144,8 +143,8 @@ ElementEditors::ElementEditors(PropertyPanel& panel, QWidget* window, CardCanvas
 
 bool ElementEditors::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == panel_.contentBox->viewport() && event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == panel_.contentBox->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         EditTextContent();
         return true;
     }
@@ -158,11 +157,10 @@ bool ElementEditors::eventFilter(QObject* watched, QEvent* event)
         // A slider position reaches the element when the left button that pressed on
         // the slider (handle or groove) is let go, wherever the pointer then is.
         // Keys and the wheel only move the value label.
-        if (event->type() == QEvent::MouseButtonPress
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             pressedSlider_ = slider;
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && pressedSlider_ == slider) {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && pressedSlider_ == slider) {
             pressedSlider_ = nullptr;
             if (slider == panel_.opacitySlider)
                 StorePictureOpacity();
@@ -209,8 +207,7 @@ void ElementEditors::EditSide(bool height)
     if (!side)
         return;
     CardElement element = ElementAt(gSelectedElement);
-    const std::optional<TypedSide> typed =
-        ApplyTypedSide(element, *side, height, panel_.lockRatio->isChecked());
+    const std::optional<TypedSide> typed = ApplyTypedSide(element, *side, height, panel_.lockRatio->isChecked());
     if (!typed)
         return;
     element.Rect = typed->rect;
@@ -370,8 +367,7 @@ QString ElementEditors::ShapeKindFromPanel() const
 
 void ElementEditors::EditShapeKind()
 {
-    if (CommitEdit(ElementFamily::Shape, [this](CardElement& e) { e.Kind = ShapeKindFromPanel(); })
-        && refresher_)
+    if (CommitEdit(ElementFamily::Shape, [this](CardElement& e) { e.Kind = ShapeKindFromPanel(); }) && refresher_)
         refresher_->LoadSelectionIntoPanel();
 }
 

@@ -1,9 +1,9 @@
 #include "paper/pictureeffects.h"
 
 #include <QCursor>
+#include <QMenu>
 #include <algorithm>
 #include <cstring>
-#include <QMenu>
 
 #include "document/elementlist.h"
 #include "document/state.h"
@@ -146,8 +146,7 @@ void FillProcessingMenu(QMenu* menu)
     addItem(effects, QStringLiteral("黑白效果"), [] { ConvertPictureToGrey(); });
 
     QMenu* align = addMenu(menu, QStringLiteral("位置调整"));
-    const char16_t* const kAlignments[] = {u"左对齐", u"右对齐", u"上对齐",
-                                           u"下对齐", u"横向居中", u"纵向居中"};
+    const char16_t* const kAlignments[] = {u"左对齐", u"右对齐", u"上对齐", u"下对齐", u"横向居中", u"纵向居中"};
     for (int mode = 1; mode <= 6; ++mode)
         addItem(align, QString::fromUtf16(kAlignments[mode - 1]), [mode] { AlignSelectedElement(mode); });
 }

@@ -21,12 +21,12 @@ QByteArray ApplyPictureEffectToBytes(const QByteArray& pictureBytes, PictureEffe
 
 // Commands on the selected element. They do nothing unless a picture element is
 // selected; a picture that cannot be processed keeps its data and a "提示" box says so.
-void FlipPictureTopBottom();  // "水平镜像"
-void FlipPictureLeftRight();  // "垂直镜像"
+void FlipPictureTopBottom(); // "水平镜像"
+void FlipPictureLeftRight(); // "垂直镜像"
 void AdjustBrightness(int delta);
-void BrightenPicture();       // "增强亮度", +10
-void DarkenPicture();         // "减弱亮度", -10
-void ConvertPictureToGrey();  // "黑白效果"
+void BrightenPicture();      // "增强亮度", +10
+void DarkenPicture();        // "减弱亮度", -10
+void ConvertPictureToGrey(); // "黑白效果"
 
 // Adds the submenus "图像处理" (mirror, brightness, grey) and "位置调整" (the six
 // alignments), in this order, to the processing menu.

@@ -39,21 +39,21 @@ CardRect FitReplacedPicture(const CardRect& old, QSize pixels, bool barcode)
     const double source = w > h ? w : h;
     const double width = w * target / source;
     const double height = h * target / source;
-    return {Trunc(old.Left + (old.Width - width) / 2), Trunc(old.Top + (old.Height - height) / 2),
-            Trunc(width), Trunc(height)};
+    return {Trunc(old.Left + (old.Width - width) / 2), Trunc(old.Top + (old.Height - height) / 2), Trunc(width),
+            Trunc(height)};
 }
 
 CardRect AlignedRect(const CardRect& rect, int mode, const CardRect& card)
 {
     CardRect r = rect;
     switch (mode) {
-    case 1: r.Left = 0; break;
-    case 2: r.Left = card.Width - r.Width; break;
-    case 3: r.Top = 0; break;
-    case 4: r.Top = card.Height - r.Height; break;
-    case 5: r.Left = Trunc((card.Width - r.Width) / 2.0); break;
-    case 6: r.Top = Trunc((card.Height - r.Height) / 2.0); break;
-    default: break;
+        case 1: r.Left = 0; break;
+        case 2: r.Left = card.Width - r.Width; break;
+        case 3: r.Top = 0; break;
+        case 4: r.Top = card.Height - r.Height; break;
+        case 5: r.Left = Trunc((card.Width - r.Width) / 2.0); break;
+        case 6: r.Top = Trunc((card.Height - r.Height) / 2.0); break;
+        default: break;
     }
     return r;
 }

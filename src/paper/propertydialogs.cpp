@@ -30,7 +30,8 @@ void DrawTile(QPainter& p, const QRectF& box, int state)
 {
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient ground(0, box.top(), 0, box.bottom());
-    ground.setColorAt(0, state == 2 ? QColor(188, 208, 236) : (state == 1 ? QColor(255, 255, 255) : QColor(248, 250, 253)));
+    ground.setColorAt(0, state == 2 ? QColor(188, 208, 236)
+                                    : (state == 1 ? QColor(255, 255, 255) : QColor(248, 250, 253)));
     ground.setColorAt(1, state == 2 ? QColor(160, 188, 226) : QColor(219, 230, 244));
     p.setPen(QPen(state == 0 ? kFrame : kInk, state == 2 ? 2.0 : 1.0));
     p.setBrush(ground);
@@ -171,7 +172,8 @@ ShapePropertiesDialog::ShapePropertiesDialog(QWidget* parent)
     preview_->setObjectName(QStringLiteral("图片框1"));
     preview_->setGeometry(QRect(padOrigin + QPoint(kStep, kStep), QSize(kCell, kCell)));
 
-    auto* confirm = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("确认"), QRect(272, 204, 84, 28), this);
+    auto* confirm =
+        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("确认"), QRect(272, 204, 84, 28), this);
     connect(confirm, &QAbstractButton::clicked, this, &ShapePropertiesDialog::ConfirmShapeProperties);
 
     InitShapePropertiesDialog();

@@ -13,8 +13,8 @@ class ColourPicker;
 class QLabel;
 class QScrollBar;
 
-extern QString gShapeKindCode;     // "正", "圆" or "三": the chosen shape
-extern int32_t gShapeOrientation;  // 1..8: the chosen triangle orientation
+extern QString gShapeKindCode;    // "正", "圆" or "三": the chosen shape
+extern int32_t gShapeOrientation; // 1..8: the chosen triangle orientation
 
 class ShapePropertiesDialog : public ShapedDialog {
     Q_OBJECT
@@ -35,12 +35,12 @@ public:
 private:
     void ShowOrientationPad(bool shown);
 
-    QList<QAbstractButton*> shapeButtons_;   // 图形按钮1..3
-    QList<QAbstractButton*> padButtons_;     // 按钮1..8
-    QLabel* preview_ = nullptr;              // 图片框1
-    QLabel* padLabel_ = nullptr;             // 标签2
-    ColourPicker* colour_ = nullptr;         // 颜色选择器1
-    QScrollBar* transparency_ = nullptr;     // 横向滚动条3
+    QList<QAbstractButton*> shapeButtons_; // 图形按钮1..3
+    QList<QAbstractButton*> padButtons_;   // 按钮1..8
+    QLabel* preview_ = nullptr;            // 图片框1
+    QLabel* padLabel_ = nullptr;           // 标签2
+    ColourPicker* colour_ = nullptr;       // 颜色选择器1
+    QScrollBar* transparency_ = nullptr;   // 横向滚动条3
 };
 
 // Opens the shape dialog modally over parent.

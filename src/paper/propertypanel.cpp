@@ -29,9 +29,9 @@ namespace {
 
 constexpr int kPadCellWidth = 16;
 constexpr int kPadCellHeight = 15;
-constexpr int kPageTop = 124;         // first row of every page, below the outer boxes
-constexpr int kCodeButtonTop = 362;   // 按钮888 under the code description
-constexpr int kPlainButtonTop = 269;  // 按钮888 of a plain picture
+constexpr int kPageTop = 124;        // first row of every page, below the outer boxes
+constexpr int kCodeButtonTop = 362;  // 按钮888 under the code description
+constexpr int kPlainButtonTop = 269; // 按钮888 of a plain picture
 const QColor kPanelGround(246, 248, 252);
 
 // One button of the orientation pad: its triangle picture, darkened while pressed.
@@ -231,15 +231,13 @@ void PropertyPanel::BuildTextPage(QWidget* page)
     AddCaption(QStringLiteral("字体颜色:"), QRect(6, y + 52, 62, 22), page);
     textColour = AddPicker("颜色选择器1", QRect(70, y + 54, 40, 18), page);
     AddCaption(QStringLiteral("字体类型:"), QRect(6, y + 78, 62, 22), page);
-    fontStyle = AddCombo("组合框2",
-                         {QStringLiteral("正常"), QStringLiteral("斜体"), QStringLiteral("粗体"),
-                          QStringLiteral("粗斜体")},
-                         QRect(70, y + 78, 116, 22), page);
+    fontStyle = AddCombo(
+        "组合框2", {QStringLiteral("正常"), QStringLiteral("斜体"), QStringLiteral("粗体"), QStringLiteral("粗斜体")},
+        QRect(70, y + 78, 116, 22), page);
     AddCaption(QStringLiteral("文本类型:"), QRect(6, y + 104, 62, 22), page);
-    textType = AddCombo("组合框3",
-                        {QStringLiteral("其他"), QStringLiteral("联系方式"), QStringLiteral("地址"),
-                         QStringLiteral("姓名")},
-                        QRect(70, y + 104, 116, 22), page);
+    textType = AddCombo(
+        "组合框3", {QStringLiteral("其他"), QStringLiteral("联系方式"), QStringLiteral("地址"), QStringLiteral("姓名")},
+        QRect(70, y + 104, 116, 22), page);
     strikeout = new QCheckBox(QStringLiteral("删除线"), page);
     strikeout->setObjectName(QStringLiteral("选择框3"));
     strikeout->setGeometry(8, y + 130, 80, 20);
@@ -249,8 +247,7 @@ void PropertyPanel::BuildTextPage(QWidget* page)
     AddCaption(QStringLiteral("对齐方式:"), QRect(6, y + 154, 70, 18), page);
     const char* names[] = {"单选框1", "单选框2", "单选框3"};
     const char* captions[] = {"左对齐", "居中", "右对齐"};
-    const QRect places[] = {QRect(6, y + 172, 62, 20), QRect(68, y + 172, 54, 20),
-                            QRect(122, y + 172, 64, 20)};
+    const QRect places[] = {QRect(6, y + 172, 62, 20), QRect(68, y + 172, 54, 20), QRect(122, y + 172, 64, 20)};
     for (int i = 0; i < 3; ++i) {
         alignment[size_t(i)] = new QRadioButton(QString::fromUtf8(captions[i]), page);
         alignment[size_t(i)]->setObjectName(QString::fromUtf8(names[i]));
@@ -301,8 +298,7 @@ void PropertyPanel::BuildShapePage(QWidget* page)
 {
     const int y = kPageTop;
     AddCaption(QStringLiteral("图形类型:"), QRect(6, y, 62, 22), page);
-    shapeKind = AddCombo("组合框8",
-                         {QStringLiteral("圆形"), QStringLiteral("矩形"), QStringLiteral("三角形")},
+    shapeKind = AddCombo("组合框8", {QStringLiteral("圆形"), QStringLiteral("矩形"), QStringLiteral("三角形")},
                          QRect(70, y, 116, 22), page);
     AddCaption(QStringLiteral("图形颜色:"), QRect(6, y + 28, 62, 22), page);
     shapeColour = AddPicker("颜色选择器3", QRect(70, y + 30, 40, 18), page);
@@ -322,9 +318,8 @@ void PropertyPanel::BuildShapePage(QWidget* page)
         const char* name;
         int column, row;
     };
-    static const Cell kCells[8] = {{"按钮1", 0, 0}, {"按钮2", 1, 0}, {"按钮3", 2, 0},
-                                   {"按钮4", 2, 1}, {"按钮7", 2, 2}, {"按钮8", 1, 2},
-                                   {"按钮9", 0, 2}, {"按钮6", 0, 1}};
+    static const Cell kCells[8] = {{"按钮1", 0, 0}, {"按钮2", 1, 0}, {"按钮3", 2, 0}, {"按钮4", 2, 1},
+                                   {"按钮7", 2, 2}, {"按钮8", 1, 2}, {"按钮9", 0, 2}, {"按钮6", 0, 1}};
     const QPoint padOrigin(70, y + 88);
     auto cellPlace = [padOrigin](int column, int row) {
         return padOrigin + QPoint(column * (kPadCellWidth + 2), row * (kPadCellHeight + 2));
@@ -379,10 +374,10 @@ void PropertyPanel::ShowElement(const CardElement& element, bool nested)
     if (effectsMenu_)
         effectsMenu_->setVisible(false);
     switch (ClassifyKind(element.Kind)) {
-    case ElementFamily::Text: ShowText(element, nested); break;
-    case ElementFamily::Picture: ShowPicture(element); break;
-    case ElementFamily::Shape: ShowShape(element); break;
-    case ElementFamily::Unknown: break; // the page stays
+        case ElementFamily::Text: ShowText(element, nested); break;
+        case ElementFamily::Picture: ShowPicture(element); break;
+        case ElementFamily::Shape: ShowShape(element); break;
+        case ElementFamily::Unknown: break; // the page stays
     }
     if (nested)
         return;
@@ -403,10 +398,10 @@ void PropertyPanel::ShowText(const CardElement& element, bool nested)
         textColour->SetColour(element.Colour);
         SetContentText(element.Content);
         switch (AlignmentFromData(element.Data)) {
-        case TextAlignment::Left: alignment[0]->setChecked(true); break;
-        case TextAlignment::Centre: alignment[1]->setChecked(true); break;
-        case TextAlignment::Right: alignment[2]->setChecked(true); break;
-        case TextAlignment::Invalid: break; // the radios stay as they were
+            case TextAlignment::Left: alignment[0]->setChecked(true); break;
+            case TextAlignment::Centre: alignment[1]->setChecked(true); break;
+            case TextAlignment::Right: alignment[2]->setChecked(true); break;
+            case TextAlignment::Invalid: break; // the radios stay as they were
         }
         fontSizeBox->setText(QString::number(element.FontSize));
     }
@@ -451,8 +446,8 @@ void PropertyPanel::ShowPicture(const CardElement& element)
         const bool qr = IsQrElementData(element.Content);
         codeFrame->show();
         codeCaption->setText(qr ? QStringLiteral("二维码信息:") : QStringLiteral("条形码信息:"));
-        codeText->setPlainText(ShownText(qr ? DescribeQrElement(element.Content)
-                                            : DescribeBarcodeElement(element.Content)));
+        codeText->setPlainText(
+            ShownText(qr ? DescribeQrElement(element.Content) : DescribeBarcodeElement(element.Content)));
         changePicture->move(changePicture->x(), kCodeButtonTop);
     } else {
         codeFrame->hide();

@@ -61,39 +61,39 @@ public:
     void ShowPadPreview(int digit);
 
     // Outer boxes (on 选择夹1).
-    QLineEdit* typeBox = nullptr;    // 编辑框5
-    QLineEdit* leftBox = nullptr;    // 编辑框3
-    QLineEdit* topBox = nullptr;     // 编辑框888
-    QLineEdit* widthBox = nullptr;   // 编辑框2
-    QLineEdit* heightBox = nullptr;  // 编辑框1
+    QLineEdit* typeBox = nullptr;     // 编辑框5
+    QLineEdit* leftBox = nullptr;     // 编辑框3
+    QLineEdit* topBox = nullptr;      // 编辑框888
+    QLineEdit* widthBox = nullptr;    // 编辑框2
+    QLineEdit* heightBox = nullptr;   // 编辑框1
     QPushButton* lockRatio = nullptr; // 超级按钮888
-    QTabWidget* pages = nullptr;     // 选择夹2
+    QTabWidget* pages = nullptr;      // 选择夹2
     // Text page.
-    QLineEdit* fontSizeBox = nullptr;   // 编辑框6
-    QComboBox* fontList = nullptr;      // 组合框83
-    ColourPicker* textColour = nullptr; // 颜色选择器1
-    QComboBox* fontStyle = nullptr;     // 组合框2
-    QComboBox* textType = nullptr;      // 组合框3
-    QCheckBox* strikeout = nullptr;     // 选择框3
-    QCheckBox* underline = nullptr;     // 选择框2
+    QLineEdit* fontSizeBox = nullptr;         // 编辑框6
+    QComboBox* fontList = nullptr;            // 组合框83
+    ColourPicker* textColour = nullptr;       // 颜色选择器1
+    QComboBox* fontStyle = nullptr;           // 组合框2
+    QComboBox* textType = nullptr;            // 组合框3
+    QCheckBox* strikeout = nullptr;           // 选择框3
+    QCheckBox* underline = nullptr;           // 选择框2
     std::array<QRadioButton*, 3> alignment{}; // 单选框1..3
-    QGroupBox* contentGroup = nullptr;  // 分组框1
-    QPlainTextEdit* contentBox = nullptr; // 编辑框8
+    QGroupBox* contentGroup = nullptr;        // 分组框1
+    QPlainTextEdit* contentBox = nullptr;     // 编辑框8
     // Picture page.
-    QSlider* opacitySlider = nullptr;   // 滑块条1
-    QLabel* opacityValue = nullptr;     // 标签128
-    QSlider* rotationSlider = nullptr;  // 滑块条2
-    QLabel* rotationValue = nullptr;    // 标签23
-    QFrame* codeFrame = nullptr;        // 外形框1
-    QLabel* codeCaption = nullptr;      // 标签20
-    QPlainTextEdit* codeText = nullptr; // 编辑框838
+    QSlider* opacitySlider = nullptr;     // 滑块条1
+    QLabel* opacityValue = nullptr;       // 标签128
+    QSlider* rotationSlider = nullptr;    // 滑块条2
+    QLabel* rotationValue = nullptr;      // 标签23
+    QFrame* codeFrame = nullptr;          // 外形框1
+    QLabel* codeCaption = nullptr;        // 标签20
+    QPlainTextEdit* codeText = nullptr;   // 编辑框838
     QPushButton* changePicture = nullptr; // 按钮888
     // Shape page.
-    QComboBox* shapeKind = nullptr;     // 组合框8
+    QComboBox* shapeKind = nullptr;      // 组合框8
     ColourPicker* shapeColour = nullptr; // 颜色选择器3
-    QScrollBar* shapeAlpha = nullptr;   // 横向滚动条3
-    QLabel* padCaption = nullptr;       // 标签1
-    QLabel* padPreview = nullptr;       // 图片框22
+    QScrollBar* shapeAlpha = nullptr;    // 横向滚动条3
+    QLabel* padCaption = nullptr;        // 标签1
+    QLabel* padPreview = nullptr;        // 图片框22
     // The pad buttons by digit - 1 (按钮1, 2, 3, 4, 7, 8, 9, 6).
     std::array<QAbstractButton*, 8> padButtons{};
 

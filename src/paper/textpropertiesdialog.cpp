@@ -47,7 +47,8 @@ TextPropertiesDialog::TextPropertiesDialog(QWidget* parent)
     Caption(this, QStringLiteral("字体类型:"), {16, 76, 60, 20});
     style_ = new QComboBox(this);
     style_->setObjectName(QStringLiteral("组合框2"));
-    style_->addItems({QStringLiteral("正常"), QStringLiteral("粗体"), QStringLiteral("斜体"), QStringLiteral("粗斜体")});
+    style_->addItems(
+        {QStringLiteral("正常"), QStringLiteral("粗体"), QStringLiteral("斜体"), QStringLiteral("粗斜体")});
     style_->setGeometry(76, 76, 110, 20);
     Caption(this, QStringLiteral("文本大小:"), {16, 102, 60, 20});
     size_ = new QLineEdit(QStringLiteral("38"), this);
@@ -80,8 +81,10 @@ TextPropertiesDialog::TextPropertiesDialog(QWidget* parent)
     content_->setObjectName(QStringLiteral("编辑框2"));
     content_->setGeometry(196, 70, 168, 134);
 
-    QPushButton* confirm = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"), {192, 213, 80, 28}, this);
-    QPushButton* cancel = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), {278, 213, 80, 28}, this);
+    QPushButton* confirm =
+        MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"), {192, 213, 80, 28}, this);
+    QPushButton* cancel =
+        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), {278, 213, 80, 28}, this);
     connect(confirm, &QPushButton::clicked, this, &TextPropertiesDialog::ConfirmTextProperties);
     connect(cancel, &QPushButton::clicked, this, &TextPropertiesDialog::CancelTextProperties);
     InitTextPropertiesDialog();

@@ -26,14 +26,14 @@ private:
     void InitTextPropertiesDialog();
     void FillTextDialogFontList();
 
-    QComboBox* fonts_ = nullptr;       // 组合框1
-    ColourPicker* colour_ = nullptr;   // 颜色选择器1
-    QLineEdit* size_ = nullptr;        // 编辑框1
+    QComboBox* fonts_ = nullptr;        // 组合框1
+    ColourPicker* colour_ = nullptr;    // 颜色选择器1
+    QLineEdit* size_ = nullptr;         // 编辑框1
     QPlainTextEdit* content_ = nullptr; // 编辑框2
-    QCheckBox* strikeout_ = nullptr;   // 选择框2
-    QCheckBox* underline_ = nullptr;   // 选择框1
-    QComboBox* style_ = nullptr;       // 组合框2
-    QComboBox* textType_ = nullptr;    // 组合框3
+    QCheckBox* strikeout_ = nullptr;    // 选择框2
+    QCheckBox* underline_ = nullptr;    // 选择框1
+    QComboBox* style_ = nullptr;        // 组合框2
+    QComboBox* textType_ = nullptr;     // 组合框3
     QLabel* textTypeCaption_ = nullptr; // 标签11
 };
 

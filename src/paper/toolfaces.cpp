@@ -2,12 +2,12 @@
 
 #include "shell/windowlook.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QFontMetrics>
-#include <algorithm>
 #include <QtMath>
+#include <algorithm>
 
 namespace {
 
@@ -28,119 +28,119 @@ void DrawIconShape(QPainter& p, ToolIcon icon, const QColor& c)
         p.drawLine(to, to - u * 5 - n * 4);
     };
     switch (icon) {
-    case ToolIcon::NewOrOpen:
-        p.setBrush(fill);
-        p.drawPolygon(QPolygonF({{5, 3}, {15, 3}, {19, 7}, {19, 21}, {5, 21}}));
-        p.drawLine(QPointF(9, 13), QPointF(15, 13));
-        p.drawLine(QPointF(12, 10), QPointF(12, 16));
-        break;
-    case ToolIcon::Save:
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(4, 4, 16, 16), 2, 2);
-        p.drawRect(QRectF(8, 4, 8, 5));
-        p.drawRect(QRectF(7, 13, 10, 7));
-        break;
-    case ToolIcon::Print:
-        p.drawRect(QRectF(7, 3, 10, 6));
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(3, 9, 18, 8), 2, 2);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(7, 14, 10, 7));
-        break;
-    case ToolIcon::Batch:
-        p.setBrush(fill);
-        p.drawRect(QRectF(8, 3, 13, 9));
-        p.drawRect(QRectF(5, 7, 13, 9));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(2, 11, 13, 9));
-        break;
-    case ToolIcon::ECard:
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(3, 4, 18, 12), 2, 2);
-        p.drawLine(QPointF(12, 16), QPointF(12, 20));
-        p.drawLine(QPointF(7, 20), QPointF(17, 20));
-        p.drawLine(QPointF(7, 8), QPointF(13, 8));
-        p.drawLine(QPointF(7, 12), QPointF(17, 12));
-        break;
-    case ToolIcon::Help:
-        p.setBrush(fill);
-        p.drawEllipse(QRectF(3, 3, 18, 18));
-        p.drawArc(QRectF(8.5, 6.5, 7, 6), 180 * 16, -270 * 16);
-        p.drawLine(QPointF(12, 12.5), QPointF(12, 14.5));
-        p.drawPoint(QPointF(12, 17.5));
-        break;
-    case ToolIcon::Exit:
-        p.drawArc(QRectF(4, 5, 16, 16), 125 * 16, 290 * 16);
-        p.drawLine(QPointF(12, 3), QPointF(12, 12));
-        break;
-    case ToolIcon::InsertText: {
-        QFont f(QStringLiteral("Serif"));
-        f.setPixelSize(20);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("A"));
-        p.drawLine(QPointF(4, 22), QPointF(20, 22));
-        break;
-    }
-    case ToolIcon::InsertPicture:
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
-        p.drawPolyline(QPolygonF({{5, 17}, {10, 11}, {13, 14}, {16, 10}, {20, 16}}));
-        p.drawEllipse(QRectF(6, 7, 3, 3));
-        break;
-    case ToolIcon::InsertShape:
-        p.setBrush(fill);
-        p.drawRect(QRectF(3, 3, 11, 11));
-        p.drawEllipse(QRectF(10, 10, 11, 11));
-        break;
-    case ToolIcon::Copy:
-        p.drawRect(QRectF(8, 3, 11, 13));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(4, 8, 11, 13));
-        break;
-    case ToolIcon::Paste:
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(4, 5, 16, 16), 2, 2);
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(8, 2, 8, 5), 1, 1);
-        p.drawLine(QPointF(8, 12), QPointF(16, 12));
-        p.drawLine(QPointF(8, 16), QPointF(14, 16));
-        break;
-    case ToolIcon::Delete:
-        p.drawLine(QPointF(4, 6), QPointF(20, 6));
-        p.drawLine(QPointF(9, 6), QPointF(10, 3));
-        p.drawLine(QPointF(10, 3), QPointF(14, 3));
-        p.drawLine(QPointF(14, 3), QPointF(15, 6));
-        p.setBrush(fill);
-        p.drawPolygon(QPolygonF({{6, 6}, {18, 6}, {17, 21}, {7, 21}}));
-        p.drawLine(QPointF(10, 10), QPointF(10, 17));
-        p.drawLine(QPointF(14, 10), QPointF(14, 17));
-        break;
-    case ToolIcon::MoveDown:
-        p.setBrush(fill);
-        p.drawRect(QRectF(3, 3, 10, 8));
-        arrow(QPointF(17, 4), QPointF(17, 20));
-        p.drawRect(QRectF(3, 13, 10, 8));
-        break;
-    case ToolIcon::MoveUp:
-        p.setBrush(fill);
-        p.drawRect(QRectF(3, 13, 10, 8));
-        arrow(QPointF(17, 20), QPointF(17, 4));
-        p.drawRect(QRectF(3, 3, 10, 8));
-        break;
-    case ToolIcon::Undo:
-        p.drawArc(QRectF(5, 6, 15, 14), 90 * 16, -200 * 16);
-        arrow(QPointF(11, 6), QPointF(5, 6));
-        break;
-    case ToolIcon::Redo:
-        p.drawArc(QRectF(4, 6, 15, 14), 90 * 16, 200 * 16);
-        arrow(QPointF(13, 6), QPointF(19, 6));
-        break;
-    case ToolIcon::Menu:
-        p.drawLine(QPointF(5, 6), QPointF(19, 6));
-        p.drawLine(QPointF(5, 12), QPointF(19, 12));
-        p.drawLine(QPointF(5, 18), QPointF(19, 18));
-        break;
+        case ToolIcon::NewOrOpen:
+            p.setBrush(fill);
+            p.drawPolygon(QPolygonF({{5, 3}, {15, 3}, {19, 7}, {19, 21}, {5, 21}}));
+            p.drawLine(QPointF(9, 13), QPointF(15, 13));
+            p.drawLine(QPointF(12, 10), QPointF(12, 16));
+            break;
+        case ToolIcon::Save:
+            p.setBrush(fill);
+            p.drawRoundedRect(QRectF(4, 4, 16, 16), 2, 2);
+            p.drawRect(QRectF(8, 4, 8, 5));
+            p.drawRect(QRectF(7, 13, 10, 7));
+            break;
+        case ToolIcon::Print:
+            p.drawRect(QRectF(7, 3, 10, 6));
+            p.setBrush(fill);
+            p.drawRoundedRect(QRectF(3, 9, 18, 8), 2, 2);
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(7, 14, 10, 7));
+            break;
+        case ToolIcon::Batch:
+            p.setBrush(fill);
+            p.drawRect(QRectF(8, 3, 13, 9));
+            p.drawRect(QRectF(5, 7, 13, 9));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(2, 11, 13, 9));
+            break;
+        case ToolIcon::ECard:
+            p.setBrush(fill);
+            p.drawRoundedRect(QRectF(3, 4, 18, 12), 2, 2);
+            p.drawLine(QPointF(12, 16), QPointF(12, 20));
+            p.drawLine(QPointF(7, 20), QPointF(17, 20));
+            p.drawLine(QPointF(7, 8), QPointF(13, 8));
+            p.drawLine(QPointF(7, 12), QPointF(17, 12));
+            break;
+        case ToolIcon::Help:
+            p.setBrush(fill);
+            p.drawEllipse(QRectF(3, 3, 18, 18));
+            p.drawArc(QRectF(8.5, 6.5, 7, 6), 180 * 16, -270 * 16);
+            p.drawLine(QPointF(12, 12.5), QPointF(12, 14.5));
+            p.drawPoint(QPointF(12, 17.5));
+            break;
+        case ToolIcon::Exit:
+            p.drawArc(QRectF(4, 5, 16, 16), 125 * 16, 290 * 16);
+            p.drawLine(QPointF(12, 3), QPointF(12, 12));
+            break;
+        case ToolIcon::InsertText: {
+            QFont f(QStringLiteral("Serif"));
+            f.setPixelSize(20);
+            f.setBold(true);
+            p.setFont(f);
+            p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("A"));
+            p.drawLine(QPointF(4, 22), QPointF(20, 22));
+            break;
+        }
+        case ToolIcon::InsertPicture:
+            p.setBrush(fill);
+            p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
+            p.drawPolyline(QPolygonF({{5, 17}, {10, 11}, {13, 14}, {16, 10}, {20, 16}}));
+            p.drawEllipse(QRectF(6, 7, 3, 3));
+            break;
+        case ToolIcon::InsertShape:
+            p.setBrush(fill);
+            p.drawRect(QRectF(3, 3, 11, 11));
+            p.drawEllipse(QRectF(10, 10, 11, 11));
+            break;
+        case ToolIcon::Copy:
+            p.drawRect(QRectF(8, 3, 11, 13));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(4, 8, 11, 13));
+            break;
+        case ToolIcon::Paste:
+            p.setBrush(fill);
+            p.drawRoundedRect(QRectF(4, 5, 16, 16), 2, 2);
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(QRectF(8, 2, 8, 5), 1, 1);
+            p.drawLine(QPointF(8, 12), QPointF(16, 12));
+            p.drawLine(QPointF(8, 16), QPointF(14, 16));
+            break;
+        case ToolIcon::Delete:
+            p.drawLine(QPointF(4, 6), QPointF(20, 6));
+            p.drawLine(QPointF(9, 6), QPointF(10, 3));
+            p.drawLine(QPointF(10, 3), QPointF(14, 3));
+            p.drawLine(QPointF(14, 3), QPointF(15, 6));
+            p.setBrush(fill);
+            p.drawPolygon(QPolygonF({{6, 6}, {18, 6}, {17, 21}, {7, 21}}));
+            p.drawLine(QPointF(10, 10), QPointF(10, 17));
+            p.drawLine(QPointF(14, 10), QPointF(14, 17));
+            break;
+        case ToolIcon::MoveDown:
+            p.setBrush(fill);
+            p.drawRect(QRectF(3, 3, 10, 8));
+            arrow(QPointF(17, 4), QPointF(17, 20));
+            p.drawRect(QRectF(3, 13, 10, 8));
+            break;
+        case ToolIcon::MoveUp:
+            p.setBrush(fill);
+            p.drawRect(QRectF(3, 13, 10, 8));
+            arrow(QPointF(17, 20), QPointF(17, 4));
+            p.drawRect(QRectF(3, 3, 10, 8));
+            break;
+        case ToolIcon::Undo:
+            p.drawArc(QRectF(5, 6, 15, 14), 90 * 16, -200 * 16);
+            arrow(QPointF(11, 6), QPointF(5, 6));
+            break;
+        case ToolIcon::Redo:
+            p.drawArc(QRectF(4, 6, 15, 14), 90 * 16, 200 * 16);
+            arrow(QPointF(13, 6), QPointF(19, 6));
+            break;
+        case ToolIcon::Menu:
+            p.drawLine(QPointF(5, 6), QPointF(19, 6));
+            p.drawLine(QPointF(5, 12), QPointF(19, 12));
+            p.drawLine(QPointF(5, 18), QPointF(19, 18));
+            break;
     }
 }
 
@@ -158,7 +158,7 @@ QList<int> WordStarts(const QString& caption)
 {
     static const QString kConnectives = QStringLiteral("或为和与及的");
     QList<int> starts;
-    bool inOther = false; // within a run of characters that are neither Chinese nor spaces
+    bool inOther = false;  // within a run of characters that are neither Chinese nor spaces
     bool pairOpen = false; // a Chinese word of one character waits for its second
     for (int i = 0; i < caption.size(); ++i) {
         const QChar c = caption.at(i);

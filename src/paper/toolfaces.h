@@ -7,8 +7,23 @@
 #include <QStringList>
 
 enum class ToolIcon {
-    NewOrOpen, Save, Print, Batch, ECard, Help, Exit,
-    InsertText, InsertPicture, InsertShape, Copy, Paste, Delete, MoveDown, MoveUp, Undo, Redo,
+    NewOrOpen,
+    Save,
+    Print,
+    Batch,
+    ECard,
+    Help,
+    Exit,
+    InsertText,
+    InsertPicture,
+    InsertShape,
+    Copy,
+    Paste,
+    Delete,
+    MoveDown,
+    MoveUp,
+    Undo,
+    Redo,
     Menu
 };
 

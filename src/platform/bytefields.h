@@ -8,8 +8,7 @@
 
 inline void AppendUint32(QByteArray& out, uint32_t value)
 {
-    char b[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF),
-                 char((value >> 24) & 0xFF)};
+    char b[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF), char((value >> 24) & 0xFF)};
     out.append(b, 4);
 }
 

@@ -8,8 +8,7 @@ QColor ColourFromBgr(int32_t bgr)
 
 int32_t BgrFromColour(const QColor& colour)
 {
-    const uint32_t v = uint32_t(colour.red()) | (uint32_t(colour.green()) << 8)
-        | (uint32_t(colour.blue()) << 16);
+    const uint32_t v = uint32_t(colour.red()) | (uint32_t(colour.green()) << 8) | (uint32_t(colour.blue()) << 16);
     return static_cast<int32_t>(v);
 }
 

@@ -98,8 +98,7 @@ bool AskYesNo(const QString& text, const QString& title, QWidget* parent)
     return box.exec() == QMessageBox::Yes;
 }
 
-QString AskText(const QString& prompt, const QString& title, const QString& initial, bool* ok,
-                QWidget* parent)
+QString AskText(const QString& prompt, const QString& title, const QString& initial, bool* ok, QWidget* parent)
 {
     AskAnswer answer;
     if (!Answered({AskKind::Text, title, prompt, initial, {}}, &answer)) {
@@ -158,8 +157,7 @@ QString AskFileOrFolder(const QString& title, const QString& start, QWidget* par
     return answer.accepted ? answer.text : QString();
 }
 
-FileOrFolderChooser::FileOrFolderChooser(const QString& title, const QString& start, QWidget* parent)
-    : QDialog(parent)
+FileOrFolderChooser::FileOrFolderChooser(const QString& title, const QString& start, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FileOrFolderChooser"));
     setWindowTitle(title);

@@ -16,9 +16,9 @@ enum class AskKind { Message, YesNo, Text, Folder, OpenFile, SaveFile, FileOrFol
 struct AskRequest {
     AskKind kind = AskKind::Message;
     QString title;
-    QString text;     // message, question or prompt
-    QString initial;  // initial text, folder or file
-    QString filter;   // file filter of the file choosers ("*.png;*.jpg")
+    QString text;    // message, question or prompt
+    QString initial; // initial text, folder or file
+    QString filter;  // file filter of the file choosers ("*.png;*.jpg")
 };
 
 struct AskAnswer {
@@ -45,8 +45,8 @@ void ShowMessage(const QString& text, const QString& title = QString(), QWidget*
 // A 是/否 question; true for 是.
 bool AskYesNo(const QString& text, const QString& title, QWidget* parent = nullptr);
 // An input box; ok is false when cancelled (the result is then empty).
-QString AskText(const QString& prompt, const QString& title, const QString& initial = QString(),
-                bool* ok = nullptr, QWidget* parent = nullptr);
+QString AskText(const QString& prompt, const QString& title, const QString& initial = QString(), bool* ok = nullptr,
+                QWidget* parent = nullptr);
 // Folder browser; empty when cancelled.
 QString AskFolder(const QString& title, const QString& start = QString(), QWidget* parent = nullptr);
 // File choosers; empty when cancelled. filter is a list like "*.png;*.jpg".

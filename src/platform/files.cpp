@@ -7,8 +7,8 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>

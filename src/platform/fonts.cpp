@@ -11,11 +11,10 @@ const char* SongFaceFamily()
 
 namespace {
 
-const char16_t* const kSongFaces[] = {u"宋体", u"新宋体", u"SimSun", u"NSimSun", u"宋体-18030",
-                                      u"新宋体-18030", u"仿宋", u"仿宋_GB2312", u"FangSong",
-                                      u"楷体", u"楷体_GB2312", u"KaiTi", u"MS Song"};
-const char16_t* const kHeiFaces[] = {u"黑体", u"SimHei", u"微软雅黑", u"Microsoft YaHei", u"幼圆",
-                                     u"隶书"};
+const char16_t* const kSongFaces[] = {u"宋体",         u"新宋体", u"SimSun",      u"NSimSun",  u"宋体-18030",
+                                      u"新宋体-18030", u"仿宋",   u"仿宋_GB2312", u"FangSong", u"楷体",
+                                      u"楷体_GB2312",  u"KaiTi",  u"MS Song"};
+const char16_t* const kHeiFaces[] = {u"黑体", u"SimHei", u"微软雅黑", u"Microsoft YaHei", u"幼圆", u"隶书"};
 
 } // namespace
 

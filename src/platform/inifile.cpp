@@ -133,8 +133,8 @@ std::optional<QByteArray> IniDocument::ToBytes() const
             return std::nullopt;
         text += QLatin1Char('[') + s.name + QLatin1Char(']') + kLineEnd;
         for (const Entry& e : s.entries) {
-            if (HasLineBreak(e.key) || HasLineBreak(e.value) || e.key.contains(QLatin1Char('=')) ||
-                e.key.isEmpty() || e.key != e.key.trimmed() || e.key.startsWith(QLatin1Char('[')))
+            if (HasLineBreak(e.key) || HasLineBreak(e.value) || e.key.contains(QLatin1Char('=')) || e.key.isEmpty() ||
+                e.key != e.key.trimmed() || e.key.startsWith(QLatin1Char('[')))
                 return std::nullopt;
             text += e.key + QLatin1Char('=') + ValueAsWritten(e.value) + kLineEnd;
         }

@@ -29,8 +29,8 @@ const bool gEmfChildReset = RegisterStateReset([] { gEmfChild = DefaultEmfDecode
 bool LooksLikeEmf(const QByteArray& bytes)
 {
     // EMR_HEADER record type 1 and the " EMF" signature at offset 40.
-    return bytes.size() >= 88 && bytes.at(0) == 1 && bytes.at(1) == 0 && bytes.at(2) == 0 &&
-           bytes.at(3) == 0 && bytes.mid(40, 4) == QByteArray(" EMF", 4);
+    return bytes.size() >= 88 && bytes.at(0) == 1 && bytes.at(1) == 0 && bytes.at(2) == 0 && bytes.at(3) == 0 &&
+           bytes.mid(40, 4) == QByteArray(" EMF", 4);
 }
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
@@ -121,14 +121,10 @@ QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format)
     if (image.isNull())
         return image;
     switch (image.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-        break;
-    case QImage::Format_ARGB32_Premultiplied:
-        break;
-    default:
-        image.convertTo(QImage::Format_ARGB32);
-        break;
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32: break;
+        case QImage::Format_ARGB32_Premultiplied: break;
+        default: image.convertTo(QImage::Format_ARGB32); break;
     }
     if (format)
         *format = detected;

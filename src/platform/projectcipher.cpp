@@ -33,8 +33,7 @@ void DeriveKey(int algorithm, DerivedKey& key)
     QByteArray input("card project key", 17); // with its NUL separator
     AppendUint32(input, uint32_t(algorithm));
     input.append(ProjectKey().toUtf8());
-    crypto_generichash(key.bytes, sizeof key.bytes,
-                       reinterpret_cast<const unsigned char*>(input.constData()),
+    crypto_generichash(key.bytes, sizeof key.bytes, reinterpret_cast<const unsigned char*>(input.constData()),
                        size_t(input.size()), nullptr, 0);
     sodium_memzero(input.data(), size_t(input.size()));
 }
@@ -69,9 +68,8 @@ QByteArray EncipherProject(const QByteArray& plain, int algorithm)
     unsigned char* nonce = reinterpret_cast<unsigned char*>(out.data()) + kHeaderSize;
     randombytes_buf(nonce, size_t(kNonceSize));
     unsigned long long written = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + kNonceSize, &written, U(plain.constData()),
-                                               size_t(plain.size()), U(header.constData()),
-                                               size_t(header.size()), nullptr, nonce, key.bytes);
+    crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + kNonceSize, &written, U(plain.constData()), size_t(plain.size()),
+                                               U(header.constData()), size_t(header.size()), nullptr, nonce, key.bytes);
     out.resize(kHeaderSize + kNonceSize + qsizetype(written));
     return out;
 }
@@ -79,8 +77,7 @@ QByteArray EncipherProject(const QByteArray& plain, int algorithm)
 QByteArray DecipherProject(const QByteArray& sealed, int algorithm, bool* ok)
 {
     *ok = false;
-    if (!SodiumReady() || sealed.size() < kHeaderSize + kNonceSize + kTagSize ||
-        !sealed.startsWith(Header()))
+    if (!SodiumReady() || sealed.size() < kHeaderSize + kNonceSize + kTagSize || !sealed.startsWith(Header()))
         return {};
     DerivedKey key;
     DeriveKey(algorithm, key);
@@ -90,10 +87,9 @@ QByteArray DecipherProject(const QByteArray& sealed, int algorithm, bool* ok)
     QByteArray plain(cipherSize - kTagSize, Qt::Uninitialized);
     unsigned long long read = 0;
     const QByteArray header = Header();
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            reinterpret_cast<unsigned char*>(plain.data()), &read, nullptr, U(cipher),
-            size_t(cipherSize), U(header.constData()), size_t(header.size()), U(nonce),
-            key.bytes) != 0)
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(plain.data()), &read, nullptr,
+                                                   U(cipher), size_t(cipherSize), U(header.constData()),
+                                                   size_t(header.size()), U(nonce), key.bytes) != 0)
         return {};
     plain.resize(qsizetype(read));
     *ok = true;

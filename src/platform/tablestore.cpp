@@ -34,21 +34,16 @@ enum HeaderOffset : qsizetype {
 int64_t FieldSize(FieldType type, int64_t width)
 {
     switch (type) {
-    case FieldType::Byte:
-    case FieldType::Boolean:
-        return 1;
-    case FieldType::Short:
-        return 2;
-    case FieldType::Integer:
-    case FieldType::Float:
-    case FieldType::Bytes:
-    case FieldType::Memo:
-        return 4;
-    case FieldType::Long:
-    case FieldType::Double:
-        return 8;
-    case FieldType::Text:
-        return width;
+        case FieldType::Byte:
+        case FieldType::Boolean: return 1;
+        case FieldType::Short: return 2;
+        case FieldType::Integer:
+        case FieldType::Float:
+        case FieldType::Bytes:
+        case FieldType::Memo: return 4;
+        case FieldType::Long:
+        case FieldType::Double: return 8;
+        case FieldType::Text: return width;
     }
     return 0;
 }
@@ -72,40 +67,39 @@ QByteArray EncodeValueBytes(const TableValue& value, FieldType type)
 {
     QByteArray out;
     switch (type) {
-    case FieldType::Byte:
-        if (auto* v = std::get_if<uint8_t>(&value))
-            out.append(char(*v));
-        break;
-    case FieldType::Short:
-        if (auto* v = std::get_if<int16_t>(&value))
-            out.append(char(*v & 0xFF)).append(char((*v >> 8) & 0xFF));
-        break;
-    case FieldType::Integer:
-        if (auto* v = std::get_if<int32_t>(&value))
-            AppendUint32(out, uint32_t(*v));
-        break;
-    case FieldType::Long:
-        if (auto* v = std::get_if<int64_t>(&value)) {
-            out.resize(8);
-            PutUint64(out, 0, uint64_t(*v));
-        }
-        break;
-    case FieldType::Float:
-        if (auto* v = std::get_if<float>(&value))
-            AppendUint32(out, std::bit_cast<uint32_t>(*v));
-        break;
-    case FieldType::Double:
-        if (auto* v = std::get_if<double>(&value)) {
-            out.resize(8);
-            PutUint64(out, 0, std::bit_cast<uint64_t>(*v));
-        }
-        break;
-    case FieldType::Boolean:
-        if (auto* v = std::get_if<bool>(&value))
-            out.append(char(*v ? 1 : 0));
-        break;
-    default:
-        break;
+        case FieldType::Byte:
+            if (auto* v = std::get_if<uint8_t>(&value))
+                out.append(char(*v));
+            break;
+        case FieldType::Short:
+            if (auto* v = std::get_if<int16_t>(&value))
+                out.append(char(*v & 0xFF)).append(char((*v >> 8) & 0xFF));
+            break;
+        case FieldType::Integer:
+            if (auto* v = std::get_if<int32_t>(&value))
+                AppendUint32(out, uint32_t(*v));
+            break;
+        case FieldType::Long:
+            if (auto* v = std::get_if<int64_t>(&value)) {
+                out.resize(8);
+                PutUint64(out, 0, uint64_t(*v));
+            }
+            break;
+        case FieldType::Float:
+            if (auto* v = std::get_if<float>(&value))
+                AppendUint32(out, std::bit_cast<uint32_t>(*v));
+            break;
+        case FieldType::Double:
+            if (auto* v = std::get_if<double>(&value)) {
+                out.resize(8);
+                PutUint64(out, 0, std::bit_cast<uint64_t>(*v));
+            }
+            break;
+        case FieldType::Boolean:
+            if (auto* v = std::get_if<bool>(&value))
+                out.append(char(*v ? 1 : 0));
+            break;
+        default: break;
     }
     return out;
 }
@@ -113,22 +107,14 @@ QByteArray EncodeValueBytes(const TableValue& value, FieldType type)
 TableValue DecodeValueBytes(const char* p, FieldType type)
 {
     switch (type) {
-    case FieldType::Byte:
-        return uint8_t(p[0]);
-    case FieldType::Short:
-        return int16_t(uint16_t(GetUint(p, 2)));
-    case FieldType::Integer:
-        return int32_t(uint32_t(GetUint(p, 4)));
-    case FieldType::Long:
-        return int64_t(GetUint(p, 8));
-    case FieldType::Float:
-        return std::bit_cast<float>(uint32_t(GetUint(p, 4)));
-    case FieldType::Double:
-        return std::bit_cast<double>(GetUint(p, 8));
-    case FieldType::Boolean:
-        return p[0] != 0;
-    default:
-        return {};
+        case FieldType::Byte: return uint8_t(p[0]);
+        case FieldType::Short: return int16_t(uint16_t(GetUint(p, 2)));
+        case FieldType::Integer: return int32_t(uint32_t(GetUint(p, 4)));
+        case FieldType::Long: return int64_t(GetUint(p, 8));
+        case FieldType::Float: return std::bit_cast<float>(uint32_t(GetUint(p, 4)));
+        case FieldType::Double: return std::bit_cast<double>(GetUint(p, 8));
+        case FieldType::Boolean: return p[0] != 0;
+        default: return {};
     }
 }
 
@@ -154,11 +140,7 @@ struct Int32Visitor {
         return (*this)(int64_t(std::trunc(v)));
     }
     std::optional<int32_t> operator()(float v) const { return (*this)(double(v)); }
-    template <class Other>
-    std::optional<int32_t> operator()(const Other&) const
-    {
-        return std::nullopt;
-    }
+    template <class Other> std::optional<int32_t> operator()(const Other&) const { return std::nullopt; }
 };
 
 } // namespace
@@ -196,14 +178,13 @@ TableStore::TableStore(const std::vector<TableField>& fields) : fields_(fields)
 
 std::optional<TableStore> TableStore::Open(const QByteArray& table, const QByteArray& memo)
 {
-    if (table.size() < kFixedHeaderSize || !table.startsWith(kTableMagic) ||
-        memo.size() < kMemoHeaderSize || !memo.startsWith(kMemoMagic))
+    if (table.size() < kFixedHeaderSize || !table.startsWith(kTableMagic) || memo.size() < kMemoHeaderSize ||
+        !memo.startsWith(kMemoMagic))
         return std::nullopt;
     const int64_t fieldCount = Read32(table, kFieldCountAt);
     const int64_t recordLength = Read32(table, kRecordLengthAt);
     const int64_t rowCount = Read32(table, kRowCountAt);
-    if (fieldCount < 1 || fieldCount > kMaxFields || recordLength < kRecordPrefix ||
-        recordLength > kMaxRecordLength)
+    if (fieldCount < 1 || fieldCount > kMaxFields || recordLength < kRecordPrefix || recordLength > kMaxRecordLength)
         return std::nullopt;
     const int64_t headerSize = kFixedHeaderSize + kDescriptorSize * fieldCount;
     if (rowCount > INT32_MAX || headerSize + rowCount * recordLength != int64_t(table.size()))
@@ -318,32 +299,30 @@ bool TableStore::ReadField(int field, TableValue& value) const
     const TableField& f = fields_[size_t(field - 1)];
     const char* p = table_.constData() + RecordStart(currentRow_) + offsets_[size_t(field - 1)];
     switch (f.type) {
-    case FieldType::Text: {
-        const QByteArray raw(p, f.width);
-        const qsizetype end = raw.indexOf('\0');
-        value = FromGb(end < 0 ? raw : raw.left(end));
-        return true;
-    }
-    case FieldType::Bytes:
-    case FieldType::Memo: {
-        const int64_t ref = GetUint(p, 4);
-        QByteArray bytes;
-        if (ref != 0) {
-            if (ref < kMemoHeaderSize || ref + 4 > memo_.size())
-                return false;
-            const int64_t length = Read32(memo_, qsizetype(ref));
-            if (length > memo_.size() - ref - 4)
-                return false;
-            bytes = memo_.mid(qsizetype(ref + 4), qsizetype(length));
+        case FieldType::Text: {
+            const QByteArray raw(p, f.width);
+            const qsizetype end = raw.indexOf('\0');
+            value = FromGb(end < 0 ? raw : raw.left(end));
+            return true;
         }
-        if (f.type == FieldType::Memo)
-            value = FromGb(bytes);
-        else
-            value = bytes;
-        return true;
-    }
-    default:
-        value = DecodeValueBytes(p, f.type);
-        return true;
+        case FieldType::Bytes:
+        case FieldType::Memo: {
+            const int64_t ref = GetUint(p, 4);
+            QByteArray bytes;
+            if (ref != 0) {
+                if (ref < kMemoHeaderSize || ref + 4 > memo_.size())
+                    return false;
+                const int64_t length = Read32(memo_, qsizetype(ref));
+                if (length > memo_.size() - ref - 4)
+                    return false;
+                bytes = memo_.mid(qsizetype(ref + 4), qsizetype(length));
+            }
+            if (f.type == FieldType::Memo)
+                value = FromGb(bytes);
+            else
+                value = bytes;
+            return true;
+        }
+        default: value = DecodeValueBytes(p, f.type); return true;
     }
 }

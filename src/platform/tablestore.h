@@ -35,20 +35,20 @@
 #include <vector>
 
 enum class FieldType : int32_t {
-    Byte = 1,     // unsigned 8-bit
-    Short = 2,    // signed 16-bit
-    Integer = 3,  // signed 32-bit
-    Long = 4,     // signed 64-bit
-    Float = 5,    // 32-bit real
-    Double = 6,   // 64-bit real
-    Boolean = 7,  // 1 byte
-    Text = 10,    // fixed width
-    Bytes = 11,   // byte string in the memo image
-    Memo = 12,    // text in the memo image
+    Byte = 1,    // unsigned 8-bit
+    Short = 2,   // signed 16-bit
+    Integer = 3, // signed 32-bit
+    Long = 4,    // signed 64-bit
+    Float = 5,   // 32-bit real
+    Double = 6,  // 64-bit real
+    Boolean = 7, // 1 byte
+    Text = 10,   // fixed width
+    Bytes = 11,  // byte string in the memo image
+    Memo = 12,   // text in the memo image
 };
 
 struct TableField {
-    QString name;   // at most 20 bytes GB18030
+    QString name; // at most 20 bytes GB18030
     FieldType type = FieldType::Integer;
     int32_t width = 0; // text fields: bytes; others: 0
 };

@@ -40,10 +40,10 @@ int ChooseFromList(QWidget* parent, const QString& title, const QStringList& ite
     list->setGeometry(16, 52, 288, 190);
     list->addItems(items);
     list->setCurrentRow(current);
-    QPushButton* ok = MakeCommandButton(QStringLiteral("确定按钮"), QStringLiteral("确定"),
-                                      QRect(128, 256, 80, 28), &dialog);
-    QPushButton* cancel = MakeCommandButton(QStringLiteral("取消按钮"), QStringLiteral("取消"),
-                                          QRect(224, 256, 80, 28), &dialog);
+    QPushButton* ok =
+        MakeCommandButton(QStringLiteral("确定按钮"), QStringLiteral("确定"), QRect(128, 256, 80, 28), &dialog);
+    QPushButton* cancel =
+        MakeCommandButton(QStringLiteral("取消按钮"), QStringLiteral("取消"), QRect(224, 256, 80, 28), &dialog);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     AddCloseBox(&dialog);
@@ -53,8 +53,7 @@ int ChooseFromList(QWidget* parent, const QString& title, const QStringList& ite
 }
 
 CameraCaptureWindow::CameraCaptureWindow(QWidget* parent)
-    : ShapedDialog(kCameraCaptureWindow, QSize(575, 600), kKeyMagenta,
-                   QStringLiteral("摄像头拍摄"), parent)
+    : ShapedDialog(kCameraCaptureWindow, QSize(575, 600), kKeyMagenta, QStringLiteral("摄像头拍摄"), parent)
 {
     setFont(SongFont(9));
     session_ = new QMediaCaptureSession(this);
@@ -128,8 +127,7 @@ void CameraCaptureWindow::StartCamera(int deviceIndex)
     if (!capture_) {
         capture_ = new QImageCapture(this);
         session_->setImageCapture(capture_);
-        connect(capture_, &QImageCapture::imageCaptured, this,
-                [this](int, const QImage& frame) { Captured(frame); });
+        connect(capture_, &QImageCapture::imageCaptured, this, [this](int, const QImage& frame) { Captured(frame); });
         connect(capture_, &QImageCapture::errorOccurred, this, [this](int, QImageCapture::Error, const QString&) {
             if (!waiting_)
                 return;
@@ -156,8 +154,8 @@ void CameraCaptureWindow::ShowVideoFormatDialog()
     QStringList items;
     for (const QCameraFormat& format : formats)
         items << FormatText(format);
-    const int chosen = ChooseFromList(this, QStringLiteral("视频格式设置"), items,
-                                      formats.indexOf(camera_->cameraFormat()));
+    const int chosen =
+        ChooseFromList(this, QStringLiteral("视频格式设置"), items, formats.indexOf(camera_->cameraFormat()));
     if (chosen >= 0)
         camera_->setCameraFormat(formats.at(chosen));
 }
@@ -172,8 +170,8 @@ void CameraCaptureWindow::ShowVideoSourceDialog()
     QStringList items;
     for (const QCameraDevice& device : devices)
         items << device.description();
-    const int chosen = ChooseFromList(this, QStringLiteral("视频格式输入"), items,
-                                      devices.indexOf(camera_->cameraDevice()));
+    const int chosen =
+        ChooseFromList(this, QStringLiteral("视频格式输入"), items, devices.indexOf(camera_->cameraDevice()));
     if (chosen >= 0 && devices.at(chosen) != camera_->cameraDevice())
         StartCamera(chosen);
 }

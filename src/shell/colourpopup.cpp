@@ -1,10 +1,10 @@
 #include "shell/colourpopup.h"
 
-#include <algorithm>
 #include <QColorDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/colour.h"
@@ -23,27 +23,73 @@ struct Rgb {
 };
 
 // The palette: the theme row, five rows of its tints and shades, the standard colours.
-constexpr Rgb kTopRow[10] = {{255, 255, 255}, {0, 0, 0},      {238, 236, 224}, {32, 72, 124},
-                             {79, 130, 187},  {192, 80, 78},  {155, 187, 88},  {129, 101, 159},
-                             {72, 172, 196},  {247, 150, 71}};
-constexpr Rgb kGrid[5][10] = {
-    {{242, 242, 242}, {127, 127, 127}, {222, 217, 195}, {197, 217, 241}, {219, 229, 241},
-     {241, 220, 219}, {236, 241, 221}, {230, 224, 236}, {219, 238, 244}, {253, 234, 219}},
-    {{217, 217, 217}, {89, 89, 89}, {197, 189, 152}, {142, 180, 225}, {183, 205, 226},
-     {231, 186, 183}, {216, 227, 187}, {203, 193, 218}, {182, 222, 230}, {252, 213, 182}},
-    {{191, 191, 191}, {63, 63, 63}, {147, 138, 83}, {84, 141, 212}, {149, 179, 215},
-     {218, 150, 149}, {195, 215, 156}, {178, 162, 199}, {147, 205, 219}, {250, 192, 144}},
-    {{165, 165, 165}, {38, 38, 38}, {73, 67, 41}, {24, 53, 93}, {55, 97, 147},
-     {149, 56, 51}, {118, 146, 61}, {95, 73, 122}, {47, 134, 153}, {227, 107, 10}},
-    {{127, 127, 127}, {12, 12, 12}, {29, 27, 15}, {18, 36, 60}, {37, 63, 96},
-     {100, 36, 36}, {79, 97, 39}, {63, 50, 80}, {32, 88, 103}, {151, 72, 6}}};
-constexpr Rgb kBottomRow[10] = {{193, 1, 0},   {254, 2, 1},   {255, 192, 0},  {255, 255, 1},
-                                {146, 208, 81}, {0, 177, 81}, {0, 176, 238}, {0, 111, 193},
-                                {1, 32, 97},    {112, 49, 163}};
+constexpr Rgb kTopRow[10] = {{255, 255, 255}, {0, 0, 0},      {238, 236, 224}, {32, 72, 124},  {79, 130, 187},
+                             {192, 80, 78},   {155, 187, 88}, {129, 101, 159}, {72, 172, 196}, {247, 150, 71}};
+constexpr Rgb kGrid[5][10] = {{{242, 242, 242},
+                               {127, 127, 127},
+                               {222, 217, 195},
+                               {197, 217, 241},
+                               {219, 229, 241},
+                               {241, 220, 219},
+                               {236, 241, 221},
+                               {230, 224, 236},
+                               {219, 238, 244},
+                               {253, 234, 219}},
+                              {{217, 217, 217},
+                               {89, 89, 89},
+                               {197, 189, 152},
+                               {142, 180, 225},
+                               {183, 205, 226},
+                               {231, 186, 183},
+                               {216, 227, 187},
+                               {203, 193, 218},
+                               {182, 222, 230},
+                               {252, 213, 182}},
+                              {{191, 191, 191},
+                               {63, 63, 63},
+                               {147, 138, 83},
+                               {84, 141, 212},
+                               {149, 179, 215},
+                               {218, 150, 149},
+                               {195, 215, 156},
+                               {178, 162, 199},
+                               {147, 205, 219},
+                               {250, 192, 144}},
+                              {{165, 165, 165},
+                               {38, 38, 38},
+                               {73, 67, 41},
+                               {24, 53, 93},
+                               {55, 97, 147},
+                               {149, 56, 51},
+                               {118, 146, 61},
+                               {95, 73, 122},
+                               {47, 134, 153},
+                               {227, 107, 10}},
+                              {{127, 127, 127},
+                               {12, 12, 12},
+                               {29, 27, 15},
+                               {18, 36, 60},
+                               {37, 63, 96},
+                               {100, 36, 36},
+                               {79, 97, 39},
+                               {63, 50, 80},
+                               {32, 88, 103},
+                               {151, 72, 6}}};
+constexpr Rgb kBottomRow[10] = {{193, 1, 0},  {254, 2, 1},   {255, 192, 0}, {255, 255, 1}, {146, 208, 81},
+                                {0, 177, 81}, {0, 176, 238}, {0, 111, 193}, {1, 32, 97},   {112, 49, 163}};
 
-int TopRowLeft(int i) { return (i - 1) * (kSwatch + 6) + 6; }
-int BottomRowLeft(int i) { return (i - 1) * (kSwatch + 6) + 5; }
-int GridTop(int j) { return (j - 1) * (kSwatch + 2) + 47; }
+int TopRowLeft(int i)
+{
+    return (i - 1) * (kSwatch + 6) + 6;
+}
+int BottomRowLeft(int i)
+{
+    return (i - 1) * (kSwatch + 6) + 5;
+}
+int GridTop(int j)
+{
+    return (j - 1) * (kSwatch + 2) + 47;
+}
 
 QPointer<ColourPopupWindow>& Popup()
 {
@@ -128,8 +174,7 @@ QImage DrawMoreColoursFace(int state)
     }
     p.setFont(SongFont(9));
     p.setPen(QColor(30, 60, 110));
-    p.drawText(QRect(40, 0, kPaletteWidth - 44, 35), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("其他颜色..."));
+    p.drawText(QRect(40, 0, kPaletteWidth - 44, 35), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("其他颜色..."));
     return face;
 }
 
@@ -187,8 +232,7 @@ QImage ColourPopupWindow::PalettePicture()
     return picture;
 }
 
-ColourPopupWindow::ColourPopupWindow(QWidget* owner)
-    : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint)
+ColourPopupWindow::ColourPopupWindow(QWidget* owner) : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint)
 {
     setObjectName(kColourPopupWindow);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -216,8 +260,7 @@ ColourPopupWindow::ColourPopupWindow(QWidget* owner)
     current_->hide();
     hover_ = new FrameMarker(QStringLiteral("图形按钮3"), QColor(20, 40, 80), this);
     hover_->hide();
-    connect(static_cast<FrameMarker*>(hover_), &QAbstractButton::clicked, this,
-            [this] { PickColourUnder(hover_); });
+    connect(static_cast<FrameMarker*>(hover_), &QAbstractButton::clicked, this, [this] { PickColourUnder(hover_); });
     // Releasing on the current-colour frame applies the colour it marks.
     connect(static_cast<FrameMarker*>(current_), &QAbstractButton::clicked, this,
             [this] { PickColourUnder(current_); });

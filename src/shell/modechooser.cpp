@@ -19,12 +19,12 @@
 #include "shell/windowlook.h"
 #include "shell/windownames.h"
 
-const QString kPaperCardHint = QStringLiteral(
-    "纸质名片:制作各种尺寸的纸质名片,员工卡,会员卡等各种卡类,支持插入各种格式的图片,文字,图形,"
-    "条形码,支持多图层,支持数据库方式及人工录入数据方式批量制作.支持排版打印功能,支持高分辨率图片输出");
-const QString kECardHint = QStringLiteral(
-    "电子名片:制作互动型的电子名片,支持多图层,多页面,支持插入各种视频,音频,文字,图片,超链接等各种组件,"
-    "支持事件触发功能及内嵌简单易用的脚本功能使您可轻易制作出交互型的电子名片,支持虚拟发布目录功能");
+const QString kPaperCardHint =
+    QStringLiteral("纸质名片:制作各种尺寸的纸质名片,员工卡,会员卡等各种卡类,支持插入各种格式的图片,文字,图形,"
+                   "条形码,支持多图层,支持数据库方式及人工录入数据方式批量制作.支持排版打印功能,支持高分辨率图片输出");
+const QString kECardHint =
+    QStringLiteral("电子名片:制作互动型的电子名片,支持多图层,多页面,支持插入各种视频,音频,文字,图片,超链接等各种组件,"
+                   "支持事件触发功能及内嵌简单易用的脚本功能使您可轻易制作出交互型的电子名片,支持虚拟发布目录功能");
 const QString kModePrompt = QStringLiteral("请在上方选择您要制作的名片类型");
 
 QString WebAddress(WebLinkKind kind)
@@ -197,9 +197,11 @@ ModeChooserWindow::ModeChooserWindow() : QWidget(nullptr, Qt::FramelessWindowHin
     hint_->setStyleSheet(QStringLiteral("color: #24446e;"));
     ShowHint(kModePrompt, HintLook::Prompt);
 
-    auto* templates = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("下载更多模板"), {15, 341, 100, 24}, this);
+    auto* templates =
+        MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("下载更多模板"), {15, 341, 100, 24}, this);
     connect(templates, &QPushButton::clicked, this, &ModeChooserWindow::VisitTemplateSite);
-    auto* home = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("访问Veltrane软件主页"), {125, 341, 136, 24}, this);
+    auto* home = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("访问Veltrane软件主页"),
+                                   {125, 341, 136, 24}, this);
     connect(home, &QPushButton::clicked, this, &ModeChooserWindow::VisitHomePage);
     auto* link = new HyperlinkBox(QStringLiteral("超级链接框1"), this);
     link->hide();

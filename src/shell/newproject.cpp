@@ -8,15 +8,15 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "document/paperproject.h"
 #include "document/state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/projectcipher.h"
 #include "shell/folderlisting.h"
 #include "shell/pickers.h"
 #include "shell/placeholders.h"
-#include "document/paperproject.h"
 #include "shell/projectfiles.h"
-#include "platform/projectcipher.h"
 #include "shell/projectpreview.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -86,7 +86,8 @@ NewPaperCardDialog::NewPaperCardDialog()
 
     auto* choose = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("选择模板"), {287, 442, 80, 28}, this);
     connect(choose, &QPushButton::clicked, this, &NewPaperCardDialog::OpenSelectedPaperTemplate);
-    auto* import = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("从文件导入"), {18, 425, 103, 38}, this);
+    auto* import =
+        MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("从文件导入"), {18, 425, 103, 38}, this);
     connect(import, &QPushButton::clicked, this, &NewPaperCardDialog::ImportPaperProjectFile);
     auto* blank = MakeCommandButton(QStringLiteral("超级按钮7"), kBlankProject, {18, 376, 103, 38}, this);
     connect(blank, &QPushButton::clicked, this, &NewPaperCardDialog::CreateBlankPaperCard);
@@ -111,7 +112,8 @@ void NewPaperCardDialog::FillPaperTemplateList()
     const QSignalBlocker quiet(templates_);
     templates_->clear();
     preview_->clear();
-    templates_->addItems(ListFilesWithExtension(gPaperTemplateRoot + categories_->currentText(), QStringLiteral("vtb")));
+    templates_->addItems(
+        ListFilesWithExtension(gPaperTemplateRoot + categories_->currentText(), QStringLiteral("vtb")));
     templates_->setCurrentRow(-1);
 }
 
@@ -201,15 +203,17 @@ NewECardDialog::NewECardDialog()
 {
     setFont(SongFont(9));
     QImage picture = Background();
-    DrawCaptions(picture, {{QRect(140, 70, 228, 24), QStringLiteral("电子名片模板")},
-                           {QRect(18, 70, 110, 24), QStringLiteral("新建方式")},
-                           {QRect(18, 96, 112, 64), QStringLiteral("选择右侧的模板,\n或从文件导入,\n或创建空白项目。")}});
+    DrawCaptions(picture,
+                 {{QRect(140, 70, 228, 24), QStringLiteral("电子名片模板")},
+                  {QRect(18, 70, 110, 24), QStringLiteral("新建方式")},
+                  {QRect(18, 96, 112, 64), QStringLiteral("选择右侧的模板,\n或从文件导入,\n或创建空白项目。")}});
     SetBackground(picture);
 
     templates_ = TemplateList(QRect(140, 96, 228, 136), this);
     auto* choose = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("选择模板"), {287, 234, 80, 28}, this);
     connect(choose, &QPushButton::clicked, this, &NewECardDialog::OpenSelectedECardTemplate);
-    auto* import = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("从文件导入"), {18, 217, 103, 38}, this);
+    auto* import =
+        MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("从文件导入"), {18, 217, 103, 38}, this);
     connect(import, &QPushButton::clicked, this, &NewECardDialog::ImportECardProjectFile);
     auto* blank = MakeCommandButton(QStringLiteral("超级按钮4"), kBlankProject, {18, 168, 103, 38}, this);
     connect(blank, &QPushButton::clicked, this, &NewECardDialog::CreateBlankECard);

@@ -11,10 +11,10 @@
 #include <QStyle>
 
 #include "platform/dialogs.h"
+#include "platform/projectcipher.h"
 #include "shell/folderlisting.h"
 #include "shell/loadedwindows.h"
 #include "shell/placeholders.h"
-#include "platform/projectcipher.h"
 #include "shell/projectpreview.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
@@ -42,7 +42,7 @@ void DrawRoundButton(QPainter& p, const QRect& place, PictureButtonKind kind)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor accent = kind == PictureButtonKind::Cancel ? QColor(186, 64, 52)
+    const QColor accent = kind == PictureButtonKind::Cancel   ? QColor(186, 64, 52)
                           : kind == PictureButtonKind::Accept ? QColor(46, 140, 70)
                                                               : QColor(44, 98, 170);
     QLinearGradient ground(place.topLeft(), place.bottomLeft());
@@ -157,7 +157,7 @@ void FolderBox::SetFolder(const QString& folder)
     clear();
     // The chain from the root down to the folder, then the folders inside it.
     QStringList chain;
-    for (QDir dir(folder_);; ) {
+    for (QDir dir(folder_);;) {
         chain.prepend(dir.absolutePath());
         if (dir.isRoot() || !dir.cdUp())
             break;
@@ -393,7 +393,8 @@ void OpenProjectDialog::PreviewProjectFile()
         board_->clear();
         return;
     }
-    board_->setPixmap(QPixmap::fromImage(picture).scaled(board_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    board_->setPixmap(
+        QPixmap::fromImage(picture).scaled(board_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 FilePickerDialog::FilePickerDialog()

@@ -22,15 +22,11 @@ namespace {
 QString RefusalText(ReadRefusal refusal)
 {
     switch (refusal) {
-    case ReadRefusal::Missing:
-        return QStringLiteral("文件不存在:");
-    case ReadRefusal::NotRegular:
-        return QStringLiteral("不是普通文件,无法读取:");
-    case ReadRefusal::TooLarge:
-        return QStringLiteral("文件太大,无法读取:");
-    case ReadRefusal::None:
-    case ReadRefusal::Unreadable:
-        break;
+        case ReadRefusal::Missing: return QStringLiteral("文件不存在:");
+        case ReadRefusal::NotRegular: return QStringLiteral("不是普通文件,无法读取:");
+        case ReadRefusal::TooLarge: return QStringLiteral("文件太大,无法读取:");
+        case ReadRefusal::None:
+        case ReadRefusal::Unreadable: break;
     }
     return QStringLiteral("文件无法读取:");
 }

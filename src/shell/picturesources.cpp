@@ -8,10 +8,10 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "shell/picturefiles.h"
-#include "shell/state.h"
 #include "shell/folderlisting.h"
 #include "shell/loadedwindows.h"
+#include "shell/picturefiles.h"
+#include "shell/state.h"
 #include "shell/windownames.h"
 
 namespace {
@@ -59,8 +59,8 @@ void ThumbnailBox::mousePressEvent(QMouseEvent* event)
 PictureGridWindow::PictureGridWindow(const QString& objectName, const QString& title, const Layout& layout,
                                      QStringList& files, int32_t& position, int32_t& pageStart,
                                      QList<QPointer<QLabel>>& thumbs, QWidget* parent)
-    : ShapedDialog(objectName, QSize(800, 600), kKeyMagenta, title, parent),
-      files_(files), position_(position), pageStart_(pageStart), thumbs_(thumbs)
+    : ShapedDialog(objectName, QSize(800, 600), kKeyMagenta, title, parent), files_(files), position_(position),
+      pageStart_(pageStart), thumbs_(thumbs)
 {
     setFont(SongFont(9));
     // Every box is a copy of the hidden template box; all share one press handler.
@@ -79,11 +79,11 @@ PictureGridWindow::PictureGridWindow(const QString& objectName, const QString& t
     }
 
     QPushButton* cancel = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("取消选择"),
-                                          QRect(472, layout.buttonsY, 80, 28), this);
+                                            QRect(472, layout.buttonsY, 80, 28), this);
     QPushButton* previous = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("上一页"),
-                                            QRect(584, layout.buttonsY, 80, 28), this);
+                                              QRect(584, layout.buttonsY, 80, 28), this);
     QPushButton* next = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("下一页"),
-                                        QRect(696, layout.buttonsY, 80, 28), this);
+                                          QRect(696, layout.buttonsY, 80, 28), this);
     connect(cancel, &QPushButton::clicked, this, [this] {
         gDialogBytes.clear();
         reject();
@@ -92,8 +92,8 @@ PictureGridWindow::PictureGridWindow(const QString& objectName, const QString& t
     connect(next, &QPushButton::clicked, this, &PictureGridWindow::ShowNextPage);
     AddCloseBox(this);
 
-    busy_ = MakeBusyBox(QStringLiteral("外形框3"), QRect(layout.busyAt, QSize(120, 80)), QStringLiteral("处理中."),
-                        this);
+    busy_ =
+        MakeBusyBox(QStringLiteral("外形框3"), QRect(layout.busyAt, QSize(120, 80)), QStringLiteral("处理中."), this);
 }
 
 void PictureGridWindow::ClearBoxes()
@@ -156,8 +156,8 @@ void PictureGridWindow::ShowPreviousPage()
 
 FolderPictureBrowserWindow::FolderPictureBrowserWindow(QWidget* parent)
     : PictureGridWindow(kFolderPictureBrowserWindow, QStringLiteral("选择图片"),
-                        {4, 6, 103, 109, 552, QPoint(340, 276)}, gBrowserFiles, gBrowserPosition,
-                        gBrowserPageStart, gBrowserThumbs, parent)
+                        {4, 6, 103, 109, 552, QPoint(340, 276)}, gBrowserFiles, gBrowserPosition, gBrowserPageStart,
+                        gBrowserThumbs, parent)
 {
     gBrowserFiles.clear();
     gBrowserPosition = 0;
@@ -211,9 +211,8 @@ int32_t CategoryStripLeftAfterLeftStep(int32_t left, int32_t width, int32_t view
 }
 
 PictureLibraryWindow::PictureLibraryWindow(QWidget* parent)
-    : PictureGridWindow(kPictureLibraryWindow, QStringLiteral("图片库"),
-                        {3, 6, 176, 128, 561, QPoint(340, 300)}, gLibraryFiles, gLibraryPosition,
-                        gLibraryPageStart, gLibraryThumbs, parent)
+    : PictureGridWindow(kPictureLibraryWindow, QStringLiteral("图片库"), {3, 6, 176, 128, 561, QPoint(340, 300)},
+                        gLibraryFiles, gLibraryPosition, gLibraryPageStart, gLibraryThumbs, parent)
 {
     gLibraryCategories.clear();
     gLibraryCategoryButtons.clear();
@@ -234,11 +233,11 @@ PictureLibraryWindow::PictureLibraryWindow(QWidget* parent)
     templateButton->setGeometry(0, 0, kCategoryButtonWidth, kCategoryButtonHeight);
     templateButton->hide();
 
-    const QString categoryStyle = QStringLiteral(
-        "QPushButton { margin: 3px; color: #1e4a8a; border: 1px solid #9fb4d0; border-radius: 6px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dce6f3); }"
-        "QPushButton:hover { border-color: #346cb2; }"
-        "QPushButton:checked { color: white; background: #346cb2; border-color: #1e4a8a; }");
+    const QString categoryStyle =
+        QStringLiteral("QPushButton { margin: 3px; color: #1e4a8a; border: 1px solid #9fb4d0; border-radius: 6px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dce6f3); }"
+                       "QPushButton:hover { border-color: #346cb2; }"
+                       "QPushButton:checked { color: white; background: #346cb2; border-color: #1e4a8a; }");
     int x = 0;
     for (const QString& category : gLibraryCategories) {
         auto* button = new QPushButton(category, strip_);

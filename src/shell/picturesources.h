@@ -46,9 +46,8 @@ protected:
         int rows, columns, top, rowStep, buttonsY;
         QPoint busyAt;
     };
-    PictureGridWindow(const QString& objectName, const QString& title, const Layout& layout,
-                      QStringList& files, int32_t& position, int32_t& pageStart,
-                      QList<QPointer<QLabel>>& thumbs, QWidget* parent);
+    PictureGridWindow(const QString& objectName, const QString& title, const Layout& layout, QStringList& files,
+                      int32_t& position, int32_t& pageStart, QList<QPointer<QLabel>>& thumbs, QWidget* parent);
     void ClearBoxes();
     // Shows the busy panel at once (drawn now, no other events handled).
     void SetBusy(bool busy);

@@ -68,16 +68,14 @@ void StandInPaperDesigner()
 {
     // The designer asks what to work on while it is created.
     RunNewPaperCardDialog();
-    ShowStandIn(kPaperDesignerWindow,
-                QStringLiteral("\n名片尺寸: %1").arg(gCardSize));
+    ShowStandIn(kPaperDesignerWindow, QStringLiteral("\n名片尺寸: %1").arg(gCardSize));
     EndProgram(0); // leaving a designer ends the program
 }
 
 void StandInECardDesigner()
 {
     RunNewECardDialog();
-    ShowStandIn(kECardDesignerWindow,
-                QStringLiteral("\n页面数: %1").arg(standInPages));
+    ShowStandIn(kECardDesignerWindow, QStringLiteral("\n页面数: %1").arg(standInPages));
     EndProgram(0);
 }
 

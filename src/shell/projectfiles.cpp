@@ -71,8 +71,7 @@ QString AskSaveFileName(const QString& prompt, QWidget* parent)
     }
 }
 
-QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, const QString& extension,
-                           QWidget* parent)
+QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, const QString& extension, QWidget* parent)
 {
     const QString name = AskSaveFileName(prompt, parent);
     if (name.isEmpty())

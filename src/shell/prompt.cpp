@@ -84,13 +84,11 @@ int32_t ConfirmOverwriteIfExists(const QString& path, int32_t allowAll)
 {
     if (!QFileInfo::exists(path))
         return 0;
-    return AskPrompt(QStringLiteral("发现相同文件:\r\n") + path + QStringLiteral("\r\n是否要进行覆盖?"),
-                     allowAll);
+    return AskPrompt(QStringLiteral("发现相同文件:\r\n") + path + QStringLiteral("\r\n是否要进行覆盖?"), allowAll);
 }
 
 TextInputDialog::TextInputDialog(QWidget* parent)
-    : ShapedDialog(kTextInputDialog, QSize(381, 249), kKeyMagenta,
-                   QStringLiteral("请输入文本内容"), parent)
+    : ShapedDialog(kTextInputDialog, QSize(381, 249), kKeyMagenta, QStringLiteral("请输入文本内容"), parent)
 {
     setFont(SongFont(9));
     auto* hint = new QLabel(QStringLiteral("在下框中输入或修改文本，可以换行："), this);
@@ -103,10 +101,10 @@ TextInputDialog::TextInputDialog(QWidget* parent)
     edit_->setFont(SongFont(11));
     edit_->setPlainText(ShownLines(gDialogText));
 
-    QPushButton* confirm = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("确认"),
-                                           QRect(189, 208, 80, 28), this);
-    QPushButton* cancel = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("取消"),
-                                          QRect(285, 208, 80, 28), this);
+    QPushButton* confirm =
+        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("确认"), QRect(189, 208, 80, 28), this);
+    QPushButton* cancel =
+        MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("取消"), QRect(285, 208, 80, 28), this);
     connect(confirm, &QPushButton::clicked, this, [this] {
         gDialogText = edit_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         accept();

@@ -6,11 +6,11 @@
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "shell/cameracapture.h"
-#include "shell/picturesources.h"
-#include "shell/state.h"
 #include "shell/cardwindowsurface.h"
 #include "shell/pickers.h"
+#include "shell/picturesources.h"
 #include "shell/placeholders.h"
+#include "shell/state.h"
 #include "shell/windownames.h"
 
 namespace {
@@ -22,8 +22,8 @@ const QColor kTeal(36, 140, 150);
 const QColor kRed(190, 70, 70);
 } // namespace
 
-ChooserDialog::ChooserDialog(const QString& objectName, QSize size, const QString& title,
-                             const QString& hint, QWidget* parent)
+ChooserDialog::ChooserDialog(const QString& objectName, QSize size, const QString& title, const QString& hint,
+                             QWidget* parent)
     : ShapedDialog(objectName, size, kKeyMagenta, title, parent), hint_(hint)
 {
     setFont(SongFont(9));
@@ -51,8 +51,8 @@ void ChooserDialog::CloseFirst()
 }
 
 SaveChoiceDialog::SaveChoiceDialog(QWidget* parent)
-    : ChooserDialog(kSaveChoiceDialog, QSize(380, 250), QStringLiteral("保存"),
-                    QStringLiteral("请选择保存的方式："), parent)
+    : ChooserDialog(kSaveChoiceDialog, QSize(380, 250), QStringLiteral("保存"), QStringLiteral("请选择保存的方式："),
+                    parent)
 {
     const struct {
         const char16_t* name;
@@ -162,16 +162,15 @@ PictureSourceDialog::PictureSourceDialog(QWidget* parent)
 }
 
 WindowPictureDialog::WindowPictureDialog(QWidget* parent)
-    : ChooserDialog(kWindowPictureDialog, QSize(380, 250), QStringLiteral("窗口图片"),
-                    QString(), parent)
+    : ChooserDialog(kWindowPictureDialog, QSize(380, 250), QStringLiteral("窗口图片"), QString(), parent)
 {
     gShapePictureMode = gDialogText == QStringLiteral("0") ? 0 : 1;
     gDialogText.clear();
     if (auto* label = findChild<QLabel*>(QStringLiteral("说明标签")))
         label->setText(gShapePictureMode == 1 ? QStringLiteral("设置窗口的外形图片：")
                                               : QStringLiteral("设置窗口的背景图片："));
-    PictureButton* remove = AddChoice(QStringLiteral("图形按钮1"), QRect(18, 69, 158, 201),
-                                      QStringLiteral("清除图片"), QStringLiteral("清"), kRed);
+    PictureButton* remove = AddChoice(QStringLiteral("图形按钮1"), QRect(18, 69, 158, 201), QStringLiteral("清除图片"),
+                                      QStringLiteral("清"), kRed);
     PictureButton* choose = AddChoice(QStringLiteral("图形按钮2"), QRect(216, 69, 136, 201),
                                       QStringLiteral("选择\n图片文件"), QStringLiteral("选"), kGreen);
     connect(remove, &QAbstractButton::clicked, this, &WindowPictureDialog::RemoveWindowPicture);

@@ -19,8 +19,8 @@ public:
 
 protected:
     // Adds a choice button at its place.
-    PictureButton* AddChoice(const QString& name, const QRect& place, const QString& caption,
-                             const QString& glyph, const QColor& accent);
+    PictureButton* AddChoice(const QString& name, const QRect& place, const QString& caption, const QString& glyph,
+                             const QColor& accent);
     // Closes the chooser (the caller's modal call will return) before the next window opens.
     void CloseFirst();
 

@@ -6,8 +6,8 @@
 #include <QRadialGradient>
 #include <QTimer>
 
-#include "shell/state.h"
 #include "shell/startup.h"
+#include "shell/state.h"
 #include "shell/windowlook.h"
 #include "shell/windownames.h"
 
@@ -78,9 +78,7 @@ QTimer* NamedTimer(const QString& name, QObject* parent)
 
 } // namespace
 
-SplashWindow::SplashWindow()
-    : ShapedDialog(kSplashWindow, QSize(480, 280), kKeyMagenta,
-                   kProgramTitle)
+SplashWindow::SplashWindow() : ShapedDialog(kSplashWindow, QSize(480, 280), kKeyMagenta, kProgramTitle)
 {
     holdTimer_ = NamedTimer(QStringLiteral("时钟1"), this);
     fadeTimer_ = NamedTimer(QStringLiteral("时钟2"), this);

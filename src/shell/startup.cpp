@@ -8,9 +8,9 @@
 #include "platform/fonts.h"
 #include "platform/programstate.h"
 #include "platform/translations.h"
+#include "shell/modechooser.h"
 #include "shell/projectfiles.h"
 #include "shell/prompt.h"
-#include "shell/modechooser.h"
 #include "shell/windowlook.h"
 #include "shell/windownames.h"
 
@@ -87,8 +87,7 @@ void RestartWithMode(int mode)
     // The executable itself, started directly with one argument: no shell sees the path.
     const QString program = QCoreApplication::applicationFilePath();
     if (!StartDetachedProcess(program, {QString::number(mode)})) {
-        ShowMessage(QStringLiteral("无法启动新的程序窗口,请手动重新启动本程序。"),
-                    QStringLiteral("提示"));
+        ShowMessage(QStringLiteral("无法启动新的程序窗口,请手动重新启动本程序。"), QStringLiteral("提示"));
         return;
     }
     EndProgram(0);

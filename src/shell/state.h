@@ -15,14 +15,14 @@ class QWidget;
 class ColourPicker;
 
 // ---- exchange variables: an empty text or byte string means cancelled ----------
-extern QString gDialogText;      // path, element data, choice word, edited text
-extern QByteArray gDialogBytes;  // a picture returned by a picture source
-extern int32_t gDialogNumber;    // PromptDialog: in 1 allows "全是"; out 0 是, 1 否, 2 全是
-extern QString gPromptMessage;   // PromptDialog's message
-extern QString gPictureFolder;   // folder shown by the folder picture browser
+extern QString gDialogText;       // path, element data, choice word, edited text
+extern QByteArray gDialogBytes;   // a picture returned by a picture source
+extern int32_t gDialogNumber;     // PromptDialog: in 1 allows "全是"; out 0 是, 1 否, 2 全是
+extern QString gPromptMessage;    // PromptDialog's message
+extern QString gPictureFolder;    // folder shown by the folder picture browser
 extern int32_t gShapePictureMode; // WindowPictureDialog: 1 shape picture, 0 background
-extern int32_t gDialogFlag;      // 1/0 results of the electronic designer's small dialogs
-extern int32_t gEditExisting;    // 1 edit the existing component, 0 create one
+extern int32_t gDialogFlag;       // 1/0 results of the electronic designer's small dialogs
+extern int32_t gEditExisting;     // 1 edit the existing component, 0 create one
 extern int32_t gItalicExtraWidth; // added once per line to the measured width of italic text
 
 // ---- start-up windows ------------------------------------------------------------
@@ -34,11 +34,11 @@ extern int32_t gSplashAlpha;       // splash opacity 0..255 while it fades
 // ---- dialogs and picture sources -------------------------------------------------
 // What the text dialog hands back: one text element's content and look.
 struct TextStyle {
-    QString content;   // lines separated by "\r\n"
+    QString content; // lines separated by "\r\n"
     QString fontName;
     int32_t fontSize = 0;
     int32_t colour = 0; // 0x00BBGGRR
-    QString fontStyle; // "正常", "粗体", "斜体" or "粗斜体"
+    QString fontStyle;  // "正常", "粗体", "斜体" or "粗斜体"
     int32_t underline = 0;
     int32_t strikeout = 0;
     QString textType;
@@ -47,7 +47,7 @@ struct TextStyle {
 // The electronic card window's picture-shape setting.
 struct ShapePictureSetting {
     int32_t enabled = 0;
-    QByteArray picture;          // the shape picture; empty when none
+    QByteArray picture;            // the shape picture; empty when none
     int32_t transparentColour = 0; // key colour 0x00BBGGRR
 };
 

@@ -3,15 +3,15 @@
 #include <QBitmap>
 #include <QCoreApplication>
 #include <QFrame>
-#include <QLabel>
 #include <QGuiApplication>
-#include <QScreen>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 
 QImage DrawWindowBackground(const WindowBackground& look)
@@ -67,8 +67,7 @@ void ShapeByPicture(QWidget* widget, const QImage& picture, const QColor& key)
         return;
     // The mask image marks key pixels with 1 (white), which QBitmap reads as unset:
     // MaskInColor therefore leaves exactly the key colour out of the window.
-    const QImage mask = picture.convertToFormat(QImage::Format_RGB32)
-                            .createMaskFromColor(key.rgb(), Qt::MaskInColor);
+    const QImage mask = picture.convertToFormat(QImage::Format_RGB32).createMaskFromColor(key.rgb(), Qt::MaskInColor);
     widget->setMask(QBitmap::fromImage(mask));
 }
 
@@ -89,8 +88,8 @@ void CentreWindow(QWidget* window, const QWidget* owner)
                  qBound(desk.top(), y, qMax(desk.top(), desk.bottom() + 1 - size.height())));
 }
 
-ShapedDialog::ShapedDialog(const QString& objectName, QSize size, const QColor& key,
-                           const QString& title, QWidget* parent)
+ShapedDialog::ShapedDialog(const QString& objectName, QSize size, const QColor& key, const QString& title,
+                           QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), key_(key)
 {
     setObjectName(objectName);
@@ -270,8 +269,7 @@ void PictureButton::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
-QPushButton* MakeCommandButton(const QString& objectName, const QString& text, const QRect& place,
-                               QWidget* parent)
+QPushButton* MakeCommandButton(const QString& objectName, const QString& text, const QRect& place, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);

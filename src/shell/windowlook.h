@@ -25,7 +25,7 @@ struct WindowBackground {
     int bandHeight = 0;          // 0: no title band
     QColor bandTop = kBandTop;
     QColor bandBottom = kBandBottom;
-    QColor outline = kOutline;   // an invalid colour draws none
+    QColor outline = kOutline; // an invalid colour draws none
 };
 // The one painter of shaped window backgrounds: draws the body, band and outline
 // with hard edges, so the key colour stays pure. Callers paint their own captions
@@ -103,8 +103,7 @@ bool MoveWindowOnPress(QWidget* window, QMouseEvent* event);
 
 class QPushButton;
 // A command button in the program's look, placed at place on parent.
-QPushButton* MakeCommandButton(const QString& objectName, const QString& text, const QRect& place,
-                               QWidget* parent);
+QPushButton* MakeCommandButton(const QString& objectName, const QString& text, const QRect& place, QWidget* parent);
 
 // A small close box at the right end of a shaped window's title strip; it rejects
 // the dialog.

@@ -69,8 +69,8 @@ inline CardElement Picture(CardRect rect, QColor colour)
 
 inline bool SameColour(QColor a, QColor b, int tolerance = 8)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // Runs a command-line tool; its standard output, and in ok whether it succeeded.
@@ -78,8 +78,8 @@ inline QString RunTool(const QString& program, const QStringList& arguments, boo
 {
     QProcess process;
     process.start(program, arguments);
-    const bool done = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
-                   && process.exitCode() == 0;
+    const bool done =
+        process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (ok)
         *ok = done;
     return done ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
@@ -95,9 +95,7 @@ inline bool ToolSucceeds(const QString& program, const QStringList& arguments)
 // xmllint's answer to an XPath expression over the settings file.
 inline QString XPath(const QString& expression)
 {
-    return RunTool(QStringLiteral("xmllint"),
-                   {QStringLiteral("--xpath"), expression, PrintSettingsPath()})
-        .trimmed();
+    return RunTool(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, PrintSettingsPath()}).trimmed();
 }
 
 inline void WriteSettingsFile(const QByteArray& bytes)
@@ -109,8 +107,8 @@ inline void WriteSettingsFile(const QByteArray& bytes)
 
 inline QByteArray SettingsXml(const QString& printChildren)
 {
-    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><vevava><print>") + printChildren
-            + QStringLiteral("</print></vevava>"))
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><vevava><print>") + printChildren +
+            QStringLiteral("</print></vevava>"))
         .toUtf8();
 }
 

@@ -159,8 +159,11 @@ protected:
 TEST_F(DatabaseBatch, EmployeesCardsBoundThroughTheEditor)
 {
     NwindCopy nwind;
-    gElements = {Rectangle(), Text(20, 20, QStringLiteral("姓名")), Text(20, 60, QStringLiteral("职务")),
-                 Picture(Png(Qt::green), QStringLiteral("png"), {20, 110, 150, 180}), Barcode(),
+    gElements = {Rectangle(),
+                 Text(20, 20, QStringLiteral("姓名")),
+                 Text(20, 60, QStringLiteral("职务")),
+                 Picture(Png(Qt::green), QStringLiteral("png"), {20, 110, 150, 180}),
+                 Barcode(),
                  Qr(QStringLiteral("QR;4;0;0;中;$[FirstName] [LastName]"))};
     const ElementVector design = gElements;
     gDialogText = nwind.path();
@@ -242,8 +245,8 @@ TEST_F(DatabaseBatch, EmployeesOfferTheirTextColumnsToTextsAndBarcodes)
     PrintCapture print;
     DatabaseBatchWindow window;
     ASSERT_TRUE(window.IsReady());
-    const QStringList textColumns = {"[无]",    "LastName",   "FirstName", "Title",     "TitleOfCourtesy",
-                                     "Address", "City",       "Region",    "PostalCode", "Country",
+    const QStringList textColumns = {"[无]",      "LastName",  "FirstName", "Title",      "TitleOfCourtesy",
+                                     "Address",   "City",      "Region",    "PostalCode", "Country",
                                      "HomePhone", "Extension", "Notes"};
     const auto items = [](QDialog& dialog, const QString& name) {
         QStringList shown;
@@ -337,8 +340,8 @@ TEST_F(DatabaseBatch, ShippersPrintOneCardPerRecordInOrder)
 
 TEST_F(DatabaseBatch, CancelRestoresTheDesignAndEmptiesTheList)
 {
-    MemorySources sources({{{QString(), QStringLiteral("名片")},
-                            TextTable({"姓名", "电话"}, {{"张三", "123"}, {"李四", "456"}})}});
+    MemorySources sources(
+        {{{QString(), QStringLiteral("名片")}, TextTable({"姓名", "电话"}, {{"张三", "123"}, {"李四", "456"}})}});
     gElements = {Text(20, 20, QStringLiteral("设计"))};
     const ElementVector design = gElements;
     gTableName = QStringLiteral("名片");

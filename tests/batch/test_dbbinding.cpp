@@ -84,7 +84,8 @@ TEST_F(BindingEditor, TextFieldsOnlyAndTheTextPage)
 {
     Open(kBindText);
     EXPECT_EQ(gBindType, QStringLiteral("文本型"));
-    const QStringList expected = {QStringLiteral("[无]"), QStringLiteral("姓名"), QStringLiteral("电话"), QStringLiteral("郵")};
+    const QStringList expected = {QStringLiteral("[无]"), QStringLiteral("姓名"), QStringLiteral("电话"),
+                                  QStringLiteral("郵")};
     EXPECT_EQ(Items(Find<QComboBox>(QStringLiteral("组合框5"))), expected);
     EXPECT_EQ(Find<QTabWidget>(QStringLiteral("选择夹1_连接信息"))->currentIndex(), 1);
 }
@@ -92,7 +93,8 @@ TEST_F(BindingEditor, TextFieldsOnlyAndTheTextPage)
 TEST_F(BindingEditor, PicturesOfferByteFieldsBarcodesTextFieldsOnThePicturePage)
 {
     Open(kBindBytes);
-    EXPECT_EQ(Items(Find<QComboBox>(QStringLiteral("组合框2"))), (QStringList{QStringLiteral("[无]"), QStringLiteral("照片")}));
+    EXPECT_EQ(Items(Find<QComboBox>(QStringLiteral("组合框2"))),
+              (QStringList{QStringLiteral("[无]"), QStringLiteral("照片")}));
     EXPECT_EQ(Find<QTabWidget>(QStringLiteral("选择夹1_连接信息"))->currentIndex(), 0);
     Choose(Find<QComboBox>(QStringLiteral("组合框2")), QStringLiteral("照片"));
     EXPECT_EQ(dialog->Template(), QStringLiteral("[照片]"));
@@ -113,8 +115,12 @@ TEST_F(BindingEditor, ItemsAddAndBackspaceRemovesWholeItems)
     AddField(QStringLiteral("电话"));
     EXPECT_EQ(dialog->Template(), QStringLiteral("[姓名]先生\r\n[电话]"));
     EXPECT_EQ(Find<QComboBox>(QStringLiteral("组合框5"))->currentText(), QStringLiteral("[无]"));
-    const QStringList after = {QStringLiteral("[姓名]先生\r\n"), QStringLiteral("[姓名]先生"), QStringLiteral("[姓名]先"),
-                               QStringLiteral("[姓名]"), QString(), QString()};
+    const QStringList after = {QStringLiteral("[姓名]先生\r\n"),
+                               QStringLiteral("[姓名]先生"),
+                               QStringLiteral("[姓名]先"),
+                               QStringLiteral("[姓名]"),
+                               QString(),
+                               QString()};
     for (const QString& expected : after) {
         Backspace();
         EXPECT_EQ(dialog->Template(), expected);
@@ -199,8 +205,8 @@ TEST(BindingTemplates, BackspaceTable)
     const struct {
         const char16_t* before;
         const char16_t* after;
-    } cases[] = {{u"[电话]郵", u"[电话]"}, {u"a\r\n", u"a"}, {u"", u""}, {u"x]", u"x"}, {u"ab[c]", u"ab"},
-                 {u"名\U00020000", u"名"}};
+    } cases[] = {{u"[电话]郵", u"[电话]"}, {u"a\r\n", u"a"},        {u"", u""}, {u"x]", u"x"},
+                 {u"ab[c]", u"ab"},        {u"名\U00020000", u"名"}};
     for (const auto& c : cases)
         EXPECT_EQ(RemoveLastBindingItem(QString::fromUtf16(c.before)), QString::fromUtf16(c.after));
     EXPECT_EQ(PictureTemplateField(QStringLiteral("[Photo]")), QStringLiteral("Photo"));

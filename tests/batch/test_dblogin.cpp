@@ -129,7 +129,9 @@ private:
             while (ReadPacket(client, &type, &payload)) {
                 if (type == 0x12) {
                     // VERSION (6 bytes) and ENCRYPTION = not supported.
-                    QByteArray options = QByteArray::fromHex("00000B0006" "0100110001" "FF");
+                    QByteArray options = QByteArray::fromHex("00000B0006"
+                                                             "0100110001"
+                                                             "FF");
                     options += QByteArray::fromHex("0F0007D00000") + QByteArray::fromHex("02");
                     const QByteArray reply = Packet(0x04, options);
                     send(client, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL);
@@ -195,8 +197,8 @@ TEST_F(ServerLogin, TheDriverSendsTheTypedValuesUnchanged)
     FakeTdsServer server;
     gDialogText = QStringLiteral("/some/file.mdb");
     const QString host = QStringLiteral("127.0.0.1,%1").arg(server.port());
-    EXPECT_TRUE(TypeLoginAndConfirm(host, QStringLiteral("名片库"), QStringLiteral("张三"),
-                                    QStringLiteral("密码;b}c=1")));
+    EXPECT_TRUE(
+        TypeLoginAndConfirm(host, QStringLiteral("名片库"), QStringLiteral("张三"), QStringLiteral("密码;b}c=1")));
     const std::vector<Login7> logins = server.logins();
     ASSERT_FALSE(logins.empty());
     EXPECT_EQ(logins.front().user, QStringLiteral("张三"));

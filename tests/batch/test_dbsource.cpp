@@ -48,7 +48,7 @@ TEST(AccessSource, ListsTheUserTablesInFileOrder)
     const QStringList tables = Tables(nwind.path(), &ok);
     ASSERT_TRUE(ok);
     const QStringList expected = {
-        QStringLiteral("Order Details"), QStringLiteral("Orders"),    QStringLiteral("Products"),
+        QStringLiteral("Order Details"), QStringLiteral("Orders"),     QStringLiteral("Products"),
         QStringLiteral("Shippers"),      QStringLiteral("Categories"), QStringLiteral("Customers"),
         QStringLiteral("Employees"),     QStringLiteral("Suppliers"),  QStringLiteral("Ums鋞ze")};
     EXPECT_EQ(tables, expected);
@@ -138,7 +138,8 @@ TEST(ConnectionStrings, ServerValuesAreBracedOrRefused)
         QString expected;
     } cases[] = {
         {{"srv", "db", "sa", "pw"}, true, "DRIVER={FreeTDS};SERVER={srv};DATABASE={db};UID={sa};PWD={pw};"},
-        {{"host,1433", "名片", "用户", "a;b}c"}, true,
+        {{"host,1433", "名片", "用户", "a;b}c"},
+         true,
          "DRIVER={FreeTDS};SERVER={host,1433};DATABASE={名片};UID={用户};PWD={a;b}c};"},
         {{"h\\inst", "d", "u", ""}, true, "DRIVER={FreeTDS};SERVER={h\\inst};DATABASE={d};UID={u};PWD={};"},
         {{"h", "d", "u", "a};b"}, false, ""},
@@ -149,7 +150,8 @@ TEST(ConnectionStrings, ServerValuesAreBracedOrRefused)
         EXPECT_EQ(BuildServerConnectionString(c.login, &out), c.ok) << c.login.password.toStdString();
         EXPECT_EQ(out, c.expected);
     }
-    EXPECT_EQ(BuildAccessConnectionString(QStringLiteral("/tmp/名片.mdb")), QStringLiteral("DRIVER={MDBTools};DBQ=/tmp/名片.mdb"));
+    EXPECT_EQ(BuildAccessConnectionString(QStringLiteral("/tmp/名片.mdb")),
+              QStringLiteral("DRIVER={MDBTools};DBQ=/tmp/名片.mdb"));
 }
 
 TEST(ConnectionStrings, TableNamesQuotedPartByPart)

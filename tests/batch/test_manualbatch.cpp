@@ -2,16 +2,15 @@
 // replacement, and how the batch ends.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 
-#include "paper/designercommands.h"
 #include "batch/batchwindows.h"
 #include "batch/manualbatchwindow.h"
 #include "batch/printlayoutwindow.h"
@@ -19,6 +18,7 @@
 #include "batchsupport.h"
 #include "document/textboard.h"
 #include "document/undo.h"
+#include "paper/designercommands.h"
 #include "shell/placeholders.h"
 #include "shell/state.h"
 
@@ -58,8 +58,7 @@ protected:
             RegisterWindowFactory(QString::fromUtf8(name), {});
         BatchTest::TearDown();
     }
-    template <typename T>
-    QList<T*> Tagged(ManualBatchWindow& window, const char* name)
+    template <typename T> QList<T*> Tagged(ManualBatchWindow& window, const char* name)
     {
         QList<T*> out;
         for (T* widget : window.findChildren<T*>(QString::fromUtf8(name)))

@@ -39,10 +39,10 @@ protected:
     {
         const QString prefix = dir_->filePath(QStringLiteral("page"));
         const QString number = QString::number(page);
-        EXPECT_TRUE(ToolSucceeds(QStringLiteral("pdftoppm"),
-                                 {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(kDpi),
-                                  QStringLiteral("-f"), number, QStringLiteral("-l"), number,
-                                  QStringLiteral("-singlefile"), pdf_, prefix}));
+        EXPECT_TRUE(
+            ToolSucceeds(QStringLiteral("pdftoppm"),
+                         {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-f"),
+                          number, QStringLiteral("-l"), number, QStringLiteral("-singlefile"), pdf_, prefix}));
         return QImage(prefix + QStringLiteral(".png"));
     }
     static QColor At(const QImage& page, double xMm, double yMm)
@@ -75,7 +75,8 @@ TEST_F(PrintingTest, ThreeCardsFiveCopiesPrintOnTwoA4Pages)
     PrintThroughTheWindow(pdf_, answers);
     EXPECT_TRUE(answers.messages().isEmpty());
     EXPECT_EQ(PdfInfo(QStringLiteral("Pages")), QStringLiteral("2"));
-    EXPECT_TRUE(PdfInfo(QStringLiteral("Page size")).contains(QStringLiteral("(A4)"))) << PdfInfo(QStringLiteral("Page size")).toStdString();
+    EXPECT_TRUE(PdfInfo(QStringLiteral("Page size")).contains(QStringLiteral("(A4)")))
+        << PdfInfo(QStringLiteral("Page size")).toStdString();
 
     const QImage first = PageImage(1);
     ASSERT_FALSE(first.isNull());
@@ -112,9 +113,8 @@ TEST_F(PrintingTest, TextsStayTextAndASharedPictureIsEmbeddedOnce)
     EXPECT_EQ(text.count(QStringLiteral("王小明")), 10);
 
     bool ok = false;
-    const QStringList rows =
-        RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf_}, &ok).split(QLatin1Char('\n'),
-                                                                                          Qt::SkipEmptyParts);
+    const QStringList rows = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf_}, &ok)
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_TRUE(ok);
     // Two heading lines, then one line per image drawn; every drawing refers to one
     // picture object.

@@ -20,8 +20,10 @@ protected:
     QImage Canvas(PrintLayoutWindow& window)
     {
         // What the user sees: the canvas control's picture.
-        return window.findChild<QLabel*>(QStringLiteral("画板1"))->pixmap().toImage().convertToFormat(
-            QImage::Format_RGB32);
+        return window.findChild<QLabel*>(QStringLiteral("画板1"))
+            ->pixmap()
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
     QString PageLabel(PrintLayoutWindow& window)
     {
@@ -58,8 +60,7 @@ TEST_P(PlaceGeometry, PlacesLieWhereTheSpacingPutsThem)
     gCardSize = c.cardSize;
     gPrintList = {SolidCard(kRed, c.cardSize), SolidCard(kRed, c.cardSize)};
     if (!c.storedLeft.isEmpty())
-        WriteSettingsFile(SettingsXml(QStringLiteral("<left>%1</left><Trim_line>假</Trim_line>")
-                                          .arg(c.storedLeft)));
+        WriteSettingsFile(SettingsXml(QStringLiteral("<left>%1</left><Trim_line>假</Trim_line>").arg(c.storedLeft)));
     else
         WriteSettingsFile(SettingsXml(QStringLiteral("<Trim_line>假</Trim_line>")));
     PrintLayoutWindow window;
@@ -83,11 +84,10 @@ TEST_P(PlaceGeometry, PlacesLieWhereTheSpacingPutsThem)
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, PlaceGeometry,
-    ::testing::Values(
-        PlaceCase{"Card90x55", kCardSize90x55, {}, {9, 172}, {2, 95, 188, 280, 373}, {144, 88}},
-        PlaceCase{"Card90x54", kCardSize90x54, {}, {9, 172}, {2, 93, 184, 276, 367}, {144, 86}},
-        PlaceCase{"LeftMargin10", kCardSize90x55, QStringLiteral("10"), {25, 188}, {2}, {144, 88}},
-        PlaceCase{"OtherSizeAs90x55", QStringLiteral("8.5*5.4cm"), {}, {9, 172}, {2, 373}, {144, 88}}),
+    ::testing::Values(PlaceCase{"Card90x55", kCardSize90x55, {}, {9, 172}, {2, 95, 188, 280, 373}, {144, 88}},
+                      PlaceCase{"Card90x54", kCardSize90x54, {}, {9, 172}, {2, 93, 184, 276, 367}, {144, 86}},
+                      PlaceCase{"LeftMargin10", kCardSize90x55, QStringLiteral("10"), {25, 188}, {2}, {144, 88}},
+                      PlaceCase{"OtherSizeAs90x55", QStringLiteral("8.5*5.4cm"), {}, {9, 172}, {2, 373}, {144, 88}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayoutTest, CutMarksRunOutFromTheCornersOfUsedPlaces)
@@ -96,8 +96,8 @@ TEST_F(LayoutTest, CutMarksRunOutFromTheCornersOfUsedPlaces)
     PrintLayoutWindow window;
     const QImage page = Canvas(window);
     const QList<QPair<QPoint, QPoint>> marks = {
-        {{9, 2}, {6, 2}},     {{9, 2}, {9, 0}},     {{153, 2}, {156, 2}},   {{153, 2}, {153, 0}},
-        {{9, 90}, {6, 90}},   {{9, 90}, {9, 93}},   {{153, 90}, {156, 90}}, {{153, 90}, {153, 93}},
+        {{9, 2}, {6, 2}},   {{9, 2}, {9, 0}},   {{153, 2}, {156, 2}},   {{153, 2}, {153, 0}},
+        {{9, 90}, {6, 90}}, {{9, 90}, {9, 93}}, {{153, 90}, {156, 90}}, {{153, 90}, {153, 93}},
     };
     for (const auto& [from, to] : marks) {
         const int dx = (to.x() > from.x()) - (to.x() < from.x());
@@ -126,8 +126,8 @@ TEST_F(LayoutTest, NoCutMarksWhenStoredOff)
     gPrintList = {SolidCard(Qt::white)};
     PrintLayoutWindow window;
     const QImage page = Canvas(window);
-    for (const QPoint p : {QPoint(6, 2), QPoint(9, 0), QPoint(156, 2), QPoint(153, 0), QPoint(6, 90),
-                           QPoint(9, 93), QPoint(156, 90), QPoint(153, 93)})
+    for (const QPoint p : {QPoint(6, 2), QPoint(9, 0), QPoint(156, 2), QPoint(153, 0), QPoint(6, 90), QPoint(9, 93),
+                           QPoint(156, 90), QPoint(153, 93)})
         EXPECT_EQ(page.pixelColor(p), QColor(Qt::white)) << p.x() << "," << p.y();
 }
 

@@ -48,8 +48,7 @@ TEST_F(SettingsTest, FirstOpeningStoresTheDefaultSpacingOnly)
     EXPECT_EQ(XPath(QStringLiteral("count(/vevava/*)")), QStringLiteral("1"));
     EXPECT_EQ(XPath(QStringLiteral("count(/vevava/print/*)")), QStringLiteral("3"));
     for (const char* key : {"def", "line", "ROWS"})
-        EXPECT_EQ(XPath(QStringLiteral("string(/vevava/print/%1)").arg(QString::fromUtf8(key))),
-                  QStringLiteral("默认"))
+        EXPECT_EQ(XPath(QStringLiteral("string(/vevava/print/%1)").arg(QString::fromUtf8(key))), QStringLiteral("默认"))
             << key;
 }
 

@@ -48,8 +48,7 @@ protected:
     ScriptedAnswers answers;
 };
 
-template <typename T = QLineEdit>
-T* Control(QDialog& dialog, const char* name)
+template <typename T = QLineEdit> T* Control(QDialog& dialog, const char* name)
 {
     T* control = dialog.findChild<T*>(QString::fromUtf8(name));
     EXPECT_NE(control, nullptr) << name;

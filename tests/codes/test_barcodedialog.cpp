@@ -11,9 +11,8 @@
 
 namespace {
 
-const QString kWidthAdvice = QStringLiteral(
-    "为了适应大部分条形码扫描设备,我们给您推荐的最佳条形码宽度为75mm,\r\n"
-    "如果条形码大于75mm可能会导致某些设备不能读取该条形码");
+const QString kWidthAdvice = QStringLiteral("为了适应大部分条形码扫描设备,我们给您推荐的最佳条形码宽度为75mm,\r\n"
+                                            "如果条形码大于75mm可能会导致某些设备不能读取该条形码");
 const QString kLengthAdvice =
     QStringLiteral("在60mm的条形码(code39)宽度下,为了保证扫描设备的识读率.我们建议录入的数据不要超过13个字符");
 const QString kSizeRefused = QStringLiteral("请输入1到200之间的条形码宽度和高度(mm)");
@@ -62,23 +61,37 @@ TEST_F(BarcodeDialogTest, ConfirmedPicturesAndElementData)
 {
     const struct {
         const char* name;
-        QString opened;     // element data handed in
-        const char* box;    // box typed into (nullptr: none)
+        QString opened;  // element data handed in
+        const char* box; // box typed into (nullptr: none)
         QString typed;
         QSize size;
         QByteArray decoded;
         QString data;
     } cases[] = {
-        {"fractional width stretches the bars", {}, "编辑框888", "60.5", {605, 180}, "CODE 39",
+        {"fractional width stretches the bars",
+         {},
+         "编辑框888",
+         "60.5",
+         {605, 180},
+         "CODE 39",
          "TX;1;0;60.5;18;$CODE 39"},
-        {"lower case is drawn upper case and kept as typed", {}, "编辑框1", "abc", {600, 180}, "ABC",
+        {"lower case is drawn upper case and kept as typed",
+         {},
+         "编辑框1",
+         "abc",
+         {600, 180},
+         "ABC",
          "TX;1;0;60;18;$abc"},
         {"fractional height", {}, "编辑框2", "20.7", {600, 207}, "CODE 39", "TX;1;0;60;20.7;$CODE 39"},
         {"reopened", "TX;1;0;70;20;$ABC", nullptr, {}, {700, 200}, "ABC", "TX;1;0;70;20;$ABC"},
-        {"reopened without a height keeps 18", "TX;1;0;45;$AB", nullptr, {}, {450, 180}, "AB",
-         "TX;1;0;45;18;$AB"},
-        {"reopened from a damaged file: sizes brought into range", "TX;1;0;abc;300;$X", nullptr, {},
-         {600, 2000}, "X", "TX;1;0;60;200;$X"},
+        {"reopened without a height keeps 18", "TX;1;0;45;$AB", nullptr, {}, {450, 180}, "AB", "TX;1;0;45;18;$AB"},
+        {"reopened from a damaged file: sizes brought into range",
+         "TX;1;0;abc;300;$X",
+         nullptr,
+         {},
+         {600, 2000},
+         "X",
+         "TX;1;0;60;200;$X"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,10 +152,8 @@ TEST_F(BarcodeDialogTest, LengthAdviceCountsCodePageBytesUpTo80Millimetres)
         const char* width;
         bool advised;
     } cases[] = {
-        {QStringLiteral("ABCDEFGHIJKLMN"), "80", true},
-        {QStringLiteral("ABCDEFGHIJKLMN"), "81", false},
-        {QStringLiteral("七个中文汉字呀"), "80", true},
-        {QStringLiteral("ABCDEFGHIJKLM"), "80", false},
+        {QStringLiteral("ABCDEFGHIJKLMN"), "80", true}, {QStringLiteral("ABCDEFGHIJKLMN"), "81", false},
+        {QStringLiteral("七个中文汉字呀"), "80", true}, {QStringLiteral("ABCDEFGHIJKLM"), "80", false},
         {QStringLiteral("六个中文汉字A"), "60", false}, // 13 bytes in 7 characters
     };
     for (const auto& c : cases) {
@@ -266,11 +277,8 @@ TEST(BarcodeResample, NearestNeighbourWithOneFactorAndEdgePixelsBeyondTheSource)
     ASSERT_EQ(result.size(), QSize(2, 5));
     // Factor 4 / 2 = 2 on both axes: columns 0 and 2; row 0, then rows 2, 4, ... lie
     // beyond the source and take its last row.
-    const QRgb expected[5][2] = {{0xff0000, 0x0000ff},
-                                 {0x111111, 0x333333},
-                                 {0x111111, 0x333333},
-                                 {0x111111, 0x333333},
-                                 {0x111111, 0x333333}};
+    const QRgb expected[5][2] = {
+        {0xff0000, 0x0000ff}, {0x111111, 0x333333}, {0x111111, 0x333333}, {0x111111, 0x333333}, {0x111111, 0x333333}};
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 2; ++x)
             EXPECT_EQ(result.pixel(x, y) & 0xffffff, expected[y][x]) << x << "," << y;

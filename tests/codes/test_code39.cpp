@@ -17,8 +17,7 @@ QString ZintModules(const QString& data, int modules)
 {
     QProcess zint;
     zint.start(QStringLiteral("zint"),
-               {QStringLiteral("--barcode=8"), QStringLiteral("--dump"),
-                QStringLiteral("--data=") + data});
+               {QStringLiteral("--barcode=8"), QStringLiteral("--dump"), QStringLiteral("--data=") + data});
     if (!zint.waitForFinished(10000) || zint.exitCode() != 0)
         return {};
     QString bits;
@@ -43,20 +42,17 @@ QString SampleModules(const QImage& picture, int n)
     return modules;
 }
 
-QImage RenderPicture(QString data, int width, int height, double pixelsPerMm = kPaper,
-                     int colour = 0)
+QImage RenderPicture(QString data, int width, int height, double pixelsPerMm = kPaper, int colour = 0)
 {
     QImage canvas;
     return ImageFromBytes(
-        Code39Encoder().Render(canvas, data, width, height, colour, Code39Encoder::kCode39,
-                               pixelsPerMm));
+        Code39Encoder().Render(canvas, data, width, height, colour, Code39Encoder::kCode39, pixelsPerMm));
 }
 
 TEST(Code39Encoder, ModulesMatchZintAndDecode)
 {
-    const QString inside[] = {QStringLiteral("CODE 39"), QStringLiteral("ABC"),
-                              QStringLiteral("0123456789"), QStringLiteral("-. $/+%"),
-                              QStringLiteral("HELLO WORLD"),
+    const QString inside[] = {QStringLiteral("CODE 39"), QStringLiteral("ABC"), QStringLiteral("0123456789"),
+                              QStringLiteral("-. $/+%"), QStringLiteral("HELLO WORLD"),
                               // The letters the texts above leave out.
                               QStringLiteral("FGIJKMNPQSTUVXYZ")};
     const Code39Encoder encoder;
@@ -113,10 +109,8 @@ TEST(Code39Encoder, LowerCaseIsDrawnUpperAndHandedBack)
     QString upper = QStringLiteral("ABC");
     QImage canvasLower, canvasUpper;
     const Code39Encoder encoder;
-    const QByteArray fromLower =
-        encoder.Render(canvasLower, lower, 40, 10, 0, Code39Encoder::kCode39, kPaper);
-    const QByteArray fromUpper =
-        encoder.Render(canvasUpper, upper, 40, 10, 0, Code39Encoder::kCode39, kPaper);
+    const QByteArray fromLower = encoder.Render(canvasLower, lower, 40, 10, 0, Code39Encoder::kCode39, kPaper);
+    const QByteArray fromUpper = encoder.Render(canvasUpper, upper, 40, 10, 0, Code39Encoder::kCode39, kPaper);
     EXPECT_EQ(lower, QStringLiteral("ABC"));
     ASSERT_FALSE(fromLower.isEmpty());
     EXPECT_EQ(fromLower, fromUpper);
@@ -131,8 +125,7 @@ TEST(Code39Encoder, CharactersOutsideTheSetAddGapsOnly)
     const QString star = encoder.GetPattern(QStringLiteral("*"), 1);
     EXPECT_EQ(a, QStringLiteral("110101001011"));
     EXPECT_EQ(star, QStringLiteral("100101101101"));
-    EXPECT_EQ(encoder.ModuleString(QStringLiteral("A#B")),
-              star + "0" + a + "0" + "0" + b + "0" + star);
+    EXPECT_EQ(encoder.ModuleString(QStringLiteral("A#B")), star + "0" + a + "0" + "0" + b + "0" + star);
     EXPECT_EQ(encoder.ModuleString(QStringLiteral("A#B")).size(), 52);
     // A "*" in the data is drawn as the start/stop symbol.
     EXPECT_EQ(encoder.ModuleString(QStringLiteral("*")), star + "0" + star + "0" + star);
@@ -152,14 +145,13 @@ TEST(Code39Encoder, UpperCasingNeverTouchesChineseText)
     ASSERT_EQ(trailA.size(), 1);
     QString data = QStringLiteral("x") + trailA + QStringLiteral("ß");
     QImage canvas;
-    const QByteArray bytes =
-        Code39Encoder().Render(canvas, data, 30, 10, 0, Code39Encoder::kCode39, kPaper);
+    const QByteArray bytes = Code39Encoder().Render(canvas, data, 30, 10, 0, Code39Encoder::kCode39, kPaper);
     ASSERT_FALSE(bytes.isEmpty());
     EXPECT_EQ(data, QStringLiteral("X") + trailA + QStringLiteral("ß"));
     const Code39Encoder encoder;
     const QString star = encoder.GetPattern(QStringLiteral("*"), 1);
-    const QString expected = star + "0" + encoder.GetPattern(QStringLiteral("X"), 1) + "0" + "00"
-        + QString(GbLength(QStringLiteral("ß")), u'0') + star;
+    const QString expected = star + "0" + encoder.GetPattern(QStringLiteral("X"), 1) + "0" + "00" +
+                             QString(GbLength(QStringLiteral("ß")), u'0') + star;
     EXPECT_EQ(encoder.ModuleString(data), expected);
     EXPECT_EQ(SampleModules(ImageFromBytes(bytes), int(expected.size())), expected);
 }

@@ -14,20 +14,17 @@ TEST(SplitCodeElementData, HeaderPartsAndPayload)
 {
     const SplitCase cases[] = {
         {QStringLiteral("TX;1;0;60;18;$CODE 39"),
-         {QStringLiteral("TX"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("60"),
-          QStringLiteral("18")},
+         {QStringLiteral("TX"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("60"), QStringLiteral("18")},
          QStringLiteral("CODE 39")},
         // The payload keeps every ";" and "$" after the header.
         {QStringLiteral("QR;3;0;0;中;$MECARD:N:a$b;TEL:;;"),
-         {QStringLiteral("QR"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("0"),
-          QStringLiteral("中")},
+         {QStringLiteral("QR"), QStringLiteral("3"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("中")},
          QStringLiteral("MECARD:N:a$b;TEL:;;")},
         {QStringLiteral("no dollar; here"), {}, QStringLiteral("no dollar; here")},
         {QStringLiteral("QR$abc"), {QStringLiteral("QR")}, QStringLiteral("abc")},
         // A payload quoting the whole header loses that copy.
         {QStringLiteral("QR;4;0;0;中;$say QR;4;0;0;中;$ twice"),
-         {QStringLiteral("QR"), QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("0"),
-          QStringLiteral("中")},
+         {QStringLiteral("QR"), QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("中")},
          QStringLiteral("say  twice")},
         {QStringLiteral("TX;1;;;;$"),
          {QStringLiteral("TX"), QStringLiteral("1"), QString(), QString(), QString()},
@@ -61,8 +58,8 @@ TEST(DescribeQrElement, EveryFormat)
         {QStringLiteral("QR;3;0;0;中;$MECARD:N:abc;TEL:123;TEL:;EMAIL:;EMAIL:;ADR:;URL:a:b;NOTE:;;"),
          QStringLiteral("格式:MeCard格式\r\n姓名:abc\r\n电话:123\r\n电话:\r\n电子邮件:\r\n"
                         "电子邮件:\r\n地址:\r\n网址:a:b\r\n备注:\r\n\r\n\r\n")},
-        {QStringLiteral("QR;0;0;0;大;$") + mobile
-             + QStringLiteral("CARD:N:李;TIL:;DIV:;COR:;ADR:;ZIP:100;TEL:;FAX:;M:138;EM:;IM:;URL:;;"),
+        {QStringLiteral("QR;0;0;0;大;$") + mobile +
+             QStringLiteral("CARD:N:李;TIL:;DIV:;COR:;ADR:;ZIP:100;TEL:;FAX:;M:138;EM:;IM:;URL:;;"),
          QStringLiteral("格式:中国移动-移动名片\r\n姓名:李\r\n职位头衔:\r\n部门:\r\n公司名称:\r\n"
                         "地址:\r\n区号:100\r\n电话:\r\n传真:\r\n移动电话号码:138\r\nEmail:\r\n"
                         "即时通讯工具帐号:\r\n网址:\r\n\r\n\r\n")},
@@ -75,14 +72,12 @@ TEST(DescribeQrElement, EveryFormat)
         {QStringLiteral("QR;0;4;0;中;$") + mobile + QStringLiteral("MAIL:TO:a@b;SUB:s;TXT:t;;"),
          QStringLiteral("格式:中国移动-电子邮件\r\n邮件地址:a@b\r\n标题:s\r\n正文:t\r\n\r\n\r\n")},
         // An unknown kind: the two prefix bytes go, no heading.
-        {QStringLiteral("QR;0;9;0;中;$") + mobile + QStringLiteral("N:x;;"),
-         QStringLiteral("姓名:x\r\n\r\n\r\n")},
+        {QStringLiteral("QR;0;9;0;中;$") + mobile + QStringLiteral("N:x;;"), QStringLiteral("姓名:x\r\n\r\n\r\n")},
         // A ";" inside a value splits it; the piece without a known tag has no label.
         {QStringLiteral("QR;1;0;0;中;$BIZCARD:X:;N:;T:;C:A;B:x;A:;;"),
          QStringLiteral("格式:BizCard格式\r\n姓:\r\n名:\r\n职位:\r\n公司:A\r\n工作电话:x\r\n"
                         "地址:\r\n\r\n\r\n")},
-        {QStringLiteral("QR;1;0;0;中;$BIZCARD:C:A;B;;"),
-         QStringLiteral("格式:BizCard格式\r\n公司:A\r\nB\r\n\r\n\r\n")},
+        {QStringLiteral("QR;1;0;0;中;$BIZCARD:C:A;B;;"), QStringLiteral("格式:BizCard格式\r\n公司:A\r\nB\r\n\r\n\r\n")},
         {QStringLiteral("text without a header"), QStringLiteral("text without a header")},
         {QStringLiteral("QR$abc"), QStringLiteral("abc")},
         {QStringLiteral("QR;7;0;0;中;$raw"), QStringLiteral("raw")},
@@ -115,10 +110,8 @@ TEST(GetQrFieldLabel, SameTagDiffersByFormat)
 TEST(DescribeBarcodeElement, Texts)
 {
     const DescribeCase cases[] = {
-        {QStringLiteral("TX;1;0;60;18;$CODE 39"),
-         QStringLiteral("条形码类型:Code39\r\n条形码信息:CODE 39\r\n")},
-        {QStringLiteral("TX;1;0;60;18;$中文;$"),
-         QStringLiteral("条形码类型:Code39\r\n条形码信息:中文;$\r\n")},
+        {QStringLiteral("TX;1;0;60;18;$CODE 39"), QStringLiteral("条形码类型:Code39\r\n条形码信息:CODE 39\r\n")},
+        {QStringLiteral("TX;1;0;60;18;$中文;$"), QStringLiteral("条形码类型:Code39\r\n条形码信息:中文;$\r\n")},
         {QStringLiteral("TX;2;0;60;18;$X"), QStringLiteral("条形码信息:X\r\n")},
         {QStringLiteral("TX$X"), QStringLiteral("条形码信息:X\r\n")},
         {QStringLiteral("bmp"), QString()},

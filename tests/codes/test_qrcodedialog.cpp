@@ -113,20 +113,41 @@ TEST_F(QrDialogTest, EachFormatAndKindAtEachSizeGivesAPictureOfItsPayload)
         const char* header; // "QR;format;kind;"
         QString payload;
     } cases[] = {
-        {"图形按钮1", "单选框1", {{"移动名片_姓名_编辑框", "张三"}, {"移动名片_手机_编辑框", "139"}}, "QR;0;0;",
+        {"图形按钮1",
+         "单选框1",
+         {{"移动名片_姓名_编辑框", "张三"}, {"移动名片_手机_编辑框", "139"}},
+         "QR;0;0;",
          cm + "CARD:N:张三;TIL:;DIV:;COR:;ADR:;ZIP:;TEL:;FAX:;M:139;EM:;IM:;URL:;;"},
-        {"图形按钮1", "单选框2", {{"网络书签_标题_编辑框", "书签"}, {"网络书签_网址_编辑框", "x.cn"}}, "QR;0;1;",
+        {"图形按钮1",
+         "单选框2",
+         {{"网络书签_标题_编辑框", "书签"}, {"网络书签_网址_编辑框", "x.cn"}},
+         "QR;0;1;",
          cm + "BM:SUB:书签;URL:x.cn;;"},
         {"图形按钮1", "单选框3", {{"文本_内容_编辑框", "你好"}}, "QR;0;2;", cm + "DTXT:SUB:;TXT:你好;;"},
-        {"图形按钮1", "单选框4", {{"短信_手机_编辑框", "139"}, {"短信_内容_编辑框", "短信"}}, "QR;0;3;",
+        {"图形按钮1",
+         "单选框4",
+         {{"短信_手机_编辑框", "139"}, {"短信_内容_编辑框", "短信"}},
+         "QR;0;3;",
          cm + "SMS:SM:139;TXT:短信;;"},
-        {"图形按钮1", "单选框5", {{"邮箱_邮箱地址_编辑框", "a@b.cn"}, {"邮箱_内容_编辑框", "正文"}}, "QR;0;4;",
+        {"图形按钮1",
+         "单选框5",
+         {{"邮箱_邮箱地址_编辑框", "a@b.cn"}, {"邮箱_内容_编辑框", "正文"}},
+         "QR;0;4;",
          cm + "MAIL:TO:a@b.cn;SUB:;TXT:正文;;"},
-        {"图形按钮2", nullptr, {{"_bizcard_名_编辑框1", "王"}, {"_bizcard_公司_编辑框", "某公司"}}, "QR;1;0;",
+        {"图形按钮2",
+         nullptr,
+         {{"_bizcard_名_编辑框1", "王"}, {"_bizcard_公司_编辑框", "某公司"}},
+         "QR;1;0;",
          "BIZCARD:X:王;N:;T:;C:某公司;A:;B:;F:;M:;E:;;"},
-        {"图形按钮4", nullptr, {{"MEMORY_姓名_编辑框", "李四"}}, "QR;2;0;",
+        {"图形按钮4",
+         nullptr,
+         {{"MEMORY_姓名_编辑框", "李四"}},
+         "QR;2;0;",
          "MEMORY:\r\nNAME1:李四\r\nTEL1:\r\nTEL2:\r\nMAIL1:\r\nMAIL2:\r\nADD:\r\n"},
-        {"图形按钮5", nullptr, {{"Mecard_姓名_编辑框", "赵六"}, {"Mecard_电话2_编辑框", "2"}}, "QR;3;0;",
+        {"图形按钮5",
+         nullptr,
+         {{"Mecard_姓名_编辑框", "赵六"}, {"Mecard_电话2_编辑框", "2"}},
+         "QR;3;0;",
          "MECARD:N:赵六;TEL:;TEL:2;EMAIL:;EMAIL:;ADR:;URL:;NOTE:;;"},
     };
     const struct {
@@ -151,7 +172,8 @@ TEST_F(QrDialogTest, EachFormatAndKindAtEachSizeGivesAPictureOfItsPayload)
             EXPECT_LE(picture.width(), size.pixels);
             EXPECT_EQ(picture.width(), picture.height());
             EXPECT_EQ(DecodeQr(picture), ToGb(c.payload));
-            EXPECT_EQ(gDialogText, QString::fromUtf8(c.header) + "0;" + QString::fromUtf8(size.caption) + ";$" + c.payload);
+            EXPECT_EQ(gDialogText,
+                      QString::fromUtf8(c.header) + "0;" + QString::fromUtf8(size.caption) + ";$" + c.payload);
         }
     }
     EXPECT_TRUE(Messages().isEmpty());
@@ -219,8 +241,8 @@ TEST_F(QrDialogTest, ReopeningPutsTheDialogBackAndConfirmsTheSameData)
     EXPECT_EQ(gDialogText, sms);
     EXPECT_GE(ImageFromBytes(gDialogBytes).width(), 499);
 
-    const QString memory =
-        QStringLiteral("QR;2;0;0;小;$MEMORY:\r\nNAME1:甲\r\nTEL1:1\r\nTEL2:2\r\nMAIL1:a@b\r\nMAIL2:c@d\r\nADD:地址\r\n");
+    const QString memory = QStringLiteral(
+        "QR;2;0;0;小;$MEMORY:\r\nNAME1:甲\r\nTEL1:1\r\nTEL2:2\r\nMAIL1:a@b\r\nMAIL2:c@d\r\nADD:地址\r\n");
     OpenQr(memory, [&](QDialog& dialog) {
         EXPECT_EQ(CurrentPage(dialog, "选择夹1"), QStringLiteral("MeMory格式"));
         EXPECT_EQ(PressedFormats(dialog), QStringList{QStringLiteral("图形按钮4")});
@@ -257,8 +279,8 @@ TEST_F(QrDialogTest, ASeparatorInsideAFieldLeavesTheLaterBoxesEmpty)
 TEST_F(QrDialogTest, DataADialogDidNotWriteOpensInTheFormsState)
 {
     for (const QString& data : {QStringLiteral("QR;3;0;0;$MECARD:N:abc;;"), QStringLiteral("TX;1;0;60;18;$ABC"),
-                                QStringLiteral("QR;7;0;0;中;$MECARD:N:abc;;"), QStringLiteral("QR;3;x;0;中;$MECARD:N:abc;;"),
-                                QStringLiteral("QR;;0;0;中;$abc")}) {
+                                QStringLiteral("QR;7;0;0;中;$MECARD:N:abc;;"),
+                                QStringLiteral("QR;3;x;0;中;$MECARD:N:abc;;"), QStringLiteral("QR;;0;0;中;$abc")}) {
         SCOPED_TRACE(data.toStdString());
         OpenQr(data, [&](QDialog& dialog) {
             ExpectFormState(dialog);

@@ -23,19 +23,17 @@ QStringList Payloads()
     return {
         BuildQrPayload(kQrChinaMobile, kChinaMobileCard,
                        {QStringLiteral("张三"), QStringLiteral("经理"), QStringLiteral("销售部"),
-                        QStringLiteral("某某公司"), chinese, QStringLiteral("100080"),
-                        QStringLiteral("010-12345678"), QString(), QStringLiteral("13800000000"),
-                        QStringLiteral("a@b.cn"), QString(), QStringLiteral("http://x.cn")}),
-        BuildQrPayload(kQrChinaMobile, kChinaMobileBookmark,
-                       {QStringLiteral("abc"), QStringLiteral("x.y")}),
+                        QStringLiteral("某某公司"), chinese, QStringLiteral("100080"), QStringLiteral("010-12345678"),
+                        QString(), QStringLiteral("13800000000"), QStringLiteral("a@b.cn"), QString(),
+                        QStringLiteral("http://x.cn")}),
+        BuildQrPayload(kQrChinaMobile, kChinaMobileBookmark, {QStringLiteral("abc"), QStringLiteral("x.y")}),
         BuildQrPayload(kQrChinaMobile, kChinaMobileText, {}),
-        BuildQrPayload(kQrChinaMobile, kChinaMobileSms,
-                       {QStringLiteral("139"), QStringLiteral("你好;$")}),
+        BuildQrPayload(kQrChinaMobile, kChinaMobileSms, {QStringLiteral("139"), QStringLiteral("你好;$")}),
         BuildQrPayload(kQrChinaMobile, kChinaMobileMail,
                        {QStringLiteral("a@b.cn"), QStringLiteral("主题"), QStringLiteral("正文")}),
         BuildQrPayload(kQrBizCard, 0, {}),
-        BuildQrPayload(kQrBizCard, 0, {QStringLiteral("王"), QStringLiteral("五"), QString(),
-                                       QStringLiteral("公司;有限")}),
+        BuildQrPayload(kQrBizCard, 0,
+                       {QStringLiteral("王"), QStringLiteral("五"), QString(), QStringLiteral("公司;有限")}),
         BuildQrPayload(kQrMeMory, 0, {QStringLiteral("李四"), QStringLiteral("1")}),
         BuildQrPayload(kQrMeCard, 0, {}),
         BuildQrPayload(kQrPlainText, 0, {QStringLiteral("line one\r\nline two 中文")}),
@@ -76,10 +74,9 @@ TEST_F(QrMakerTest, PicturesDecodeToThePayloadBytes)
         for (int size : sizes) {
             for (int colour : colours) {
                 QByteArray format;
-                const QImage picture =
-                    ImageFromBytes(gQrMaker.MakePicture(size, size, colour), &format);
-                SCOPED_TRACE(payload.toStdString() + " size " + std::to_string(size) + " colour "
-                             + std::to_string(colour));
+                const QImage picture = ImageFromBytes(gQrMaker.MakePicture(size, size, colour), &format);
+                SCOPED_TRACE(payload.toStdString() + " size " + std::to_string(size) + " colour " +
+                             std::to_string(colour));
                 ASSERT_FALSE(picture.isNull());
                 EXPECT_EQ(format, colour == 0 ? QByteArray("jpeg") : QByteArray("bmp"));
                 EXPECT_EQ(picture.width(), picture.height());
@@ -94,11 +91,12 @@ TEST_F(QrMakerTest, PicturesDecodeToThePayloadBytes)
 
 TEST_F(QrMakerTest, ChinaMobilePrefixBytesReachTheSymbol)
 {
-    const QString payload = BuildQrPayload(kQrChinaMobile, kChinaMobileBookmark,
-                                           {QStringLiteral("abc"), QStringLiteral("x.y")});
+    const QString payload =
+        BuildQrPayload(kQrChinaMobile, kChinaMobileBookmark, {QStringLiteral("abc"), QStringLiteral("x.y")});
     gQrMaker.SetText(payload);
     const QByteArray decoded = DecodeQr(ImageFromBytes(gQrMaker.MakePicture(350, 350, 0)));
-    EXPECT_EQ(decoded, QByteArray("\x01\x10" "BM:SUB:abc;URL:x.y;;"));
+    EXPECT_EQ(decoded, QByteArray("\x01\x10"
+                                  "BM:SUB:abc;URL:x.y;;"));
 }
 
 TEST_F(QrMakerTest, ControlSymbolIsBlackOnWhiteWithQuietZone)
@@ -123,10 +121,8 @@ TEST_F(QrMakerTest, ControlSymbolIsBlackOnWhiteWithQuietZone)
 TEST_F(QrMakerTest, ColourPaintsTheDarkHalfOfTheGreys)
 {
     gQrMaker.SetText(QStringLiteral("MECARD:N:abc;TEL:123;;"));
-    const QImage black = ImageFromBytes(gQrMaker.MakePicture(350, 350, 0))
-                             .convertToFormat(QImage::Format_RGB32);
-    const QImage green = ImageFromBytes(gQrMaker.MakePicture(350, 350, kGreen))
-                             .convertToFormat(QImage::Format_RGB32);
+    const QImage black = ImageFromBytes(gQrMaker.MakePicture(350, 350, 0)).convertToFormat(QImage::Format_RGB32);
+    const QImage green = ImageFromBytes(gQrMaker.MakePicture(350, 350, kGreen)).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(black.size(), green.size());
     int painted = 0;
     // Edge pixels of the fitted symbol close to the limit, on either side of it.

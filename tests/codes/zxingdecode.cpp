@@ -12,13 +12,12 @@ namespace {
 ZXing::Result Read(const QImage& image, ZXing::BarcodeFormat format)
 {
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(),
-                                ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
+    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                                int(grey.bytesPerLine()));
     ZXing::Result result;
-    for (ZXing::Binarizer binarizer :
-         {ZXing::Binarizer::LocalAverage, ZXing::Binarizer::GlobalHistogram}) {
-        result = ZXing::ReadBarcode(
-            view, ZXing::DecodeHints().setFormats(format).setTryHarder(true).setBinarizer(binarizer));
+    for (ZXing::Binarizer binarizer : {ZXing::Binarizer::LocalAverage, ZXing::Binarizer::GlobalHistogram}) {
+        result = ZXing::ReadBarcode(view,
+                                    ZXing::DecodeHints().setFormats(format).setTryHarder(true).setBinarizer(binarizer));
         if (result.isValid())
             break;
     }

@@ -84,7 +84,7 @@ TEST_F(ElementDrawing, TrianglesFollowTheirOrientationDigit)
     const QPointF tl(l, t), tm(l + w / 2, t), tr(l + w, t), rm(l + w, t + h / 2), br(l + w, t + h),
         bm(l + w / 2, t + h), bl(l, t + h), lm(l, t + h / 2);
     const QPointF expected[9][3] = {
-        {}, {tl, tr, bl}, {bl, tm, br}, {tl, tr, br}, {tl, rm, bl},
+        {},           {tl, tr, bl}, {bl, tm, br}, {tl, tr, br}, {tl, rm, bl},
         {bl, br, tr}, {tl, tr, bm}, {bl, tl, br}, {lm, br, tr},
     };
     for (int digit = 1; digit <= 8; ++digit) {
@@ -119,7 +119,10 @@ TEST_F(ElementDrawing, ShapesWithoutAValidFormDrawNothing)
 
 TEST_F(ElementDrawing, ShapeOpacityBlendsOverTheCardAndIsClamped)
 {
-    struct Case { int opacity; QRgb pixel; };
+    struct Case {
+        int opacity;
+        QRgb pixel;
+    };
     const Case cases[] = {{255, 0xFF0000}, {128, 0xFF7F7F}, {0, 0xFFFFFF}, {-20, 0xFFFFFF}, {999, 0xFF0000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opacity);
@@ -211,7 +214,7 @@ TEST_F(ElementDrawing, LinesAlignAgainstTheWidestLine)
             board.LoadFromElement(style);
             for (const QString& w : {QStringLiteral("W"), QStringLiteral("WW"), QStringLiteral("Wm")})
                 for (const QString& n : {QStringLiteral("i"), QStringLiteral("l"), QStringLiteral("ij"),
-                                        QStringLiteral("x"), QStringLiteral("r")}) {
+                                         QStringLiteral("x"), QStringLiteral("r")}) {
                     const int d = board.LineWidth(w) - board.LineWidth(n);
                     if (narrow.isEmpty() && d > 0 && d < 20 && d % 2 != 0) {
                         wide = w;
@@ -230,20 +233,25 @@ TEST_F(ElementDrawing, LinesAlignAgainstTheWidestLine)
         return e;
     };
 
-    struct Case { int left; TextAlignment alignment; int expectedX; };
+    struct Case {
+        int left;
+        TextAlignment alignment;
+        int expectedX;
+    };
     const Case cases[] = {
-        {10, TextAlignment::Centre, 10 + difference / 2},          // trunc(10 + d/2)
-        {-10, TextAlignment::Centre, -10 + (difference + 1) / 2},  // toward zero
+        {10, TextAlignment::Centre, 10 + difference / 2},         // trunc(10 + d/2)
+        {-10, TextAlignment::Centre, -10 + (difference + 1) / 2}, // toward zero
         {10, TextAlignment::Right, 10 + difference},
         {10, TextAlignment::Left, 10},
     };
     ASSERT_LT(-10 + difference / 2.0, 0) << "the negative case must truncate toward zero";
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.left << " " << int(c.alignment));
-        const QImage both = Drawn(text({c.left, 0, 200, 60}, wide + QStringLiteral("\r\n") + narrow, c.alignment),
-                                  {0, 0, 200, 60});
+        const QImage both =
+            Drawn(text({c.left, 0, 200, 60}, wide + QStringLiteral("\r\n") + narrow, c.alignment), {0, 0, 200, 60});
         // The narrow second line written alone, left-aligned where it should be.
-        const QImage alone = Drawn(text({c.expectedX, lineHeight, 200, 60}, narrow, TextAlignment::Left), {0, 0, 200, 60});
+        const QImage alone =
+            Drawn(text({c.expectedX, lineHeight, 200, 60}, narrow, TextAlignment::Left), {0, 0, 200, 60});
         EXPECT_EQ(both.copy(0, lineHeight, 200, 60 - lineHeight), alone.copy(0, lineHeight, 200, 60 - lineHeight));
     }
 
@@ -274,8 +282,8 @@ TEST_F(ElementDrawing, TextColourUnderlineAndStrikeoutShow)
     bool sawRed = false;
     for (int y = 0; y < 40 && !sawRed; ++y)
         for (int x = 0; x < 100; ++x)
-            sawRed = sawRed || (qRed(card.pixel(x, y)) > 200 && qGreen(card.pixel(x, y)) < 80
-                                && qGreen(card.pixel(x, y)) == qBlue(card.pixel(x, y)));
+            sawRed = sawRed || (qRed(card.pixel(x, y)) > 200 && qGreen(card.pixel(x, y)) < 80 &&
+                                qGreen(card.pixel(x, y)) == qBlue(card.pixel(x, y)));
     EXPECT_TRUE(sawRed);
 
     CardElement underlined = red;
@@ -295,10 +303,12 @@ TEST_F(ElementDrawing, ChineseTextUsesTheSongFace)
     board.SetFontName(QStringLiteral("宋体"));
     EXPECT_EQ(QFontInfo(board.Font()).family(), QString::fromLatin1(SongFaceFamily()));
 
-    const QImage song = Drawn(Text({2, 2, 100, 40}, QStringLiteral("中"), TextAlignment::Left, QStringLiteral("宋体"), 20));
-    const QImage direct = Drawn(Text({2, 2, 100, 40}, QStringLiteral("中"), TextAlignment::Left,
-                                     QString::fromLatin1(SongFaceFamily()), 20));
-    const QImage other = Drawn(Text({2, 2, 100, 40}, QStringLiteral("国"), TextAlignment::Left, QStringLiteral("宋体"), 20));
+    const QImage song =
+        Drawn(Text({2, 2, 100, 40}, QStringLiteral("中"), TextAlignment::Left, QStringLiteral("宋体"), 20));
+    const QImage direct = Drawn(
+        Text({2, 2, 100, 40}, QStringLiteral("中"), TextAlignment::Left, QString::fromLatin1(SongFaceFamily()), 20));
+    const QImage other =
+        Drawn(Text({2, 2, 100, 40}, QStringLiteral("国"), TextAlignment::Left, QStringLiteral("宋体"), 20));
     EXPECT_FALSE(InkBox(song).isEmpty());
     EXPECT_EQ(song, direct);
     EXPECT_NE(song, other); // real glyphs, not the same missing-glyph box

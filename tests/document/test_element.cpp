@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "document/element.h"
-#include "document/state.h"
 #include "document/elementbuilders.h"
+#include "document/state.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
 #include "testsupport.h"
 
 TEST(ElementKind, ClassifiesKindCodes)
 {
-    struct Case { const char16_t* kind; ElementFamily family; ShapeForm form; int digit; };
+    struct Case {
+        const char16_t* kind;
+        ElementFamily family;
+        ShapeForm form;
+        int digit;
+    };
     const Case cases[] = {
         {u"文本", ElementFamily::Text, ShapeForm::None, 0},
         {u"图像", ElementFamily::Picture, ShapeForm::None, 0},

@@ -107,13 +107,15 @@ TEST_F(ElementListEditing, AppendingPutsACopyOnTopAndKeepsTheSelection)
 
 TEST_F(ElementListEditing, RemovingFollowsItsIndexRules)
 {
-    struct Case { int index; QStringList after; int selectionAfter; };
+    struct Case {
+        int index;
+        QStringList after;
+        int selectionAfter;
+    };
     const Case cases[] = {
-        {4, {"a", "b", "c"}, 2},  // beyond the list: nothing changes
-        {0, {"a", "b", "c"}, 0},  // only the selection clears
-        {-3, {"a", "b", "c"}, 0},
-        {2, {"a", "c"}, 0},
-        {3, {"a", "b"}, 0},
+        {4, {"a", "b", "c"}, 2}, // beyond the list: nothing changes
+        {0, {"a", "b", "c"}, 0}, // only the selection clears
+        {-3, {"a", "b", "c"}, 0}, {2, {"a", "c"}, 0}, {3, {"a", "b"}, 0},
     };
     const ElementVector start = gElements;
     for (const Case& c : cases) {
@@ -144,9 +146,12 @@ TEST_F(ElementListEditing, SwappingMovesTheElementAndSelectsItsNewPlace)
 
 TEST_F(CardRendering, WholeCardSizeComesFromTheCardSize)
 {
-    struct Case { const QString& size; CardRect rect; };
-    const Case cases[] = {{kCardSize90x55, {0, 0, 900, 550}}, {kCardSize90x54, {0, 0, 900, 540}},
-                          {kCardSize55x90, {0, 0, 550, 900}}};
+    struct Case {
+        const QString& size;
+        CardRect rect;
+    };
+    const Case cases[] = {
+        {kCardSize90x55, {0, 0, 900, 550}}, {kCardSize90x54, {0, 0, 900, 540}}, {kCardSize55x90, {0, 0, 550, 900}}};
     for (const Case& c : cases) {
         gCardSize = c.size;
         EXPECT_EQ(WholeCardRect(), c.rect);
@@ -183,7 +188,10 @@ TEST_F(CardRendering, RegionsAreClippedToTheCard)
     gCardSize = kCardSize90x55;
     FillMixedCard();
     const QImage whole = gElementList.RenderCard(WholeCardRect());
-    struct Case { CardRect region; CardRect actual; };
+    struct Case {
+        CardRect region;
+        CardRect actual;
+    };
     const Case cases[] = {
         {{-20, -10, 100, 100}, {0, 0, 80, 90}},
         {{850, 500, 100000, 100000}, {850, 500, 50, 50}},
@@ -198,8 +206,8 @@ TEST_F(CardRendering, RegionsAreClippedToTheCard)
     EXPECT_EQ(gElementList.RenderCard({0, 0, 100000, 100000}).size(), QSize(900, 550));
 
     // Nothing of the region on the card, or no area at all: a null picture.
-    for (const CardRect r : {CardRect{900, 0, 50, 50}, CardRect{-60, 10, 50, 50}, CardRect{10, 10, 0, 50},
-                             CardRect{10, 10, 50, -5}}) {
+    for (const CardRect r :
+         {CardRect{900, 0, 50, 50}, CardRect{-60, 10, 50, 50}, CardRect{10, 10, 0, 50}, CardRect{10, 10, 50, -5}}) {
         CardRect actual{1, 1, 1, 1};
         EXPECT_TRUE(gElementList.RenderRegion(r, 0, &actual).isNull());
         EXPECT_EQ(actual.Width * actual.Height, 0);
@@ -211,8 +219,7 @@ TEST_F(CardRendering, TouchingTheRegionCountsEdgesIncluded)
 {
     gCardSize = kCardSize90x55;
     // A text writes past its box: its box ends at x = 50, its line runs further.
-    gElements = {Text({0, 0, 50, 20}, QStringLiteral("WWWWWWWWWWWW"), TextAlignment::Left,
-                      QStringLiteral("宋体"), 12)};
+    gElements = {Text({0, 0, 50, 20}, QStringLiteral("WWWWWWWWWWWW"), TextAlignment::Left, QStringLiteral("宋体"), 12)};
     const QImage whole = gElementList.RenderCard(WholeCardRect());
     ASSERT_GT(InkBox(whole).right(), 60);
     EXPECT_FALSE(InkBox(gElementList.RenderRegion({50, 0, 40, 20}, 0)).isEmpty()); // touching
@@ -228,8 +235,8 @@ TEST_F(CardRendering, TouchingIsTestedAgainstTheRegionBeforeClipping)
 {
     gCardSize = kCardSize90x55;
     // A box left of the card whose line runs on onto it.
-    gElements = {Text({-60, 0, 50, 20}, QStringLiteral("WWWWWWWWWWWW"), TextAlignment::Left,
-                      QStringLiteral("宋体"), 12)};
+    gElements = {
+        Text({-60, 0, 50, 20}, QStringLiteral("WWWWWWWWWWWW"), TextAlignment::Left, QStringLiteral("宋体"), 12)};
     const QImage whole = gElementList.RenderCard(WholeCardRect());
     ASSERT_FALSE(InkBox(whole.copy(0, 0, 30, 20)).isEmpty());
     // The region's left edge meets the box's right edge: the element is drawn, and the
@@ -375,7 +382,12 @@ TEST_F(CardRendering, RedrawWholeCardRendersTheCardSizeAtAnyZoom)
     FakeCanvas canvas;
     SetCardCanvas(&canvas);
     gElements = {Shape(kKindRectangle, {890, 540, 10, 10}, 0x0000FF)};
-    struct Case { const QString& size; int zoom; QSize canvasSize; QSize picture; };
+    struct Case {
+        const QString& size;
+        int zoom;
+        QSize canvasSize;
+        QSize picture;
+    };
     const Case cases[] = {
         {kCardSize90x55, 1, {9, 5}, {900, 550}},
         {kCardSize90x55, 7, {63, 38}, {900, 550}},

@@ -72,16 +72,31 @@ TEST_F(PaperProject, ElementTableHasTheNineteenColumnsOfTheFileFormat)
         return v;
     };
     EXPECT_EQ(table.left(8), QByteArray("WEDB\0\0\1\0", 8));
-    EXPECT_EQ(at32(16), 6u);   // rows
+    EXPECT_EQ(at32(16), 6u);    // rows
     EXPECT_EQ(at32(24), 2103u); // record length
     EXPECT_EQ(at32(112), 19u);
-    const struct { const char16_t* name; uint32_t type, offset, width; } columns[] = {
-        {u"图层类别", 10, 4, 512},     {u"OX", 3, 516, 0},           {u"OY", 3, 520, 0},
-        {u"LX", 3, 524, 0},            {u"LY", 3, 528, 0},           {u"图像类别", 10, 532, 512},
-        {u"图像数据", 11, 1044, 0},    {u"是否启用透明色", 7, 1048, 0}, {u"图像透明色", 3, 1049, 0},
-        {u"图层颜色", 3, 1053, 0},     {u"文字大小", 3, 1057, 0},    {u"文字内容", 12, 1061, 0},
-        {u"文字类型", 10, 1065, 512},  {u"文字字体", 10, 1577, 512}, {u"透明度", 3, 2089, 0},
-        {u"旋转角度", 3, 2093, 0},     {u"文字_删除线", 7, 2097, 0}, {u"文字_下划线", 7, 2098, 0},
+    const struct {
+        const char16_t* name;
+        uint32_t type, offset, width;
+    } columns[] = {
+        {u"图层类别", 10, 4, 512},
+        {u"OX", 3, 516, 0},
+        {u"OY", 3, 520, 0},
+        {u"LX", 3, 524, 0},
+        {u"LY", 3, 528, 0},
+        {u"图像类别", 10, 532, 512},
+        {u"图像数据", 11, 1044, 0},
+        {u"是否启用透明色", 7, 1048, 0},
+        {u"图像透明色", 3, 1049, 0},
+        {u"图层颜色", 3, 1053, 0},
+        {u"文字大小", 3, 1057, 0},
+        {u"文字内容", 12, 1061, 0},
+        {u"文字类型", 10, 1065, 512},
+        {u"文字字体", 10, 1577, 512},
+        {u"透明度", 3, 2089, 0},
+        {u"旋转角度", 3, 2093, 0},
+        {u"文字_删除线", 7, 2097, 0},
+        {u"文字_下划线", 7, 2098, 0},
         {u"修改图像数据", 11, 2099, 0},
     };
     for (int i = 0; i < 19; ++i) {
@@ -126,8 +141,8 @@ TEST_F(PaperProject, OldTablesAndOtherNumberTypesLoad)
     const TableStore oldTable = TableWith(old, card);
     ElementVector back;
     QString size;
-    ASSERT_TRUE(ReadPaperProjectContainer(ContainerOf(oldTable.TableBytes(), oldTable.MemoBytes(), "9.0*5.4cm"),
-                                          back, size));
+    ASSERT_TRUE(
+        ReadPaperProjectContainer(ContainerOf(oldTable.TableBytes(), oldTable.MemoBytes(), "9.0*5.4cm"), back, size));
     ASSERT_EQ(back.size(), card.size());
     for (size_t i = 0; i < card.size(); ++i) {
         CardElement expected = card[i];
@@ -149,8 +164,8 @@ TEST_F(PaperProject, OldTablesAndOtherNumberTypesLoad)
         row[3] = int16_t(-2);
         row[15] = -45.7f;
     });
-    ASSERT_TRUE(ReadPaperProjectContainer(
-        ContainerOf(mixedTable.TableBytes(), mixedTable.MemoBytes(), "9.0*5.5cm"), back, size));
+    ASSERT_TRUE(ReadPaperProjectContainer(ContainerOf(mixedTable.TableBytes(), mixedTable.MemoBytes(), "9.0*5.5cm"),
+                                          back, size));
     for (const CardElement& e : back) {
         EXPECT_EQ(e.Rect.Left, 12);
         EXPECT_EQ(e.Rect.Top, 250);
@@ -172,35 +187,28 @@ TEST_F(PaperProject, RefusesWrongTablesAndCardSizes)
     std::vector<TableField> twenty = PaperDatabaseFields();
     twenty.push_back({QStringLiteral("多余"), FieldType::Integer});
     const TableStore wrongTables[] = {
-        TableStore(seventeen),
-        TableStore(twenty),
-        retyped(1, FieldType::Integer),
-        retyped(2, FieldType::Text, 8),
-        retyped(7, FieldType::Memo),
-        retyped(8, FieldType::Integer),
-        retyped(9, FieldType::Boolean),
-        retyped(12, FieldType::Bytes),
-        retyped(17, FieldType::Byte),
-        retyped(19, FieldType::Memo),
+        TableStore(seventeen),          TableStore(twenty),
+        retyped(1, FieldType::Integer), retyped(2, FieldType::Text, 8),
+        retyped(7, FieldType::Memo),    retyped(8, FieldType::Integer),
+        retyped(9, FieldType::Boolean), retyped(12, FieldType::Bytes),
+        retyped(17, FieldType::Byte),   retyped(19, FieldType::Memo),
     };
     ElementVector back;
     QString size;
     for (const TableStore& table : wrongTables) {
-        EXPECT_FALSE(ReadPaperProjectContainer(ContainerOf(table.TableBytes(), table.MemoBytes(), "9.0*5.5cm"),
-                                               back, size))
+        EXPECT_FALSE(
+            ReadPaperProjectContainer(ContainerOf(table.TableBytes(), table.MemoBytes(), "9.0*5.5cm"), back, size))
             << table.FieldCount();
     }
     for (const QByteArray& cardSize : {QByteArray(), QByteArray("9.0*5.5"), QByteArray("9.0*5.5cm\0", 10),
                                        QByteArray("9.0*5.5CM"), QByteArray("\xFF\xFE")}) {
-        EXPECT_FALSE(ReadPaperProjectContainer(ContainerOf(good.TableBytes(), good.MemoBytes(), cardSize), back,
-                                               size));
+        EXPECT_FALSE(ReadPaperProjectContainer(ContainerOf(good.TableBytes(), good.MemoBytes(), cardSize), back, size));
     }
     EXPECT_FALSE(ReadPaperProjectContainer(ContainerOf({}, good.MemoBytes(), "9.0*5.5cm"), back, size));
     EXPECT_FALSE(ReadPaperProjectContainer(ContainerOf(good.TableBytes(), {}, "9.0*5.5cm"), back, size));
     EXPECT_TRUE(back.empty());
     EXPECT_TRUE(size.isEmpty());
-    ASSERT_TRUE(ReadPaperProjectContainer(ContainerOf(good.TableBytes(), good.MemoBytes(), "9.0*5.5cm"), back,
-                                          size));
+    ASSERT_TRUE(ReadPaperProjectContainer(ContainerOf(good.TableBytes(), good.MemoBytes(), "9.0*5.5cm"), back, size));
     EXPECT_EQ(back, card);
 }
 
@@ -224,29 +232,25 @@ TEST_F(PaperProject, ThousandsOfDamagedFilesAreRefused)
     for (int i = 0; i < 4000; ++i) {
         QByteArray bytes = good;
         switch (i % 5) {
-        case 0: { // one to three flipped bits
-            for (int n = 1 + int(below(3)); n > 0; --n) {
-                const qsizetype at = below(bytes.size());
-                bytes[at] = char(bytes[at] ^ char(1 << below(8)));
+            case 0: { // one to three flipped bits
+                for (int n = 1 + int(below(3)); n > 0; --n) {
+                    const qsizetype at = below(bytes.size());
+                    bytes[at] = char(bytes[at] ^ char(1 << below(8)));
+                }
+                break;
             }
-            break;
-        }
-        case 1:
-            bytes.truncate(below(bytes.size()));
-            break;
-        case 2:
-            bytes.insert(below(bytes.size() + 1), char(random()));
-            break;
-        case 3: { // a run of overwritten bytes
-            const qsizetype at = below(bytes.size());
-            for (qsizetype j = at; j < qMin(bytes.size(), at + 1 + below(64)); ++j)
-                bytes[j] = char(random());
-            break;
-        }
-        default:
-            bytes.resize(below(4096));
-            for (char& c : bytes)
-                c = char(random());
+            case 1: bytes.truncate(below(bytes.size())); break;
+            case 2: bytes.insert(below(bytes.size() + 1), char(random())); break;
+            case 3: { // a run of overwritten bytes
+                const qsizetype at = below(bytes.size());
+                for (qsizetype j = at; j < qMin(bytes.size(), at + 1 + below(64)); ++j)
+                    bytes[j] = char(random());
+                break;
+            }
+            default:
+                bytes.resize(below(4096));
+                for (char& c : bytes)
+                    c = char(random());
         }
         if (bytes == good)
             continue;
@@ -298,24 +302,23 @@ TEST_F(PaperProject, DamagedInnerFormatsAreRefused)
 
     std::vector<std::pair<QByteArray, QByteArray>> tables; // (table, memo) pairs
     for (int i = 0; i < 300; ++i) {
-        tables.push_back({With32(table, 16, anyOther(6)), memo});          // row count
-        tables.push_back({With32(table, 24, anyOther(kRecord)), memo});    // record length
-        tables.push_back({With32(table, 112, anyOther(19)), memo});        // field count
+        tables.push_back({With32(table, 16, anyOther(6)), memo});       // row count
+        tables.push_back({With32(table, 24, anyOther(kRecord)), memo}); // record length
+        tables.push_back({With32(table, 112, anyOther(19)), memo});     // field count
         const qsizetype field = 116 + 72 * qsizetype(random() % 19);
         const uint32_t type = At32(table, field + 20);
         const uint32_t width = At32(table, field + 28);
         const uint32_t size = type == 10 ? width : (type == 7 ? 1 : 4);
         // offset pushed past the end of the record
-        tables.push_back(
-            {With32(table, field + 24, kRecord - size + 1 + uint32_t(random() % 0xFFFF0000u)), memo});
+        tables.push_back({With32(table, field + 24, kRecord - size + 1 + uint32_t(random() % 0xFFFF0000u)), memo});
         if (type == 10) // a text wider than the record allows
-            tables.push_back({With32(table, field + 28, kRecord - At32(table, field + 24) + 1 +
-                                                            uint32_t(random() % 100000)), memo});
+            tables.push_back(
+                {With32(table, field + 28, kRecord - At32(table, field + 24) + 1 + uint32_t(random() % 100000)), memo});
         // a memo reference into the memo header or past its end
         const int row = int(random() % 6);
         const qsizetype refAt = kHeader + row * kRecord + (random() % 2 ? 1044 : 1061);
-        const uint32_t badRef = random() % 2 ? 1 + uint32_t(random() % 511)
-                                             : uint32_t(memo.size()) - 3 + uint32_t(random() % 100000);
+        const uint32_t badRef =
+            random() % 2 ? 1 + uint32_t(random() % 511) : uint32_t(memo.size()) - 3 + uint32_t(random() % 100000);
         tables.push_back({With32(table, refAt, badRef), memo});
     }
     // A length in the memo image that runs past its end: for every stored value.
@@ -334,7 +337,8 @@ TEST_F(PaperProject, DamagedInnerFormatsAreRefused)
         const qsizetype at = 116 + 72 * (column - 1) + 20;
         const uint32_t own = At32(table, at);
         for (uint32_t code : codes) {
-            const bool fits = (own == 3 && code >= 1 && code <= 6) || ((own == 10 || own == 12) && (code == 10 || code == 12)) || code == own;
+            const bool fits = (own == 3 && code >= 1 && code <= 6) ||
+                              ((own == 10 || own == 12) && (code == 10 || code == 12)) || code == own;
             if (!fits)
                 tables.push_back({With32(table, at, code), memo});
         }
@@ -342,15 +346,15 @@ TEST_F(PaperProject, DamagedInnerFormatsAreRefused)
     ElementVector elements = {card.front()};
     QString size = QStringLiteral("unchanged");
     for (size_t i = 0; i < tables.size(); ++i)
-        EXPECT_FALSE(ReadPaperProjectContainer(ContainerOf(tables[i].first, tables[i].second, "9.0*5.5cm"),
-                                               elements, size))
+        EXPECT_FALSE(
+            ReadPaperProjectContainer(ContainerOf(tables[i].first, tables[i].second, "9.0*5.5cm"), elements, size))
             << "table variant " << i;
 
     // Container cell lengths that do not match what follows them.
     for (int i = 0; i < 500; ++i) {
         const qsizetype lengthAt = 12 + (random() % 2 ? 0 : 4 + table.size());
-        EXPECT_FALSE(ReadPaperProjectContainer(With32(container, lengthAt, anyOther(At32(container, lengthAt))),
-                                               elements, size))
+        EXPECT_FALSE(
+            ReadPaperProjectContainer(With32(container, lengthAt, anyOther(At32(container, lengthAt))), elements, size))
             << "container variant " << i;
     }
     EXPECT_EQ(elements, ElementVector{card.front()});

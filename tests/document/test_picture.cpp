@@ -56,7 +56,11 @@ TEST_F(PicturePreparation, OpacityScalesAlphaAndTruncates)
     QImage source = Solid(2, 1, QColor(10, 20, 30, 255));
     source.setPixel(1, 0, qRgba(10, 20, 30, 1));
     CardElement element = Picture({0, 0, 2, 1}, Encoded(source));
-    struct Case { int opacity; int alphaOf255; int alphaOf1; };
+    struct Case {
+        int opacity;
+        int alphaOf255;
+        int alphaOf1;
+    };
     const Case cases[] = {{50, 127, 0}, {100, 255, 1}, {1, 2, 0}, {150, 255, 1}, {0, 0, 0}, {-5, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opacity);
@@ -139,7 +143,12 @@ TEST_F(PicturePreparation, BuildPictureElementCompletesAPictureElement)
                                "!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
                                "\x00\x02\x02D\x01\x00;";
     const QImage green = Solid(64, 48, Qt::green, QImage::Format_RGB32);
-    struct Case { QByteArray bytes; const char* content; CardRect rect; const char* size; };
+    struct Case {
+        QByteArray bytes;
+        const char* content;
+        CardRect rect;
+        const char* size;
+    };
     const Case cases[] = {
         {Encoded(green, "PNG"), "png", {0, 0, 64, 48}, "64;48"},
         {Encoded(green, "JPEG"), "jpg", {0, 0, 64, 48}, "64;48"},
@@ -195,14 +204,14 @@ TEST_F(PicturePreparation, BuildPictureElementRefusesBytesThatAreNoPicture)
 
 TEST(JpegThumbnail, FitsTheBox)
 {
-    struct Case { int w, h, maxW, maxH, outW, outH; };
+    struct Case {
+        int w, h, maxW, maxH, outW, outH;
+    };
     const Case cases[] = {
-        {1000, 500, 180, 180, 180, 90},
-        {55, 55, 180, 180, 179, 179},  // enlarged; the factor rounds one pixel short
-        {300, 200, 192, 112, 168, 112}, // height decides although the picture is wide
-        {200, 300, 192, 112, 74, 112},
-        {100, 100, 100, 100, 100, 100},
-        {1000, 1, 100, 100, 100, 1},   // a thin picture keeps one pixel across
+        {1000, 500, 180, 180, 180, 90}, {55, 55, 180, 180, 179, 179}, // enlarged; the factor rounds one pixel short
+        {300, 200, 192, 112, 168, 112},                               // height decides although the picture is wide
+        {200, 300, 192, 112, 74, 112},  {100, 100, 100, 100, 100, 100},
+        {1000, 1, 100, 100, 100, 1}, // a thin picture keeps one pixel across
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " into " << c.maxW << "x" << c.maxH);

@@ -35,11 +35,8 @@ TEST(TextBoxSize, AddsOnePixelALinePlusTheStyleExtra)
     };
     // Two lines, the widest 120 wide, one line 16 high.
     const Case cases[] = {
-        {false, false, 3, {122, 34}},
-        {true, false, 3, {124, 34}},
-        {false, true, 3, {128, 34}},
-        {false, true, 1, {124, 34}},
-        {true, true, 3, {130, 34}},
+        {false, false, 3, {122, 34}}, {true, false, 3, {124, 34}}, {false, true, 3, {128, 34}},
+        {false, true, 1, {124, 34}},  {true, true, 3, {130, 34}},
     };
     for (const Case& c : cases) {
         TextBoxMeasures m;
@@ -93,8 +90,8 @@ TEST_F(TextMeasure, HugeSizesMeasureAtTheLargestDrawnSize)
 TEST_F(TextMeasure, TheDrawnTextLiesInsideItsMeasuredBox)
 {
     gCardSize = kCardSize90x55;
-    for (const QString& style : {QStringLiteral("正常"), QStringLiteral("粗体"), QStringLiteral("斜体"),
-                                 QStringLiteral("粗斜体")}) {
+    for (const QString& style :
+         {QStringLiteral("正常"), QStringLiteral("粗体"), QStringLiteral("斜体"), QStringLiteral("粗斜体")}) {
         CardElement e = TextElement(QStringLiteral("张三 Wang\r\n总经理 Manager"), style, 16);
         e.Rect = MeasureTextBox(e, 3);
         QImage card = WhiteCard(900, 550);

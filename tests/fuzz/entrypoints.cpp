@@ -24,8 +24,7 @@ bool ReadTableBytes(const QByteArray& bytes)
 {
     if (bytes.size() < 4)
         return false;
-    const quint32 split = std::min<quint32>(qFromLittleEndian<quint32>(bytes.constData()),
-                                            quint32(bytes.size() - 4));
+    const quint32 split = std::min<quint32>(qFromLittleEndian<quint32>(bytes.constData()), quint32(bytes.size() - 4));
     std::optional<TableStore> table = TableStore::Open(bytes.mid(4, split), bytes.mid(4 + split));
     if (!table)
         return false;

@@ -3,13 +3,13 @@
 
 #include "answers.h"
 #include "document/paperproject.h"
-#include "shell/projectfiles.h"
 #include "document/picture.h"
 #include "document/state.h"
 #include "platform/files.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
 #include "platform/tablestore.h"
+#include "shell/projectfiles.h"
 #include "testsupport.h"
 
 namespace {

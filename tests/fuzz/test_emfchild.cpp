@@ -120,10 +120,10 @@ TEST_F(EmfChild, ManyPicturesAtOnceRunOneChildAtATime)
     const QByteArray running = QFile::encodeName(dir_->filePath(QStringLiteral("running")));
     const QByteArray overlaps = QFile::encodeName(dir_->filePath(QStringLiteral("overlaps")));
     const QByteArray runs = QFile::encodeName(dir_->filePath(QStringLiteral("runs")));
-    SetEmfDecoderChild({Script(QStringLiteral("child.sh"), "cat >/dev/null; mkdir " + running + " || echo x >>" +
-                                                              overlaps + "; echo x >>" + runs + "; sleep 0.05; rmdir " +
-                                                              running + "; exit 1"),
-                        20000});
+    SetEmfDecoderChild(
+        {Script(QStringLiteral("child.sh"), "cat >/dev/null; mkdir " + running + " || echo x >>" + overlaps +
+                                                "; echo x >>" + runs + "; sleep 0.05; rmdir " + running + "; exit 1"),
+         20000});
     const QByteArray emf = FixtureBytes(QStringLiteral("redrectangle.emf"));
     std::vector<std::thread> threads;
     for (int i = 0; i < 6; ++i)

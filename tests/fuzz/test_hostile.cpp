@@ -3,10 +3,10 @@
 // memory beyond what the inputs hold.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -16,7 +16,6 @@
 #include "answers.h"
 #include "document/elementlist.h"
 #include "document/paperproject.h"
-#include "shell/projectfiles.h"
 #include "document/picture.h"
 #include "document/state.h"
 #include "entrypoints.h"
@@ -24,9 +23,10 @@
 #include "platform/imagebytes.h"
 #include "platform/projectcipher.h"
 #include "shell/folderlisting.h"
-#include "shell/picturefiles.h"
 #include "shell/newproject.h"
+#include "shell/picturefiles.h"
 #include "shell/picturesources.h"
+#include "shell/projectfiles.h"
 #include "shell/projectpreview.h"
 #include "shell/state.h"
 #include "testsupport.h"
@@ -77,8 +77,9 @@ class HostilePictures : public StateTest {};
 
 TEST(HostileCorpus, EveryReaderTakesEveryReproducerAndGoesOn)
 {
-    const QStringList names = QDir(FixturePath(QStringLiteral("hostile"))).entryList({QStringLiteral("*.vtb"),
-        QStringLiteral("*.png"), QStringLiteral("*.emf")}, QDir::Files);
+    const QStringList names =
+        QDir(FixturePath(QStringLiteral("hostile")))
+            .entryList({QStringLiteral("*.vtb"), QStringLiteral("*.png"), QStringLiteral("*.emf")}, QDir::Files);
     ASSERT_EQ(names.size(), 3);
     for (const QString& name : names) {
         const QByteArray bytes = HostileBytes(name);

@@ -1,8 +1,8 @@
 #pragma once
 // Opens the real designer window on a card built by the test, offscreen.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -23,8 +23,7 @@
 
 // Runs action and closes the modal window it opens, after calling whileOpen (when
 // given) with the window up; the window's name, or empty when none opened.
-inline QString ModalOpenedBy(const std::function<void()>& action,
-                             const std::function<void()>& whileOpen = {})
+inline QString ModalOpenedBy(const std::function<void()>& action, const std::function<void()>& whileOpen = {})
 {
     ScriptedAnswers answers;
     QString shown;

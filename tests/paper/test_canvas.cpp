@@ -288,8 +288,8 @@ QStringList VisibleDifferences(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x) {
             const QColor p = a.pixelColor(x, y);
             const QColor q = b.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24
-                || std::abs(p.blue() - q.blue()) > 24)
+            if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24 ||
+                std::abs(p.blue() - q.blue()) > 24)
                 differ << QStringLiteral("%1,%2").arg(x).arg(y);
         }
     }
@@ -317,8 +317,7 @@ TEST_P(NoSpecks, AfterDragsAndNudges)
     QTest::mouseMove(Canvas(), inText + QPoint(41, 33));
     QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, inText + QPoint(41, 33));
     QTest::keyClick(Canvas(), Qt::Key_Right);
-    QTest::mouseClick(Canvas(), Qt::LeftButton, {},
-                      QPoint(int(320 * zoom / 100.0), int(220 * zoom / 100.0)));
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(int(320 * zoom / 100.0), int(220 * zoom / 100.0)));
     QTest::keyClick(Canvas(), Qt::Key_Up);
     ASSERT_EQ(gSelectedElement, 1);
     const QImage edited = window->CanvasPicture().copy();
@@ -328,6 +327,4 @@ TEST_P(NoSpecks, AfterDragsAndNudges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, NoSpecks, ::testing::Values(50, 75, 90),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Zoom" + std::to_string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<int>& info) { return "Zoom" + std::to_string(info.param); });

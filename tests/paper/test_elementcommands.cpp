@@ -83,7 +83,7 @@ TEST_F(ElementCommandTest, CopyAndPastePlaceACopyAtTheCornerOnTop)
     EXPECT_EQ(ElementAt(3).Rect, (CardRect{0, 0, 200, 100}));
     EXPECT_EQ(gSelectedElement, 3);
     EXPECT_EQ(gUndoPosition, undoBefore + 1);
-    EXPECT_EQ(Pixel(5, 5), kRed);      // the copy, over the green ground
+    EXPECT_EQ(Pixel(5, 5), kRed); // the copy, over the green ground
     EXPECT_EQ(Pixel(99, 49), kRed);
     EXPECT_EQ(Pixel(102, 20), kGreen); // just beyond the copy
     EXPECT_EQ(Pixel(60, 30), kRed);    // the original stays
@@ -100,9 +100,9 @@ TEST_F(ElementCommandTest, EditingAPastedCopyLeavesTheOriginalsPixels)
     recoloured.Rect.Left = 20;
     CommitSelectedElement(recoloured);
     EXPECT_EQ(ElementAt(1).Colour, 0x0000FF);
-    EXPECT_EQ(Pixel(160, 110), kRed);   // the original, drawn as before
-    EXPECT_EQ(Pixel(60, 20), kGreen);   // the edited copy at its new place
-    EXPECT_EQ(Pixel(5, 20), kWhite);    // where the copy was
+    EXPECT_EQ(Pixel(160, 110), kRed); // the original, drawn as before
+    EXPECT_EQ(Pixel(60, 20), kGreen); // the edited copy at its new place
+    EXPECT_EQ(Pixel(5, 20), kWhite);  // where the copy was
     ASSERT_FALSE(canvas.gripRects.isEmpty());
     EXPECT_EQ(canvas.gripRects.last(), (CardRect{20, 0, 200, 100}));
     // Editing the original afterwards leaves the copy as it is.
@@ -213,8 +213,8 @@ QStringList Differences(const QImage& a, const QImage& b, int tolerance)
         for (int x = 0; x < a.width(); ++x) {
             const QColor p = a.pixelColor(x, y);
             const QColor q = b.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) > tolerance || std::abs(p.green() - q.green()) > tolerance
-                || std::abs(p.blue() - q.blue()) > tolerance)
+            if (std::abs(p.red() - q.red()) > tolerance || std::abs(p.green() - q.green()) > tolerance ||
+                std::abs(p.blue() - q.blue()) > tolerance)
                 differ << QStringLiteral("%1,%2").arg(x).arg(y);
         }
     return differ;

@@ -9,8 +9,8 @@
 
 #include "document/paperproject.h"
 #include "document/textmeasure.h"
-#include "paper/elementcommands.h"
 #include "panelfixture.h"
+#include "paper/elementcommands.h"
 #include "shell/colourpopup.h"
 #include "shell/state.h"
 #include <QClipboard>
@@ -23,9 +23,9 @@ namespace {
 // Near a colour, for pixels blended by the renderer.
 ::testing::AssertionResult Near(const QColor& actual, const QColor& expected, int tolerance = 4)
 {
-    if (std::abs(actual.red() - expected.red()) <= tolerance
-        && std::abs(actual.green() - expected.green()) <= tolerance
-        && std::abs(actual.blue() - expected.blue()) <= tolerance)
+    if (std::abs(actual.red() - expected.red()) <= tolerance &&
+        std::abs(actual.green() - expected.green()) <= tolerance &&
+        std::abs(actual.blue() - expected.blue()) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << actual.name().toStdString() << " is not near "
                                          << expected.name().toStdString();
@@ -211,8 +211,8 @@ TEST_F(EditorTest, TheContentDialogConfirmsOrKeepsTheText)
             QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
             QTest::keyClick(edit, Qt::Key_Return);
             QTest::keyClicks(edit, QStringLiteral("Manager"));
-            auto* button = dialog.findChild<QAbstractButton*>(confirm ? QStringLiteral("超级按钮3")
-                                                                      : QStringLiteral("超级按钮1"));
+            auto* button =
+                dialog.findChild<QAbstractButton*>(confirm ? QStringLiteral("超级按钮3") : QStringLiteral("超级按钮1"));
             QTest::mouseClick(button, Qt::LeftButton);
             return dialog.result();
         });
@@ -359,7 +359,8 @@ TEST_F(EditorTest, EachTransparencyBarStepCommits)
 
 TEST_F(EditorTest, ShapeKindAndPadFollowTheLastPadPress)
 {
-    Open({Shape(QStringLiteral("图形三1"), {100, 100, 100, 80}, 0xFF0000), Shape(kKindRectangle, {300, 100, 100, 80}, 0xFF0000)});
+    Open({Shape(QStringLiteral("图形三1"), {100, 100, 100, 80}, 0xFF0000),
+          Shape(kKindRectangle, {300, 100, 100, 80}, 0xFF0000)});
     Select(1);
     QTest::mouseClick(Child("按钮7"), Qt::LeftButton);
     EXPECT_EQ(gTriangleOrientation, 5);
@@ -386,7 +387,8 @@ TEST_F(EditorTest, ShapeKindAndPadFollowTheLastPadPress)
 
 TEST_F(EditorTest, AColourPickedAfterTheSelectionChangedEditsNothing)
 {
-    const ElementVector card = {Text(QStringLiteral("名片"), {40, 30, 50, 20}), Shape(kKindRectangle, {300, 100, 100, 80}, 0xFF0000)};
+    const ElementVector card = {Text(QStringLiteral("名片"), {40, 30, 50, 20}),
+                                Shape(kKindRectangle, {300, 100, 100, 80}, 0xFF0000)};
     // The text deleted while its popup is open.
     Open(card);
     Select(1);

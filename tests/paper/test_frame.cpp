@@ -19,9 +19,9 @@ TEST(TypedZoom, OutOfRangeOrNoNumberBecomesHundred)
         int zoom;
         bool replaced;
     } const cases[] = {
-        {"150", 100, true}, {"0", 100, true},    {"0.5", 100, true}, {"x", 100, true},
-        {"", 100, true},    {"75.6", 75, false}, {"1", 1, false},    {"100", 100, false},
-        {"100.00000001", 100, false},
+        {"150", 100, true}, {"0", 100, true},    {"0.5", 100, true},
+        {"x", 100, true},   {"", 100, true},     {"75.6", 75, false},
+        {"1", 1, false},    {"100", 100, false}, {"100.00000001", 100, false},
     };
     for (const Case& c : cases) {
         const TypedZoom z = ParseTypedZoom(QString::fromUtf8(c.text));
@@ -55,14 +55,13 @@ TEST_P(CanvasAndScrollRanges, FollowCardAndZoom)
     EXPECT_EQ(window->CanvasPicture().size(), c.canvas);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cards, CanvasAndScrollRanges,
-    ::testing::Values(LayoutCase{"Wide90x55Zoom50", kCardSize90x55, 50, {450, 275}, 0, 0},
-                      LayoutCase{"Wide90x55Zoom100", kCardSize90x55, 100, {900, 550}, 392, 198},
-                      LayoutCase{"Wide90x54Zoom50", kCardSize90x54, 50, {450, 270}, 0, 0},
-                      LayoutCase{"Tall55x90Zoom100", kCardSize55x90, 100, {550, 900}, 42, 548},
-                      LayoutCase{"UnknownSize", QStringLiteral("8*5cm"), 50, {0, 0}, 0, 0}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.id); });
+INSTANTIATE_TEST_SUITE_P(Cards, CanvasAndScrollRanges,
+                         ::testing::Values(LayoutCase{"Wide90x55Zoom50", kCardSize90x55, 50, {450, 275}, 0, 0},
+                                           LayoutCase{"Wide90x55Zoom100", kCardSize90x55, 100, {900, 550}, 392, 198},
+                                           LayoutCase{"Wide90x54Zoom50", kCardSize90x54, 50, {450, 270}, 0, 0},
+                                           LayoutCase{"Tall55x90Zoom100", kCardSize55x90, 100, {550, 900}, 42, 548},
+                                           LayoutCase{"UnknownSize", QStringLiteral("8*5cm"), 50, {0, 0}, 0, 0}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.id); });
 
 TEST_F(DesignerTest, ACardThatFitsKeepsTheLayoutsNegativeMaximum)
 {
@@ -170,10 +169,8 @@ TEST_F(DesignerTest, QuestionsAnsweredNoChangeNothing)
     ASSERT_EQ(answers.asked.size(), 3);
     EXPECT_EQ(answers.asked[0].text, QStringLiteral("是否要退出Veltrane名片设计系统?"));
     EXPECT_EQ(answers.asked[0].title, QStringLiteral("询问"));
-    EXPECT_EQ(answers.asked[1].text,
-              QStringLiteral("是否要新建或打开其他项目?\r\n注意:此操作将会清空当前的项目."));
-    EXPECT_EQ(answers.asked[2].text,
-              QStringLiteral("是否要进入电子名片制作模式?\r\n注意:此操作将会清空当前的项目."));
+    EXPECT_EQ(answers.asked[1].text, QStringLiteral("是否要新建或打开其他项目?\r\n注意:此操作将会清空当前的项目."));
+    EXPECT_EQ(answers.asked[2].text, QStringLiteral("是否要进入电子名片制作模式?\r\n注意:此操作将会清空当前的项目."));
     EXPECT_EQ(answers.asked[1].title, QStringLiteral("询问"));
     EXPECT_EQ(answers.asked[2].title, QStringLiteral("询问"));
     EXPECT_TRUE(window->isVisible());
@@ -185,8 +182,8 @@ TEST_F(DesignerTest, RulersMarkCardMillimetres)
     Open({}, 100);
     // At zoom 100 a card millimetre is 10 canvas pixels; tick 0 lies over the canvas's left edge.
     const QImage ruler = Child<RulerBoard>("横尺")->Picture();
-    const int zero = Canvas()->mapTo(window.get(), QPoint(0, 0)).x()
-                   - Child("横尺")->mapTo(window.get(), QPoint(0, 0)).x();
+    const int zero =
+        Canvas()->mapTo(window.get(), QPoint(0, 0)).x() - Child("横尺")->mapTo(window.get(), QPoint(0, 0)).x();
     const int bottom = ruler.height() - 3;
     for (int mm : {0, 1, 5, 10, 20})
         EXPECT_LT(ruler.pixelColor(zero + mm * 10, bottom).lightness(), 128) << mm;
@@ -205,9 +202,9 @@ TEST_F(DesignerTest, ToolStripCaptionsStayInsideTheFrame)
     Open({});
     QWidget* frame = Child("选择夹1");
     const QRect inside = frame->rect().adjusted(4, 4, -4, -4);
-    for (const char* name : {"超级按钮8", "超级按钮7", "超级按钮18888", "超级按钮17", "超级按钮4",
-                             "超级按钮5", "超级按钮6", "超级按钮9", "超级按钮23", "超级按钮13",
-                             "超级按钮10", "超级按钮11", "超级按钮15", "超级按钮16", "超级按钮12"}) {
+    for (const char* name :
+         {"超级按钮8", "超级按钮7", "超级按钮18888", "超级按钮17", "超级按钮4", "超级按钮5", "超级按钮6", "超级按钮9",
+          "超级按钮23", "超级按钮13", "超级按钮10", "超级按钮11", "超级按钮15", "超级按钮16", "超级按钮12"}) {
         auto* button = Child<QAbstractButton>(name);
         ASSERT_EQ(button->parentWidget(), frame) << name;
         EXPECT_TRUE(inside.contains(button->geometry())) << name;
@@ -217,17 +214,16 @@ TEST_F(DesignerTest, ToolStripCaptionsStayInsideTheFrame)
 
 TEST(ToolCaptions, ChineseCaptionsAreSplitIntoWords)
 {
-    EXPECT_EQ(CaptionWords(QStringLiteral("新建或打开项目")),
-              (QStringList{QStringLiteral("新建"), QStringLiteral("或"), QStringLiteral("打开"),
-                           QStringLiteral("项目")}));
+    EXPECT_EQ(
+        CaptionWords(QStringLiteral("新建或打开项目")),
+        (QStringList{QStringLiteral("新建"), QStringLiteral("或"), QStringLiteral("打开"), QStringLiteral("项目")}));
     EXPECT_EQ(CaptionWords(QStringLiteral("保存为项目或图片")),
-              (QStringList{QStringLiteral("保存"), QStringLiteral("为"), QStringLiteral("项目"),
-                           QStringLiteral("或"), QStringLiteral("图片")}));
-    EXPECT_EQ(CaptionWords(QStringLiteral("说明书")),
-              (QStringList{QStringLiteral("说明"), QStringLiteral("书")}));
-    EXPECT_EQ(CaptionWords(QStringLiteral(" Save  as PNG图片")),
-              (QStringList{QStringLiteral("Save"), QStringLiteral("as"), QStringLiteral("PNG"),
+              (QStringList{QStringLiteral("保存"), QStringLiteral("为"), QStringLiteral("项目"), QStringLiteral("或"),
                            QStringLiteral("图片")}));
+    EXPECT_EQ(CaptionWords(QStringLiteral("说明书")), (QStringList{QStringLiteral("说明"), QStringLiteral("书")}));
+    EXPECT_EQ(
+        CaptionWords(QStringLiteral(" Save  as PNG图片")),
+        (QStringList{QStringLiteral("Save"), QStringLiteral("as"), QStringLiteral("PNG"), QStringLiteral("图片")}));
 }
 
 TEST(ToolCaptions, LongCaptionsBreakBetweenWholeWordsAndFit)
@@ -235,15 +231,13 @@ TEST(ToolCaptions, LongCaptionsBreakBetweenWholeWordsAndFit)
     EXPECT_EQ(LayOutCaption(QStringLiteral("新建或打开项目"), 46).text, QStringLiteral("新建或\n打开项目"));
     EXPECT_EQ(LayOutCaption(QStringLiteral("批量制作功能"), 46).text, QStringLiteral("批量\n制作功能"));
     EXPECT_EQ(LayOutCaption(QStringLiteral("复制"), 46).text, QStringLiteral("复制"));
-    EXPECT_EQ(LayOutCaption(QStringLiteral("Save as picture"), 46).text,
-              QStringLiteral("Save as\npicture"));
+    EXPECT_EQ(LayOutCaption(QStringLiteral("Save as picture"), 46).text, QStringLiteral("Save as\npicture"));
     struct Face {
         const char* caption;
         int width; // the caption's width inside a strip (48) or title-band (62) button
     } const faces[] = {
-        {"新建或打开项目", 46}, {"保存为项目或图片", 46}, {"打印输出", 46}, {"批量制作功能", 46},
-        {"插入文字", 46},       {"处理菜单", 46},         {"制作电子名片", 60}, {"说明书", 60},
-        {"退出软件", 60},
+        {"新建或打开项目", 46}, {"保存为项目或图片", 46}, {"打印输出", 46}, {"批量制作功能", 46}, {"插入文字", 46},
+        {"处理菜单", 46},       {"制作电子名片", 60},     {"说明书", 60},   {"退出软件", 60},
     };
     for (const Face& face : faces) {
         const QString caption = QString::fromUtf8(face.caption);

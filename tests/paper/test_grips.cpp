@@ -8,8 +8,7 @@
 
 namespace {
 
-CardElement Picture(int left, int top, int width, int height, const QString& content,
-                    const QString& natural)
+CardElement Picture(int left, int top, int width, int height, const QString& content, const QString& natural)
 {
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(Qt::blue);
@@ -86,21 +85,19 @@ TEST_P(EachGripResizesItsEdges, AndTheGripsFollow)
     SelectAt({100, 60});
     DragGrip(c.grip, c.delta);
     EXPECT_EQ(ElementAt(1).Rect, c.expected);
-    EXPECT_EQ(GripPos("标签6"),
-              window->CanvasOrigin() + QPoint(c.expected.Left / 2 - 6, c.expected.Top / 2 - 6));
+    EXPECT_EQ(GripPos("标签6"), window->CanvasOrigin() + QPoint(c.expected.Left / 2 - 6, c.expected.Top / 2 - 6));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grips, EachGripResizesItsEdges,
-    ::testing::Values(GripCase{"TopLeft", "标签6", {-10, -5}, {80, 40, 220, 110}},
-                      GripCase{"Top", "标签2", {7, 5}, {100, 60, 200, 90}},
-                      GripCase{"TopRight", "标签5", {20, -5}, {100, 40, 240, 110}},
-                      GripCase{"Left", "标签4", {10, 9}, {120, 50, 180, 100}},
-                      GripCase{"Right", "标签3", {20, 0}, {100, 50, 240, 100}},
-                      GripCase{"BottomLeft", "标签7", {-3, 4}, {94, 50, 206, 108}},
-                      GripCase{"BottomToTheTop", "标签8", {0, -50}, {100, 50, 200, 0}},
-                      GripCase{"BottomRight", "标签9", {1, 1}, {100, 50, 202, 102}}),
-    GripCaseName);
+INSTANTIATE_TEST_SUITE_P(Grips, EachGripResizesItsEdges,
+                         ::testing::Values(GripCase{"TopLeft", "标签6", {-10, -5}, {80, 40, 220, 110}},
+                                           GripCase{"Top", "标签2", {7, 5}, {100, 60, 200, 90}},
+                                           GripCase{"TopRight", "标签5", {20, -5}, {100, 40, 240, 110}},
+                                           GripCase{"Left", "标签4", {10, 9}, {120, 50, 180, 100}},
+                                           GripCase{"Right", "标签3", {20, 0}, {100, 50, 240, 100}},
+                                           GripCase{"BottomLeft", "标签7", {-3, 4}, {94, 50, 206, 108}},
+                                           GripCase{"BottomToTheTop", "标签8", {0, -50}, {100, 50, 200, 0}},
+                                           GripCase{"BottomRight", "标签9", {1, 1}, {100, 50, 202, 102}}),
+                         GripCaseName);
 
 class AGripLetGoInPlace : public GripTest, public ::testing::WithParamInterface<GripCase> {};
 
@@ -118,12 +115,10 @@ INSTANTIATE_TEST_SUITE_P(Grips, AGripLetGoInPlace,
                          ::testing::Values(GripCase{"TopLeft", "标签6"}, GripCase{"Top", "标签2"},
                                            GripCase{"TopRight", "标签5"}, GripCase{"Left", "标签4"},
                                            GripCase{"Right", "标签3"}, GripCase{"BottomLeft", "标签7"},
-                                           GripCase{"Bottom", "标签8"},
-                                           GripCase{"BottomRight", "标签9"}),
+                                           GripCase{"Bottom", "标签8"}, GripCase{"BottomRight", "标签9"}),
                          GripCaseName);
 
-class DroppingBeyondTheOppositeSide : public GripTest,
-                                      public ::testing::WithParamInterface<GripCase> {};
+class DroppingBeyondTheOppositeSide : public GripTest, public ::testing::WithParamInterface<GripCase> {};
 
 TEST_P(DroppingBeyondTheOppositeSide, IsRefused)
 {
@@ -141,20 +136,13 @@ TEST_P(DroppingBeyondTheOppositeSide, IsRefused)
 // 200 x 100 card units are 100 x 50 pixels at zoom 50: one pixel more crosses over.
 INSTANTIATE_TEST_SUITE_P(
     Grips, DroppingBeyondTheOppositeSide,
-    ::testing::Values(GripCase{"TopLeftDown", "标签6", {0, 51}},
-                      GripCase{"TopLeftRight", "标签6", {101, 0}},
-                      GripCase{"TopDown", "标签2", {0, 51}},
-                      GripCase{"TopFarDown", "标签2", {0, 60}},
-                      GripCase{"TopRightLeft", "标签5", {-101, 0}},
-                      GripCase{"TopRightDown", "标签5", {0, 51}},
-                      GripCase{"LeftRight", "标签4", {101, 0}},
-                      GripCase{"RightLeft", "标签3", {-101, 0}},
-                      GripCase{"BottomLeftRight", "标签7", {101, 0}},
-                      GripCase{"BottomLeftUp", "标签7", {0, -51}},
-                      GripCase{"BottomUp", "标签8", {0, -51}},
-                      GripCase{"BottomRightLeft", "标签9", {-101, 0}},
-                      GripCase{"BottomRightUp", "标签9", {0, -51}},
-                      GripCase{"BottomRightFarLeft", "标签9", {-110, 0}}),
+    ::testing::Values(GripCase{"TopLeftDown", "标签6", {0, 51}}, GripCase{"TopLeftRight", "标签6", {101, 0}},
+                      GripCase{"TopDown", "标签2", {0, 51}}, GripCase{"TopFarDown", "标签2", {0, 60}},
+                      GripCase{"TopRightLeft", "标签5", {-101, 0}}, GripCase{"TopRightDown", "标签5", {0, 51}},
+                      GripCase{"LeftRight", "标签4", {101, 0}}, GripCase{"RightLeft", "标签3", {-101, 0}},
+                      GripCase{"BottomLeftRight", "标签7", {101, 0}}, GripCase{"BottomLeftUp", "标签7", {0, -51}},
+                      GripCase{"BottomUp", "标签8", {0, -51}}, GripCase{"BottomRightLeft", "标签9", {-101, 0}},
+                      GripCase{"BottomRightUp", "标签9", {0, -51}}, GripCase{"BottomRightFarLeft", "标签9", {-110, 0}}),
     GripCaseName);
 
 TEST_F(GripTest, ResizeRepaintsTheCard)
@@ -211,10 +199,10 @@ TEST(ResizeConstraints, LockedRatioCases)
         const char* naturalAfter;
     } const cases[] = {
         {"400;200", {0, 0, 10, 150}, {0, 0, 300, 150}, "400;200"},
-        {"", {0, 0, 10, 100}, {0, 0, 200, 100}, "40;20"},   // measured from the picture
+        {"", {0, 0, 10, 100}, {0, 0, 200, 100}, "40;20"},     // measured from the picture
         {"0;200", {0, 0, 10, 150}, {0, 0, 10, 150}, "0;200"}, // no proportion: size kept
         {"400;0", {0, 0, 10, 150}, {0, 0, 10, 150}, "400;0"},
-        {"abc", {0, 0, 10, 150}, {0, 0, 10, 150}, "abc"},     // one part: its own size
+        {"abc", {0, 0, 10, 150}, {0, 0, 10, 150}, "abc"}, // one part: its own size
     };
     for (const Case& c : cases) {
         CardElement e = Picture(0, 0, 0, 0, QStringLiteral("png"), QString::fromUtf8(c.natural));

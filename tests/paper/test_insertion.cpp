@@ -41,8 +41,8 @@ protected:
         const double z = gZoomPercent / 100.0;
         EXPECT_TRUE(Child("标签6")->isVisible());
         EXPECT_EQ(GripPos("标签6"), origin + QPoint(int(rect.Left * z) - 6, int(rect.Top * z) - 6));
-        EXPECT_EQ(GripPos("标签9"), origin + QPoint(int(rect.Left * z) + int(rect.Width * z),
-                                                     int(rect.Top * z) + int(rect.Height * z)));
+        EXPECT_EQ(GripPos("标签9"),
+                  origin + QPoint(int(rect.Left * z) + int(rect.Width * z), int(rect.Top * z) + int(rect.Height * z)));
     }
 };
 
@@ -69,12 +69,9 @@ TEST_F(InsertionTest, PicturesAreFittedToTheCardAtEveryZoom)
         QString code;
         QSize expected;
     } cases[] = {
-        {{1800, 1100}, {}, {900, 550}},
-        {{500, 2000}, {}, {137, 550}},
-        {{600, 400}, {}, {600, 400}},
-        {{1000, 500}, {}, {900, 450}},
-        {{1000, 900}, {}, {900, 810}},
-        {{2000, 300}, QStringLiteral("TX;1;0;2;60;$CARD42"), {2000, 300}},
+        {{1800, 1100}, {}, {900, 550}}, {{500, 2000}, {}, {137, 550}},
+        {{600, 400}, {}, {600, 400}},   {{1000, 500}, {}, {900, 450}},
+        {{1000, 900}, {}, {900, 810}},  {{2000, 300}, QStringLiteral("TX;1;0;2;60;$CARD42"), {2000, 300}},
     };
     for (const int zoom : {50, 75, 100}) {
         SetZoom(zoom);

@@ -19,13 +19,13 @@ TEST(PlacementTest, InsertedPicturesAtLeastAsLargeAsTheCardTakeItsSide)
 {
     const InsertCase cases[] = {
         {{1800, 1100}, false, {900, 550}},
-        {{500, 2000}, false, {137, 550}},  // taller than wide: fitted by its height
-        {{600, 400}, false, {600, 400}},   // smaller: kept
+        {{500, 2000}, false, {137, 550}}, // taller than wide: fitted by its height
+        {{600, 400}, false, {600, 400}},  // smaller: kept
         {{1000, 500}, false, {900, 450}},
-        {{1000, 900}, false, {900, 810}},  // fitted by its width, taller than the card
-        {{900, 100}, false, {900, 100}},   // exactly as wide as the card
-        {{550, 550}, false, {900, 900}},   // a square as tall as the card: by its width
-        {{2000, 300}, true, {2000, 300}},  // barcodes keep their pixels
+        {{1000, 900}, false, {900, 810}}, // fitted by its width, taller than the card
+        {{900, 100}, false, {900, 100}},  // exactly as wide as the card
+        {{550, 550}, false, {900, 900}},  // a square as tall as the card: by its width
+        {{2000, 300}, true, {2000, 300}}, // barcodes keep their pixels
     };
     for (const InsertCase& c : cases)
         EXPECT_EQ(FitInsertedPicture(c.pixels, c.barcode, kCard90x55), c.expected)
@@ -47,7 +47,7 @@ TEST(PlacementTest, ReplacedPicturesTakeTheOldPlaceCentred)
         CardRect expected;
     } cases[] = {
         {{600, 200}, false, {40, 20, 300, 100}},
-        {{60, 20}, false, {40, 20, 300, 100}},    // smaller pictures are enlarged
+        {{60, 20}, false, {40, 20, 300, 100}}, // smaller pictures are enlarged
         {{200, 600}, false, {173, 20, 33, 100}},
         {{2000, 300}, true, {40, 20, 2000, 300}}, // a barcode keeps its pixels at the corner
     };
@@ -69,9 +69,14 @@ TEST(PlacementTest, TheSixAlignments)
         int mode;
         CardRect expected;
     } cases[] = {
-        {1, {0, 80, 301, 101}},   {2, {599, 80, 301, 101}}, {3, {120, 0, 301, 101}},
-        {4, {120, 449, 301, 101}}, {5, {299, 80, 301, 101}}, {6, {120, 224, 301, 101}},
-        {0, r},                    {7, r},
+        {1, {0, 80, 301, 101}},
+        {2, {599, 80, 301, 101}},
+        {3, {120, 0, 301, 101}},
+        {4, {120, 449, 301, 101}},
+        {5, {299, 80, 301, 101}},
+        {6, {120, 224, 301, 101}},
+        {0, r},
+        {7, r},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AlignedRect(r, c.mode, kCard90x55), c.expected) << "mode " << c.mode;

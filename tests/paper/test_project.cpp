@@ -4,10 +4,10 @@
 #include <QWindow>
 
 #include "answers.h"
+#include "document/paperproject.h"
 #include "paper/canvasgeometry.h"
 #include "paper/designercommands.h"
 #include "platform/files.h"
-#include "document/paperproject.h"
 #include "shell/newproject.h"
 #include "shell/placeholders.h"
 #include "shell/startup.h"
@@ -38,9 +38,9 @@ TEST_F(ProjectTest, OpenDragSaveReopenKeepsTheDroppedPlace)
 {
     const auto dir = FreshTempDir();
     const QString original = dir->filePath(QStringLiteral("模板.vtb"));
-    ASSERT_TRUE(WriteFileAtomically(
-        original, BuildPaperProjectFile({Box(0, 0, 900, 550, 0xEEEEEE), Box(100, 50, 200, 100)},
-                                        kCardSize90x54, QByteArray())));
+    ASSERT_TRUE(
+        WriteFileAtomically(original, BuildPaperProjectFile({Box(0, 0, 900, 550, 0xEEEEEE), Box(100, 50, 200, 100)},
+                                                            kCardSize90x54, QByteArray())));
     ScriptedAnswers answers;
     OpenThroughChooser(answers, original);
     ASSERT_EQ(ElementCount(), 2);
@@ -132,11 +132,10 @@ TEST_F(ProjectTest, NewProjectAndElectronicModeRestartTheProgram)
     Open({});
     QList<QStringList> started;
     QList<int> ended;
-    const ProcessStarter previousStarter =
-        SetProcessStarter([&](const QString&, const QStringList& arguments) {
-            started << arguments;
-            return true;
-        });
+    const ProcessStarter previousStarter = SetProcessStarter([&](const QString&, const QStringList& arguments) {
+        started << arguments;
+        return true;
+    });
     const ProgramEnder previousEnder = SetProgramEnder([&](int code) { ended << code; });
     ScriptedAnswers answers;
     answers.Answer(true);

@@ -79,8 +79,8 @@ TEST_F(PanelTest, TextShowsEveryFieldAndAnUnknownFaceAsNewSong)
     EXPECT_FALSE(Child<QRadioButton>("单选框1")->isChecked());
     EXPECT_EQ(ElementAt(1).FontName, QStringLiteral("NoSuchFace"));
     // The text page's controls are visible and inside the panel, below the boxes.
-    for (const char* name : {"编辑框6", "组合框83", "颜色选择器1", "组合框2", "组合框3", "选择框3",
-                             "选择框2", "单选框1", "单选框2", "单选框3", "编辑框8"}) {
+    for (const char* name : {"编辑框6", "组合框83", "颜色选择器1", "组合框2", "组合框3", "选择框3", "选择框2",
+                             "单选框1", "单选框2", "单选框3", "编辑框8"}) {
         QWidget* control = Child(name);
         EXPECT_TRUE(control->isVisible()) << name;
         const QRect onPanel(control->mapTo(Child("选择夹2"), QPoint(0, 0)), control->size());

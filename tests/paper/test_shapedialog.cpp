@@ -124,11 +124,17 @@ TEST_F(DesignerTest, ShapeDialogAnswersBecomeShapesOnTheCard)
     } cases[] = {
         {{}, QStringLiteral("正;0;255;1"), QStringLiteral("图形正"), QColor(0, 0, 0)},
         {{{QStringLiteral("图形按钮3"), QStringLiteral("按钮6")}, 0xFF0000, 100},
-         QStringLiteral("三;16711680;100;6"), QStringLiteral("图形三6"), QColor(155, 155, 255)},
+         QStringLiteral("三;16711680;100;6"),
+         QStringLiteral("图形三6"),
+         QColor(155, 155, 255)},
         {{{QStringLiteral("图形按钮3"), QStringLiteral("按钮4"), QStringLiteral("图形按钮1")}},
-         QStringLiteral("圆;0;255;4"), QStringLiteral("图形圆"), QColor(0, 0, 0)},
+         QStringLiteral("圆;0;255;4"),
+         QStringLiteral("图形圆"),
+         QColor(0, 0, 0)},
         {{{QStringLiteral("图形按钮3"), QStringLiteral("按钮3")}, 0x0000FF, 128},
-         QStringLiteral("三;255;128;3"), QStringLiteral("图形三3"), QColor(255, 127, 127)},
+         QStringLiteral("三;255;128;3"),
+         QStringLiteral("图形三3"),
+         QColor(255, 127, 127)},
     };
     for (const auto& c : cases) {
         const int undoBefore = gUndoPosition;

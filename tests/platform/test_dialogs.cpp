@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTranslator>
 #include <memory>
-#include <QLineEdit>
 
 #include "answers.h"
 #include "platform/dialogs.h"

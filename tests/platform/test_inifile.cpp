@@ -34,7 +34,8 @@ TEST(IniFile, WritesGb18030LinesEndingCrLfInTheOrderSet)
     document.SetValue(QStringLiteral("位置1"), QStringLiteral("相对路径"), QStringLiteral("文档\\a.txt\\"));
     document.SetValue(QStringLiteral("位置1"), QStringLiteral("是否目录"), QStringLiteral("0"));
     document.SetValue(QStringLiteral("数量"), QStringLiteral("数量"), QStringLiteral("2")); // set again: same place
-    const QByteArray expected = ToGb(QStringLiteral("[数量]\r\n数量=2\r\n[位置1]\r\n相对路径=文档\\a.txt\\\r\n是否目录=0\r\n"));
+    const QByteArray expected =
+        ToGb(QStringLiteral("[数量]\r\n数量=2\r\n[位置1]\r\n相对路径=文档\\a.txt\\\r\n是否目录=0\r\n"));
     ASSERT_TRUE(document.ToBytes().has_value());
     EXPECT_EQ(*document.ToBytes(), expected);
     // The Chinese words are in the code page's two-byte form.
@@ -43,8 +44,8 @@ TEST(IniFile, WritesGb18030LinesEndingCrLfInTheOrderSet)
 
 TEST(IniFile, ValuesReadBackAsWritten)
 {
-    const QString values[] = {QStringLiteral("   "), QStringLiteral(" a "), QStringLiteral("\"a\""),
-                              QStringLiteral("\""), QStringLiteral("a\"b"), QStringLiteral("\"a"),
+    const QString values[] = {QStringLiteral("   "),   QStringLiteral(" a "),       QStringLiteral("\"a\""),
+                              QStringLiteral("\""),    QStringLiteral("a\"b"),      QStringLiteral("\"a"),
                               QStringLiteral("x=y;z"), QStringLiteral("中文 路径"), QString(),
                               QStringLiteral("\t tab")};
     IniDocument document;

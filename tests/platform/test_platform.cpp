@@ -13,7 +13,6 @@
 #include "platform/imagebytes.h"
 #include "testsupport.h"
 
-
 TEST(Colour, ConvertsStoredColours)
 {
     EXPECT_EQ(ColourFromBgr(0x00FF8040), QColor(0x40, 0x80, 0xFF));

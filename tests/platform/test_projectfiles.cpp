@@ -31,16 +31,16 @@ uint32_t At32(const QByteArray& bytes, qsizetype at)
 // The electronic project's table: nine fields of every storage kind but numbers.
 std::vector<TableField> ProjectFields()
 {
-    return {{QStringLiteral("类别"), FieldType::Text, 512},   {QStringLiteral("名称"), FieldType::Text, 20},
-            {QStringLiteral("序号ID"), FieldType::Integer},   {QStringLiteral("层次"), FieldType::Integer},
-            {QStringLiteral("是否可见"), FieldType::Boolean}, {QStringLiteral("位置"), FieldType::Memo},
-            {QStringLiteral("点击事件列表"), FieldType::Memo}, {QStringLiteral("文本数据多内容"), FieldType::Memo},
+    return {{QStringLiteral("类别"), FieldType::Text, 512},        {QStringLiteral("名称"), FieldType::Text, 20},
+            {QStringLiteral("序号ID"), FieldType::Integer},        {QStringLiteral("层次"), FieldType::Integer},
+            {QStringLiteral("是否可见"), FieldType::Boolean},      {QStringLiteral("位置"), FieldType::Memo},
+            {QStringLiteral("点击事件列表"), FieldType::Memo},     {QStringLiteral("文本数据多内容"), FieldType::Memo},
             {QStringLiteral("字节集数据多内容"), FieldType::Bytes}};
 }
 
 std::vector<TableValue> ProjectRow(const QString& kind, int32_t id, bool visible, const QByteArray& bytes)
 {
-    return {kind, QStringLiteral("主窗口"), id, int32_t(-1), visible, QStringLiteral("0;0;320;240"),
+    return {kind,      QStringLiteral("主窗口"),   id,   int32_t(-1), visible, QStringLiteral("0;0;320;240"),
             QString(), QStringLiteral("标题$;多"), bytes};
 }
 
@@ -81,8 +81,9 @@ TEST(ProjectContainer, RefusesDamagedBytesAndKeepsItsCells)
     longCell.replace(12, 4, Le32(4)); // first cell claims one byte more than is there
     QByteArray hugeCell = good;
     hugeCell.replace(12, 4, Le32(0xFFFFFFFF));
-    const QByteArray cases[] = {QByteArray(), "SDTW", good.left(good.size() - 1), good + "x",
-                                "XDTW" + good.mid(4), badGrid, longCell, hugeCell};
+    const QByteArray cases[] = {
+        QByteArray(), "SDTW",  good.left(good.size() - 1), good + "x", "XDTW" + good.mid(4), badGrid,
+        longCell,     hugeCell};
     for (const QByteArray& bytes : cases) {
         ProjectContainer target;
         target.SetCell(2, "kept");
@@ -161,10 +162,12 @@ TEST(TableStore, EmptyImagesHaveTheFixedLayout)
     EXPECT_EQ(image.mid(28, 84), QByteArray(84, '\0'));
     EXPECT_EQ(At32(image, 112), 9u);
     // Descriptors: name, type, offset, width.
-    const struct { const char16_t* name; uint32_t type, offset, width; } expected[] = {
-        {u"类别", 10, 4, 512},     {u"名称", 10, 516, 20},         {u"序号ID", 3, 536, 0},
-        {u"层次", 3, 540, 0},      {u"是否可见", 7, 544, 0},       {u"位置", 12, 545, 0},
-        {u"点击事件列表", 12, 549, 0}, {u"文本数据多内容", 12, 553, 0}, {u"字节集数据多内容", 11, 557, 0}};
+    const struct {
+        const char16_t* name;
+        uint32_t type, offset, width;
+    } expected[] = {{u"类别", 10, 4, 512},         {u"名称", 10, 516, 20},          {u"序号ID", 3, 536, 0},
+                    {u"层次", 3, 540, 0},          {u"是否可见", 7, 544, 0},        {u"位置", 12, 545, 0},
+                    {u"点击事件列表", 12, 549, 0}, {u"文本数据多内容", 12, 553, 0}, {u"字节集数据多内容", 11, 557, 0}};
     for (int i = 0; i < 9; ++i) {
         const qsizetype at = 116 + 72 * i;
         QByteArray name = ToGb(QString::fromUtf16(expected[i].name));
@@ -215,8 +218,10 @@ TEST(TableStore, RowsReadBackTypedAfterReopening)
 
 TEST(TableStore, NumbersOfEveryWidthCoerceToInt32)
 {
-    TableStore table({{QStringLiteral("b"), FieldType::Byte}, {QStringLiteral("s"), FieldType::Short},
-                      {QStringLiteral("l"), FieldType::Long}, {QStringLiteral("f"), FieldType::Float},
+    TableStore table({{QStringLiteral("b"), FieldType::Byte},
+                      {QStringLiteral("s"), FieldType::Short},
+                      {QStringLiteral("l"), FieldType::Long},
+                      {QStringLiteral("f"), FieldType::Float},
                       {QStringLiteral("d"), FieldType::Double}});
     ASSERT_TRUE(table.AppendRow({uint8_t(200), int16_t(-300), int64_t(0x1'0000'0005), 12.9f, -12.9}));
     auto back = TableStore::Open(table.TableBytes(), table.MemoBytes());
@@ -276,17 +281,17 @@ TEST(TableStore, RefusesDamagedImagesWithoutReadingOutOfBounds)
         {image + "x", memo},
         {with(image, 0, 0x42444558), memo},
         {image, with(memo, 0, 0x54444558)},
-        {with(image, 16, 2), memo},            // more rows than bytes
+        {with(image, 16, 2), memo}, // more rows than bytes
         {with(image, 16, 0x7FFFFFFF), memo},
-        {with(image, 24, 560), memo},          // record length
+        {with(image, 24, 560), memo}, // record length
         {with(image, 24, 3), memo},
-        {with(image, 112, 0), memo},           // field count
+        {with(image, 112, 0), memo}, // field count
         {with(image, 112, 10), memo},
         {with(image, 112, 0xFFFFFFFF), memo},
-        {with(image, 116 + 20, 8), memo},      // unknown type code
-        {with(image, 116 + 24, 50), memo},     // text runs past the record
-        {with(image, 116 + 24, 0), memo},      // field inside the record prefix
-        {with(image, 116 + 28, 0), memo},      // text of no width
+        {with(image, 116 + 20, 8), memo},  // unknown type code
+        {with(image, 116 + 24, 50), memo}, // text runs past the record
+        {with(image, 116 + 24, 0), memo},  // field inside the record prefix
+        {with(image, 116 + 28, 0), memo},  // text of no width
         {with(image, 116 + 72 * 8 + 24, 558), memo},
     };
     for (const auto& [t, m] : refused)
@@ -297,10 +302,10 @@ TEST(TableStore, RefusesDamagedImagesWithoutReadingOutOfBounds)
     const uint32_t ref = At32(image, bytesRef);
     ASSERT_GE(ref, 512u);
     const std::pair<QByteArray, QByteArray> unreadable[] = {
-        {with(image, bytesRef, 100), memo},                              // inside the memo header
-        {with(image, bytesRef, uint32_t(memo.size()) - 3), memo},        // length cut off
+        {with(image, bytesRef, 100), memo},                       // inside the memo header
+        {with(image, bytesRef, uint32_t(memo.size()) - 3), memo}, // length cut off
         {with(image, bytesRef, 0xFFFFFFF0), memo},
-        {image, with(memo, qsizetype(ref), 8)},                          // one byte more than is there
+        {image, with(memo, qsizetype(ref), 8)}, // one byte more than is there
         {image, with(memo, qsizetype(ref), 0xFFFFFFFF)},
     };
     for (const auto& [t, m] : unreadable) {

@@ -84,7 +84,8 @@ TEST_F(UnreadableSettings, EveryKindOfUnreadableFileCounts)
     const auto cases = std::vector<std::pair<const char*, std::function<void()>>>{
         {"folder", [&] { QDir().mkpath(path_); }},
         {"link to nothing", [&] { QFile::link(path_ + QStringLiteral(".gone"), path_); }},
-        {"too large", [&] {
+        {"too large",
+         [&] {
              QFile file(path_);
              file.open(QIODevice::WriteOnly);
              file.resize(qint64(64) << 20);

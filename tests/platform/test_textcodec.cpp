@@ -4,7 +4,10 @@
 
 TEST(TextCodec, CountsGb18030Bytes)
 {
-    struct Case { const char16_t* text; int bytes; };
+    struct Case {
+        const char16_t* text;
+        int bytes;
+    };
     const Case cases[] = {{u"", 0}, {u"ab", 2}, {u"中文", 4}, {u"ab中文", 6}, {u"名片;[x]", 8}};
     for (const Case& c : cases)
         EXPECT_EQ(GbLength(QString::fromUtf16(c.text)), c.bytes) << QString::fromUtf16(c.text).toStdString();

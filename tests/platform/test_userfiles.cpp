@@ -25,14 +25,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
-    void Link(const QString& target, const QString& name) const
-    {
-        ASSERT_TRUE(QFile::link(target, Path(name)));
-    }
-    void Fifo(const QString& name) const
-    {
-        ASSERT_EQ(::mkfifo(QFile::encodeName(Path(name)).constData(), 0600), 0);
-    }
+    void Link(const QString& target, const QString& name) const { ASSERT_TRUE(QFile::link(target, Path(name))); }
+    void Fifo(const QString& name) const { ASSERT_EQ(::mkfifo(QFile::encodeName(Path(name)).constData(), 0600), 0); }
     void Sparse(const QString& name, qint64 size) const
     {
         QFile file(Path(name));
@@ -78,8 +72,8 @@ TEST_F(UserFiles, OnlyRegularFilesWithinTheLimitAreRead)
     const Case cases[] = {
         {"card.vtb", kProjectFileLimit, ReadRefusal::None, "card bytes"},
         {"link.vtb", kProjectFileLimit, ReadRefusal::None, "card bytes"},
-        {"card.vtb", 10, ReadRefusal::None, "card bytes"},      // exactly at the limit
-        {"card.vtb", 9, ReadRefusal::TooLarge, {}},             // one byte over
+        {"card.vtb", 10, ReadRefusal::None, "card bytes"}, // exactly at the limit
+        {"card.vtb", 9, ReadRefusal::TooLarge, {}},        // one byte over
         {"empty.vtb", 0, ReadRefusal::None, {}},
         {"pipe.vtb", kProjectFileLimit, ReadRefusal::NotRegular, {}},
         {"pipe", kProjectFileLimit, ReadRefusal::NotRegular, {}},
@@ -123,7 +117,8 @@ TEST_F(UserFiles, SavesGoThroughLinksToRegularFilesOnly)
 {
     Write(QStringLiteral("real.vtb"), "old card");
     Link(QStringLiteral("real.vtb"), QStringLiteral("link.vtb"));
-    EXPECT_EQ(SaveTarget(Path(QStringLiteral("link.vtb"))), QFileInfo(Path(QStringLiteral("real.vtb"))).canonicalFilePath());
+    EXPECT_EQ(SaveTarget(Path(QStringLiteral("link.vtb"))),
+              QFileInfo(Path(QStringLiteral("real.vtb"))).canonicalFilePath());
     EXPECT_EQ(SaveTarget(Path(QStringLiteral("new.vtb"))), Path(QStringLiteral("new.vtb")));
     ASSERT_TRUE(WriteFileAtomically(Path(QStringLiteral("link.vtb")), "new card"));
     EXPECT_EQ(TypeOf(QStringLiteral("link.vtb")), mode_t(S_IFLNK));
@@ -136,8 +131,9 @@ TEST_F(UserFiles, SavesGoThroughLinksToRegularFilesOnly)
     ASSERT_TRUE(WriteFileAtomically(Path(QStringLiteral("sub/up.vtb")), "third card"));
     EXPECT_EQ(Contents(Path(QStringLiteral("real.vtb"))), QByteArray("third card"));
     EXPECT_EQ(TypeOf(QStringLiteral("sub/up.vtb")), mode_t(S_IFLNK));
-    EXPECT_EQ(QDir(dir_->filePath(QStringLiteral("sub"))).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("up.vtb")});
+    EXPECT_EQ(
+        QDir(dir_->filePath(QStringLiteral("sub"))).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("up.vtb")});
 
     // Pipes, devices, folders and links to nothing stay what they are.
     Fifo(QStringLiteral("pipe"));
@@ -182,7 +178,9 @@ TEST_F(UserFiles, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile)
     ASSERT_GE(child, 0);
     if (child == 0) {
         IgnoreFileSizeSignal();
-        struct rlimit limit {1000, 1000};
+        struct rlimit limit {
+            1000, 1000
+        };
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             ::_exit(3);
         const bool wrote = WriteFileAtomically(path, QByteArray(3000, 'n'));

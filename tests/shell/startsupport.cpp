@@ -1,10 +1,10 @@
 #include "startsupport.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QAbstractButton>
-#include <QDialog>
 #include <QTest>
 
 void ShellTest::SetUp()

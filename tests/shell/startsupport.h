@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "platform/dialogs.h"
+#include "scopedhook.h"
 #include "shell/placeholders.h"
 #include "shell/startup.h"
-#include "scopedhook.h"
 #include "testsupport.h"
 
 class ShellTest : public StateTest {
@@ -21,8 +21,8 @@ protected:
     // Writes an empty file (parents created) below the folder.
     static void Touch(const QString& path);
 
-    QList<int> endedWith;    // exit codes the program would have ended with
-    QStringList opened;      // named windows and operations run, in order
+    QList<int> endedWith; // exit codes the program would have ended with
+    QStringList opened;   // named windows and operations run, in order
     QTemporaryDir scratch;
 
 private:

@@ -8,10 +8,10 @@
 #include "answers.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
-#include "shell/smalldialogs.h"
-#include "shell/state.h"
 #include "shell/cardwindowsurface.h"
 #include "shell/placeholders.h"
+#include "shell/smalldialogs.h"
+#include "shell/state.h"
 #include "startsupport.h"
 
 namespace {

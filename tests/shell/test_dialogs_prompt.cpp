@@ -7,11 +7,11 @@
 
 #include "answers.h"
 #include "document/paperproject.h"
-#include "shell/projectfiles.h"
 #include "document/state.h"
 #include "platform/files.h"
-#include "shell/startup.h"
+#include "shell/projectfiles.h"
 #include "shell/prompt.h"
+#include "shell/startup.h"
 #include "shell/state.h"
 #include "startsupport.h"
 

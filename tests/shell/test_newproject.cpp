@@ -9,23 +9,22 @@
 
 #include "answers.h"
 #include "document/paperproject.h"
-#include "shell/projectfiles.h"
 #include "document/state.h"
 #include "platform/files.h"
 #include "platform/programstate.h"
-#include <QApplication>
 #include "shell/folderlisting.h"
 #include "shell/newproject.h"
 #include "shell/pickers.h"
+#include "shell/projectfiles.h"
 #include "shell/state.h"
 #include "startsupport.h"
+#include <QApplication>
 
 namespace {
 
 class NewProjectTest : public ShellTest {
 protected:
-    template <class T>
-    static T* Child(QWidget& window, const char16_t* name)
+    template <class T> static T* Child(QWidget& window, const char16_t* name)
     {
         T* child = window.findChild<T*>(QString::fromUtf16(name));
         EXPECT_TRUE(child) << QString::fromUtf16(name).toStdString();
@@ -63,7 +62,8 @@ TEST_F(NewProjectTest, FolderListingsIgnoreCase)
     QDir(root).mkpath(QStringLiteral("alpha"));
     EXPECT_EQ(ListFilesWithExtension(root, QStringLiteral("vtb")),
               (QStringList{QStringLiteral("A.VTB"), QStringLiteral("b.vtb"), QStringLiteral("c.Vtb")}));
-    EXPECT_EQ(ListSubfolders(root), (QStringList{QStringLiteral("alpha"), QStringLiteral("sub"), QStringLiteral("Zeta")}));
+    EXPECT_EQ(ListSubfolders(root),
+              (QStringList{QStringLiteral("alpha"), QStringLiteral("sub"), QStringLiteral("Zeta")}));
     EXPECT_EQ(ListFilesMatching(root, QStringLiteral("*.TXT;*.vtbak")),
               (QStringList{QStringLiteral("notes.txt"), QStringLiteral("x.vtbak")}));
     EXPECT_TRUE(ListFilesWithExtension(root + QStringLiteral("/missing"), QStringLiteral("vtb")).isEmpty());

@@ -83,7 +83,8 @@ TEST_F(PictureSourceTest, ThirtyPicturesPageForwardAndBackExactlyOnePage)
     const struct {
         QAbstractButton* press;
         int first, last;
-    } steps[] = {{nullptr, 1, 24}, {next, 25, 30}, {next, 25, 30}, {previous, 1, 24}, {previous, 1, 24}, {next, 25, 30}};
+    } steps[] = {{nullptr, 1, 24},  {next, 25, 30},    {next, 25, 30},
+                 {previous, 1, 24}, {previous, 1, 24}, {next, 25, 30}};
     for (const auto& s : steps) {
         if (s.press)
             QTest::mouseClick(s.press, Qt::LeftButton);
@@ -180,8 +181,9 @@ TEST_F(PictureSourceTest, LibraryListsTheDrawnCategoriesAndReturnsPicturesByMode
         EXPECT_EQ(gLibraryCategoryButtons[2]->geometry(), QRect(200, 0, 100, 67));
         const QString folder = ProgramPath(QStringLiteral("pic/图标/"));
         EXPECT_EQ(gLibraryFolder, folder);
-        EXPECT_EQ(gLibraryFiles, (QStringList{folder + QStringLiteral("地址.bmp"), folder + QStringLiteral("网址.jpg"),
-                                              folder + QStringLiteral("电话.png"), folder + QStringLiteral("邮件.png")}));
+        EXPECT_EQ(gLibraryFiles,
+                  (QStringList{folder + QStringLiteral("地址.bmp"), folder + QStringLiteral("网址.jpg"),
+                               folder + QStringLiteral("电话.png"), folder + QStringLiteral("邮件.png")}));
         EXPECT_EQ(gLibraryThumbs.size(), 18);
         EXPECT_EQ(gLibraryThumbs[17]->pos(), QPoint(32 + 128 * 5, 176 + 128 * 2));
         QTest::mouseClick(gLibraryThumbs[2], Qt::LeftButton);
@@ -245,9 +247,8 @@ TEST(PicturePaging, StepsKeepTheShownPagesStart)
         bool next;
         PageStep expected;
     } cases[] = {
-        {30, 0, 0, true, {true, 0, 24}},    {30, 24, 0, true, {true, 24, 30}},
-        {30, 30, 24, true, {false, 24, 30}}, {30, 30, 24, false, {true, 0, 24}},
-        {30, 24, 0, false, {false, 0, 24}}, {0, 0, 0, true, {false, 0, 0}},
+        {30, 0, 0, true, {true, 0, 24}},    {30, 24, 0, true, {true, 24, 30}},  {30, 30, 24, true, {false, 24, 30}},
+        {30, 30, 24, false, {true, 0, 24}}, {30, 24, 0, false, {false, 0, 24}}, {0, 0, 0, true, {false, 0, 0}},
     };
     for (const auto& c : cases) {
         const PageStep step = c.next ? NextPageStep(c.count, 24, c.position, c.pageStart)

@@ -88,7 +88,10 @@ TEST_F(ProjectFiles, SaveAsksNameAndFolderAndWritesTheCard)
 TEST_F(ProjectFiles, PreviewShowsTheWholeCard)
 {
     gCardSize = kCardSize55x90;
-    const struct { ElementVector card; QRgb expected; } cases[] = {
+    const struct {
+        ElementVector card;
+        QRgb expected;
+    } cases[] = {
         {{}, qRgb(255, 255, 255)},
         {{[] {
              CardElement red;
@@ -175,8 +178,8 @@ TEST_F(ProjectFiles, NamesWithLineBreaksOrControlCharactersAreRefusedWhereTheyAr
         answers.Answer(true, QStringLiteral("名片"));
         answers.Answer(true, dir->path());
         SavePaperProject();
-        EXPECT_EQ(answers.messages(), (QStringList{QStringLiteral("文件名不能包含 / \\ 或 .."),
-                                                   QStringLiteral("恭喜,保存成功")}))
+        EXPECT_EQ(answers.messages(),
+                  (QStringList{QStringLiteral("文件名不能包含 / \\ 或 .."), QStringLiteral("恭喜,保存成功")}))
             << typed.toStdString();
         EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("名片.vtb")});
         ASSERT_TRUE(QFile::remove(PathOf(QStringLiteral("名片.vtb"))));
@@ -261,9 +264,9 @@ TEST_F(ProjectFiles, OldFilesGetTheirPicturesPreparedWhenLoaded)
     card.back().Opacity = 100;
     const TableStore table = TableWith(old, card);
     const QString path = PathOf(QStringLiteral("old.vtb"));
-    ASSERT_TRUE(WriteFileAtomically(
-        path, EncipherProject(ContainerOf(table.TableBytes(), table.MemoBytes(), "9.0*5.5cm"),
-                              kPaperProjectAlgorithm)));
+    ASSERT_TRUE(
+        WriteFileAtomically(path, EncipherProject(ContainerOf(table.TableBytes(), table.MemoBytes(), "9.0*5.5cm"),
+                                                  kPaperProjectAlgorithm)));
     ASSERT_TRUE(LoadPaperProject(path));
     // The 20 x 10 picture at half opacity, turned a quarter: 40 x 20 with
     // transparent margins and half-transparent red in the middle.
@@ -284,9 +287,8 @@ TEST_F(ProjectFiles, RefusedFilesShowAMessageAndKeepTheOpenCard)
     const QByteArray electronic =
         EncipherProject(BuildPaperProjectContainer(EveryKindCard(), kCardSize90x55, {}), kElectronicProjectAlgorithm);
     const std::pair<const char*, QByteArray> files[] = {
-        {"empty", QByteArray()},       {"truncated", good.left(good.size() - 7)},
-        {"flipped", flipped},          {"electronic", electronic},
-        {"random", QByteArray(3000, '\x5A')},
+        {"empty", QByteArray()},    {"truncated", good.left(good.size() - 7)}, {"flipped", flipped},
+        {"electronic", electronic}, {"random", QByteArray(3000, '\x5A')},
     };
     ElementVector open = {EveryKindCard().front()};
     for (const auto& [name, bytes] : files) {
@@ -305,4 +307,3 @@ TEST_F(ProjectFiles, RefusedFilesShowAMessageAndKeepTheOpenCard)
     EXPECT_EQ(answers.messages(), QStringList{kDamagedProjectMessage});
     EXPECT_TRUE(canvas.painted.empty());
 }
-

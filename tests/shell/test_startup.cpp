@@ -9,8 +9,8 @@
 
 #include "answers.h"
 #include "platform/desktop.h"
-#include "platform/settings.h"
 #include "platform/programstate.h"
+#include "platform/settings.h"
 #include "shell/modechooser.h"
 #include "shell/newproject.h"
 #include "shell/picturesources.h"

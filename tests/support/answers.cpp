@@ -7,26 +7,26 @@
 ScriptedAnswers::ScriptedAnswers()
     : askHook_(AskResponderHook(),
                [this](const AskRequest& request) {
-        asked.append(request);
-        if (request.kind == AskKind::Message)
-            return AskAnswer{true, {}};
-        if (answers_.empty()) {
-            ADD_FAILURE() << "unexpected question: " << request.text.toStdString();
-            return AskAnswer{};
-        }
-        AskAnswer answer = answers_.front();
-        answers_.pop_front();
-        return answer;
-    }),
+                   asked.append(request);
+                   if (request.kind == AskKind::Message)
+                       return AskAnswer{true, {}};
+                   if (answers_.empty()) {
+                       ADD_FAILURE() << "unexpected question: " << request.text.toStdString();
+                       return AskAnswer{};
+                   }
+                   AskAnswer answer = answers_.front();
+                   answers_.pop_front();
+                   return answer;
+               }),
       modalHook_(ModalResponderHook(), [this](QDialog& dialog) {
-        if (modals_.empty()) {
-            ADD_FAILURE() << "unexpected modal window: " << dialog.objectName().toStdString();
-            return int(QDialog::Rejected);
-        }
-        ModalResponder handler = modals_.front();
-        modals_.pop_front();
-        return handler(dialog);
-    })
+          if (modals_.empty()) {
+              ADD_FAILURE() << "unexpected modal window: " << dialog.objectName().toStdString();
+              return int(QDialog::Rejected);
+          }
+          ModalResponder handler = modals_.front();
+          modals_.pop_front();
+          return handler(dialog);
+      })
 {
 }
 

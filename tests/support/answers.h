@@ -1,8 +1,8 @@
 #pragma once
 // Answers the program's modal questions in tests and records what was asked.
-// While an object lives (kept through program state resets), every AskYesNo/ShowMessage/AskText/AskFolder/... call takes
-// the next queued answer (a Message needs none) and RunModal hands the dialog to the
-// queued modal handler. Unanswered questions fail the test and answer "cancel".
+// While an object lives (kept through program state resets), every AskYesNo/ShowMessage/AskText/AskFolder/... call
+// takes the next queued answer (a Message needs none) and RunModal hands the dialog to the queued modal handler.
+// Unanswered questions fail the test and answer "cancel".
 #include <QList>
 #include <deque>
 

@@ -83,7 +83,7 @@ inline QByteArray ContainerOf(const QByteArray& table, const QByteArray& memo, c
 // table) holding the rows a real paper file of card holds, cut to the list and
 // changed by alter.
 inline TableStore TableWith(const std::vector<TableField>& fields, const ElementVector& card,
-                     const std::function<void(std::vector<TableValue>&)>& alter = {})
+                            const std::function<void(std::vector<TableValue>&)>& alter = {})
 {
     TableStore table(fields);
     const QByteArray file = BuildPaperProjectContainer(card, kCardSize90x55, {});

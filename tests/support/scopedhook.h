@@ -9,10 +9,7 @@
 
 template <class Fn> class ScopedHook {
 public:
-    ScopedHook(InstalledHook<Fn>& hook, Fn fn) : hook_(hook), previous_(hook.Install(std::move(fn)))
-    {
-        hook_.Hold();
-    }
+    ScopedHook(InstalledHook<Fn>& hook, Fn fn) : hook_(hook), previous_(hook.Install(std::move(fn))) { hook_.Hold(); }
     ~ScopedHook()
     {
         hook_.Release();

@@ -13,7 +13,6 @@
 
 #include "ecard/designer/actionlist.h"
 #include "ecard/designer/designerstate.h"
-#include "shell/windownames.h"
 #include "ecard/designer/packedlist.h"
 #include "ecard/designer/tokenfield.h"
 #include "platform/desktop.h"
@@ -23,6 +22,7 @@
 #include "platform/textcodec.h"
 #include "shell/placeholders.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 QString gActionKind;
 
@@ -226,7 +226,8 @@ void ActionEditorDialog::BuildPages()
     QWidget* folder = page(QStringLiteral("打开文件夹"));
     Caption(QStringLiteral("文件位置:"), {10, 44, 76, 20}, folder);
     folder_ = PlainField("编辑框9", {90, 44, 162, 20}, folder);
-    auto* pickFolder = MakeCommandButton(QStringLiteral("按钮2"), QStringLiteral("选择文件夹"), {258, 42, 80, 24}, folder);
+    auto* pickFolder =
+        MakeCommandButton(QStringLiteral("按钮2"), QStringLiteral("选择文件夹"), {258, 42, 80, 24}, folder);
 
     QWidget* submit = page(QStringLiteral("网络提交数据"));
     Caption(QStringLiteral("操作类型:"), {10, 10, 76, 20}, submit);
@@ -329,73 +330,58 @@ void ActionEditorDialog::LoadStoredEntry()
     // A damaged entry may lack fields: those load empty.
     const auto parameter = [&fields](int n) { return n < fields.size() ? fields[n] : QString(); };
     switch (ActionKind(ActionKindFromName(gActionKind))) {
-    case ActionKind::SendMail:
-        Fill(mailTo_, parameter(1));
-        Fill(mailSubject_, parameter(2));
-        Fill(mailBody_->Widget(), parameter(3));
-        break;
-    case ActionKind::Delay:
-        Fill(delay_, parameter(1));
-        break;
-    case ActionKind::MessageBox:
-        Fill(boxTitle_, parameter(1));
-        Fill(boxText_->Widget(), parameter(2));
-        break;
-    case ActionKind::OpenFile:
-        Fill(file_, parameter(1));
-        Fill(fileArguments_, parameter(2));
-        break;
-    case ActionKind::OpenFolder:
-        Fill(folder_, parameter(1));
-        break;
-    case ActionKind::SubmitData:
-        SelectEqual(method_, parameter(1));
-        Fill(submitUrl_, parameter(2));
-        if (!parameter(3).isEmpty()) {
-            submitData_->show();
-            submitDataLabel_->show();
-            Fill(submitData_, parameter(3));
-        }
-        break;
-    case ActionKind::BrowseWeb:
-        SelectEqual(browser_, parameter(1));
-        Fill(browseUrl_, parameter(2));
-        break;
-    case ActionKind::PlayMedia:
-        SelectEqual(media_, parameter(1));
-        Fill(mediaFile_, parameter(2));
-        break;
-    case ActionKind::JumpToPage:
-        SelectEqual(page_, parameter(1));
-        break;
-    default:
-        break;
+        case ActionKind::SendMail:
+            Fill(mailTo_, parameter(1));
+            Fill(mailSubject_, parameter(2));
+            Fill(mailBody_->Widget(), parameter(3));
+            break;
+        case ActionKind::Delay: Fill(delay_, parameter(1)); break;
+        case ActionKind::MessageBox:
+            Fill(boxTitle_, parameter(1));
+            Fill(boxText_->Widget(), parameter(2));
+            break;
+        case ActionKind::OpenFile:
+            Fill(file_, parameter(1));
+            Fill(fileArguments_, parameter(2));
+            break;
+        case ActionKind::OpenFolder: Fill(folder_, parameter(1)); break;
+        case ActionKind::SubmitData:
+            SelectEqual(method_, parameter(1));
+            Fill(submitUrl_, parameter(2));
+            if (!parameter(3).isEmpty()) {
+                submitData_->show();
+                submitDataLabel_->show();
+                Fill(submitData_, parameter(3));
+            }
+            break;
+        case ActionKind::BrowseWeb:
+            SelectEqual(browser_, parameter(1));
+            Fill(browseUrl_, parameter(2));
+            break;
+        case ActionKind::PlayMedia:
+            SelectEqual(media_, parameter(1));
+            Fill(mediaFile_, parameter(2));
+            break;
+        case ActionKind::JumpToPage: SelectEqual(page_, parameter(1)); break;
+        default: break;
     }
 }
 
 QStringList ActionEditorDialog::Parameters() const
 {
     switch (ActionKind(ActionKindFromName(gActionKind))) {
-    case ActionKind::SendMail:
-        return {Content(mailTo_), Content(mailSubject_), mailBody_->Text()};
-    case ActionKind::Delay:
-        return {delay_->text()};
-    case ActionKind::MessageBox:
-        return {Content(boxTitle_), boxText_->Text()};
-    case ActionKind::OpenFile:
-        return {file_->text(), fileArguments_->text()};
-    case ActionKind::OpenFolder:
-        return {folder_->text()};
-    case ActionKind::SubmitData:
-        return {method_->currentText(), Content(submitUrl_), submitData_->isHidden() ? QString() : Content(submitData_)};
-    case ActionKind::BrowseWeb:
-        return {browser_->currentText(), Content(browseUrl_)};
-    case ActionKind::PlayMedia:
-        return {media_->currentText(), mediaFile_->text()};
-    case ActionKind::JumpToPage:
-        return {page_->currentText()};
-    default:
-        return {};
+        case ActionKind::SendMail: return {Content(mailTo_), Content(mailSubject_), mailBody_->Text()};
+        case ActionKind::Delay: return {delay_->text()};
+        case ActionKind::MessageBox: return {Content(boxTitle_), boxText_->Text()};
+        case ActionKind::OpenFile: return {file_->text(), fileArguments_->text()};
+        case ActionKind::OpenFolder: return {folder_->text()};
+        case ActionKind::SubmitData:
+            return {method_->currentText(), Content(submitUrl_),
+                    submitData_->isHidden() ? QString() : Content(submitData_)};
+        case ActionKind::BrowseWeb: return {browser_->currentText(), Content(browseUrl_)};
+        case ActionKind::PlayMedia: return {media_->currentText(), mediaFile_->text()};
+        case ActionKind::JumpToPage: return {page_->currentText()};
+        default: return {};
     }
 }
 

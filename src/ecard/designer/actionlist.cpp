@@ -24,11 +24,11 @@ struct KindInfo {
     int parameters;
 };
 constexpr KindInfo kKinds[kActionKindCount] = {
-    {"发送邮件", 3}, {"退出程序", 0}, {"延时操作", 1}, {"弹出信息框", 2}, {"打开文件", 2},
+    {"发送邮件", 3},   {"退出程序", 0},     {"延时操作", 1}, {"弹出信息框", 2}, {"打开文件", 2},
     {"打开文件夹", 1}, {"网络提交数据", 3}, {"浏览网页", 2}, {"多媒体播放", 2}, {"页面跳转", 1},
 };
 
-QPointer<QListWidget> gList;        // 列表框1
+QPointer<QListWidget> gList;          // 列表框1
 QPointer<QAbstractButton> gAddButton; // 按钮1
 
 int SelectedRow()
@@ -287,8 +287,8 @@ QGroupBox* BuildEventListGroup(QWidget* page)
         {"按钮3", "删除", 92, &DeleteAction},
     };
     for (const Command& c : commands) {
-        QPushButton* button = MakeCommandButton(QString::fromUtf8(c.name), QString::fromUtf8(c.caption),
-                                                {c.left, 155, 40, 24}, group);
+        QPushButton* button =
+            MakeCommandButton(QString::fromUtf8(c.name), QString::fromUtf8(c.caption), {c.left, 155, 40, 24}, group);
         QObject::connect(button, &QPushButton::clicked, group, c.run);
         if (c.run == &BeginAddAction) {
             button->setProperty(kTagProperty, QString());

@@ -22,7 +22,16 @@ class QWidget;
 
 // The ten kinds in palette order; the number is the palette tag.
 enum class ActionKind {
-    SendMail = 1, ExitProgram, Delay, MessageBox, OpenFile, OpenFolder, SubmitData, BrowseWeb, PlayMedia, JumpToPage
+    SendMail = 1,
+    ExitProgram,
+    Delay,
+    MessageBox,
+    OpenFile,
+    OpenFolder,
+    SubmitData,
+    BrowseWeb,
+    PlayMedia,
+    JumpToPage
 };
 inline constexpr int kActionKindCount = 10;
 

@@ -49,57 +49,56 @@ QImage DrawActionIcon(int tag, int side)
     p.setPen(QPen(ink, 2));
     p.setBrush(paper);
     switch (ActionKind(tag)) {
-    case ActionKind::SendMail:
-        p.drawRect(QRectF(3, 8, 26, 17));
-        p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(16, 18), QPointF(29, 8)}));
-        break;
-    case ActionKind::ExitProgram:
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(196, 48, 40), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(6, 7, 20, 20), 120 * 16, 300 * 16);
-        p.drawLine(QPointF(16, 4), QPointF(16, 16));
-        break;
-    case ActionKind::Delay:
-        p.drawEllipse(QRectF(4, 4, 24, 24));
-        p.drawLine(QPointF(16, 16), QPointF(16, 8));
-        p.setPen(QPen(accent, 2));
-        p.drawLine(QPointF(16, 16), QPointF(22, 19));
-        break;
-    case ActionKind::MessageBox:
-        p.drawRoundedRect(QRectF(3, 5, 26, 18), 3, 3);
-        p.drawPolyline(QPolygonF({QPointF(9, 23), QPointF(8, 29), QPointF(15, 23)}));
-        p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(16, 9), QPointF(16, 15));
-        p.drawPoint(QPointF(16, 19));
-        break;
-    case ActionKind::OpenFile:
-        p.drawPolygon(QPolygonF({QPointF(7, 3), QPointF(20, 3), QPointF(26, 9), QPointF(26, 29), QPointF(7, 29)}));
-        p.setPen(QPen(accent, 2));
-        for (int y : {13, 18, 23})
-            p.drawLine(QPointF(11, y), QPointF(22, y));
-        break;
-    case ActionKind::OpenFolder:
-        p.setBrush(QColor(246, 200, 90));
-        p.drawPolygon(QPolygonF({QPointF(3, 8), QPointF(12, 8), QPointF(15, 11), QPointF(29, 11), QPointF(29, 26),
-                                 QPointF(3, 26)}));
-        break;
-    case ActionKind::SubmitData:
-        p.drawEllipse(QRectF(4, 4, 24, 24));
-        p.drawLine(QPointF(4, 16), QPointF(28, 16));
-        p.drawEllipse(QRectF(11, 4, 10, 24));
-        p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(25, 29), QPointF(25, 19));
-        p.drawPolyline(QPolygonF({QPointF(21, 23), QPointF(25, 19), QPointF(29, 23)}));
-        break;
-    case ActionKind::JumpToPage:
-        p.drawRect(QRectF(4, 4, 16, 22));
-        p.drawRect(QRectF(12, 8, 16, 22));
-        p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(15, 19), QPointF(25, 19));
-        p.drawPolyline(QPolygonF({QPointF(21, 15), QPointF(25, 19), QPointF(21, 23)}));
-        break;
-    default:
-        break;
+        case ActionKind::SendMail:
+            p.drawRect(QRectF(3, 8, 26, 17));
+            p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(16, 18), QPointF(29, 8)}));
+            break;
+        case ActionKind::ExitProgram:
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor(196, 48, 40), 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(QRectF(6, 7, 20, 20), 120 * 16, 300 * 16);
+            p.drawLine(QPointF(16, 4), QPointF(16, 16));
+            break;
+        case ActionKind::Delay:
+            p.drawEllipse(QRectF(4, 4, 24, 24));
+            p.drawLine(QPointF(16, 16), QPointF(16, 8));
+            p.setPen(QPen(accent, 2));
+            p.drawLine(QPointF(16, 16), QPointF(22, 19));
+            break;
+        case ActionKind::MessageBox:
+            p.drawRoundedRect(QRectF(3, 5, 26, 18), 3, 3);
+            p.drawPolyline(QPolygonF({QPointF(9, 23), QPointF(8, 29), QPointF(15, 23)}));
+            p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(16, 9), QPointF(16, 15));
+            p.drawPoint(QPointF(16, 19));
+            break;
+        case ActionKind::OpenFile:
+            p.drawPolygon(QPolygonF({QPointF(7, 3), QPointF(20, 3), QPointF(26, 9), QPointF(26, 29), QPointF(7, 29)}));
+            p.setPen(QPen(accent, 2));
+            for (int y : {13, 18, 23})
+                p.drawLine(QPointF(11, y), QPointF(22, y));
+            break;
+        case ActionKind::OpenFolder:
+            p.setBrush(QColor(246, 200, 90));
+            p.drawPolygon(QPolygonF(
+                {QPointF(3, 8), QPointF(12, 8), QPointF(15, 11), QPointF(29, 11), QPointF(29, 26), QPointF(3, 26)}));
+            break;
+        case ActionKind::SubmitData:
+            p.drawEllipse(QRectF(4, 4, 24, 24));
+            p.drawLine(QPointF(4, 16), QPointF(28, 16));
+            p.drawEllipse(QRectF(11, 4, 10, 24));
+            p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(25, 29), QPointF(25, 19));
+            p.drawPolyline(QPolygonF({QPointF(21, 23), QPointF(25, 19), QPointF(29, 23)}));
+            break;
+        case ActionKind::JumpToPage:
+            p.drawRect(QRectF(4, 4, 16, 22));
+            p.drawRect(QRectF(12, 8, 16, 22));
+            p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(15, 19), QPointF(25, 19));
+            p.drawPolyline(QPolygonF({QPointF(21, 15), QPointF(25, 19), QPointF(21, 23)}));
+            break;
+        default: break;
     }
     return picture;
 }
@@ -107,14 +106,13 @@ QImage DrawActionIcon(int tag, int side)
 QImage IconOfTag(int tag)
 {
     switch (ActionKind(tag)) {
-    case ActionKind::BrowseWeb:
-        return ImageFromBytes(RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(DesignerIcon::Browser, 48), "PNG")));
-    case ActionKind::PlayMedia:
-        return ImageFromBytes(RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(DesignerIcon::Media, 48), "PNG")));
-    case ActionKind::JumpToPage:
-        return ImageFromBytes(RenderPaletteIcon(ImageToBytes(DrawActionIcon(tag, 48), "PNG")));
-    default:
-        return DrawActionIcon(tag, kIconSide);
+        case ActionKind::BrowseWeb:
+            return ImageFromBytes(RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(DesignerIcon::Browser, 48), "PNG")));
+        case ActionKind::PlayMedia:
+            return ImageFromBytes(RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(DesignerIcon::Media, 48), "PNG")));
+        case ActionKind::JumpToPage:
+            return ImageFromBytes(RenderPaletteIcon(ImageToBytes(DrawActionIcon(tag, 48), "PNG")));
+        default: return DrawActionIcon(tag, kIconSide);
     }
 }
 
@@ -213,8 +211,7 @@ QByteArray RenderPaletteIcon(const QByteArray& picture)
     return ImageToBytes(board, "PNG");
 }
 
-ActionPaletteWindow::ActionPaletteWindow(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)
+ActionPaletteWindow::ActionPaletteWindow(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("ActionPaletteWindow"));
     setFixedSize(201, 201);

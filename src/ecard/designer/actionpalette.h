@@ -48,9 +48,9 @@ private:
     QAbstractButton* componentTab_ = nullptr; // 图形按钮2
     QWidget* viewport_ = nullptr;
     QWidget* content_ = nullptr;
-    QWidget* template_ = nullptr;             // 超级按钮2
-    QTimer* upTimer_ = nullptr;               // 时钟1
-    QTimer* downTimer_ = nullptr;             // 时钟2
+    QWidget* template_ = nullptr; // 超级按钮2
+    QTimer* upTimer_ = nullptr;   // 时钟1
+    QTimer* downTimer_ = nullptr; // 时钟2
 };
 
 // Creates the palette (once per designer) and shows it at the anchor's lower right

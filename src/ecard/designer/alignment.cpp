@@ -11,13 +11,13 @@ QPoint AlignedPosition(AlignmentMode mode, const QRect& c, QSize window)
 {
     QPoint p = c.topLeft();
     switch (mode) {
-    case AlignmentMode::Left: p.setX(0); break;
-    case AlignmentMode::Right: p.setX(window.width() - c.width()); break;
-    case AlignmentMode::Top: p.setY(0); break;
-    case AlignmentMode::Bottom: p.setY(window.height() - c.height()); break;
-    // Integer division cuts toward zero.
-    case AlignmentMode::HorizontalCentre: p.setX((window.width() - c.width()) / 2); break;
-    case AlignmentMode::VerticalCentre: p.setY((window.height() - c.height()) / 2); break;
+        case AlignmentMode::Left: p.setX(0); break;
+        case AlignmentMode::Right: p.setX(window.width() - c.width()); break;
+        case AlignmentMode::Top: p.setY(0); break;
+        case AlignmentMode::Bottom: p.setY(window.height() - c.height()); break;
+        // Integer division cuts toward zero.
+        case AlignmentMode::HorizontalCentre: p.setX((window.width() - c.width()) / 2); break;
+        case AlignmentMode::VerticalCentre: p.setY((window.height() - c.height()) / 2); break;
     }
     return p;
 }
@@ -25,8 +25,8 @@ QPoint AlignedPosition(AlignmentMode mode, const QRect& c, QSize window)
 void AlignSelectedComponent(int mode)
 {
     ECardDesignerWindow* designer = CurrentECardDesigner();
-    if (!designer || !designer->Surface() || gSelectedComponent == -1 || !ComponentAt(gSelectedComponent)
-        || mode < 1 || mode > 6)
+    if (!designer || !designer->Surface() || gSelectedComponent == -1 || !ComponentAt(gSelectedComponent) || mode < 1 ||
+        mode > 6)
         return;
     const QRect r = GetComponentRect(gSelectedComponent);
     const QPoint p = AlignedPosition(AlignmentMode(mode), r, designer->Surface()->OuterSize());

@@ -41,16 +41,16 @@ bool ComponentPropertiesDialog::FieldsInBounds()
 {
     const QLineEdit* size = nullptr;
     switch (PropertiesTab(CurrentTab())) {
-    case PropertiesTab::GraphicButton: size = faceSize_; break;
-    case PropertiesTab::Hyperlink: size = linkSize_; break;
-    case PropertiesTab::Button: size = buttonSize_; break;
-    case PropertiesTab::ShapeBox:
-        if (!InBounds(lineWidth_, 0, kLineWidthMax)) {
-            ShowMessage(QStringLiteral("线条宽度应在0到100之间"), QStringLiteral("提示"), this);
-            return false;
-        }
-        return true;
-    default: return true;
+        case PropertiesTab::GraphicButton: size = faceSize_; break;
+        case PropertiesTab::Hyperlink: size = linkSize_; break;
+        case PropertiesTab::Button: size = buttonSize_; break;
+        case PropertiesTab::ShapeBox:
+            if (!InBounds(lineWidth_, 0, kLineWidthMax)) {
+                ShowMessage(QStringLiteral("线条宽度应在0到100之间"), QStringLiteral("提示"), this);
+                return false;
+            }
+            return true;
+        default: return true;
     }
     if (!InBounds(size, kFontSizeMin, kFontSizeMax)) {
         ShowMessage(QStringLiteral("文本大小应在1到500之间"), QStringLiteral("提示"), this);
@@ -77,102 +77,101 @@ void ComponentPropertiesDialog::CommitComponentProperties()
             return;
     }
     switch (PropertiesTab(tab)) {
-    case PropertiesTab::Browser:
-        control->SetTag(browserAddress_->text());
-        break;
-    case PropertiesTab::GraphicButton: {
-        auto* button = static_cast<GraphicButtonControl*>(control);
-        button->SetTag(faceTitle_->text());
-        const QByteArray normal = faces_[0]->property("picture").toByteArray();
-        button->SetPictures(normal, faces_[1]->property("picture").toByteArray(),
-                            faces_[2]->property("picture").toByteArray());
-        // Without faces the button keeps a plain face of the prototype's size.
-        const QSize size = normal.isEmpty() || boardSize_.isEmpty() ? QSize(80, 26) : boardSize_;
-        button->SetRect(QRect(button->pos(), size));
-        record.font.face = faceFont_->currentText();
-        record.normalFace = gButtonFaces[0];
-        record.hotFace = gButtonFaces[1];
-        record.pressedFace = gButtonFaces[2];
-        record.font.strikeout = faceStrikeout_->isChecked();
-        record.font.underline = faceUnderline_->isChecked();
-        QFont style;
-        if (ApplyFontStyleWord(faceStyle_->currentText(), style)) {
-            record.font.bold = style.bold();
-            record.font.italic = style.italic();
+        case PropertiesTab::Browser: control->SetTag(browserAddress_->text()); break;
+        case PropertiesTab::GraphicButton: {
+            auto* button = static_cast<GraphicButtonControl*>(control);
+            button->SetTag(faceTitle_->text());
+            const QByteArray normal = faces_[0]->property("picture").toByteArray();
+            button->SetPictures(normal, faces_[1]->property("picture").toByteArray(),
+                                faces_[2]->property("picture").toByteArray());
+            // Without faces the button keeps a plain face of the prototype's size.
+            const QSize size = normal.isEmpty() || boardSize_.isEmpty() ? QSize(80, 26) : boardSize_;
+            button->SetRect(QRect(button->pos(), size));
+            record.font.face = faceFont_->currentText();
+            record.normalFace = gButtonFaces[0];
+            record.hotFace = gButtonFaces[1];
+            record.pressedFace = gButtonFaces[2];
+            record.font.strikeout = faceStrikeout_->isChecked();
+            record.font.underline = faceUnderline_->isChecked();
+            QFont style;
+            if (ApplyFontStyleWord(faceStyle_->currentText(), style)) {
+                record.font.bold = style.bold();
+                record.font.italic = style.italic();
+            }
+            record.textColour = faceColour_->Colour();
+            record.font.size = FieldNumber(faceSize_);
+            break;
         }
-        record.textColour = faceColour_->Colour();
-        record.font.size = FieldNumber(faceSize_);
-        break;
-    }
-    case PropertiesTab::Hyperlink: {
-        auto* link = static_cast<HyperlinkControl*>(control);
-        link->SetTitle(linkTitle_->text());
-        link->SetTextColour(linkText_->Colour());
-        link->SetBackColour(linkBack_->Colour());
-        link->SetFontSize(FieldNumber(linkSize_));
-        if (webLink_->isChecked()) {
-            link->SetLinkKind(1);
-            link->SetUrl(url_->text());
-        } else {
-            link->SetLinkKind(0);
-            link->SetMailTarget(JoinMailTarget(
-                {recipient_->text(), subject_->text(), body_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))}));
+        case PropertiesTab::Hyperlink: {
+            auto* link = static_cast<HyperlinkControl*>(control);
+            link->SetTitle(linkTitle_->text());
+            link->SetTextColour(linkText_->Colour());
+            link->SetBackColour(linkBack_->Colour());
+            link->SetFontSize(FieldNumber(linkSize_));
+            if (webLink_->isChecked()) {
+                link->SetLinkKind(1);
+                link->SetUrl(url_->text());
+            } else {
+                link->SetLinkKind(0);
+                link->SetMailTarget(
+                    JoinMailTarget({recipient_->text(), subject_->text(),
+                                    body_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))}));
+            }
+            link->SetRect(QRect(link->pos(), QSize(80, 26)));
+            break;
         }
-        link->SetRect(QRect(link->pos(), QSize(80, 26)));
-        break;
-    }
-    case PropertiesTab::ShapeBox: {
-        auto* shape = static_cast<ShapeBoxControl*>(control);
-        if (!editMode_)
-            shape->SetRect(QRect(shape->pos(), QSize(120, 120)));
-        const ShapeBoxControl* chosen = nullptr;
-        for (int i = 0; i < 3; ++i) {
-            if (sampleRadios_[i]->isChecked())
-                chosen = samples_[i];
+        case PropertiesTab::ShapeBox: {
+            auto* shape = static_cast<ShapeBoxControl*>(control);
+            if (!editMode_)
+                shape->SetRect(QRect(shape->pos(), QSize(120, 120)));
+            const ShapeBoxControl* chosen = nullptr;
+            for (int i = 0; i < 3; ++i) {
+                if (sampleRadios_[i]->isChecked())
+                    chosen = samples_[i];
+            }
+            if (chosen) {
+                shape->SetFillColour(chosen->FillColour());
+                shape->SetLineColour(chosen->LineColour());
+                shape->SetLineEffect(chosen->LineEffect());
+                shape->SetLineWidth(chosen->LineWidth());
+                shape->SetLineStyle(chosen->LineStyle());
+                shape->SetShape(chosen->Shape());
+            }
+            break;
         }
-        if (chosen) {
-            shape->SetFillColour(chosen->FillColour());
-            shape->SetLineColour(chosen->LineColour());
-            shape->SetLineEffect(chosen->LineEffect());
-            shape->SetLineWidth(chosen->LineWidth());
-            shape->SetLineStyle(chosen->LineStyle());
-            shape->SetShape(chosen->Shape());
+        case PropertiesTab::Button: {
+            auto* button = static_cast<ButtonControl*>(control);
+            if (!editMode_)
+                button->SetRect(QRect(button->pos(), QSize(80, 60)));
+            button->SetCaption(buttonCaption_->text());
+            QFont font = button->font();
+            font.setFamily(buttonFont_->currentText());
+            font.setPointSize(FieldNumber(buttonSize_));
+            ApplyFontStyleWord(buttonStyle_->currentText(), font);
+            font.setStrikeOut(buttonStrikeout_->isChecked());
+            font.setUnderline(buttonUnderline_->isChecked());
+            button->setFont(font);
+            break;
         }
-        break;
-    }
-    case PropertiesTab::Button: {
-        auto* button = static_cast<ButtonControl*>(control);
-        if (!editMode_)
-            button->SetRect(QRect(button->pos(), QSize(80, 60)));
-        button->SetCaption(buttonCaption_->text());
-        QFont font = button->font();
-        font.setFamily(buttonFont_->currentText());
-        font.setPointSize(FieldNumber(buttonSize_));
-        ApplyFontStyleWord(buttonStyle_->currentText(), font);
-        font.setStrikeOut(buttonStrikeout_->isChecked());
-        font.setUnderline(buttonUnderline_->isChecked());
-        button->setFont(font);
-        break;
-    }
-    case PropertiesTab::EditBox: {
-        auto* edit = static_cast<EditBoxControl*>(control);
-        edit->SetReadOnly(true);
-        edit->SetMultiLine(!singleLine_->isChecked());
-        edit->SetContent(content_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
-        edit->SetRect(QRect(edit->pos(), content_->size()));
-        edit->SetScrollBars(content_->ScrollBars());
-        break;
-    }
-    case PropertiesTab::Media: {
-        auto* player = static_cast<MediaPlayerControl*>(control);
-        player->SetDisplayMode(fullPlayer_->isChecked() ? QStringLiteral("full")
-                               : miniPlayer_->isChecked() ? QStringLiteral("mini")
-                                                          : QStringLiteral("none"));
-        player->SetTag((autoplayOn_->isChecked() ? QStringLiteral("开启") : QStringLiteral("关闭"))
-                       + mediaFile_->property("tag").toString());
-        gDialogText.clear();
-        break;
-    }
+        case PropertiesTab::EditBox: {
+            auto* edit = static_cast<EditBoxControl*>(control);
+            edit->SetReadOnly(true);
+            edit->SetMultiLine(!singleLine_->isChecked());
+            edit->SetContent(content_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+            edit->SetRect(QRect(edit->pos(), content_->size()));
+            edit->SetScrollBars(content_->ScrollBars());
+            break;
+        }
+        case PropertiesTab::Media: {
+            auto* player = static_cast<MediaPlayerControl*>(control);
+            player->SetDisplayMode(fullPlayer_->isChecked()   ? QStringLiteral("full")
+                                   : miniPlayer_->isChecked() ? QStringLiteral("mini")
+                                                              : QStringLiteral("none"));
+            player->SetTag((autoplayOn_->isChecked() ? QStringLiteral("开启") : QStringLiteral("关闭")) +
+                           mediaFile_->property("tag").toString());
+            gDialogText.clear();
+            break;
+        }
     }
     gDialogBytes = CreatedMarker();
     accept();

@@ -48,8 +48,9 @@ void PaintCardWindowFrame(QPainter& p, QSize outer, const CardWindowLook& look)
     const QRect minimise = CardWindowMinimiseBox(outer, look);
     const QRect close = CardWindowCloseBox(outer, look);
     const int textRight = minimise.isValid() ? minimise.left() : close.isValid() ? close.left() : outer.width();
-    p.drawText(QRect(kCardFrameBorder + 6, kCardFrameBorder, qMax(0, textRight - kCardFrameBorder - 10), kCardFrameCaption),
-               Qt::AlignLeft | Qt::AlignVCenter, look.title);
+    p.drawText(
+        QRect(kCardFrameBorder + 6, kCardFrameBorder, qMax(0, textRight - kCardFrameBorder - 10), kCardFrameCaption),
+        Qt::AlignLeft | Qt::AlignVCenter, look.title);
     p.setRenderHint(QPainter::Antialiasing);
     for (const QRect& box : {minimise, close}) {
         if (!box.isValid())

@@ -9,20 +9,16 @@ namespace {
 struct KindInfo {
     const char* caption;
     const char* prototype;
-    int slot;          // position in gKindSelection
-    const char* tab;   // dialog tab
+    int slot;        // position in gKindSelection
+    const char* tab; // dialog tab
 };
 
 // Indexed by kind number - 1.
 const KindInfo kKinds[kKindCount] = {
-    {"图片", "图片框1", 4, ""},
-    {"文字", "透明标签1", 8, ""},
-    {"视频/音频", "播放器1", 3, "6"},
-    {"按钮", "按钮1", 9, "4"},
-    {"编辑框", "编辑框1", 1, "5"},
-    {"外形框", "外形框1", 7, "3"},
-    {"超链接", "超级链接框1", 6, "2"},
-    {"超文本浏览框", "超文本浏览框1", 5, "0"},
+    {"图片", "图片框1", 4, ""},        {"文字", "透明标签1", 8, ""},
+    {"视频/音频", "播放器1", 3, "6"},  {"按钮", "按钮1", 9, "4"},
+    {"编辑框", "编辑框1", 1, "5"},     {"外形框", "外形框1", 7, "3"},
+    {"超链接", "超级链接框1", 6, "2"}, {"超文本浏览框", "超文本浏览框1", 5, "0"},
     {"图形按钮", "图形按钮1", 2, "1"},
 };
 
@@ -171,8 +167,8 @@ void SetSelectionSlot(int n)
 
 bool ComponentRectInBounds(const QRect& r)
 {
-    return std::abs(r.left()) <= kPlaceBound && std::abs(r.top()) <= kPlaceBound && r.width() >= 0
-        && r.width() <= kSideBound && r.height() >= 0 && r.height() <= kSideBound;
+    return std::abs(r.left()) <= kPlaceBound && std::abs(r.top()) <= kPlaceBound && r.width() >= 0 &&
+           r.width() <= kSideBound && r.height() >= 0 && r.height() <= kSideBound;
 }
 
 QRect ClampComponentRect(const QRect& r)

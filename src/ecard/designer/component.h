@@ -17,9 +17,7 @@ class ComponentControl;
 // as null once the control is destroyed.
 using ControlRef = QPointer<QWidget>;
 
-enum class ComponentKind {
-    Picture = 1, Text, Media, Button, EditBox, ShapeBox, Hyperlink, Browser, GraphicButton
-};
+enum class ComponentKind { Picture = 1, Text, Media, Button, EditBox, ShapeBox, Hyperlink, Browser, GraphicButton };
 inline constexpr int kKindCount = 9;
 
 // Kind code "1".."9" of a kind, and back (0 for any other text).
@@ -54,13 +52,13 @@ struct FontSpec {
 struct CardComponent {
     QString name;
     int32_t serialId = 0;
-    QString kind;          // "1".."9"
-    int32_t page = 0;      // 1-based; -1 all pages; 0 not placed yet
-    bool visible = false;  // shown when the card runs
-    ControlRef control;    // the clone of the kind's prototype
-    FontSpec font;         // graphic button title font
+    QString kind;           // "1".."9"
+    int32_t page = 0;       // 1-based; -1 all pages; 0 not placed yet
+    bool visible = false;   // shown when the card runs
+    ControlRef control;     // the clone of the kind's prototype
+    FontSpec font;          // graphic button title font
     int32_t textColour = 0; // graphic button title colour, 0x00BBGGRR
-    QString actions;       // the packed action list
+    QString actions;        // the packed action list
     QByteArray normalFace, hotFace, pressedFace;
 
     // The component's control, null when the kind is unknown or the control is gone.

@@ -599,15 +599,15 @@ void GraphicButtonControl::paintEvent(QPaintEvent*)
 ComponentControl* MakeComponentControl(int kindNumber, QWidget* parent)
 {
     switch (kindNumber) {
-    case 1: return new PictureBoxControl(parent);
-    case 2: return new TextLabelControl(parent);
-    case 3: return new MediaPlayerControl(parent);
-    case 4: return new ButtonControl(parent);
-    case 5: return new EditBoxControl(parent);
-    case 6: return new ShapeBoxControl(parent);
-    case 7: return new HyperlinkControl(parent);
-    case 8: return new BrowserControl(parent);
-    case 9: return new GraphicButtonControl(parent);
-    default: return nullptr;
+        case 1: return new PictureBoxControl(parent);
+        case 2: return new TextLabelControl(parent);
+        case 3: return new MediaPlayerControl(parent);
+        case 4: return new ButtonControl(parent);
+        case 5: return new EditBoxControl(parent);
+        case 6: return new ShapeBoxControl(parent);
+        case 7: return new HyperlinkControl(parent);
+        case 8: return new BrowserControl(parent);
+        case 9: return new GraphicButtonControl(parent);
+        default: return nullptr;
     }
 }

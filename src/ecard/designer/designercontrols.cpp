@@ -41,8 +41,8 @@ GripHandle::GripHandle(int grip, const QString& objectName, ECardDesignerWindow*
 {
     setObjectName(objectName);
     resize(6, 6);
-    static const Qt::CursorShape kCursors[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
-                                                Qt::SizeHorCursor,   Qt::SizeHorCursor, Qt::SizeBDiagCursor,
+    static const Qt::CursorShape kCursors[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,  Qt::SizeBDiagCursor,
+                                                Qt::SizeHorCursor,   Qt::SizeHorCursor,  Qt::SizeBDiagCursor,
                                                 Qt::SizeVerCursor,   Qt::SizeFDiagCursor};
     setCursor(kCursors[grip]);
 }

@@ -24,183 +24,183 @@ void DrawIcon(QPainter& p, DesignerIcon icon, const QRectF& r)
     p.setBrush(Qt::NoBrush);
     QFont font = p.font();
     switch (icon) {
-    case DesignerIcon::Picture: {
-        p.setBrush(QColor(226, 238, 252));
-        p.drawRoundedRect(box(0.08, 0.16, 0.84, 0.68), s / 14, s / 14);
-        QPainterPath hills;
-        hills.moveTo(at(0.12, 0.8));
-        hills.lineTo(at(0.38, 0.46));
-        hills.lineTo(at(0.56, 0.66));
-        hills.lineTo(at(0.68, 0.54));
-        hills.lineTo(at(0.88, 0.8));
-        hills.closeSubpath();
-        p.setBrush(QColor(80, 160, 90));
-        p.drawPath(hills);
-        p.setBrush(QColor(245, 190, 40));
-        p.drawEllipse(at(0.72, 0.34), s * 0.07, s * 0.07);
-        break;
-    }
-    case DesignerIcon::Text:
-        font.setPixelSize(int(s * 0.7));
-        font.setBold(true);
-        p.setFont(font);
-        p.drawText(r, Qt::AlignCenter, QStringLiteral("A"));
-        p.drawLine(at(0.2, 0.9), at(0.8, 0.9));
-        break;
-    case DesignerIcon::Media: {
-        p.setBrush(QColor(40, 44, 56));
-        p.drawRoundedRect(box(0.06, 0.18, 0.88, 0.64), s / 12, s / 12);
-        QPainterPath play;
-        play.moveTo(at(0.42, 0.34));
-        play.lineTo(at(0.66, 0.5));
-        play.lineTo(at(0.42, 0.66));
-        play.closeSubpath();
-        p.fillPath(play, QColor(250, 250, 250));
-        break;
-    }
-    case DesignerIcon::Button: {
-        QLinearGradient g(at(0, 0.25), at(0, 0.75));
-        g.setColorAt(0, QColor(250, 252, 255));
-        g.setColorAt(1, QColor(188, 204, 230));
-        p.setBrush(g);
-        p.drawRoundedRect(box(0.06, 0.26, 0.88, 0.48), s / 8, s / 8);
-        font.setPixelSize(int(s * 0.22));
-        p.setFont(font);
-        p.drawText(box(0.06, 0.26, 0.88, 0.48), Qt::AlignCenter, QStringLiteral("OK"));
-        break;
-    }
-    case DesignerIcon::EditBox:
-        p.setBrush(Qt::white);
-        p.drawRect(box(0.06, 0.3, 0.88, 0.4));
-        p.drawLine(at(0.2, 0.38), at(0.2, 0.62));
-        p.drawLine(at(0.15, 0.38), at(0.25, 0.38));
-        p.drawLine(at(0.15, 0.62), at(0.25, 0.62));
-        break;
-    case DesignerIcon::ShapeBox:
-        p.setBrush(QColor(190, 214, 246));
-        p.drawRect(box(0.08, 0.1, 0.5, 0.5));
-        p.setBrush(QColor(250, 200, 120));
-        p.drawEllipse(box(0.38, 0.4, 0.54, 0.5));
-        break;
-    case DesignerIcon::Hyperlink:
-        p.setPen(QPen(QColor(30, 90, 210), qMax(1.5, s / 11), Qt::SolidLine, Qt::RoundCap));
-        p.drawRoundedRect(box(0.06, 0.36, 0.48, 0.26), s * 0.13, s * 0.13);
-        p.drawRoundedRect(box(0.46, 0.36, 0.48, 0.26), s * 0.13, s * 0.13);
-        p.drawLine(at(0.1, 0.82), at(0.9, 0.82));
-        break;
-    case DesignerIcon::Browser: {
-        const QRectF globe = box(0.1, 0.1, 0.8, 0.8);
-        p.setBrush(QColor(210, 232, 255));
-        p.drawEllipse(globe);
-        p.drawEllipse(globe.adjusted(s * 0.22, 0, -s * 0.22, 0));
-        p.drawLine(at(0.1, 0.5), at(0.9, 0.5));
-        p.drawLine(at(0.5, 0.1), at(0.5, 0.9));
-        break;
-    }
-    case DesignerIcon::GraphicButton: {
-        QLinearGradient g(at(0, 0.2), at(0, 0.8));
-        g.setColorAt(0, QColor(255, 214, 120));
-        g.setColorAt(1, QColor(236, 140, 40));
-        p.setBrush(g);
-        p.drawEllipse(box(0.08, 0.2, 0.84, 0.6));
-        QPainterPath star;
-        for (int i = 0; i < 10; ++i) {
-            const double radius = (i % 2 ? 0.1 : 0.22) * s;
-            const double angle = -M_PI / 2 + i * M_PI / 5;
-            const QPointF point = at(0.5, 0.5) + QPointF(radius * std::cos(angle), radius * std::sin(angle));
-            if (i == 0)
-                star.moveTo(point);
-            else
-                star.lineTo(point);
+        case DesignerIcon::Picture: {
+            p.setBrush(QColor(226, 238, 252));
+            p.drawRoundedRect(box(0.08, 0.16, 0.84, 0.68), s / 14, s / 14);
+            QPainterPath hills;
+            hills.moveTo(at(0.12, 0.8));
+            hills.lineTo(at(0.38, 0.46));
+            hills.lineTo(at(0.56, 0.66));
+            hills.lineTo(at(0.68, 0.54));
+            hills.lineTo(at(0.88, 0.8));
+            hills.closeSubpath();
+            p.setBrush(QColor(80, 160, 90));
+            p.drawPath(hills);
+            p.setBrush(QColor(245, 190, 40));
+            p.drawEllipse(at(0.72, 0.34), s * 0.07, s * 0.07);
+            break;
         }
-        star.closeSubpath();
-        p.fillPath(star, Qt::white);
-        break;
-    }
-    case DesignerIcon::PaperMode:
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(box(0.12, 0.24, 0.76, 0.5), s / 16, s / 16);
-        p.drawLine(at(0.22, 0.4), at(0.55, 0.4));
-        p.drawLine(at(0.22, 0.52), at(0.7, 0.52));
-        p.drawLine(at(0.22, 0.62), at(0.6, 0.62));
-        break;
-    case DesignerIcon::Manual:
-        p.setBrush(QColor(236, 244, 255));
-        p.drawEllipse(box(0.12, 0.12, 0.76, 0.76));
-        font.setPixelSize(int(s * 0.5));
-        font.setBold(true);
-        p.setFont(font);
-        p.drawText(r, Qt::AlignCenter, QStringLiteral("?"));
-        break;
-    case DesignerIcon::Exit:
-        p.setPen(QPen(QColor(200, 60, 50), qMax(1.5, s / 10), Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(box(0.18, 0.2, 0.64, 0.64), 120 * 16, 300 * 16);
-        p.drawLine(at(0.5, 0.1), at(0.5, 0.48));
-        break;
-    case DesignerIcon::NewOrOpen: {
-        QPainterPath folder;
-        folder.moveTo(at(0.08, 0.3));
-        folder.lineTo(at(0.36, 0.3));
-        folder.lineTo(at(0.44, 0.38));
-        folder.lineTo(at(0.92, 0.38));
-        folder.lineTo(at(0.92, 0.82));
-        folder.lineTo(at(0.08, 0.82));
-        folder.closeSubpath();
-        p.setBrush(QColor(250, 212, 110));
-        p.drawPath(folder);
-        break;
-    }
-    case DesignerIcon::Save:
-        p.setBrush(QColor(90, 130, 200));
-        p.drawRoundedRect(box(0.14, 0.14, 0.72, 0.72), s / 16, s / 16);
-        p.setBrush(Qt::white);
-        p.drawRect(box(0.28, 0.14, 0.44, 0.26));
-        p.drawRect(box(0.26, 0.56, 0.48, 0.3));
-        break;
-    case DesignerIcon::Publish:
-        p.setBrush(QColor(250, 226, 150));
-        p.drawRect(box(0.1, 0.34, 0.8, 0.5));
-        p.drawLine(at(0.5, 0.1), at(0.5, 0.58));
-        p.drawLine(at(0.36, 0.24), at(0.5, 0.1));
-        p.drawLine(at(0.64, 0.24), at(0.5, 0.1));
-        break;
-    case DesignerIcon::TestRun: {
-        QPainterPath play;
-        play.moveTo(at(0.26, 0.16));
-        play.lineTo(at(0.84, 0.5));
-        play.lineTo(at(0.26, 0.84));
-        play.closeSubpath();
-        p.setBrush(QColor(70, 170, 90));
-        p.drawPath(play);
-        break;
-    }
-    case DesignerIcon::Output:
-        p.setBrush(QColor(226, 238, 252));
-        p.drawRoundedRect(box(0.1, 0.2, 0.56, 0.66), s / 16, s / 16);
-        p.drawLine(at(0.44, 0.52), at(0.9, 0.52));
-        p.drawLine(at(0.76, 0.38), at(0.9, 0.52));
-        p.drawLine(at(0.76, 0.66), at(0.9, 0.52));
-        break;
-    case DesignerIcon::ArrowLeft:
-    case DesignerIcon::ArrowRight: {
-        const bool left = icon == DesignerIcon::ArrowLeft;
-        QPainterPath arrow;
-        arrow.moveTo(at(left ? 0.7 : 0.3, 0.2));
-        arrow.lineTo(at(left ? 0.3 : 0.7, 0.5));
-        arrow.lineTo(at(left ? 0.7 : 0.3, 0.8));
-        arrow.closeSubpath();
-        p.setBrush(kInk);
-        p.drawPath(arrow);
-        break;
-    }
-    case DesignerIcon::AddPage:
-    case DesignerIcon::DeletePage:
-        p.setPen(QPen(icon == DesignerIcon::AddPage ? QColor(40, 140, 70) : QColor(200, 60, 50), qMax(2.0, s / 7),
-                      Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(at(0.22, 0.5), at(0.78, 0.5));
-        if (icon == DesignerIcon::AddPage)
-            p.drawLine(at(0.5, 0.22), at(0.5, 0.78));
-        break;
+        case DesignerIcon::Text:
+            font.setPixelSize(int(s * 0.7));
+            font.setBold(true);
+            p.setFont(font);
+            p.drawText(r, Qt::AlignCenter, QStringLiteral("A"));
+            p.drawLine(at(0.2, 0.9), at(0.8, 0.9));
+            break;
+        case DesignerIcon::Media: {
+            p.setBrush(QColor(40, 44, 56));
+            p.drawRoundedRect(box(0.06, 0.18, 0.88, 0.64), s / 12, s / 12);
+            QPainterPath play;
+            play.moveTo(at(0.42, 0.34));
+            play.lineTo(at(0.66, 0.5));
+            play.lineTo(at(0.42, 0.66));
+            play.closeSubpath();
+            p.fillPath(play, QColor(250, 250, 250));
+            break;
+        }
+        case DesignerIcon::Button: {
+            QLinearGradient g(at(0, 0.25), at(0, 0.75));
+            g.setColorAt(0, QColor(250, 252, 255));
+            g.setColorAt(1, QColor(188, 204, 230));
+            p.setBrush(g);
+            p.drawRoundedRect(box(0.06, 0.26, 0.88, 0.48), s / 8, s / 8);
+            font.setPixelSize(int(s * 0.22));
+            p.setFont(font);
+            p.drawText(box(0.06, 0.26, 0.88, 0.48), Qt::AlignCenter, QStringLiteral("OK"));
+            break;
+        }
+        case DesignerIcon::EditBox:
+            p.setBrush(Qt::white);
+            p.drawRect(box(0.06, 0.3, 0.88, 0.4));
+            p.drawLine(at(0.2, 0.38), at(0.2, 0.62));
+            p.drawLine(at(0.15, 0.38), at(0.25, 0.38));
+            p.drawLine(at(0.15, 0.62), at(0.25, 0.62));
+            break;
+        case DesignerIcon::ShapeBox:
+            p.setBrush(QColor(190, 214, 246));
+            p.drawRect(box(0.08, 0.1, 0.5, 0.5));
+            p.setBrush(QColor(250, 200, 120));
+            p.drawEllipse(box(0.38, 0.4, 0.54, 0.5));
+            break;
+        case DesignerIcon::Hyperlink:
+            p.setPen(QPen(QColor(30, 90, 210), qMax(1.5, s / 11), Qt::SolidLine, Qt::RoundCap));
+            p.drawRoundedRect(box(0.06, 0.36, 0.48, 0.26), s * 0.13, s * 0.13);
+            p.drawRoundedRect(box(0.46, 0.36, 0.48, 0.26), s * 0.13, s * 0.13);
+            p.drawLine(at(0.1, 0.82), at(0.9, 0.82));
+            break;
+        case DesignerIcon::Browser: {
+            const QRectF globe = box(0.1, 0.1, 0.8, 0.8);
+            p.setBrush(QColor(210, 232, 255));
+            p.drawEllipse(globe);
+            p.drawEllipse(globe.adjusted(s * 0.22, 0, -s * 0.22, 0));
+            p.drawLine(at(0.1, 0.5), at(0.9, 0.5));
+            p.drawLine(at(0.5, 0.1), at(0.5, 0.9));
+            break;
+        }
+        case DesignerIcon::GraphicButton: {
+            QLinearGradient g(at(0, 0.2), at(0, 0.8));
+            g.setColorAt(0, QColor(255, 214, 120));
+            g.setColorAt(1, QColor(236, 140, 40));
+            p.setBrush(g);
+            p.drawEllipse(box(0.08, 0.2, 0.84, 0.6));
+            QPainterPath star;
+            for (int i = 0; i < 10; ++i) {
+                const double radius = (i % 2 ? 0.1 : 0.22) * s;
+                const double angle = -M_PI / 2 + i * M_PI / 5;
+                const QPointF point = at(0.5, 0.5) + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+                if (i == 0)
+                    star.moveTo(point);
+                else
+                    star.lineTo(point);
+            }
+            star.closeSubpath();
+            p.fillPath(star, Qt::white);
+            break;
+        }
+        case DesignerIcon::PaperMode:
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(box(0.12, 0.24, 0.76, 0.5), s / 16, s / 16);
+            p.drawLine(at(0.22, 0.4), at(0.55, 0.4));
+            p.drawLine(at(0.22, 0.52), at(0.7, 0.52));
+            p.drawLine(at(0.22, 0.62), at(0.6, 0.62));
+            break;
+        case DesignerIcon::Manual:
+            p.setBrush(QColor(236, 244, 255));
+            p.drawEllipse(box(0.12, 0.12, 0.76, 0.76));
+            font.setPixelSize(int(s * 0.5));
+            font.setBold(true);
+            p.setFont(font);
+            p.drawText(r, Qt::AlignCenter, QStringLiteral("?"));
+            break;
+        case DesignerIcon::Exit:
+            p.setPen(QPen(QColor(200, 60, 50), qMax(1.5, s / 10), Qt::SolidLine, Qt::RoundCap));
+            p.drawArc(box(0.18, 0.2, 0.64, 0.64), 120 * 16, 300 * 16);
+            p.drawLine(at(0.5, 0.1), at(0.5, 0.48));
+            break;
+        case DesignerIcon::NewOrOpen: {
+            QPainterPath folder;
+            folder.moveTo(at(0.08, 0.3));
+            folder.lineTo(at(0.36, 0.3));
+            folder.lineTo(at(0.44, 0.38));
+            folder.lineTo(at(0.92, 0.38));
+            folder.lineTo(at(0.92, 0.82));
+            folder.lineTo(at(0.08, 0.82));
+            folder.closeSubpath();
+            p.setBrush(QColor(250, 212, 110));
+            p.drawPath(folder);
+            break;
+        }
+        case DesignerIcon::Save:
+            p.setBrush(QColor(90, 130, 200));
+            p.drawRoundedRect(box(0.14, 0.14, 0.72, 0.72), s / 16, s / 16);
+            p.setBrush(Qt::white);
+            p.drawRect(box(0.28, 0.14, 0.44, 0.26));
+            p.drawRect(box(0.26, 0.56, 0.48, 0.3));
+            break;
+        case DesignerIcon::Publish:
+            p.setBrush(QColor(250, 226, 150));
+            p.drawRect(box(0.1, 0.34, 0.8, 0.5));
+            p.drawLine(at(0.5, 0.1), at(0.5, 0.58));
+            p.drawLine(at(0.36, 0.24), at(0.5, 0.1));
+            p.drawLine(at(0.64, 0.24), at(0.5, 0.1));
+            break;
+        case DesignerIcon::TestRun: {
+            QPainterPath play;
+            play.moveTo(at(0.26, 0.16));
+            play.lineTo(at(0.84, 0.5));
+            play.lineTo(at(0.26, 0.84));
+            play.closeSubpath();
+            p.setBrush(QColor(70, 170, 90));
+            p.drawPath(play);
+            break;
+        }
+        case DesignerIcon::Output:
+            p.setBrush(QColor(226, 238, 252));
+            p.drawRoundedRect(box(0.1, 0.2, 0.56, 0.66), s / 16, s / 16);
+            p.drawLine(at(0.44, 0.52), at(0.9, 0.52));
+            p.drawLine(at(0.76, 0.38), at(0.9, 0.52));
+            p.drawLine(at(0.76, 0.66), at(0.9, 0.52));
+            break;
+        case DesignerIcon::ArrowLeft:
+        case DesignerIcon::ArrowRight: {
+            const bool left = icon == DesignerIcon::ArrowLeft;
+            QPainterPath arrow;
+            arrow.moveTo(at(left ? 0.7 : 0.3, 0.2));
+            arrow.lineTo(at(left ? 0.3 : 0.7, 0.5));
+            arrow.lineTo(at(left ? 0.7 : 0.3, 0.8));
+            arrow.closeSubpath();
+            p.setBrush(kInk);
+            p.drawPath(arrow);
+            break;
+        }
+        case DesignerIcon::AddPage:
+        case DesignerIcon::DeletePage:
+            p.setPen(QPen(icon == DesignerIcon::AddPage ? QColor(40, 140, 70) : QColor(200, 60, 50), qMax(2.0, s / 7),
+                          Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(at(0.22, 0.5), at(0.78, 0.5));
+            if (icon == DesignerIcon::AddPage)
+                p.drawLine(at(0.5, 0.22), at(0.5, 0.78));
+            break;
     }
     p.restore();
 }
@@ -290,7 +290,8 @@ QImage DrawDesignerButtonFace(QSize size, DesignerIcon icon, const QString& capt
     p.setFont(font);
     const int textHeight = caption.isEmpty() ? 0 : 16;
     const int side = qMax(8, qMin(size.width() - 12, size.height() - textHeight - 10));
-    const QRectF iconBox((size.width() - side) / 2.0 + shift, (size.height() - textHeight - side) / 2.0 + shift, side, side);
+    const QRectF iconBox((size.width() - side) / 2.0 + shift, (size.height() - textHeight - side) / 2.0 + shift, side,
+                         side);
     if (onDark) {
         // Icons on the banner sit on a light disc.
         p.setPen(Qt::NoPen);
@@ -308,6 +309,7 @@ QImage DrawDesignerButtonFace(QSize size, DesignerIcon icon, const QString& capt
 
 DesignerFaces DrawDesignerButtonFaces(QSize size, DesignerIcon icon, const QString& caption, bool onDark)
 {
-    return {DrawDesignerButtonFace(size, icon, caption, 0, onDark), DrawDesignerButtonFace(size, icon, caption, 1, onDark),
+    return {DrawDesignerButtonFace(size, icon, caption, 0, onDark),
+            DrawDesignerButtonFace(size, icon, caption, 1, onDark),
             DrawDesignerButtonFace(size, icon, caption, 2, onDark)};
 }

@@ -8,9 +8,27 @@
 
 enum class DesignerIcon {
     // Kind numbers 1..9 come first, in kind order.
-    Picture = 1, Text, Media, Button, EditBox, ShapeBox, Hyperlink, Browser, GraphicButton,
-    PaperMode, Manual, Exit, NewOrOpen, Save, Publish, TestRun, Output,
-    ArrowLeft, ArrowRight, AddPage, DeletePage
+    Picture = 1,
+    Text,
+    Media,
+    Button,
+    EditBox,
+    ShapeBox,
+    Hyperlink,
+    Browser,
+    GraphicButton,
+    PaperMode,
+    Manual,
+    Exit,
+    NewOrOpen,
+    Save,
+    Publish,
+    TestRun,
+    Output,
+    ArrowLeft,
+    ArrowRight,
+    AddPage,
+    DeletePage
 };
 
 // The designer window: a rounded body on magenta with a banner of bannerHeight.

@@ -20,26 +20,26 @@
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerpictures.h"
 #include "ecard/designer/designerstate.h"
-#include "shell/windownames.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "shell/newproject.h"
 #include "shell/cardwindowsurface.h"
+#include "shell/newproject.h"
 #include "shell/placeholders.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
+#include "shell/windownames.h"
 
 namespace {
 
 constexpr QSize kWindowSize(800, 600);
 constexpr int kBannerHeight = 72;
 constexpr QRect kCanvasFrame(193, 189, 585, 325); // 外形框1
-constexpr QRect kViewport(0, 0, 567, 284);         // 外形框2 in 外形框1
-constexpr QRect kKindFrame(216, 521, 536, 67);     // 外形框3
-constexpr QRect kKindPrototype(2, 0, 86, 67);      // 超级按钮13 in 外形框6
-constexpr QRect kPropertyTabs(16, 83, 168, 524);   // 选择夹2
+constexpr QRect kViewport(0, 0, 567, 284);        // 外形框2 in 外形框1
+constexpr QRect kKindFrame(216, 521, 536, 67);    // 外形框3
+constexpr QRect kKindPrototype(2, 0, 86, 67);     // 超级按钮13 in 外形框6
+constexpr QRect kPropertyTabs(16, 83, 168, 524);  // 选择夹2
 
 ECardDesignerWindow* gDesigner = nullptr;
 
@@ -76,8 +76,7 @@ ECardDesignerWindow* CurrentECardDesigner()
     return gDesigner;
 }
 
-ECardDesignerWindow::ECardDesignerWindow(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
+ECardDesignerWindow::ECardDesignerWindow(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(kECardDesignerWindow);
     setWindowTitle(DesignerTitle());
@@ -149,7 +148,11 @@ void ECardDesignerWindow::BuildBanner()
         void (ECardDesignerWindow::*run)();
     };
     const Command commands[] = {
-        {"超级按钮18", "制作纸质名片", DesignerIcon::PaperMode, {544, 13, 85, 64}, &ECardDesignerWindow::SwitchToPaperMode},
+        {"超级按钮18",
+         "制作纸质名片",
+         DesignerIcon::PaperMode,
+         {544, 13, 85, 64},
+         &ECardDesignerWindow::SwitchToPaperMode},
         {"超级按钮3", "说明书", DesignerIcon::Manual, {637, 13, 64, 64}, &ECardDesignerWindow::OpenManual},
         {"超级按钮2", "退出软件", DesignerIcon::Exit, {709, 13, 64, 64}, &ECardDesignerWindow::ConfirmExit},
     };
@@ -169,9 +172,16 @@ void ECardDesignerWindow::BuildCommandRow()
         void (ECardDesignerWindow::*run)();
     };
     const Command commands[] = {
-        {"超级按钮8", "新建或打开项目", DesignerIcon::NewOrOpen, {299, 87, 103, 67}, &ECardDesignerWindow::SwitchToNewProject},
+        {"超级按钮8",
+         "新建或打开项目",
+         DesignerIcon::NewOrOpen,
+         {299, 87, 103, 67},
+         &ECardDesignerWindow::SwitchToNewProject},
         {"超级按钮7", "保存为项目", DesignerIcon::Save, {403, 87, 103, 67}, &ECardDesignerWindow::SaveProject},
-        {"超级按钮24", "虚拟发布目录", DesignerIcon::Publish, {508, 87, 88, 67},
+        {"超级按钮24",
+         "虚拟发布目录",
+         DesignerIcon::Publish,
+         {508, 87, 88, 67},
          &ECardDesignerWindow::OpenPublishDirectoryManager},
         // The test run starts when the button is let go over it.
         {"超级按钮12", "测试运行", DesignerIcon::TestRun, {598, 87, 88, 67}, &ECardDesignerWindow::StartTestRun},
@@ -309,9 +319,9 @@ void ECardDesignerWindow::InitDesignerWindow()
     ResetDesignerLists();
     int x = 0;
     for (int i = 1; i <= kKindCount; ++i) {
-        auto* button = AddPictureButton(kindStrip_, "超级按钮13", KindCaption(i), i,
-                                        QRect(x, kKindPrototype.top(), kKindPrototype.width(), kKindPrototype.height()),
-                                        false);
+        auto* button =
+            AddPictureButton(kindStrip_, "超级按钮13", KindCaption(i), i,
+                             QRect(x, kKindPrototype.top(), kKindPrototype.width(), kKindPrototype.height()), false);
         const QString tag = QString::number(i);
         button->setProperty("tag", tag);
         button->show();

@@ -76,8 +76,7 @@ public:
     // --- Geometry fields ------------------------------------------------------------
     // Applies the texts to the selected component; false (nothing written) when a
     // value lies outside the bounds.
-    bool ApplyGeometryTexts(const QString& left, const QString& top, const QString& width,
-                            const QString& height);
+    bool ApplyGeometryTexts(const QString& left, const QString& top, const QString& width, const QString& height);
     void RefreshGeometryFields(int index);
     void ResetCanvasScroll();
     void ApplyTopField();
@@ -174,50 +173,50 @@ private:
 
     QImage background_;
     DesignSurfaceWindow* surface_ = nullptr;
-    QWidget* banner_ = nullptr;            // 透明标签3
-    QFrame* canvasFrame_ = nullptr;        // 外形框1
-    QFrame* viewport_ = nullptr;           // 外形框2
-    QFrame* holder_ = nullptr;             // 外形框7
-    QScrollBar* hScroll_ = nullptr;        // 横向滚动条1
-    QScrollBar* vScroll_ = nullptr;        // 纵向滚动条1
-    QFrame* kindFrame_ = nullptr;          // 外形框3
-    QFrame* kindStrip_ = nullptr;          // 外形框6
-    QAbstractButton* kindPrototype_ = nullptr; // 超级按钮13
-    QTimer* kindBackTimer_ = nullptr;      // 时钟1
-    QTimer* kindForwardTimer_ = nullptr;   // 时钟2
-    QFrame* pageFrame_ = nullptr;          // 外形框4
-    QFrame* pageStrip_ = nullptr;          // 外形框5
-    QAbstractButton* pagePrototype_ = nullptr; // 超级按钮11
-    QTimer* pageForwardTimer_ = nullptr;   // 时钟3
-    QTimer* pageBackTimer_ = nullptr;      // 时钟4
-    QTabWidget* tabs_ = nullptr;           // 选择夹2
-    QLineEdit* nameField_ = nullptr;       // 编辑框_类型
-    QLineEdit* leftField_ = nullptr;       // 编辑框_左边
-    QLineEdit* topField_ = nullptr;        // 编辑框_顶边
-    QLineEdit* widthField_ = nullptr;      // 编辑框_宽度
-    QLineEdit* heightField_ = nullptr;     // 编辑框_高度
-    QComboBox* visibleBox_ = nullptr;      // 组合框_可见
-    QComboBox* pageBox_ = nullptr;         // 组合框_层次
-    QPlainTextEdit* codeBox_ = nullptr;    // 编辑框838
-    QLabel* codeCaption_ = nullptr;        // 标签26
-    QLineEdit* windowWidthField_ = nullptr;  // 编辑框_宽度1
-    QLineEdit* windowHeightField_ = nullptr; // 编辑框_高度1
-    QLineEdit* windowTitleField_ = nullptr;  // 编辑框_标题
-    QComboBox* controlBoxBox_ = nullptr;   // 组合框_可见1
-    QComboBox* minimiseBoxBox_ = nullptr;  // 组合框_可见2
-    QLineEdit* windowTypeField_ = nullptr;   // 编辑框_类型1
-    QComboBox* pictureModeBox_ = nullptr;  // 组合框_可见4
-    QComboBox* borderBox_ = nullptr;       // 组合框_可见5
-    ColourPicker* backColourPicker_ = nullptr; // 颜色选择器2
-    QComboBox* windowKindBox_ = nullptr;   // 组合框_层次1
-    QTabWidget* kindPages_ = nullptr;      // 选择夹1
-    QRadioButton* shapePictureOn_ = nullptr;  // 单选框1
-    QRadioButton* shapePictureOff_ = nullptr; // 单选框2
+    QWidget* banner_ = nullptr;                     // 透明标签3
+    QFrame* canvasFrame_ = nullptr;                 // 外形框1
+    QFrame* viewport_ = nullptr;                    // 外形框2
+    QFrame* holder_ = nullptr;                      // 外形框7
+    QScrollBar* hScroll_ = nullptr;                 // 横向滚动条1
+    QScrollBar* vScroll_ = nullptr;                 // 纵向滚动条1
+    QFrame* kindFrame_ = nullptr;                   // 外形框3
+    QFrame* kindStrip_ = nullptr;                   // 外形框6
+    QAbstractButton* kindPrototype_ = nullptr;      // 超级按钮13
+    QTimer* kindBackTimer_ = nullptr;               // 时钟1
+    QTimer* kindForwardTimer_ = nullptr;            // 时钟2
+    QFrame* pageFrame_ = nullptr;                   // 外形框4
+    QFrame* pageStrip_ = nullptr;                   // 外形框5
+    QAbstractButton* pagePrototype_ = nullptr;      // 超级按钮11
+    QTimer* pageForwardTimer_ = nullptr;            // 时钟3
+    QTimer* pageBackTimer_ = nullptr;               // 时钟4
+    QTabWidget* tabs_ = nullptr;                    // 选择夹2
+    QLineEdit* nameField_ = nullptr;                // 编辑框_类型
+    QLineEdit* leftField_ = nullptr;                // 编辑框_左边
+    QLineEdit* topField_ = nullptr;                 // 编辑框_顶边
+    QLineEdit* widthField_ = nullptr;               // 编辑框_宽度
+    QLineEdit* heightField_ = nullptr;              // 编辑框_高度
+    QComboBox* visibleBox_ = nullptr;               // 组合框_可见
+    QComboBox* pageBox_ = nullptr;                  // 组合框_层次
+    QPlainTextEdit* codeBox_ = nullptr;             // 编辑框838
+    QLabel* codeCaption_ = nullptr;                 // 标签26
+    QLineEdit* windowWidthField_ = nullptr;         // 编辑框_宽度1
+    QLineEdit* windowHeightField_ = nullptr;        // 编辑框_高度1
+    QLineEdit* windowTitleField_ = nullptr;         // 编辑框_标题
+    QComboBox* controlBoxBox_ = nullptr;            // 组合框_可见1
+    QComboBox* minimiseBoxBox_ = nullptr;           // 组合框_可见2
+    QLineEdit* windowTypeField_ = nullptr;          // 编辑框_类型1
+    QComboBox* pictureModeBox_ = nullptr;           // 组合框_可见4
+    QComboBox* borderBox_ = nullptr;                // 组合框_可见5
+    ColourPicker* backColourPicker_ = nullptr;      // 颜色选择器2
+    QComboBox* windowKindBox_ = nullptr;            // 组合框_层次1
+    QTabWidget* kindPages_ = nullptr;               // 选择夹1
+    QRadioButton* shapePictureOn_ = nullptr;        // 单选框1
+    QRadioButton* shapePictureOff_ = nullptr;       // 单选框2
     QAbstractButton* shapePictureButton_ = nullptr; // 按钮8
-    ColourPicker* transparentPicker_ = nullptr; // 颜色选择器1
-    QComboBox* shapeBox_ = nullptr;        // 组合框_可见3
-    QWidget* measureBoard_ = nullptr;      // 处理画板
-    QMenu* surfaceMenu_ = nullptr;         // 位置调整
+    ColourPicker* transparentPicker_ = nullptr;     // 颜色选择器1
+    QComboBox* shapeBox_ = nullptr;                 // 组合框_可见3
+    QWidget* measureBoard_ = nullptr;               // 处理画板
+    QMenu* surfaceMenu_ = nullptr;                  // 位置调整
     std::array<GripHandle*, 8> grips_{};
     QPoint gripPressGlobal_;
     QPoint gripHome_;

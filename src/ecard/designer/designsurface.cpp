@@ -1,15 +1,15 @@
 #include "ecard/designer/designsurface.h"
 
+#include <QBitmap>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QBitmap>
 #include <QPainter>
 
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
-#include "platform/colour.h"
 #include "ecard/designer/windowshapes.h"
+#include "platform/colour.h"
 #include "platform/imagebytes.h"
 #include "shell/windowlook.h"
 #include "shell/windownames.h"

@@ -40,8 +40,8 @@ bool ECardDesignerWindow::IsQrPicture(int n) const
 {
     const CardComponent* record = ComponentAt(n);
     const ComponentControl* control = record ? record->Control() : nullptr;
-    return control && control->KindNumber() == int(ComponentKind::Picture)
-        && control->Tag().startsWith(QLatin1String("QR"));
+    return control && control->KindNumber() == int(ComponentKind::Picture) &&
+           control->Tag().startsWith(QLatin1String("QR"));
 }
 
 void ECardDesignerWindow::WriteField(QLineEdit* field, int value)

@@ -11,14 +11,14 @@
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerpictures.h"
 #include "ecard/designer/designerstate.h"
-#include "shell/windownames.h"
 #include "ecard/designer/pagepicker.h"
 #include "platform/dialogs.h"
+#include "shell/windownames.h"
 
 namespace {
 
-constexpr QRect kPageFrame(272, 162, 480, 27);    // 外形框4
-constexpr QRect kPagePrototype(198, 0, 68, 31);   // 超级按钮11 in 外形框5
+constexpr QRect kPageFrame(272, 162, 480, 27);  // 外形框4
+constexpr QRect kPagePrototype(198, 0, 68, 31); // 超级按钮11 in 外形框5
 
 QPushButton* MakePageTab(QWidget* parent)
 {
@@ -117,8 +117,7 @@ bool ECardDesignerWindow::AddPage()
 void ECardDesignerWindow::LayoutPageTabs()
 {
     const int width = pagePrototype_->width() * int(gPageTabs.size());
-    pageStrip_->setGeometry(CentredStripLeft(pageFrame_->width(), width), pageStrip_->y(), width,
-                            pageStrip_->height());
+    pageStrip_->setGeometry(CentredStripLeft(pageFrame_->width(), width), pageStrip_->y(), width, pageStrip_->height());
     pageBox_->clear();
     pageBox_->addItem(QStringLiteral("所有页面"));
     for (const ControlRef& tab : gPageTabs)

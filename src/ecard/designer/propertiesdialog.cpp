@@ -16,13 +16,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "ecard/designer/formhelpers.h"
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/facesets.h"
-#include "shell/windownames.h"
+#include "ecard/designer/formhelpers.h"
 #include "platform/colour.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
@@ -30,6 +29,7 @@
 #include "shell/colourpopup.h"
 #include "shell/placeholders.h"
 #include "shell/state.h"
+#include "shell/windownames.h"
 
 ContentModelBox::ContentModelBox(QWidget* parent) : QPlainTextEdit(parent)
 {
@@ -151,15 +151,14 @@ MailParts SplitMailTarget(const QString& target)
 
 QString JoinMailTarget(const MailParts& parts)
 {
-    return parts.recipient + QStringLiteral("?subject=") + parts.subject + QStringLiteral("&Body=")
-        + QString(parts.body).replace(QStringLiteral("\r\n"), QStringLiteral("%0d"));
+    return parts.recipient + QStringLiteral("?subject=") + parts.subject + QStringLiteral("&Body=") +
+           QString(parts.body).replace(QStringLiteral("\r\n"), QStringLiteral("%0d"));
 }
 
 // ---------------------------------------------------------------------------------
 
 ComponentPropertiesDialog::ComponentPropertiesDialog(QWidget* parent, const QString& faceRoot)
-    : ShapedDialog(kComponentPropertiesDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("组件属性"),
-                   parent)
+    : ShapedDialog(kComponentPropertiesDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("组件属性"), parent)
 {
     setFont(SongFont(9));
     editMode_ = gEditExisting == 1;
@@ -184,14 +183,15 @@ ComponentPropertiesDialog::ComponentPropertiesDialog(QWidget* parent, const QStr
     heading->setGeometry(18, 46, 340, 20);
     heading->setStyleSheet(QStringLiteral("color: #33475f;"));
     connect(tabs_, &QTabWidget::currentChanged, heading, [this, heading](int tab) {
-        heading->setText((editMode_ ? QStringLiteral("调整组件属性: ") : QStringLiteral("新建组件: "))
-                         + tabs_->tabText(tab));
+        heading->setText((editMode_ ? QStringLiteral("调整组件属性: ") : QStringLiteral("新建组件: ")) +
+                         tabs_->tabText(tab));
     });
     board_ = new QWidget(this);
     board_->setObjectName(QStringLiteral("处理画板"));
     board_->hide();
     QPushButton* ok = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"), {192, 213, 80, 28}, this);
-    QPushButton* cancel = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), {278, 213, 80, 28}, this);
+    QPushButton* cancel =
+        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), {278, 213, 80, 28}, this);
     connect(ok, &QPushButton::clicked, this, &ComponentPropertiesDialog::CommitComponentProperties);
     connect(cancel, &QPushButton::clicked, this, &ComponentPropertiesDialog::CancelComponentProperties);
     tabs_->setCurrentIndex(1);
@@ -226,7 +226,8 @@ void ComponentPropertiesDialog::BuildGraphicButtonTab(QWidget* page)
     faceUnderline_ = Check(page, "选择框3", QStringLiteral("下划线"), {72, 50, 64, 18});
 
     auto* previousGroup = PlaceNamed(new QGroupBox(page), "分组框7", {4, 70, 26, 58});
-    auto* previous = MakeCommandButton(QStringLiteral("超级按钮4"), QStringLiteral("<"), {2, 14, 22, 38}, previousGroup);
+    auto* previous =
+        MakeCommandButton(QStringLiteral("超级按钮4"), QStringLiteral("<"), {2, 14, 22, 38}, previousGroup);
     const char* groups[] = {"正常样式", "点燃样式", "按下样式"};
     const char* boxes[] = {"图片框1", "图片框2", "图片框3"};
     for (int i = 0; i < 3; ++i) {
@@ -297,14 +298,14 @@ void ComponentPropertiesDialog::BuildShapeTab(QWidget* page)
     shapeLine_ = Picker(group, "颜色选择器3", {70, 32, 40, 16}, 0);
     AddCaption(group, QStringLiteral("线条效果"), {6, 54, 60, 20});
     lineEffect_ = AddChoice(group, "组合框3", {QStringLiteral("通常"), QStringLiteral("凹入"), QStringLiteral("凸出")},
-                         {70, 54, 94, 20});
+                            {70, 54, 94, 20});
     AddCaption(group, QStringLiteral("线条宽度"), {6, 78, 60, 20});
     lineWidth_ = NumberField(group, "编辑框5", {70, 78, 40, 20}, QStringLiteral("1"));
     AddCaption(group, QStringLiteral("线条形状"), {6, 102, 60, 20});
     lineStyle_ = AddChoice(group, "组合框4",
-                        {QStringLiteral("无"), QStringLiteral("直线"), QStringLiteral("划线"), QStringLiteral("点线"),
-                         QStringLiteral("点划线"), QStringLiteral("双点划线")},
-                        {70, 102, 94, 20});
+                           {QStringLiteral("无"), QStringLiteral("直线"), QStringLiteral("划线"),
+                            QStringLiteral("点线"), QStringLiteral("点划线"), QStringLiteral("双点划线")},
+                           {70, 102, 94, 20});
     lineStyle_->setCurrentIndex(1);
 
     const char* sampleNames[] = {"外形框1", "外形框2", "外形框3"};
@@ -321,7 +322,8 @@ void ComponentPropertiesDialog::BuildShapeTab(QWidget* page)
         sample->installEventFilter(this);
         sample->show();
         samples_[i] = sample;
-        sampleRadios_[i] = Radio(page, radioNames[i], QString::fromUtf8(captions[i]), {168 + i * 58, 72, i == 2 ? 72 : 58, 20});
+        sampleRadios_[i] =
+            Radio(page, radioNames[i], QString::fromUtf8(captions[i]), {168 + i * 58, 72, i == 2 ? 72 : 58, 20});
         connect(sampleRadios_[i], &QRadioButton::clicked, this, [this, i] { ChooseShapeSample(i); });
     }
     sampleRadios_[0]->setChecked(true);
@@ -447,93 +449,91 @@ void ComponentPropertiesDialog::LoadEditedComponent()
     if (!control)
         return;
     switch (PropertiesTab(CurrentTab())) {
-    case PropertiesTab::Browser:
-        browserAddress_->setText(control->Tag());
-        break;
-    case PropertiesTab::GraphicButton:
-        faceTitle_->setText(control->Tag());
-        SelectText(faceFont_, record.font.face);
-        gButtonFaces = {record.normalFace, record.hotFace, record.pressedFace};
-        faceStrikeout_->setChecked(record.font.strikeout);
-        faceUnderline_->setChecked(record.font.underline);
-        faceStyle_->setCurrentText(FontStyleWord(record.font.bold, record.font.italic));
-        faceColour_->SetColour(record.textColour);
-        faceSize_->setText(QString::number(record.font.size));
-        RenderButtonFaces();
-        break;
-    case PropertiesTab::Hyperlink:
-        if (auto* link = qobject_cast<HyperlinkControl*>(control)) {
-            linkTitle_->setText(link->Title());
-            linkText_->SetColour(link->TextColour());
-            linkBack_->SetColour(link->BackColour());
-            linkSize_->setText(QString::number(link->FontSize()));
-            const bool web = link->LinkKind() == 1;
-            ChooseLinkKind(web);
-            if (web) {
-                url_->setText(link->Url());
-            } else {
-                const MailParts parts = SplitMailTarget(link->MailTarget());
-                recipient_->setText(parts.recipient);
-                subject_->setText(parts.subject);
-                body_->setPlainText(QString(parts.body).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        case PropertiesTab::Browser: browserAddress_->setText(control->Tag()); break;
+        case PropertiesTab::GraphicButton:
+            faceTitle_->setText(control->Tag());
+            SelectText(faceFont_, record.font.face);
+            gButtonFaces = {record.normalFace, record.hotFace, record.pressedFace};
+            faceStrikeout_->setChecked(record.font.strikeout);
+            faceUnderline_->setChecked(record.font.underline);
+            faceStyle_->setCurrentText(FontStyleWord(record.font.bold, record.font.italic));
+            faceColour_->SetColour(record.textColour);
+            faceSize_->setText(QString::number(record.font.size));
+            RenderButtonFaces();
+            break;
+        case PropertiesTab::Hyperlink:
+            if (auto* link = qobject_cast<HyperlinkControl*>(control)) {
+                linkTitle_->setText(link->Title());
+                linkText_->SetColour(link->TextColour());
+                linkBack_->SetColour(link->BackColour());
+                linkSize_->setText(QString::number(link->FontSize()));
+                const bool web = link->LinkKind() == 1;
+                ChooseLinkKind(web);
+                if (web) {
+                    url_->setText(link->Url());
+                } else {
+                    const MailParts parts = SplitMailTarget(link->MailTarget());
+                    recipient_->setText(parts.recipient);
+                    subject_->setText(parts.subject);
+                    body_->setPlainText(QString(parts.body).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+                }
             }
-        }
-        break;
-    case PropertiesTab::ShapeBox:
-        if (auto* shape = qobject_cast<ShapeBoxControl*>(control)) {
-            sampleRadios_[0]->setChecked(false);
-            shapeFill_->SetColour(shape->FillColour());
-            shapeLine_->SetColour(shape->LineColour());
-            lineEffect_->setCurrentIndex(shape->LineEffect());
-            lineWidth_->setText(QString::number(shape->LineWidth()));
-            lineStyle_->setCurrentIndex(shape->LineStyle());
-            for (int i = 0; i < 3; ++i) {
-                if (samples_[i]->Shape() == shape->Shape())
-                    sampleRadios_[i]->setChecked(true);
+            break;
+        case PropertiesTab::ShapeBox:
+            if (auto* shape = qobject_cast<ShapeBoxControl*>(control)) {
+                sampleRadios_[0]->setChecked(false);
+                shapeFill_->SetColour(shape->FillColour());
+                shapeLine_->SetColour(shape->LineColour());
+                lineEffect_->setCurrentIndex(shape->LineEffect());
+                lineWidth_->setText(QString::number(shape->LineWidth()));
+                lineStyle_->setCurrentIndex(shape->LineStyle());
+                for (int i = 0; i < 3; ++i) {
+                    if (samples_[i]->Shape() == shape->Shape())
+                        sampleRadios_[i]->setChecked(true);
+                }
+                RefreshShapeSamples();
             }
-            RefreshShapeSamples();
+            break;
+        case PropertiesTab::Button:
+            if (auto* button = qobject_cast<ButtonControl*>(control)) {
+                buttonCaption_->setText(button->Caption());
+                const QFont font = button->font();
+                SelectText(buttonFont_, font.family());
+                buttonSize_->setText(QString::number(font.pointSize()));
+                buttonStyle_->setCurrentText(FontStyleWord(font.bold(), font.italic()));
+                buttonStrikeout_->setChecked(font.strikeOut());
+                buttonUnderline_->setChecked(font.underline());
+            }
+            break;
+        case PropertiesTab::EditBox:
+            if (auto* edit = qobject_cast<EditBoxControl*>(control)) {
+                content_->SetMultiLine(edit->MultiLine());
+                multiLine_->setChecked(edit->MultiLine());
+                singleLine_->setChecked(!edit->MultiLine());
+                content_->setPlainText(QString(edit->Content()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+                content_->resize(edit->size());
+                content_->SetScrollBars(edit->ScrollBars());
+            }
+            break;
+        case PropertiesTab::Media: {
+            const QString tag = control->Tag();
+            const QString path = tag.mid(2); // after the autoplay word "开启" / "关闭"
+            mediaFile_->setProperty("tag", path);
+            auto* player = qobject_cast<MediaPlayerControl*>(control);
+            const QString mode = player ? player->DisplayMode() : QString();
+            if (mode == QLatin1String("full"))
+                fullPlayer_->setChecked(true);
+            else if (mode == QLatin1String("mini"))
+                miniPlayer_->setChecked(true);
+            else if (mode == QLatin1String("none"))
+                picturePlayer_->setChecked(true);
+            const bool on = tag.startsWith(QStringLiteral("开启"));
+            autoplayOn_->setChecked(on);
+            autoplayOff_->setChecked(!on);
+            if (!path.isEmpty())
+                mediaFile_->setText(path);
+            break;
         }
-        break;
-    case PropertiesTab::Button:
-        if (auto* button = qobject_cast<ButtonControl*>(control)) {
-            buttonCaption_->setText(button->Caption());
-            const QFont font = button->font();
-            SelectText(buttonFont_, font.family());
-            buttonSize_->setText(QString::number(font.pointSize()));
-            buttonStyle_->setCurrentText(FontStyleWord(font.bold(), font.italic()));
-            buttonStrikeout_->setChecked(font.strikeOut());
-            buttonUnderline_->setChecked(font.underline());
-        }
-        break;
-    case PropertiesTab::EditBox:
-        if (auto* edit = qobject_cast<EditBoxControl*>(control)) {
-            content_->SetMultiLine(edit->MultiLine());
-            multiLine_->setChecked(edit->MultiLine());
-            singleLine_->setChecked(!edit->MultiLine());
-            content_->setPlainText(QString(edit->Content()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-            content_->resize(edit->size());
-            content_->SetScrollBars(edit->ScrollBars());
-        }
-        break;
-    case PropertiesTab::Media: {
-        const QString tag = control->Tag();
-        const QString path = tag.mid(2); // after the autoplay word "开启" / "关闭"
-        mediaFile_->setProperty("tag", path);
-        auto* player = qobject_cast<MediaPlayerControl*>(control);
-        const QString mode = player ? player->DisplayMode() : QString();
-        if (mode == QLatin1String("full"))
-            fullPlayer_->setChecked(true);
-        else if (mode == QLatin1String("mini"))
-            miniPlayer_->setChecked(true);
-        else if (mode == QLatin1String("none"))
-            picturePlayer_->setChecked(true);
-        const bool on = tag.startsWith(QStringLiteral("开启"));
-        autoplayOn_->setChecked(on);
-        autoplayOff_->setChecked(!on);
-        if (!path.isEmpty())
-            mediaFile_->setText(path);
-        break;
-    }
     }
 }
 
@@ -551,7 +551,8 @@ QFont ComponentPropertiesDialog::FaceFont() const
 
 QByteArray ComponentPropertiesDialog::RenderButtonFace(const QByteArray& face)
 {
-    const QImage rendered = RenderFaceImage(face, {faceTitle_->text(), FaceFont(), ColourFromBgr(faceColour_->Colour())});
+    const QImage rendered =
+        RenderFaceImage(face, {faceTitle_->text(), FaceFont(), ColourFromBgr(faceColour_->Colour())});
     boardSize_ = rendered.size();
     board_->resize(boardSize_);
     return rendered.isNull() ? QByteArray() : ImageToBytes(rendered, "PNG");
@@ -565,7 +566,8 @@ void ComponentPropertiesDialog::RenderButtonFaces()
         // The preview keys magenta out, as the button does.
         QPixmap preview = QPixmap::fromImage(ImageFromBytes(bytes));
         if (!preview.isNull())
-            preview.setMask(QBitmap::fromImage(preview.toImage().createMaskFromColor(QColor(255, 0, 255).rgb(), Qt::MaskInColor)));
+            preview.setMask(
+                QBitmap::fromImage(preview.toImage().createMaskFromColor(QColor(255, 0, 255).rgb(), Qt::MaskInColor)));
         faces_[i]->setPixmap(preview);
     }
 }
@@ -610,9 +612,9 @@ void ComponentPropertiesDialog::ChooseMediaFile()
     gDialogFlag = 1;
     OpenNamedWindow(kVirtualPublishDirectoryWindow);
     if (!gDialogText.isEmpty()) {
-        static const QStringList kMediaEndings = {QStringLiteral(".mp3"), QStringLiteral(".wav"), QStringLiteral(".mid"),
-                                                  QStringLiteral(".mpg"), QStringLiteral(".wmv"), QStringLiteral(".wma"),
-                                                  QStringLiteral(".avi")};
+        static const QStringList kMediaEndings = {
+            QStringLiteral(".mp3"), QStringLiteral(".wav"), QStringLiteral(".mid"), QStringLiteral(".mpg"),
+            QStringLiteral(".wmv"), QStringLiteral(".wma"), QStringLiteral(".avi")};
         if (kMediaEndings.contains(gDialogText.right(4))) {
             mediaFile_->setProperty("tag", gDialogText);
             mediaFile_->setText(gDialogText);

@@ -98,59 +98,59 @@ private:
     bool FieldsInBounds();
 
     bool editMode_ = false;
-    QTabWidget* tabs_ = nullptr;        // 选择夹1
-    QWidget* board_ = nullptr;          // 处理画板
+    QTabWidget* tabs_ = nullptr; // 选择夹1
+    QWidget* board_ = nullptr;   // 处理画板
     QSize boardSize_;
     // Tab 0
     QLineEdit* browserAddress_ = nullptr; // 编辑框1
     // Tab 1
-    QLineEdit* faceTitle_ = nullptr;    // 编辑框3
-    QComboBox* faceFont_ = nullptr;     // 组合框6
+    QLineEdit* faceTitle_ = nullptr;     // 编辑框3
+    QComboBox* faceFont_ = nullptr;      // 组合框6
     ColourPicker* faceColour_ = nullptr; // 颜色选择器1
-    QLineEdit* faceSize_ = nullptr;     // 编辑框2
+    QLineEdit* faceSize_ = nullptr;      // 编辑框2
     QCheckBox* faceStrikeout_ = nullptr; // 选择框4
     QCheckBox* faceUnderline_ = nullptr; // 选择框3
-    QComboBox* faceStyle_ = nullptr;    // 组合框1
-    QLabel* faces_[3] = {};             // 图片框1..3
+    QComboBox* faceStyle_ = nullptr;     // 组合框1
+    QLabel* faces_[3] = {};              // 图片框1..3
     // Tab 2
-    QLineEdit* linkTitle_ = nullptr;    // 编辑框9
-    ColourPicker* linkBack_ = nullptr;  // 颜色选择器4
-    ColourPicker* linkText_ = nullptr;  // 颜色选择器5
-    QLineEdit* linkSize_ = nullptr;     // 编辑框12
-    QRadioButton* webLink_ = nullptr;   // 单选框2
-    QRadioButton* mailLink_ = nullptr;  // 单选框1
-    QGroupBox* webGroup_ = nullptr;     // 分组框1
-    QGroupBox* mailGroup_ = nullptr;    // 分组框2
-    QLineEdit* url_ = nullptr;          // 编辑框4
-    QLineEdit* recipient_ = nullptr;    // 编辑框6
-    QLineEdit* subject_ = nullptr;      // 编辑框7
-    QPlainTextEdit* body_ = nullptr;    // 编辑框8
+    QLineEdit* linkTitle_ = nullptr;   // 编辑框9
+    ColourPicker* linkBack_ = nullptr; // 颜色选择器4
+    ColourPicker* linkText_ = nullptr; // 颜色选择器5
+    QLineEdit* linkSize_ = nullptr;    // 编辑框12
+    QRadioButton* webLink_ = nullptr;  // 单选框2
+    QRadioButton* mailLink_ = nullptr; // 单选框1
+    QGroupBox* webGroup_ = nullptr;    // 分组框1
+    QGroupBox* mailGroup_ = nullptr;   // 分组框2
+    QLineEdit* url_ = nullptr;         // 编辑框4
+    QLineEdit* recipient_ = nullptr;   // 编辑框6
+    QLineEdit* subject_ = nullptr;     // 编辑框7
+    QPlainTextEdit* body_ = nullptr;   // 编辑框8
     // Tab 3
-    ColourPicker* shapeFill_ = nullptr; // 颜色选择器2
-    ColourPicker* shapeLine_ = nullptr; // 颜色选择器3
-    QComboBox* lineEffect_ = nullptr;   // 组合框3
-    QLineEdit* lineWidth_ = nullptr;    // 编辑框5
-    QComboBox* lineStyle_ = nullptr;    // 组合框4
-    ShapeBoxControl* samples_[3] = {};  // 外形框1..3
+    ColourPicker* shapeFill_ = nullptr;  // 颜色选择器2
+    ColourPicker* shapeLine_ = nullptr;  // 颜色选择器3
+    QComboBox* lineEffect_ = nullptr;    // 组合框3
+    QLineEdit* lineWidth_ = nullptr;     // 编辑框5
+    QComboBox* lineStyle_ = nullptr;     // 组合框4
+    ShapeBoxControl* samples_[3] = {};   // 外形框1..3
     QRadioButton* sampleRadios_[3] = {}; // 单选框3, 单选框4, 单选框5
     // Tab 4
-    QLineEdit* buttonCaption_ = nullptr; // 编辑框10
-    QComboBox* buttonFont_ = nullptr;   // 组合框5
-    QComboBox* buttonStyle_ = nullptr;  // 组合框2
+    QLineEdit* buttonCaption_ = nullptr;   // 编辑框10
+    QComboBox* buttonFont_ = nullptr;      // 组合框5
+    QComboBox* buttonStyle_ = nullptr;     // 组合框2
     QCheckBox* buttonStrikeout_ = nullptr; // 选择框2
     QCheckBox* buttonUnderline_ = nullptr; // 选择框1
-    QLineEdit* buttonSize_ = nullptr;   // 编辑框11
+    QLineEdit* buttonSize_ = nullptr;      // 编辑框11
     // Tab 5
     QRadioButton* singleLine_ = nullptr; // 单选框6
-    QRadioButton* multiLine_ = nullptr; // 单选框7
+    QRadioButton* multiLine_ = nullptr;  // 单选框7
     ContentModelBox* content_ = nullptr; // 编辑框13
     // Tab 6
-    QRadioButton* fullPlayer_ = nullptr; // 单选框8
-    QRadioButton* miniPlayer_ = nullptr; // 单选框9
+    QRadioButton* fullPlayer_ = nullptr;    // 单选框8
+    QRadioButton* miniPlayer_ = nullptr;    // 单选框9
     QRadioButton* picturePlayer_ = nullptr; // 单选框10
-    QRadioButton* autoplayOn_ = nullptr; // 单选框12
-    QRadioButton* autoplayOff_ = nullptr; // 单选框11
-    QLineEdit* mediaFile_ = nullptr;    // 编辑框18; its "tag" property holds the path
+    QRadioButton* autoplayOn_ = nullptr;    // 单选框12
+    QRadioButton* autoplayOff_ = nullptr;   // 单选框11
+    QLineEdit* mediaFile_ = nullptr;        // 编辑框18; its "tag" property holds the path
 };
 
 // Opens the dialog modally.

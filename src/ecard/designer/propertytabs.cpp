@@ -8,8 +8,8 @@
 #include <QTabWidget>
 
 #include "ecard/designer/actionlist.h"
-#include "ecard/designer/formhelpers.h"
 #include "ecard/designer/componentcommands.h"
+#include "ecard/designer/formhelpers.h"
 #include "shell/windowlook.h"
 
 namespace {
@@ -56,7 +56,8 @@ void ECardDesignerWindow::BuildPropertyTabs()
     visibleBox_ = AddChoice(component, "组合框_可见", yesNo, {92, 138, 52, 20});
     AddCaption(component, QStringLiteral("页面:"), {8, 166, 44, 20});
     pageBox_ = AddChoice(component, "组合框_层次", {QStringLiteral("所有页面")}, {52, 166, 92, 20});
-    auto* adjust = MakeCommandButton(QStringLiteral("按钮888"), QStringLiteral("调整组件属性"), {8, 196, 146, 26}, component);
+    auto* adjust =
+        MakeCommandButton(QStringLiteral("按钮888"), QStringLiteral("调整组件属性"), {8, 196, 146, 26}, component);
     connect(adjust, &QPushButton::clicked, this, [] { AdjustComponentProperties(); });
     BuildEventListGroup(component);
     codeCaption_ = AddCaption(component, QStringLiteral("二维码信息:"), {8, 414, 146, 18});

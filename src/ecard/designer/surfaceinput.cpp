@@ -133,8 +133,12 @@ void ECardDesignerWindow::PopUpAlignMenu(QPoint globalPos)
 void ECardDesignerWindow::AlignFromSurfaceMenu(const QString& caption)
 {
     static const std::pair<const char*, void (*)()> kItems[] = {
-        {"左对齐", &AlignLeft},   {"右对齐", &AlignRight},           {"上对齐", &AlignTop},
-        {"下对齐", &AlignBottom}, {"横向居中", &AlignHorizontalCentre}, {"纵向居中", &AlignVerticalCentre},
+        {"左对齐", &AlignLeft},
+        {"右对齐", &AlignRight},
+        {"上对齐", &AlignTop},
+        {"下对齐", &AlignBottom},
+        {"横向居中", &AlignHorizontalCentre},
+        {"纵向居中", &AlignVerticalCentre},
     };
     for (const auto& [text, run] : kItems) {
         if (caption == QString::fromUtf8(text))

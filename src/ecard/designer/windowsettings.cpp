@@ -10,9 +10,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "ecard/designer/formhelpers.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
+#include "ecard/designer/formhelpers.h"
 #include "ecard/designer/windowshapes.h"
 #include "platform/dialogs.h"
 #include "shell/colourpopup.h"
@@ -50,12 +50,15 @@ void ECardDesignerWindow::BuildWindowSettingsPage(QWidget* window)
     windowHeightField_ = PlaceNamed(new QLineEdit(window), "编辑框_高度1", {52, 62, 92, 20});
     windowHeightField_->setValidator(digits);
     AddCaption(window, QStringLiteral("标题:"), {8, 86, 44, 20});
-    windowTitleField_ = PlaceNamed(new QLineEdit(QStringLiteral("我的电子名片"), window), "编辑框_标题", {52, 86, 100, 20});
+    windowTitleField_ =
+        PlaceNamed(new QLineEdit(QStringLiteral("我的电子名片"), window), "编辑框_标题", {52, 86, 100, 20});
     AddCaption(window, QStringLiteral("底图:"), {8, 114, 44, 20});
-    QPushButton* backgroundButton = MakeCommandButton(QStringLiteral("按钮5"), QStringLiteral("更换底图"), {52, 112, 92, 24}, window);
+    QPushButton* backgroundButton =
+        MakeCommandButton(QStringLiteral("按钮5"), QStringLiteral("更换底图"), {52, 112, 92, 24}, window);
     AddCaption(window, QStringLiteral("底图方式:"), {8, 142, 70, 20});
-    pictureModeBox_ = AddChoice(window, "组合框_可见4", {QStringLiteral("左居上"), QStringLiteral("平铺"), QStringLiteral("居中")},
-                             {80, 142, 64, 20});
+    pictureModeBox_ =
+        AddChoice(window, "组合框_可见4", {QStringLiteral("左居上"), QStringLiteral("平铺"), QStringLiteral("居中")},
+                  {80, 142, 64, 20});
     AddCaption(window, QStringLiteral("控制按钮:"), {8, 166, 70, 20});
     controlBoxBox_ = AddChoice(window, "组合框_可见1", haveNot, {80, 166, 64, 20});
     AddCaption(window, QStringLiteral("最小化按钮:"), {8, 190, 70, 20});
@@ -67,8 +70,8 @@ void ECardDesignerWindow::BuildWindowSettingsPage(QWidget* window)
     backColourPicker_->SetColour(0xFFFFFF);
     AddCaption(window, QStringLiteral("窗口:"), {8, 272, 44, 20});
     windowKindBox_ = AddChoice(window, "组合框_层次1",
-                            {QStringLiteral("一般窗口"), QStringLiteral("图片外形窗口"), QStringLiteral("外形窗口")},
-                            {52, 272, 100, 20});
+                               {QStringLiteral("一般窗口"), QStringLiteral("图片外形窗口"), QStringLiteral("外形窗口")},
+                               {52, 272, 100, 20});
 
     // 选择夹1: the fields of the window kind; the kind picks the page.
     kindPages_ = PlaceNamed(new QTabWidget(window), "选择夹1", {4, 302, 152, 120});
@@ -84,7 +87,8 @@ void ECardDesignerWindow::BuildWindowSettingsPage(QWidget* window)
     shapePictureOn_ = PlaceNamed(new QRadioButton(QStringLiteral("是"), group), "单选框1", {8, 38, 50, 18});
     shapePictureOff_ = PlaceNamed(new QRadioButton(QStringLiteral("否"), group), "单选框2", {66, 38, 50, 18});
     shapePictureOff_->setChecked(true);
-    shapePictureButton_ = MakeCommandButton(QStringLiteral("按钮8"), QStringLiteral("更换外形图片"), {6, 60, 132, 22}, group);
+    shapePictureButton_ =
+        MakeCommandButton(QStringLiteral("按钮8"), QStringLiteral("更换外形图片"), {6, 60, 132, 22}, group);
     AddCaption(group, QStringLiteral("透明色:"), {6, 88, 50, 18});
     transparentPicker_ = PlaceNamed(new ColourPicker(group), "颜色选择器1", {58, 89, 80, 16});
     transparentPicker_->SetColour(gWindowShape.transparentColour);
@@ -198,25 +202,25 @@ void ECardDesignerWindow::ApplyWindowKind()
     kindPages_->hide();
     kindPages_->setCurrentIndex(0);
     switch (windowKindBox_->currentIndex()) {
-    case 0:
-        surface_->SetOutlineShape(0);
-        DisableShapePicture();
-        kindPages_->setCurrentIndex(0);
-        break;
-    case 1:
-        surface_->SetOutlineShape(0);
-        kindPages_->setCurrentIndex(1);
-        if (shapePictureOn_->isChecked())
-            EnableShapePicture();
-        else
+        case 0:
+            surface_->SetOutlineShape(0);
             DisableShapePicture();
-        break;
-    case 2:
-        surface_->SetOutlineShape(shapeBox_->currentIndex());
-        kindPages_->setCurrentIndex(2);
-        ApplyWindowShape();
-        break;
-    default: break;
+            kindPages_->setCurrentIndex(0);
+            break;
+        case 1:
+            surface_->SetOutlineShape(0);
+            kindPages_->setCurrentIndex(1);
+            if (shapePictureOn_->isChecked())
+                EnableShapePicture();
+            else
+                DisableShapePicture();
+            break;
+        case 2:
+            surface_->SetOutlineShape(shapeBox_->currentIndex());
+            kindPages_->setCurrentIndex(2);
+            ApplyWindowShape();
+            break;
+        default: break;
     }
     ShowSelection();
     kindPages_->show();

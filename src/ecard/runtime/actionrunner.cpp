@@ -11,9 +11,9 @@
 #include <cmath>
 
 #include "ecard/designer/componentcontrols.h"
-#include "ecard/runtime/httpsubmit.h"
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/packedlist.h"
+#include "ecard/runtime/httpsubmit.h"
 #include "ecard/runtime/runtimestate.h"
 #include "ecard/runtime/testrunwindow.h"
 #include "ecard/runtime/virtualpath.h"
@@ -40,7 +40,10 @@ bool IsExecutableFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray start = file.read(4);
-    return start == QByteArray("\x7F" "ELF", 4) || start.startsWith("#!");
+    return start == QByteArray("\x7F"
+                               "ELF",
+                               4) ||
+           start.startsWith("#!");
 }
 
 QString ValueOfComponent(const QString& name)
@@ -52,20 +55,15 @@ QString ValueOfComponent(const QString& name)
         if (!control)
             return {};
         switch (ComponentKind(KindNumberFromCode(r.kind))) {
-        case ComponentKind::Text:
-            return static_cast<const TextLabelControl*>(control)->Caption();
-        case ComponentKind::Media:
-            return FromGb(ToGb(static_cast<const ComponentControl*>(control)->Tag()).mid(4));
-        case ComponentKind::Button:
-            return static_cast<const ButtonControl*>(control)->Caption();
-        case ComponentKind::EditBox:
-            return TestRunWindow::EditTextOf(control);
-        case ComponentKind::Browser:
-            if (const QWebEngineView* view = TestRunWindow::BrowserOf(control))
-                return view->url().toString();
-            return {};
-        default:
-            return {};
+            case ComponentKind::Text: return static_cast<const TextLabelControl*>(control)->Caption();
+            case ComponentKind::Media: return FromGb(ToGb(static_cast<const ComponentControl*>(control)->Tag()).mid(4));
+            case ComponentKind::Button: return static_cast<const ButtonControl*>(control)->Caption();
+            case ComponentKind::EditBox: return TestRunWindow::EditTextOf(control);
+            case ComponentKind::Browser:
+                if (const QWebEngineView* view = TestRunWindow::BrowserOf(control))
+                    return view->url().toString();
+                return {};
+            default: return {};
         }
     }
     return {};
@@ -111,8 +109,8 @@ QUrl MailtoUrl(const QString& recipient, const QString& subject, const QString& 
 {
     QString lines = body;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QByteArray link = "mailto:" + QUrl::toPercentEncoding(recipient, "@") + "?subject=" +
-                            MailEncode(subject) + "&body=" + MailEncode(lines);
+    const QByteArray link = "mailto:" + QUrl::toPercentEncoding(recipient, "@") + "?subject=" + MailEncode(subject) +
+                            "&body=" + MailEncode(lines);
     return QUrl::fromEncoded(link, QUrl::StrictMode);
 }
 
@@ -239,14 +237,16 @@ bool ActionRun::RunEntry(const QStringList& fields)
         const QString file = param(1), parameters = param(2);
         ShellOpenFile(ResolveVirtualPathEitherWay(file), parameters);
     } else if (kind == QStringLiteral("打开文件夹")) {
-        ShowMessage(QStringLiteral("由于运行在测试模式下,故不执行具体的操作.\r\n你要执行命令是:打开文件夹\r\n路径:") + param(1),
+        ShowMessage(QStringLiteral("由于运行在测试模式下,故不执行具体的操作.\r\n你要执行命令是:打开文件夹\r\n路径:") +
+                        param(1),
                     QStringLiteral("提示"), window_);
     } else if (kind == QStringLiteral("网络提交数据")) {
         HttpSubmitRequest request;
         request.verb = param(1);
         request.url = param(2, TokenValues::FormEncoded);
         request.body = param(3, TokenValues::FormEncoded);
-        SendHttpRequest(request, [this](const QByteArray&) { Continue(); }, this);
+        SendHttpRequest(
+            request, [this](const QByteArray&) { Continue(); }, this);
         return false;
     } else if (kind == QStringLiteral("浏览网页")) {
         const QString name = param(1), address = param(2);

@@ -11,8 +11,8 @@ enum Column { kCategory = 1, kName, kSerial, kLayer, kVisible, kPosition, kActio
 
 std::vector<TableValue> ValuesOf(const ECardRow& row)
 {
-    return {row.category, row.name, row.serialId, row.layer, row.visible, row.position, row.actions,
-            row.texts,    row.bytes};
+    return {row.category, row.name,    row.serialId, row.layer, row.visible,
+            row.position, row.actions, row.texts,    row.bytes};
 }
 
 ECardRow StartupWindowRow()
@@ -49,18 +49,14 @@ bool ReadRow(const TableStore& table, ECardRow& row)
 bool FieldTypeFits(int column, FieldType type)
 {
     switch (column) {
-    case kCategory:
-    case kName:
-    case kPosition:
-    case kActions:
-    case kTexts:
-        return type == FieldType::Text || type == FieldType::Memo;
-    case kVisible:
-        return type == FieldType::Boolean;
-    case kBytes:
-        return type == FieldType::Bytes;
-    default:
-        return IsNumericField(type);
+        case kCategory:
+        case kName:
+        case kPosition:
+        case kActions:
+        case kTexts: return type == FieldType::Text || type == FieldType::Memo;
+        case kVisible: return type == FieldType::Boolean;
+        case kBytes: return type == FieldType::Bytes;
+        default: return IsNumericField(type);
     }
 }
 
@@ -69,14 +65,10 @@ bool FieldTypeFits(int column, FieldType type)
 const std::vector<TableField>& ECardDatabaseFields()
 {
     static const std::vector<TableField> fields = {
-        {QStringLiteral("类别"), FieldType::Text, 512},
-        {QStringLiteral("名称"), FieldType::Text, 20},
-        {QStringLiteral("序号ID"), FieldType::Integer},
-        {QStringLiteral("层次"), FieldType::Integer},
-        {QStringLiteral("是否可见"), FieldType::Boolean},
-        {QStringLiteral("位置"), FieldType::Memo},
-        {QStringLiteral("点击事件列表"), FieldType::Memo},
-        {QStringLiteral("文本数据多内容"), FieldType::Memo},
+        {QStringLiteral("类别"), FieldType::Text, 512},         {QStringLiteral("名称"), FieldType::Text, 20},
+        {QStringLiteral("序号ID"), FieldType::Integer},         {QStringLiteral("层次"), FieldType::Integer},
+        {QStringLiteral("是否可见"), FieldType::Boolean},       {QStringLiteral("位置"), FieldType::Memo},
+        {QStringLiteral("点击事件列表"), FieldType::Memo},      {QStringLiteral("文本数据多内容"), FieldType::Memo},
         {QStringLiteral("字节集数据多内容"), FieldType::Bytes},
     };
     return fields;
@@ -113,11 +105,10 @@ ECardRow MakeWindowRow(const ECardWindowSettings& s)
     row.name = QStringLiteral("主窗口");
     row.position = PositionText(0, 0, s.width, s.height);
     row.actions = QString::number(s.pageCount);
-    row.texts = EncodeFieldList({s.title, QString::number(s.pictureMode), FlagText(s.closeBox),
-                                          FlagText(s.minimiseBox), QString::number(s.border),
-                                          QString::number(s.background), QString::number(s.windowKind),
-                                          QString::number(s.transparentColour), FlagText(s.shapeEnabled),
-                                          QString::number(s.shapeIndex)});
+    row.texts = EncodeFieldList({s.title, QString::number(s.pictureMode), FlagText(s.closeBox), FlagText(s.minimiseBox),
+                                 QString::number(s.border), QString::number(s.background),
+                                 QString::number(s.windowKind), QString::number(s.transparentColour),
+                                 FlagText(s.shapeEnabled), QString::number(s.shapeIndex)});
     row.bytes = EncodeByteList({s.backgroundPicture, s.shapePicture});
     return row;
 }
@@ -152,8 +143,7 @@ std::optional<ECardSnapshot> ReadECardDatabase(const TableStore& source)
         if (row == 1) {
             snapshot.window = values;
             snapshot.hasWindowRow = true;
-        }
-        else
+        } else
             snapshot.components.append(values);
     }
     return snapshot;

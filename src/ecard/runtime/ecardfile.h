@@ -13,8 +13,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -25,15 +25,15 @@ const std::vector<TableField>& ECardDatabaseFields();
 
 // One row of the table as stored.
 struct ECardRow {
-    QString category;   // 类别: "窗口", or the component kind "1".."9"
-    QString name;       // 名称, at most 20 bytes
+    QString category; // 类别: "窗口", or the component kind "1".."9"
+    QString name;     // 名称, at most 20 bytes
     int32_t serialId = 0;
     int32_t layer = -1; // 层次: the page, -1 on all pages
     bool visible = true;
-    QString position;   // "left;top;width;height"
-    QString actions;    // 点击事件列表
-    QString texts;      // 文本数据多内容
-    QByteArray bytes;   // 字节集数据多内容
+    QString position; // "left;top;width;height"
+    QString actions;  // 点击事件列表
+    QString texts;    // 文本数据多内容
+    QByteArray bytes; // 字节集数据多内容
 
     friend bool operator==(const ECardRow&, const ECardRow&) = default;
 };

@@ -6,10 +6,9 @@
 
 #include "document/paperproject.h"
 #include "ecard/designer/componentcontrols.h"
+#include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
-#include "shell/windownames.h"
-#include "ecard/designer/designergeometry.h"
 #include "ecard/designer/packedlist.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -18,6 +17,7 @@
 #include "shell/projectfiles.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -39,8 +39,7 @@ struct Items {
     bool Flag(int n) const { return FlagFromText(Text(n)); }
 };
 
-QFont ReadFont(const QFont& base, const QString& face, int size, bool bold, bool italic, bool strikeout,
-               bool underline)
+QFont ReadFont(const QFont& base, const QString& face, int size, bool bold, bool italic, bool strikeout, bool underline)
 {
     QFont f = base;
     if (!face.isEmpty())
@@ -74,9 +73,9 @@ const KindLayout kLayouts[kKindCount] = {
     {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
          const auto& label = static_cast<const TextLabelControl&>(c);
          const QFont f = c.font();
-         row.texts = EncodeFieldList({f.family(), FlagText(f.strikeOut()), FlagText(f.underline()), FlagText(f.bold()),
-                                  FlagText(f.italic()), Num(f.pointSize()), label.Caption(),
-                                  Num(label.TextColour())});
+         row.texts =
+             EncodeFieldList({f.family(), FlagText(f.strikeOut()), FlagText(f.underline()), FlagText(f.bold()),
+                              FlagText(f.italic()), Num(f.pointSize()), label.Caption(), Num(label.TextColour())});
      },
      [](const ECardRow& row, ComponentControl& c, CardComponent&) {
          const Items t{UnpackFieldList(row.texts)};
@@ -98,8 +97,8 @@ const KindLayout kLayouts[kKindCount] = {
     {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
          const QFont f = c.font();
          row.texts = EncodeFieldList({static_cast<const ButtonControl&>(c).Caption(), f.family(), Num(f.pointSize()),
-                                  FlagText(f.bold()), FlagText(f.italic()), FlagText(f.strikeOut()),
-                                  FlagText(f.underline())});
+                                      FlagText(f.bold()), FlagText(f.italic()), FlagText(f.strikeOut()),
+                                      FlagText(f.underline())});
      },
      [](const ECardRow& row, ComponentControl& c, CardComponent&) {
          const Items t{UnpackFieldList(row.texts)};
@@ -122,7 +121,7 @@ const KindLayout kLayouts[kKindCount] = {
     {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
          const auto& s = static_cast<const ShapeBoxControl&>(c);
          row.texts = EncodeFieldList({Num(s.Shape()), Num(s.FillColour()), Num(s.LineColour()), Num(s.LineEffect()),
-                                  Num(s.LineWidth()), Num(s.LineStyle())});
+                                      Num(s.LineWidth()), Num(s.LineStyle())});
      },
      [](const ECardRow& row, ComponentControl& c, CardComponent&) {
          const Items t{UnpackFieldList(row.texts)};
@@ -139,7 +138,7 @@ const KindLayout kLayouts[kKindCount] = {
     {[](const ComponentControl& c, const CardComponent&, ECardRow& row) {
          const auto& h = static_cast<const HyperlinkControl&>(c);
          row.texts = EncodeFieldList({h.Title(), Num(h.TextColour()), Num(h.BackColour()), Num(h.FontSize()),
-                                  Num(h.LinkKind()), h.LinkKind() == 0 ? h.MailTarget() : h.Url()});
+                                      Num(h.LinkKind()), h.LinkKind() == 0 ? h.MailTarget() : h.Url()});
      },
      [](const ECardRow& row, ComponentControl& c, CardComponent&) {
          const Items t{UnpackFieldList(row.texts)};
@@ -160,11 +159,11 @@ const KindLayout kLayouts[kKindCount] = {
     // 9 graphic button: title and the record's font and colour; six pictures.
     {[](const ComponentControl& c, const CardComponent& r, ECardRow& row) {
          const auto& g = static_cast<const GraphicButtonControl&>(c);
-         row.texts = EncodeFieldList({c.Tag(), r.font.face, FlagText(r.font.strikeout), FlagText(r.font.underline),
-                                  FlagText(r.font.bold), FlagText(r.font.italic), Num(r.textColour),
-                                  Num(r.font.size)});
-         row.bytes = EncodeByteList({r.normalFace, r.hotFace, r.pressedFace, g.NormalPicture(), g.HotPicture(),
-                                     g.PressedPicture()});
+         row.texts =
+             EncodeFieldList({c.Tag(), r.font.face, FlagText(r.font.strikeout), FlagText(r.font.underline),
+                              FlagText(r.font.bold), FlagText(r.font.italic), Num(r.textColour), Num(r.font.size)});
+         row.bytes = EncodeByteList(
+             {r.normalFace, r.hotFace, r.pressedFace, g.NormalPicture(), g.HotPicture(), g.PressedPicture()});
      },
      [](const ECardRow& row, ComponentControl& c, CardComponent& r) {
          const Items t{UnpackFieldList(row.texts)};

@@ -26,4 +26,3 @@ void SaveECardProject();
 // new-project dialog; an unreadable, foreign or damaged file is reported and leaves
 // the card and the dialog as they were. gDialogText is emptied at the end.
 void OpenECardProject();
-

@@ -20,9 +20,8 @@
 namespace {
 
 const QByteArray kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-const QByteArray kAccept =
-    "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
-    "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
+const QByteArray kAccept = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
+                           "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
 
 // The text after an optional "http://".
 QString WithoutScheme(const QString& url)
@@ -258,8 +257,7 @@ bool SendHttpRequest(const HttpSubmitRequest& request, HttpDone done, QObject* c
             state->body += reply->read(kHttpBodyCap - state->body.size());
         const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
         const bool transportFailed = !answered && reply->error() != QNetworkReply::NoError;
-        const QByteArray result =
-            state->timedOut || (transportFailed && !state->capped) ? QByteArray() : state->body;
+        const QByteArray result = state->timedOut || (transportFailed && !state->capped) ? QByteArray() : state->body;
         reply->deleteLater();
         if (guard)
             done(result);

@@ -10,13 +10,13 @@ class QObject;
 
 // One request: what it sends and what came back.
 struct HttpSubmitRequest {
-    QString url;          // "http://" optional
-    QString verb;         // "GET", "POST" or "" (sent as GET); any other sends nothing
-    QString proxy;        // host[:port]; empty or blanks: direct
-    QString extraHeaders; // header lines, each ending with CR LF
-    QString body;         // sent with POST as a form body (GB18030 bytes)
+    QString url;            // "http://" optional
+    QString verb;           // "GET", "POST" or "" (sent as GET); any other sends nothing
+    QString proxy;          // host[:port]; empty or blanks: direct
+    QString extraHeaders;   // header lines, each ending with CR LF
+    QString body;           // sent with POST as a form body (GB18030 bytes)
     int timeoutSeconds = 0; // total time; 0 means 90
-    QByteArray response;  // the body that came back
+    QByteArray response;    // the body that came back
 };
 
 // Parts of a URL. The host part runs from after an optional "http://" (any letter

@@ -12,8 +12,7 @@
 #include "shell/projectfiles.h"
 #include "shell/state.h"
 
-const QString kRefusedNameCharactersMessage =
-    QStringLiteral("文件名不能包括下列任何字符之一\r\n:/\\:?\"<>|");
+const QString kRefusedNameCharactersMessage = QStringLiteral("文件名不能包括下列任何字符之一\r\n:/\\:?\"<>|");
 
 namespace {
 

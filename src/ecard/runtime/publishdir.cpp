@@ -120,8 +120,7 @@ bool BelongsToItem(const QString& relativePath, const QString& location, const Q
 
 int RemoveItemEntries(PublishEntryList& entries, const QString& location, const QString& item)
 {
-    return int(entries.removeIf(
-        [&](const PublishEntry& e) { return BelongsToItem(e.relativePath, location, item); }));
+    return int(entries.removeIf([&](const PublishEntry& e) { return BelongsToItem(e.relativePath, location, item); }));
 }
 
 int RenameItemEntries(PublishEntryList& entries, const QString& location, const QString& oldName,

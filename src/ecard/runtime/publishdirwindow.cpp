@@ -19,8 +19,8 @@
 #include "platform/programstate.h"
 #include "shell/pickers.h"
 #include "shell/placeholders.h"
-#include "shell/state.h"
 #include "shell/projectfiles.h"
+#include "shell/state.h"
 #include "shell/windownames.h"
 
 QString gRenameOldName;
@@ -174,8 +174,8 @@ void VirtualPublishDirectoryWindow::BuildControls()
         line->setStyleSheet(QStringLiteral("background: #9fb6d4;"));
     }
 
-    busy_ = MakeBusyBox(QStringLiteral("外形框3"), QRect(265, 260, 120, 80), QString(), this,
-                        QStringLiteral("图片框3"), QStringLiteral("标签1"));
+    busy_ = MakeBusyBox(QStringLiteral("外形框3"), QRect(265, 260, 120, 80), QString(), this, QStringLiteral("图片框3"),
+                        QStringLiteral("标签1"));
 }
 
 void VirtualPublishDirectoryWindow::ShowBusy(const QString& text)
@@ -453,7 +453,8 @@ void VirtualPublishDirectoryWindow::HandleImportSchemaClick()
     const QString chosen = gDialogText;
     gDialogText.clear();
     if (chosen.isEmpty() ||
-        !AskYesNo(QStringLiteral("是否要导入架构文件?导入架构文件后将会清除当前的虚拟发布目录架构."), kMessageTitle, this))
+        !AskYesNo(QStringLiteral("是否要导入架构文件?导入架构文件后将会清除当前的虚拟发布目录架构."), kMessageTitle,
+                  this))
         return;
     ShowBusy(QStringLiteral("正在导入架构"));
     const bool loaded = LoadDirectorySchema(chosen, gPublishEntries);

@@ -97,7 +97,8 @@ ExportReport ExportPublishedFiles(const PublishEntryList& entries, const QString
         }
         bool readable = false;
         const QByteArray bytes = ReadWholeFile(e.fullPath, &readable);
-        const bool folderReady = parts.size() == 1 || root.mkpath(parts.mid(0, parts.size() - 1).join(QLatin1Char('/')));
+        const bool folderReady =
+            parts.size() == 1 || root.mkpath(parts.mid(0, parts.size() - 1).join(QLatin1Char('/')));
         if (!readable || !folderReady || !WriteFileAtomically(target, bytes)) {
             report.failed << Shown(parts) + QStringLiteral(" (复制失败)");
             continue;

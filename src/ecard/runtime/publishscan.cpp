@@ -24,8 +24,7 @@ FolderScan::Frame FolderScan::Open(const QString& folder)
         if (IsStorableDiskName(info.fileName()) && !info.isDir())
             frame.files.append(info.fileName());
     for (const QFileInfo& info : dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, order))
-        if (IsStorableDiskName(info.fileName()) && !info.fileName().startsWith(QLatin1Char('.')) &&
-            !info.isSymLink())
+        if (IsStorableDiskName(info.fileName()) && !info.fileName().startsWith(QLatin1Char('.')) && !info.isSymLink())
             frame.folders.append(info.fileName());
     return frame;
 }

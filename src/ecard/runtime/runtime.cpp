@@ -1,11 +1,11 @@
 #include "ecard/runtime/runtime.h"
 
-#include "shell/windownames.h"
 #include "ecard/runtime/ecardproject.h"
 #include "ecard/runtime/publishdirwindow.h"
 #include "ecard/runtime/testrunwindow.h"
 #include "platform/dialogs.h"
 #include "shell/placeholders.h"
+#include "shell/windownames.h"
 
 void RegisterECardRuntime()
 {

@@ -118,51 +118,49 @@ void TestRunWindow::MakeActive(QWidget* control, const CardComponent& component)
     auto* clone = static_cast<ComponentControl*>(control);
     clone->SetRunMode(true);
     switch (ComponentKind(clone->KindNumber())) {
-    case ComponentKind::Media: {
-        auto* video = new QVideoWidget(clone);
-        FillWith(clone, video);
-        auto* player = new QMediaPlayer(clone);
-        player->setAudioOutput(new QAudioOutput(player));
-        player->setVideoOutput(video);
-        const QString setting = clone->Tag();
-        const QString path = ResolveVirtualPathEitherWay(MediaPathOf(setting));
-        player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
-        if (Autoplays(setting) && !path.isEmpty())
-            player->play();
-        video->setVisible(static_cast<MediaPlayerControl*>(clone)->DisplayMode() != QStringLiteral("none"));
-        break;
-    }
-    case ComponentKind::EditBox: {
-        auto* box = static_cast<EditBoxControl*>(clone);
-        box->SetReadOnly(false);
-        QWidget* editor = nullptr;
-        if (box->MultiLine()) {
-            auto* text = new QPlainTextEdit(box->Content(), clone);
-            text->setVerticalScrollBarPolicy(box->ScrollBars() & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-            text->setHorizontalScrollBarPolicy(box->ScrollBars() & 1 ? Qt::ScrollBarAlwaysOn
-                                                                     : Qt::ScrollBarAsNeeded);
-            editor = text;
-        } else {
-            editor = new QLineEdit(box->Content(), clone);
+        case ComponentKind::Media: {
+            auto* video = new QVideoWidget(clone);
+            FillWith(clone, video);
+            auto* player = new QMediaPlayer(clone);
+            player->setAudioOutput(new QAudioOutput(player));
+            player->setVideoOutput(video);
+            const QString setting = clone->Tag();
+            const QString path = ResolveVirtualPathEitherWay(MediaPathOf(setting));
+            player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+            if (Autoplays(setting) && !path.isEmpty())
+                player->play();
+            video->setVisible(static_cast<MediaPlayerControl*>(clone)->DisplayMode() != QStringLiteral("none"));
+            break;
         }
-        editor->setObjectName(QString::fromUtf8(kEditorName));
-        editor->setFont(clone->font());
-        FillWith(clone, editor);
-        clone->SetTag(component.name);
-        break;
-    }
-    case ComponentKind::Browser: {
-        const QString start = clone->Tag();
-        auto* view = new QWebEngineView(clone);
-        FillWith(clone, view);
-        if (const std::optional<QUrl> url = BrowsableUrl(start))
-            view->setUrl(*url);
-        clone->SetTag(component.name);
-        break;
-    }
-    default:
-        clone->SetTag(component.name);
-        break;
+        case ComponentKind::EditBox: {
+            auto* box = static_cast<EditBoxControl*>(clone);
+            box->SetReadOnly(false);
+            QWidget* editor = nullptr;
+            if (box->MultiLine()) {
+                auto* text = new QPlainTextEdit(box->Content(), clone);
+                text->setVerticalScrollBarPolicy(box->ScrollBars() & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+                text->setHorizontalScrollBarPolicy(box->ScrollBars() & 1 ? Qt::ScrollBarAlwaysOn
+                                                                         : Qt::ScrollBarAsNeeded);
+                editor = text;
+            } else {
+                editor = new QLineEdit(box->Content(), clone);
+            }
+            editor->setObjectName(QString::fromUtf8(kEditorName));
+            editor->setFont(clone->font());
+            FillWith(clone, editor);
+            clone->SetTag(component.name);
+            break;
+        }
+        case ComponentKind::Browser: {
+            const QString start = clone->Tag();
+            auto* view = new QWebEngineView(clone);
+            FillWith(clone, view);
+            if (const std::optional<QUrl> url = BrowsableUrl(start))
+                view->setUrl(*url);
+            clone->SetTag(component.name);
+            break;
+        }
+        default: clone->SetTag(component.name); break;
     }
     WatchTree(clone, this);
 }
@@ -260,16 +258,14 @@ void TestRunWindow::FollowHyperlink(const QWidget* control)
 
 bool TestRunWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // The release belongs to the run-time control that holds the widget.
         for (QObject* o = watched; o && o != this; o = o->parent()) {
             const int index = IndexOfControl(qobject_cast<QWidget*>(o));
             if (index < 0)
                 continue;
             QPointer<QWidget> control = gRuntimeComponents[index].control.data();
-            if (ComponentKind(static_cast<ComponentControl*>(control.data())->KindNumber()) ==
-                ComponentKind::Hyperlink)
+            if (ComponentKind(static_cast<ComponentControl*>(control.data())->KindNumber()) == ComponentKind::Hyperlink)
                 FollowHyperlink(control);
             RunComponentActions(index);
             break;
@@ -280,8 +276,7 @@ bool TestRunWindow::eventFilter(QObject* watched, QEvent* event)
 
 void TestRunWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton &&
-        CardWindowCloseBox(size(), Look()).contains(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton && CardWindowCloseBox(size(), Look()).contains(event->position().toPoint())) {
         emit closeRequested();
         return;
     }

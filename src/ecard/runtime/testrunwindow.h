@@ -74,8 +74,8 @@ public:
     TestRunWindow* RunWindow() const { return run_; }
 
 private:
-    QFrame* viewport_ = nullptr;  // 外形框1
-    QFrame* panel_ = nullptr;     // 外形框2
+    QFrame* viewport_ = nullptr; // 外形框1
+    QFrame* panel_ = nullptr;    // 外形框2
     QScrollBar* vScroll_ = nullptr;
     QScrollBar* hScroll_ = nullptr;
     QPointer<TestRunWindow> run_;

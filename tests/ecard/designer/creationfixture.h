@@ -57,7 +57,8 @@ protected:
             EXPECT_EQ(dialog.objectName(), name);
             if (fill)
                 fill(dialog);
-            dialog.findChild<QAbstractButton*>(confirm ? QStringLiteral("超级按钮1") : QStringLiteral("超级按钮3"))->click();
+            dialog.findChild<QAbstractButton*>(confirm ? QStringLiteral("超级按钮1") : QStringLiteral("超级按钮3"))
+                ->click();
             return dialog.result();
         });
     }

@@ -5,8 +5,8 @@
 #include <QTabWidget>
 #include <QUrl>
 
-#include "shell/windownames.h"
 #include "shell/placeholders.h"
+#include "shell/windownames.h"
 
 namespace {
 
@@ -101,12 +101,11 @@ TEST_F(ActionTest, FileButtonsPickInThePublishDirectoryAndAClosedPickerEmptiesTh
     const int n = WithActions(4, {stored});
     QList<int> flags;
     QString answer = U("docs/新.txt");
-    const NamedEntry previous =
-        RegisterWindowFactory(kVirtualPublishDirectoryWindow, [&flags, &answer] {
-            flags << gDialogFlag;
-            EXPECT_TRUE(gDialogText.isEmpty());
-            gDialogText = answer;
-        });
+    const NamedEntry previous = RegisterWindowFactory(kVirtualPublishDirectoryWindow, [&flags, &answer] {
+        flags << gDialogFlag;
+        EXPECT_TRUE(gDialogText.isEmpty());
+        gDialogText = answer;
+    });
     ClickRow(0);
     Press("按钮2");
     Pick(5, [&answer](QDialog& dialog) {

@@ -7,9 +7,9 @@
 #include "ecard/designer/designerpictures.h"
 #include "platform/imagebytes.h"
 
-#include "shell/windownames.h"
 #include "platform/textcodec.h"
 #include "shell/placeholders.h"
+#include "shell/windownames.h"
 
 namespace {
 

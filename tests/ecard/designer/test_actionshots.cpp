@@ -32,7 +32,8 @@ TEST_F(ActionTest, ScreenshotsOfPaletteAndEditor)
         QTest::mouseClick(In(dialog, "图片框2"), Qt::LeftButton, {}, QPoint(9, 9));
         QTest::qWait(300);
         const QRect r = dialog.frameGeometry().adjusted(-10, -10, 10, 10);
-        dialog.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+        dialog.screen()
+            ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
             .save(folder + QStringLiteral("/r18-editor.png"));
         return Ok(dialog);
     });

@@ -16,7 +16,8 @@ protected:
 TEST_F(Clipboard, APasteTakesTheSourcesLookAsItIsNow)
 {
     Open(2);
-    const int source = CreateThroughDialog(4, [](QDialog& dialog) { Type(dialog, "编辑框10", QStringLiteral("Call")); });
+    const int source =
+        CreateThroughDialog(4, [](QDialog& dialog) { Type(dialog, "编辑框10", QStringLiteral("Call")); });
     gComponents[source - 1].serialId = 7;
     gComponents[source - 1].actions = QStringLiteral("packed actions");
     gComponents[source - 1].visible = false;

@@ -12,7 +12,8 @@ TEST(PictureFitting, ThePictureTakesTheCardWindowsSizeAlongItsLongerSide)
         {{400, 400}, {380, 380}}, {{300, 260}, {380, 329}}, {{380, 10}, {380, 10}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FitPictureToWindow(c.natural, {380, 250}), c.fitted) << c.natural.width() << "x" << c.natural.height();
+        EXPECT_EQ(FitPictureToWindow(c.natural, {380, 250}), c.fitted)
+            << c.natural.width() << "x" << c.natural.height();
     // A card window with a side of 0 fits nothing.
     EXPECT_EQ(FitPictureToWindow({760, 300}, {0, 250}), QSize(760, 300));
     EXPECT_EQ(FitPictureToWindow({760, 300}, {380, 0}), QSize(760, 300));

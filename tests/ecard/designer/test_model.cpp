@@ -4,7 +4,8 @@
 
 TEST(ComponentKinds, CaptionsNameTheNineKinds)
 {
-    const char* captions[] = {"图片", "文字", "视频/音频", "按钮", "编辑框", "外形框", "超链接", "超文本浏览框", "图形按钮"};
+    const char* captions[] = {"图片",   "文字",   "视频/音频",    "按钮",    "编辑框",
+                              "外形框", "超链接", "超文本浏览框", "图形按钮"};
     for (int k = 1; k <= 9; ++k) {
         EXPECT_EQ(KindFromCaption(QString::fromUtf8(captions[k - 1])), k);
         EXPECT_EQ(KindCaption(k), QString::fromUtf8(captions[k - 1]));
@@ -68,10 +69,9 @@ TEST_F(ModelTest, UpAndDownRestackTheSelectedComponent)
     } const cases[] = {
         {"超级按钮14", 2, 3, {"A", "C", "B"}}, // up: B goes above C
         {"超级按钮14", 3, 3, {"A", "B", "C"}}, // the topmost stays
-        {"超级按钮14", -1, -1, {"A", "B", "C"}},
-        {"超级按钮14", 0, 0, {"A", "B", "C"}},
-        {"超级按钮4", 2, 1, {"B", "A", "C"}},  // down: B goes below A
-        {"超级按钮4", 1, 1, {"A", "B", "C"}},  // the bottom stays
+        {"超级按钮14", -1, -1, {"A", "B", "C"}}, {"超级按钮14", 0, 0, {"A", "B", "C"}},
+        {"超级按钮4", 2, 1, {"B", "A", "C"}}, // down: B goes below A
+        {"超级按钮4", 1, 1, {"A", "B", "C"}}, // the bottom stays
         {"超级按钮4", -1, -1, {"A", "B", "C"}},
     };
     for (const Case& c : cases) {

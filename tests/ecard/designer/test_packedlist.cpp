@@ -29,14 +29,14 @@ TEST(PackedListTest, FieldListsReadBackWithTheirEmptyTail)
         {"$", {}, true},
         {"3;$abcXY", {U("abc"), U("XY")}, false},
         {"", {}, false},
-        {"ab", {}, false},             // no marker
-        {"$3;abc", {}, false},         // marker first: nothing before it
-        {"x;$ab", {QString(), U("ab")}, false},   // not a number: 0
-        {"-9;$ab", {QString(), U("ab")}, false},  // held at 0
+        {"ab", {}, false},                                // no marker
+        {"$3;abc", {}, false},                            // marker first: nothing before it
+        {"x;$ab", {QString(), U("ab")}, false},           // not a number: 0
+        {"-9;$ab", {QString(), U("ab")}, false},          // held at 0
         {"99999999999;$ab", {U("ab"), QString()}, false}, // held at the bytes there are
         {"99999999999999999999999999;$ab", {U("ab"), QString()}, false},
         {"4;2;$abcdef", {U("abcd"), QString(), U("cdef")}, false}, // a falling end: empty item
-        {"1;;$ab", {U("a"), QString(), U("ab")}, false},          // an empty end reads 0
+        {"1;;$ab", {U("a"), QString(), U("ab")}, false},           // an empty end reads 0
     };
     for (const FieldCase& c : cases) {
         const QString packed = U(c.packed);

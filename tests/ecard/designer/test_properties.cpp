@@ -6,14 +6,15 @@
 
 #include "creationfixture.h"
 #include "ecard/designer/facesets.h"
-#include "shell/windownames.h"
 #include "shell/colourpopup.h"
 #include "shell/placeholders.h"
+#include "shell/windownames.h"
 
 class Properties : public CreationTest {
 protected:
     // A new-mode dialog on the tab.
-    std::unique_ptr<ComponentPropertiesDialog> NewDialog(int tab, const QString& faceRoot = QStringLiteral("/nonexistent"))
+    std::unique_ptr<ComponentPropertiesDialog> NewDialog(int tab,
+                                                         const QString& faceRoot = QStringLiteral("/nonexistent"))
     {
         gEditExisting = 0;
         gDialogText = QString::number(tab);
@@ -318,11 +319,13 @@ TEST_F(Properties, AMediaPlayerStoresItsAutoplayWordAndPath)
     EXPECT_EQ(player->Tag(), QStringLiteral("关闭/媒体/歌.mp3"));
     EXPECT_EQ(player->DisplayMode(), QStringLiteral("mini"));
     designer->SelectComponent(n);
-    AdjustThroughDialog([](QDialog& dialog) {
-        EXPECT_TRUE(In<QRadioButton>(dialog, "单选框11")->isChecked());
-        EXPECT_TRUE(In<QRadioButton>(dialog, "单选框9")->isChecked());
-        EXPECT_EQ(In<QLineEdit>(dialog, "编辑框18")->text(), QStringLiteral("/媒体/歌.mp3"));
-    }, false);
+    AdjustThroughDialog(
+        [](QDialog& dialog) {
+            EXPECT_TRUE(In<QRadioButton>(dialog, "单选框11")->isChecked());
+            EXPECT_TRUE(In<QRadioButton>(dialog, "单选框9")->isChecked());
+            EXPECT_EQ(In<QLineEdit>(dialog, "编辑框18")->text(), QStringLiteral("/媒体/歌.mp3"));
+        },
+        false);
 }
 
 TEST_F(Properties, CancelledAdjustsLeaveTheComponents)
@@ -338,13 +341,16 @@ TEST_F(Properties, CancelledAdjustsLeaveTheComponents)
     auto* label = static_cast<TextLabelControl*>(gComponents[0].Control());
     const QRect placed = RectOf(1);
     designer->SelectComponent(1);
-    AnswerText(answers, [](QDialog& dialog) {
-        // Preloaded from the label.
-        EXPECT_EQ(In<QPlainTextEdit>(dialog, "编辑框2")->toPlainText(), QStringLiteral("Name"));
-        EXPECT_EQ(In<QComboBox>(dialog, "组合框2")->currentText(), QStringLiteral("粗体"));
-        EXPECT_EQ(In<QLineEdit>(dialog, "编辑框1")->text(), QStringLiteral("10"));
-        In<QPlainTextEdit>(dialog, "编辑框2")->setPlainText(QStringLiteral("Other"));
-    }, false);
+    AnswerText(
+        answers,
+        [](QDialog& dialog) {
+            // Preloaded from the label.
+            EXPECT_EQ(In<QPlainTextEdit>(dialog, "编辑框2")->toPlainText(), QStringLiteral("Name"));
+            EXPECT_EQ(In<QComboBox>(dialog, "组合框2")->currentText(), QStringLiteral("粗体"));
+            EXPECT_EQ(In<QLineEdit>(dialog, "编辑框1")->text(), QStringLiteral("10"));
+            In<QPlainTextEdit>(dialog, "编辑框2")->setPlainText(QStringLiteral("Other"));
+        },
+        false);
     AdjustComponentProperties();
     EXPECT_EQ(label->Caption(), QStringLiteral("Name"));
     EXPECT_TRUE(label->font().bold());
@@ -357,9 +363,9 @@ TEST_F(Properties, CancelledAdjustsLeaveTheComponents)
     AnswerPicture(answers, QByteArray());
     AdjustComponentProperties();
     EXPECT_EQ(gEditExisting, 0);
-    AnswerText(answers, [](QDialog& dialog) {
-        EXPECT_EQ(In<QPlainTextEdit>(dialog, "编辑框2")->toPlainText(), QString());
-    }, false);
+    AnswerText(
+        answers, [](QDialog& dialog) { EXPECT_EQ(In<QPlainTextEdit>(dialog, "编辑框2")->toPlainText(), QString()); },
+        false);
     CreateComponent(QStringLiteral("2"));
     // Bytes that are no picture change nothing.
     designer->SelectComponent(2);

@@ -171,8 +171,11 @@ TEST_F(SelectionTest, AValueBeyondTheBoundsIsRefused)
     struct Case {
         const char* field;
         const char* text;
-    } const cases[] = {{"编辑框_宽度", "99999999999"}, {"编辑框_宽度", "10001"}, {"编辑框_左边", "-10001"},
-                       {"编辑框_顶边", "20000"},       {"编辑框_高度", "-1"}};
+    } const cases[] = {{"编辑框_宽度", "99999999999"},
+                       {"编辑框_宽度", "10001"},
+                       {"编辑框_左边", "-10001"},
+                       {"编辑框_顶边", "20000"},
+                       {"编辑框_高度", "-1"}};
     for (const Case& c : cases) {
         Paste(c.field, QString::fromUtf8(c.text));
         EXPECT_EQ(RectOf(1), QRect(10, 20, 100, 50)) << c.field << " " << c.text;

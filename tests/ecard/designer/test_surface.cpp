@@ -12,7 +12,10 @@ protected:
         QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
         QApplication::sendEvent(Sink(), &event);
     }
-    QPoint BottomRight(int n) const { return Origin() + RectOf(n).topLeft() + QPoint(RectOf(n).width(), RectOf(n).height()); }
+    QPoint BottomRight(int n) const
+    {
+        return Origin() + RectOf(n).topLeft() + QPoint(RectOf(n).width(), RectOf(n).height());
+    }
 };
 
 TEST_F(SurfaceTest, APressSelectsTheTopmostComponentOfTheShownPage)

@@ -23,7 +23,7 @@ protected:
     void InEditor(const EditorBody& body, int kind = 4)
     {
         Open();
-        WithActions(5, {});      // 编辑框:1
+        WithActions(5, {});       // 编辑框:1
         Add(4, {10, 60, 80, 30}); // 按钮:2
         Press("按钮1");
         Pick(kind, [&body](QDialog& dialog) {
@@ -85,14 +85,14 @@ TEST_F(TokenTest, BackspaceAndDeleteRemoveWholeTokens)
         const char* after;
         int caretAfter;
     } cases[] = {
-        {"x[编辑框:1]y", 8, Qt::Key_Backspace, "xy", 1},         // just after
-        {"x[编辑框:1]y", 4, Qt::Key_Backspace, "xy", 1},         // inside
+        {"x[编辑框:1]y", 8, Qt::Key_Backspace, "xy", 1},          // just after
+        {"x[编辑框:1]y", 4, Qt::Key_Backspace, "xy", 1},          // inside
         {"x[编辑框:1]y", 1, Qt::Key_Backspace, "[编辑框:1]y", 0}, // before: one character
-        {"x[编辑框:1]y", 1, Qt::Key_Delete, "xy", 1},            // just before
+        {"x[编辑框:1]y", 1, Qt::Key_Delete, "xy", 1},             // just before
         {"x[编辑框:1]y", 8, Qt::Key_Delete, "x[编辑框:1]", 8},    // after: one character
-        {"x[编辑框:1]y", 4, Qt::Key_Delete, "xy", 1},            // inside
+        {"x[编辑框:1]y", 4, Qt::Key_Delete, "xy", 1},             // inside
         {"[编辑框:1][按钮:2]", 13, Qt::Key_Backspace, "[编辑框:1]", 7},
-        {"a]b", 2, Qt::Key_Backspace, "ab", 1},                  // a stray bracket is a character
+        {"a]b", 2, Qt::Key_Backspace, "ab", 1}, // a stray bracket is a character
     };
     InEditor([&cases](QDialog& dialog) {
         for (const char* name : {"编辑框2", "编辑框3"}) {

@@ -30,7 +30,8 @@ TEST_F(WindowTest, TheKindStripHoldsNineTaggedButtons)
 {
     Open();
     ASSERT_EQ(gKindButtons.size(), 9);
-    const char* captions[] = {"图片", "文字", "视频/音频", "按钮", "编辑框", "外形框", "超链接", "超文本浏览框", "图形按钮"};
+    const char* captions[] = {"图片",   "文字",   "视频/音频",    "按钮",    "编辑框",
+                              "外形框", "超链接", "超文本浏览框", "图形按钮"};
     for (int i = 1; i <= 9; ++i) {
         auto* button = qobject_cast<QAbstractButton*>(gKindButtons[i - 1].data());
         ASSERT_NE(button, nullptr);
@@ -218,7 +219,7 @@ TEST_F(WindowTest, ThePagePickerListsThePagesAndPicksByDoubleClickOrEnter)
 {
     Open(3);
     struct Case {
-        int row;          // -1: closed without a choice
+        int row; // -1: closed without a choice
         bool enter;
         int expectedPage;
     } const cases[] = {{2, false, 3}, {0, true, 1}, {-1, false, 1}};
@@ -325,7 +326,7 @@ TEST_F(WindowTest, CommandsReachTheirWindowsByName)
         Click(c.button);
         EXPECT_EQ(opened, QString::fromUtf8(c.window));
     }
-    EXPECT_EQ(gDialogFlag, 0); // the publish directory opens to manage
+    EXPECT_EQ(gDialogFlag, 0);                  // the publish directory opens to manage
     EXPECT_EQ(designer->focusWidget(), Sink()); // after the test run the keys go to the surface
 }
 

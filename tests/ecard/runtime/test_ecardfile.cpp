@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QRandomGenerator>
 
-#include "ecard/runtime/ecardfile.h"
 #include "ecard/designer/packedlist.h"
+#include "ecard/runtime/ecardfile.h"
 #include "platform/files.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
@@ -44,12 +44,24 @@ TEST(ECardFile, BlankCardHasTheWindowRowAndTheStartupRow)
     ASSERT_TRUE(table);
     EXPECT_EQ(table->TableBytes().size(), 764 + 2 * 561);
     TableStore t = *table;
-    const std::vector<TableValue> row1 = {QStringLiteral("窗口"), QStringLiteral("主窗口"), int32_t(0), int32_t(-1),
-                                          true, QStringLiteral("0;0;380;250"), QStringLiteral("1"),
-                                          QStringLiteral("12;13;15;17;18;26;27;28;30;31;$我的电子名片0真真21677721500假0"),
-                                          QByteArray("0;0;$")};
-    const std::vector<TableValue> row2 = {QStringLiteral("窗口"), QStringLiteral("启动窗口"), int32_t(0),
-                                          int32_t(-1), true, QStringLiteral("0;0;0;0"), QString(), QString(),
+    const std::vector<TableValue> row1 = {
+        QStringLiteral("窗口"),
+        QStringLiteral("主窗口"),
+        int32_t(0),
+        int32_t(-1),
+        true,
+        QStringLiteral("0;0;380;250"),
+        QStringLiteral("1"),
+        QStringLiteral("12;13;15;17;18;26;27;28;30;31;$我的电子名片0真真21677721500假0"),
+        QByteArray("0;0;$")};
+    const std::vector<TableValue> row2 = {QStringLiteral("窗口"),
+                                          QStringLiteral("启动窗口"),
+                                          int32_t(0),
+                                          int32_t(-1),
+                                          true,
+                                          QStringLiteral("0;0;0;0"),
+                                          QString(),
+                                          QString(),
                                           QByteArray()};
     for (int row = 1; row <= 2; ++row) {
         ASSERT_TRUE(t.GoToRow(row));
@@ -65,10 +77,10 @@ TEST(ECardFile, ByteListsAndPackedTexts)
 {
     EXPECT_EQ(EncodeByteList({}), QByteArray("$"));
     EXPECT_EQ(EncodeByteList({"abc", QByteArray("\0;$xy", 5)}), QByteArray("3;8;$abc\0;$xy", 13));
-    EXPECT_EQ(EncodeFieldList({QStringLiteral("宋体"), QStringLiteral("假"), QStringLiteral("假"),
-                                        QStringLiteral("真"), QStringLiteral("假"), QStringLiteral("9"),
-                                        QStringLiteral("张三"), QStringLiteral("255")}),
-              QStringLiteral("4;6;8;10;12;13;17;20;$宋体假假真假9张三255"));
+    EXPECT_EQ(
+        EncodeFieldList({QStringLiteral("宋体"), QStringLiteral("假"), QStringLiteral("假"), QStringLiteral("真"),
+                         QStringLiteral("假"), QStringLiteral("9"), QStringLiteral("张三"), QStringLiteral("255")}),
+        QStringLiteral("4;6;8;10;12;13;17;20;$宋体假假真假9张三255"));
     EXPECT_EQ(UnpackByteList(QByteArray("3;8;$abc\0;$xy", 13)),
               (QList<QByteArray>{"abc", QByteArray("\0;$xy", 5), ""}));
 }
@@ -77,9 +89,10 @@ TEST(ECardFile, RowsSurviveTheWholeFile)
 {
     ECardSnapshot s = Blank();
     const QString awkward = QStringLiteral("a;b$c\r\nd") + QChar(0) + QStringLiteral("中");
-    s.components = {Component(QStringLiteral("2"), QStringLiteral("文字:1"), EncodeFieldList({awkward, QStringLiteral("x")})),
-                    Component(QStringLiteral("1"), QStringLiteral("图片:2"), awkward, QByteArray("\0\1$;\r\n", 6)),
-                    Component(QStringLiteral("X"), QStringLiteral("名字二十字节正好十个"), QString())};
+    s.components = {
+        Component(QStringLiteral("2"), QStringLiteral("文字:1"), EncodeFieldList({awkward, QStringLiteral("x")})),
+        Component(QStringLiteral("1"), QStringLiteral("图片:2"), awkward, QByteArray("\0\1$;\r\n", 6)),
+        Component(QStringLiteral("X"), QStringLiteral("名字二十字节正好十个"), QString())};
     s.components[2].actions = QStringLiteral("@");
     const QByteArray file = BuildECardProjectFile(s);
     ASSERT_FALSE(file.isEmpty());
@@ -114,8 +127,12 @@ TEST(ECardFile, OnlyIntactElectronicProjectsAreRead)
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x20);
     QByteArray random(4000, '\0');
     QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
-    const QByteArray cases[] = {EncipherProject(container, kPaperProjectAlgorithm), file.left(file.size() - 1),
-                                flipped, QByteArray(), random, container};
+    const QByteArray cases[] = {EncipherProject(container, kPaperProjectAlgorithm),
+                                file.left(file.size() - 1),
+                                flipped,
+                                QByteArray(),
+                                random,
+                                container};
     for (const QByteArray& bytes : cases)
         EXPECT_FALSE(ReadECardProjectFile(bytes));
 }
@@ -146,9 +163,9 @@ TEST(ECardFile, MutatedContainersNeverCrashTheReader)
         for (int e = 0; e < edits; ++e) {
             const int at = int(random.bounded(quint32(bytes.size())));
             switch (random.bounded(3)) {
-            case 0: bytes[at] = char(random.bounded(256)); break;
-            case 1: bytes.remove(at, int(random.bounded(16))); break;
-            default: bytes.insert(at, QByteArray(int(random.bounded(8)), char(random.bounded(256)))); break;
+                case 0: bytes[at] = char(random.bounded(256)); break;
+                case 1: bytes.remove(at, int(random.bounded(16))); break;
+                default: bytes.insert(at, QByteArray(int(random.bounded(8)), char(random.bounded(256)))); break;
             }
         }
         if (ReadECardProjectFile(EncipherProject(bytes, kElectronicProjectAlgorithm)))

@@ -33,10 +33,13 @@ protected:
     {
         auto result = std::make_shared<Result>();
         QObject context;
-        SendHttpRequest(request, [result](const QByteArray& body) {
-            result->called = true;
-            result->body = body;
-        }, &context);
+        SendHttpRequest(
+            request,
+            [result](const QByteArray& body) {
+                result->called = true;
+                result->body = body;
+            },
+            &context);
         [&] { QTRY_VERIFY_WITH_TIMEOUT(result->called, 20000); }();
         return *result;
     }
@@ -47,13 +50,15 @@ protected:
 
 TEST(HttpUrl, PartsOfTheAddress)
 {
-    const struct { const char* url; const char* host; int port; const char* path; } cases[] = {
-        {"http://example", "example", 80, "/"},
-        {"HTTP://Host:8080/a?b=1", "Host", 8080, "/a?b=1"},
-        {"http://t/x", "t", 80, "/x"},
-        {"host:81/p?q", "host", 81, "/p?q"},
-        {"http://h?q=1", "h", 80, "/?q=1"},
-        {"http://h:/x", "h", 80, "/x"},
+    const struct {
+        const char* url;
+        const char* host;
+        int port;
+        const char* path;
+    } cases[] = {
+        {"http://example", "example", 80, "/"}, {"HTTP://Host:8080/a?b=1", "Host", 8080, "/a?b=1"},
+        {"http://t/x", "t", 80, "/x"},          {"host:81/p?q", "host", 81, "/p?q"},
+        {"http://h?q=1", "h", 80, "/?q=1"},     {"http://h:/x", "h", 80, "/x"},
         {"http://h:x/", "h", 0, "/"},
     };
     for (const auto& c : cases) {
@@ -114,8 +119,8 @@ TEST_F(HttpTest, NothingIsSentForUnknownVerbsOrBadAddresses)
 {
     for (const HttpSubmitRequest& request :
          std::vector<HttpSubmitRequest>{Req(server.url(QStringLiteral("/")), QStringLiteral("PUT")),
-          Req(QStringLiteral("http://127.0.0.1:70000/"), QStringLiteral("GET")),
-          Req(QStringLiteral("http://:%1/").arg(server.port()), QStringLiteral("GET"))}) {
+                                        Req(QStringLiteral("http://127.0.0.1:70000/"), QStringLiteral("GET")),
+                                        Req(QStringLiteral("http://:%1/").arg(server.port()), QStringLiteral("GET"))}) {
         const Result r = Send(request);
         EXPECT_TRUE(r.called);
         EXPECT_TRUE(r.body.isEmpty());

@@ -178,9 +178,11 @@ TEST_F(RuntimeTest, TypedNamesThatLeaveTheFolderOrHideTheFileAreRefused)
 {
     Open();
     const QString refusedPath = QStringLiteral("文件名不能包含 / \\ 或 ..");
-    const struct { QString name, message; } cases[] = {
-        {QString(), QStringLiteral("文件名不能为空")},  {QStringLiteral("a/b"), refusedPath},
-        {QStringLiteral("a\\b"), refusedPath},          {QStringLiteral(".."), refusedPath},
+    const struct {
+        QString name, message;
+    } cases[] = {
+        {QString(), QStringLiteral("文件名不能为空")}, {QStringLiteral("a/b"), refusedPath},
+        {QStringLiteral("a\\b"), refusedPath},         {QStringLiteral(".."), refusedPath},
         {QStringLiteral("a\nb"), refusedPath},
     };
     for (const auto& c : cases) {
@@ -218,7 +220,8 @@ TEST_F(RuntimeTest, DamagedOrForeignFilesAreRefusedAndTheDialogStays)
         EXPECT_EQ(gPageTabs.size(), 1) << "the blank card chosen afterwards";
         EXPECT_TRUE(gComponents.isEmpty());
     }
-    EXPECT_EQ(Reopen(PathOf(QStringLiteral("missing.vte"))), QStringList{QStringLiteral("文件已损坏或不是名片项目文件")});
+    EXPECT_EQ(Reopen(PathOf(QStringLiteral("missing.vte"))),
+              QStringList{QStringLiteral("文件已损坏或不是名片项目文件")});
 }
 
 TEST_F(RuntimeTest, OddWindowRowsOpenWithinRange)
@@ -231,8 +234,8 @@ TEST_F(RuntimeTest, OddWindowRowsOpenWithinRange)
         int expectedPages;
         QSize size;
     };
-    const QStringList six = {QStringLiteral("六项"), QStringLiteral("1"), QStringLiteral("假"), QStringLiteral("假"),
-                             QStringLiteral("0"), QStringLiteral("255")};
+    const QStringList six = {QStringLiteral("六项"), QStringLiteral("1"), QStringLiteral("假"),
+                             QStringLiteral("假"),   QStringLiteral("0"), QStringLiteral("255")};
     const Case cases[] = {
         {QStringLiteral("0"), six, QStringLiteral("0;0;500;300"), 1, {500, 300}},
         {QStringLiteral("x"), six, QStringLiteral("5;6"), 1, {0, 0}},

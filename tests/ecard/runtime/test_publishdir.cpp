@@ -69,12 +69,12 @@ TEST_F(PublishModelTest, FixedEntriesAloneRoundTripWithoutDiskPaths)
 
 TEST_F(PublishModelTest, ReadingFollowsTheStoredSectionsNotTheCount)
 {
-    const QByteArray bytes = ToGb(QStringLiteral(
-        "[数量]\r\n数量=2147483647\r\n"
-        "[位置1]\r\n是否目录=1\r\n框架数值=3\r\n相对路径=\"   \\\"\r\n全路径=/etc\r\n"
-        "[位置2]\r\n是否目录=7\r\n框架数值=-4\r\n相对路径=x.bin\\\r\n全路径=/data/x.bin\r\n"
-        "[位置3]\r\n相对路径=Autorun.inf\r\n全路径=/elsewhere\r\n"
-        "[位置5]\r\n相对路径=never.txt\r\n"));
+    const QByteArray bytes =
+        ToGb(QStringLiteral("[数量]\r\n数量=2147483647\r\n"
+                            "[位置1]\r\n是否目录=1\r\n框架数值=3\r\n相对路径=\"   \\\"\r\n全路径=/etc\r\n"
+                            "[位置2]\r\n是否目录=7\r\n框架数值=-4\r\n相对路径=x.bin\\\r\n全路径=/data/x.bin\r\n"
+                            "[位置3]\r\n相对路径=Autorun.inf\r\n全路径=/elsewhere\r\n"
+                            "[位置5]\r\n相对路径=never.txt\r\n"));
     const auto read = ReadDirectorySchema(bytes, QStringLiteral("/prog"));
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(read->size(), 3); // at once: reading ends where 位置4 is missing
@@ -92,7 +92,8 @@ TEST_F(PublishModelTest, ReadingFollowsTheStoredSectionsNotTheCount)
 
 TEST_F(PublishModelTest, AFileWithoutAReadableCountIsNoDirectoryFile)
 {
-    for (const char* text : {"", "[数量]\r\n", "[数量]\r\n数量=many\r\n", "[其他]\r\n数量=3\r\n", "\xff\xfe\x00garbage"})
+    for (const char* text :
+         {"", "[数量]\r\n", "[数量]\r\n数量=many\r\n", "[其他]\r\n数量=3\r\n", "\xff\xfe\x00garbage"})
         EXPECT_FALSE(ReadDirectorySchema(ToGb(QString::fromUtf8(text)), ProgramDir()).has_value()) << text;
     EXPECT_EQ(ReadDirectorySchema(ToGb(QStringLiteral("[数量]\r\n数量=0\r\n")), ProgramDir()), PublishEntryList());
 
@@ -114,8 +115,16 @@ TEST_F(PublishModelTest, MutatedFilesLoadOrAreRefusedAndWhatLoadsSavesAgain)
 {
     const QByteArray original = *BuildDirectorySchema(FiveEntries());
     std::mt19937 random(20240611);
-    const QByteArray pieces[] = {"\r\n", "[", "]", "=", "\"", "\\", ToGb(QStringLiteral("位置")),
-                                 ToGb(QStringLiteral("数量=99")), QByteArray(1, '\0'), "\xa1"};
+    const QByteArray pieces[] = {"\r\n",
+                                 "[",
+                                 "]",
+                                 "=",
+                                 "\"",
+                                 "\\",
+                                 ToGb(QStringLiteral("位置")),
+                                 ToGb(QStringLiteral("数量=99")),
+                                 QByteArray(1, '\0'),
+                                 "\xa1"};
     int loaded = 0;
     for (int round = 0; round < 4000; ++round) {
         QByteArray bytes = original;
@@ -123,10 +132,10 @@ TEST_F(PublishModelTest, MutatedFilesLoadOrAreRefusedAndWhatLoadsSavesAgain)
         for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
             const qsizetype at = qsizetype(random() % bytes.size());
             switch (random() % 4) {
-            case 0: bytes[at] = char(random() % 256); break;
-            case 1: bytes.remove(at, qsizetype(random() % 12)); break;
-            case 2: bytes.insert(at, pieces[random() % std::size(pieces)]); break;
-            default: bytes.insert(at, bytes.mid(qsizetype(random() % bytes.size()), 20)); break;
+                case 0: bytes[at] = char(random() % 256); break;
+                case 1: bytes.remove(at, qsizetype(random() % 12)); break;
+                case 2: bytes.insert(at, pieces[random() % std::size(pieces)]); break;
+                default: bytes.insert(at, bytes.mid(qsizetype(random() % bytes.size()), 20)); break;
             }
         }
         const auto read = ReadDirectorySchema(bytes, QStringLiteral("/prog"));

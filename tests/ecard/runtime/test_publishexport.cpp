@@ -52,13 +52,14 @@ TEST_F(PublishExportTest, WritesTheCardTheListedFilesAndADirectoryFileOfTheOutpu
     ASSERT_TRUE(QFile::link(a, disk.filePath(QStringLiteral("src/link.txt"))));
     QDir().mkpath(Out(QString()));
     AddFixedEntries();
-    gPublishEntries.append(PublishEntryList{{QStringLiteral("docs\\"), 0, ProgramDir(), 1},
-                        {QStringLiteral("docs\\a.txt\\"), 1, a, 0},
-                        {QStringLiteral("pics\\"), 0, disk.filePath(QStringLiteral("src/pics/")), 1},
-                        {QStringLiteral("pics\\b.png"), 0, b, 0},
-                        {QStringLiteral("link.txt\\"), 0, disk.filePath(QStringLiteral("src/link.txt")), 0},
-                        {QStringLiteral("..\\evil.txt\\"), 0, a, 0},
-                        {QStringLiteral("gone.txt\\"), 0, disk.filePath(QStringLiteral("src/gone.txt")), 0}});
+    gPublishEntries.append(
+        PublishEntryList{{QStringLiteral("docs\\"), 0, ProgramDir(), 1},
+                         {QStringLiteral("docs\\a.txt\\"), 1, a, 0},
+                         {QStringLiteral("pics\\"), 0, disk.filePath(QStringLiteral("src/pics/")), 1},
+                         {QStringLiteral("pics\\b.png"), 0, b, 0},
+                         {QStringLiteral("link.txt\\"), 0, disk.filePath(QStringLiteral("src/link.txt")), 0},
+                         {QStringLiteral("..\\evil.txt\\"), 0, a, 0},
+                         {QStringLiteral("gone.txt\\"), 0, disk.filePath(QStringLiteral("src/gone.txt")), 0}});
     gPublishDirChanged = 1;
     ASSERT_TRUE(SaveWorkingSchema());
 
@@ -89,8 +90,8 @@ TEST_F(PublishExportTest, WritesTheCardTheListedFilesAndADirectoryFileOfTheOutpu
     // One report: what was written and what failed.
     ASSERT_EQ(answers.messages().size(), 1);
     const QString report = answers.messages().first();
-    for (const char* part : {"名片.vte", "docs\\a.txt", "pics\\b.png", "名片.vtjg", "输出失败", "link.txt",
-                             "..\\evil.txt\\", "gone.txt"})
+    for (const char* part :
+         {"名片.vte", "docs\\a.txt", "pics\\b.png", "名片.vtjg", "输出失败", "link.txt", "..\\evil.txt\\", "gone.txt"})
         EXPECT_TRUE(report.contains(QString::fromUtf8(part))) << part << " in " << report.toStdString();
 }
 
@@ -110,12 +111,13 @@ TEST_F(PublishExportTest, ExistingFilesAskAndAllAnswersTheRest)
         ScriptedAnswers answers;
         answers.Answer(true, QStringLiteral("n"));
         answers.Answer(true, Out(QString()));
-        answers.HandleModal(AnswerPrompt("否", &prompts)); // n.vte kept
+        answers.HandleModal(AnswerPrompt("否", &prompts));   // n.vte kept
         answers.HandleModal(AnswerPrompt("全是", &prompts)); // a.txt and all after it
         RunOperation(QStringLiteral("ExportECard"));
     }
     ASSERT_EQ(prompts.size(), 2);
-    EXPECT_EQ(prompts[0], QStringLiteral("发现相同文件:\r\n") + Out(QStringLiteral("n.vte")) + QStringLiteral("\r\n是否要进行覆盖?"));
+    EXPECT_EQ(prompts[0], QStringLiteral("发现相同文件:\r\n") + Out(QStringLiteral("n.vte")) +
+                              QStringLiteral("\r\n是否要进行覆盖?"));
     EXPECT_EQ(ReadWholeFile(Out(QStringLiteral("n.vte"))), QByteArray("old"));
     EXPECT_EQ(ReadWholeFile(Out(QStringLiteral("a.txt"))), QByteArray("new a"));
     EXPECT_EQ(ReadWholeFile(Out(QStringLiteral("c.txt"))), QByteArray("new c"));
@@ -131,8 +133,9 @@ TEST_F(PublishExportTest, NamesAreCheckedAndCancelWritesNothing)
     answers.Answer(true, QStringLiteral("x\ty"));
     answers.Answer(false);
     RunOperation(QStringLiteral("ExportECard"));
-    EXPECT_EQ(answers.messages(), (QStringList{QStringLiteral("文件名不能为空"), QStringLiteral("文件名不能包含 / \\ 或 .."),
-                                               QStringLiteral("文件名不能包含 / \\ 或 ..")}));
+    EXPECT_EQ(answers.messages(),
+              (QStringList{QStringLiteral("文件名不能为空"), QStringLiteral("文件名不能包含 / \\ 或 .."),
+                           QStringLiteral("文件名不能包含 / \\ 或 ..")}));
     answers.Answer(true, QStringLiteral("n"));
     answers.Answer(false); // no folder
     RunOperation(QStringLiteral("ExportECard"));
@@ -162,8 +165,8 @@ TEST_F(PublishExportTest, OutputPathsStayBelowTheFolder)
     QDir().mkpath(Out(QString()));
     const QString elsewhere = MakeFolder(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QFile::link(elsewhere, Out(QStringLiteral("docs"))));
-    const ExportReport report = ExportPublishedFiles(PublishEntryList{{QStringLiteral("docs\\a.txt\\"), 0, a, 0}}, Out(QString()),
-                                                     [](const QString&) { return true; });
+    const ExportReport report = ExportPublishedFiles(PublishEntryList{{QStringLiteral("docs\\a.txt\\"), 0, a, 0}},
+                                                     Out(QString()), [](const QString&) { return true; });
     EXPECT_TRUE(report.written.isEmpty());
     EXPECT_EQ(report.failed.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/a.txt")));

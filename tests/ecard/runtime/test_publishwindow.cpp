@@ -95,10 +95,10 @@ TEST_F(PublishTest, DeleteRemovesTheItemAndWhatLiesBelowItOnly)
 {
     Open();
     gPublishEntries.append(PublishEntryList{{QStringLiteral("a\\"), 0, ProgramDir(), 1},
-                        {QStringLiteral("a\\x.txt\\"), 1, QStringLiteral("/x.txt"), 0},
-                        {QStringLiteral("a\\in\\"), 1, ProgramDir(), 1},
-                        {QStringLiteral("ab.txt\\"), 0, QStringLiteral("/ab.txt"), 0},
-                        {QStringLiteral("abc\\"), 0, ProgramDir(), 1}});
+                                            {QStringLiteral("a\\x.txt\\"), 1, QStringLiteral("/x.txt"), 0},
+                                            {QStringLiteral("a\\in\\"), 1, ProgramDir(), 1},
+                                            {QStringLiteral("ab.txt\\"), 0, QStringLiteral("/ab.txt"), 0},
+                                            {QStringLiteral("abc\\"), 0, ProgramDir(), 1}});
     window->RefreshDirectoryView();
     ScriptedAnswers answers;
     Select(QStringLiteral("a"));
@@ -123,9 +123,9 @@ TEST_F(PublishTest, RenameChangesTheFirstPartOnlyAndRefusesBadNames)
 {
     Open();
     gPublishEntries.append(PublishEntryList{{QStringLiteral("a\\"), 0, ProgramDir(), 1},
-                        {QStringLiteral("a\\data.txt"), 0, QStringLiteral("/d/data.txt"), 0},
-                        {QStringLiteral("a\\a\\"), 1, ProgramDir(), 1},
-                        {QStringLiteral("c.txt\\"), 0, QStringLiteral("/c.txt"), 0}});
+                                            {QStringLiteral("a\\data.txt"), 0, QStringLiteral("/d/data.txt"), 0},
+                                            {QStringLiteral("a\\a\\"), 1, ProgramDir(), 1},
+                                            {QStringLiteral("c.txt\\"), 0, QStringLiteral("/c.txt"), 0}});
     window->RefreshDirectoryView();
     ScriptedAnswers answers;
     Rename(QStringLiteral("a"), QStringLiteral("b"));
@@ -200,8 +200,9 @@ TEST_F(PublishTest, SaveWritesTheNamedFileAndSaysWhatHappened)
     answers.Answer(true, disk.path());
     Click("超级按钮5");
     const QString path = disk.filePath(QStringLiteral("mine.vtjg"));
-    EXPECT_EQ(answers.messages(), (QStringList{QStringLiteral("文件名不能为空"), QStringLiteral("文件名不能包含 / \\ 或 .."),
-                                               QStringLiteral("已经成功保存到") + path}));
+    EXPECT_EQ(answers.messages(),
+              (QStringList{QStringLiteral("文件名不能为空"), QStringLiteral("文件名不能包含 / \\ 或 .."),
+                           QStringLiteral("已经成功保存到") + path}));
     EXPECT_EQ(answers.asked.last().title, QStringLiteral("message"));
     EXPECT_EQ(answers.asked[0].text, QStringLiteral("请输入保存后项目的文件名"));
     EXPECT_TRUE(ReadWholeFile(path).contains(ToGb(QStringLiteral("相对路径=docs\\\r\n"))));
@@ -237,7 +238,8 @@ TEST_F(PublishTest, ImportReplacesTheDirectoryOnlyWhenConfirmedAndValid)
     Click("超级按钮6");
     EXPECT_EQ(Shown(), kFixed);
     EXPECT_EQ(gPublishDirChanged, 0);
-    EXPECT_EQ(answers.asked.last().text, QStringLiteral("是否要导入架构文件?导入架构文件后将会清除当前的虚拟发布目录架构."));
+    EXPECT_EQ(answers.asked.last().text,
+              QStringLiteral("是否要导入架构文件?导入架构文件后将会清除当前的虚拟发布目录架构."));
 
     pick(bad);
     answers.Answer(true);
@@ -301,8 +303,8 @@ TEST_F(PublishTest, PickerHandsBackTheVirtualPathOfTheSelectedItem)
         bool enterDocs;
         const char* item; // nullptr: leave through "返回"
         const char* result;
-    } const cases[] = {{true, "a.txt", "docs\\a.txt"}, {false, "a.txt", "a.txt"}, {false, "docs", "docs"},
-                       {false, nullptr, ""}};
+    } const cases[] = {
+        {true, "a.txt", "docs\\a.txt"}, {false, "a.txt", "a.txt"}, {false, "docs", "docs"}, {false, nullptr, ""}};
     for (const Case& c : cases) {
         Open(1);
         EXPECT_TRUE(Child("超级按钮8")->isVisible());

@@ -23,7 +23,8 @@ TEST_F(RuntimeTest, TestRunScreenshot)
         QPainter p(&shot);
         p.drawPixmap(0, 0, dialog.grab());
         p.end();
-        EXPECT_TRUE(shot.save(QDir(qEnvironmentVariable("CARD_SCREENSHOT_DIR")).filePath(QStringLiteral("testrun.png"))));
+        EXPECT_TRUE(
+            shot.save(QDir(qEnvironmentVariable("CARD_SCREENSHOT_DIR")).filePath(QStringLiteral("testrun.png"))));
         static_cast<TestRunFrameWindow&>(dialog).CloseTestRunFrame();
         return dialog.result();
     });

@@ -91,7 +91,9 @@ protected:
     {
         QString text = QStringLiteral("[数量]\r\n数量=%1\r\n").arg(entries.size() / 2);
         for (int i = 0; i + 1 < entries.size(); i += 2)
-            text += QStringLiteral("[位置%1]\r\n相对路径=\"%2\"\r\n全路径=%3\r\n").arg(i / 2 + 1).arg(entries[i], entries[i + 1]);
+            text += QStringLiteral("[位置%1]\r\n相对路径=\"%2\"\r\n全路径=%3\r\n")
+                        .arg(i / 2 + 1)
+                        .arg(entries[i], entries[i + 1]);
         ASSERT_TRUE(WriteFileAtomically(WorkingSchemaPath(), ToGb(text)));
     }
 };
@@ -122,11 +124,11 @@ TEST_F(TestRunTest, ScrollRangesFollowTheCardWindow)
 TEST_F(TestRunTest, PagesShowTheirComponentsAndPointersShowWhatActs)
 {
     Open(3);
-    Add(2, {0, 0, 50, 20}, 2);        // on page 2, visible flag 0
-    Add(2, {0, 30, 50, 20}, -1);      // all pages, flag 0: never
-    Add(4, {0, 60, 50, 20}, -1);      // all pages, flag 1: always
+    Add(2, {0, 0, 50, 20}, 2);   // on page 2, visible flag 0
+    Add(2, {0, 30, 50, 20}, -1); // all pages, flag 0: never
+    Add(4, {0, 60, 50, 20}, -1); // all pages, flag 1: always
     ComponentAt(3)->visible = true;
-    Add(9, {60, 0, 50, 20}, 1);       // graphic button: always the hand
+    Add(9, {60, 0, 50, 20}, 1); // graphic button: always the hand
     ComponentAt(1)->actions = QStringLiteral("@");
     Add(4, {60, 30, 50, 20}, 1);
     ComponentAt(5)->actions = Actions({Entry({QStringLiteral("页面跳转"), QStringLiteral("第2页")})});
@@ -180,7 +182,9 @@ TEST_F(TestRunTest, TokensTakeTheRunTimeValues)
         auto* editor = Control(2)->findChild<QLineEdit*>();
         ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, QStringLiteral("typed"));
-        const struct { QString in, out; } cases[] = {
+        const struct {
+            QString in, out;
+        } cases[] = {
             {QStringLiteral("您好[文字:1]"), QStringLiteral("您好欢迎")},
             {QStringLiteral("[编辑框:1]"), QStringLiteral("typed")},
             {QStringLiteral("ab[文字:1"), QStringLiteral("ab")},
@@ -197,7 +201,11 @@ TEST_F(TestRunTest, TokensTakeTheRunTimeValues)
 
 TEST_F(TestRunTest, PageJumpsStayWithinTheCard)
 {
-    const struct { int from; QString target; int to; } cases[] = {
+    const struct {
+        int from;
+        QString target;
+        int to;
+    } cases[] = {
         {1, QStringLiteral("上一页"), 1}, {3, QStringLiteral("下一页"), 3}, {1, QStringLiteral("第0页"), 1},
         {1, QStringLiteral("第4页"), 1},  {1, QStringLiteral("第-1页"), 1}, {1, QStringLiteral("第x页"), 1},
         {1, QStringLiteral("第2页"), 2},  {2, QStringLiteral("上一页"), 1}, {2, QStringLiteral("下一页"), 3},
@@ -210,8 +218,9 @@ TEST_F(TestRunTest, ABoxAfterADelayAndNoneOnceTheRunHasEnded)
 {
     Open();
     Add(4, {0, 0, 60, 20});
-    ComponentAt(1)->actions = Actions({Entry({QStringLiteral("延时操作"), QStringLiteral("0.5")}),
-                                       Entry({QStringLiteral("弹出信息框"), QStringLiteral("标题"), QStringLiteral("到了")})});
+    ComponentAt(1)->actions =
+        Actions({Entry({QStringLiteral("延时操作"), QStringLiteral("0.5")}),
+                 Entry({QStringLiteral("弹出信息框"), QStringLiteral("标题"), QStringLiteral("到了")})});
     ScriptedAnswers boxes;
     Run(boxes, [&](TestRunFrameWindow& frame) {
         ClickOn(Control(1));
@@ -235,7 +244,8 @@ TEST_F(TestRunTest, MailLinksAndNoticesAndExit)
     Open();
     Add(4, {0, 0, 60, 20});
     ComponentAt(1)->actions = Actions({
-        Entry({QStringLiteral("发送邮件"), QStringLiteral("a@b.c"), QStringLiteral("Hi & you"), QStringLiteral("a\r\nb")}),
+        Entry({QStringLiteral("发送邮件"), QStringLiteral("a@b.c"), QStringLiteral("Hi & you"),
+               QStringLiteral("a\r\nb")}),
         Entry({QStringLiteral("退出程序")}),
         Entry({QStringLiteral("打开文件夹"), QStringLiteral("\\资料\\")}),
     });
@@ -248,7 +258,8 @@ TEST_F(TestRunTest, MailLinksAndNoticesAndExit)
     ASSERT_EQ(mail.urls.size(), 1);
     EXPECT_EQ(mail.urls[0].toEncoded(), QByteArray("mailto:a@b.c?subject=Hi%20%26%20you&body=a%0D%0Ab"));
     EXPECT_EQ(boxes.messages(),
-              QStringList{QStringLiteral("由于运行在测试模式下,故不执行具体的操作.\r\n你要执行命令是:打开文件夹\r\n路径:\\资料\\")});
+              QStringList{QStringLiteral(
+                  "由于运行在测试模式下,故不执行具体的操作.\r\n你要执行命令是:打开文件夹\r\n路径:\\资料\\")});
     EXPECT_EQ(boxes.asked.last().title, QStringLiteral("提示"));
 }
 
@@ -264,8 +275,8 @@ TEST_F(TestRunTest, OpenFileFindsSinglyAddedFilesAndStartsProgramsWithoutAShell)
         f.write("#!/bin/sh\nexit 0\n");
         f.setPermissions(f.permissions() | QFile::ExeOwner);
     }
-    WriteSchema({QStringLiteral("\\a.txt\\"), text, QStringLiteral("\\run.sh\\"), program,
-                 QStringLiteral("\\rel\\"), QStringLiteral("relative/x")});
+    WriteSchema({QStringLiteral("\\a.txt\\"), text, QStringLiteral("\\run.sh\\"), program, QStringLiteral("\\rel\\"),
+                 QStringLiteral("relative/x")});
     Add(4, {0, 0, 60, 20});
     ComponentAt(1)->actions = Actions({
         Entry({QStringLiteral("打开文件"), QStringLiteral("\\a.txt"), QString()}),
@@ -295,10 +306,9 @@ TEST_F(TestRunTest, ASubmitWaitsForItsReplyWhileOtherClicksRun)
     Add(5, {0, 0, 80, 20});
     ComponentAt(1)->name = QStringLiteral("编辑框:1");
     Add(4, {0, 30, 60, 20});
-    ComponentAt(2)->actions = Actions({
-        Entry({QStringLiteral("网络提交数据"), QStringLiteral("POST"), server.url(QStringLiteral("/s")),
-               QStringLiteral("a=[编辑框:1]")}),
-        Entry({QStringLiteral("弹出信息框"), QString(), QStringLiteral("done")})});
+    ComponentAt(2)->actions = Actions({Entry({QStringLiteral("网络提交数据"), QStringLiteral("POST"),
+                                              server.url(QStringLiteral("/s")), QStringLiteral("a=[编辑框:1]")}),
+                                       Entry({QStringLiteral("弹出信息框"), QString(), QStringLiteral("done")})});
     Add(4, {0, 60, 60, 20}, -1);
     ComponentAt(3)->visible = true;
     ComponentAt(3)->actions = Actions({Entry({QStringLiteral("页面跳转"), QStringLiteral("下一页")})});
@@ -317,10 +327,19 @@ TEST_F(TestRunTest, ASubmitWaitsForItsReplyWhileOtherClicksRun)
 
 TEST(BrowseRule, OnlyWebAddressesAreShown)
 {
-    const struct { const char* in; const char* out; } cases[] = {
-        {"http://a.b/c", "http://a.b/c"}, {"https://a.b/", "https://a.b/"}, {"about:blank", "about:blank"},
-        {"www.example.com/x", "http://www.example.com/x"}, {"host:8080/p", "http://host:8080/p"},
-        {"file:///etc/passwd", nullptr}, {"javascript:alert(1)", nullptr}, {"ftp://a.b/", nullptr}, {"", nullptr},
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"http://a.b/c", "http://a.b/c"},
+        {"https://a.b/", "https://a.b/"},
+        {"about:blank", "about:blank"},
+        {"www.example.com/x", "http://www.example.com/x"},
+        {"host:8080/p", "http://host:8080/p"},
+        {"file:///etc/passwd", nullptr},
+        {"javascript:alert(1)", nullptr},
+        {"ftp://a.b/", nullptr},
+        {"", nullptr},
     };
     for (const auto& c : cases) {
         const std::optional<QUrl> url = BrowsableUrl(QString::fromUtf8(c.in));
@@ -335,7 +354,6 @@ TEST(BrowseRule, OnlyWebAddressesAreShown)
     EXPECT_EQ(MailtoFromStoredTarget(QStringLiteral("a@b.c?subject=S&Body=x%0dy")).toEncoded(),
               QByteArray("mailto:a@b.c?subject=S&body=x%0D%0Ay"));
 }
-
 
 TEST_F(TestRunTest, TheCardWindowHasTheDesignedOutlineForEveryShape)
 {
