@@ -12,6 +12,7 @@
 #include <QtEndian>
 #include <cstdio>
 
+#include "cardsamples.h"
 #include "document/paperproject.h"
 #include "document/picture.h"
 #include "platform/projectcipher.h"
@@ -39,36 +40,6 @@ QByteArray Encoded(const QImage& image, const char* format)
     return bytes;
 }
 
-ElementVector SampleCard(const QByteArray& png)
-{
-    ElementVector card;
-    CardElement text;
-    text.Kind = kKindText;
-    text.Rect = {10, 10, 200, 40};
-    text.Category = QStringLiteral("姓名");
-    text.Data = "0";
-    text.FontSize = 12;
-    text.Content = QStringLiteral("张三\r\nline");
-    text.FontStyle = QStringLiteral("粗体");
-    text.FontName = QStringLiteral("SimSun");
-    card.push_back(text);
-
-    CardElement picture;
-    if (BuildPictureElement(picture, png, QString())) {
-        picture.Opacity = 60;
-        picture.Rotation = 30;
-        card.push_back(picture);
-    }
-
-    CardElement shape;
-    shape.Kind = kKindRectangle;
-    shape.Rect = {5, 5, 50, 30};
-    shape.Colour = 0x00336699;
-    shape.Opacity = 128;
-    card.push_back(shape);
-    return card;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,8 +59,7 @@ int main(int argc, char** argv)
     QImage image(6, 4, QImage::Format_ARGB32);
     image.fill(QColor(200, 30, 40, 180));
     image.setPixelColor(1, 1, Qt::blue);
-    const QByteArray png = Encoded(image, "png");
-    const ElementVector card = SampleCard(png);
+    const ElementVector card = EveryKindCard();
 
     const QByteArray container = BuildPaperProjectContainer(card, kCardSize90x55, Encoded(image, "jpg"));
     const QByteArray file = BuildPaperProjectFile(card, kCardSize90x55, Encoded(image, "jpg"));
