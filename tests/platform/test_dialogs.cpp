@@ -58,7 +58,8 @@ TEST(Dialogs, AnswersOutliveAStateResetWhileTheirGuardLives)
 
 TEST(InstalledHooks, TheStateResetTakesAwayWhatNoGuardHolds)
 {
-    InstalledHook<std::function<int()>>& hook = MakeHook<std::function<int()>>();
+    // Held from a static like the program's own hooks, which live until the end.
+    static InstalledHook<std::function<int()>>& hook = MakeHook<std::function<int()>>();
     hook.Install([] { return 1; });
     ResetProgramState();
     EXPECT_FALSE(hook) << "a hook installed without a guard ends with the reset";
