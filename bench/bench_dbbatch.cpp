@@ -100,7 +100,7 @@ std::unique_ptr<DatabaseBatchWindow> OpenBatch(int records, bool distinct = fals
     BuildDesign();
     static RecordSet table;
     table = EmployeesRepeated(records, distinct);
-    SetDataSourceFactory([](const SourceSpec&) {
+    SetDataSourceFactory([](const BatchSource&) {
         return std::make_unique<MemoryDataSource>(
             std::vector<MemoryDataSource::Table>{{{QString(), QStringLiteral("Employees")}, table}});
     });

@@ -79,7 +79,7 @@ void SaveDatabaseBatchWindows(Screenshots& shots)
     table.AddRow({TextValue(QStringLiteral("张三")), TextValue(QStringLiteral("总经理")),
                   BytesValue(ImageToBytes(photo, "PNG"))});
     table.AddRow({TextValue(QStringLiteral("李四")), TextValue(QStringLiteral("销售经理")), BytesValue({})});
-    const DataSourceFactory previous = SetDataSourceFactory([table](const SourceSpec&) {
+    const DataSourceFactory previous = SetDataSourceFactory([table](const BatchSource&) {
         return std::make_unique<MemoryDataSource>(
             std::vector<MemoryDataSource::Table>{{{QString(), QStringLiteral("名片")}, table}});
     });

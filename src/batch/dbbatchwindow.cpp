@@ -170,8 +170,8 @@ void DatabaseBatchWindow::OpenDatabaseBatch()
     gPrintList.clear();
     gDbBatchBackup = gElements;
 
-    const SourceSpec spec = CurrentBatchSource();
-    source_ = MakeDataSource(spec);
+    const BatchSource origin = CurrentBatchSource();
+    source_ = MakeDataSource(origin);
     QString error;
     if (source_->Open(&error))
         records_ = source_->OpenTable(gTableName, &error);

@@ -17,7 +17,7 @@ const QString kLoginFailed = QStringLiteral("连接失败,请确认您输入的�
 const QString kListFailed = QStringLiteral("无法读取数据表:");
 } // namespace
 
-SourceSpec CurrentBatchSource()
+BatchSource CurrentBatchSource()
 {
     return {gDialogText, gSqlServerLogin};
 }

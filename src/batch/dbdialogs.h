@@ -11,7 +11,7 @@ class QLineEdit;
 class QListWidget;
 
 // The source the route has chosen: the Access file in gDialogText, or the server.
-SourceSpec CurrentBatchSource();
+BatchSource CurrentBatchSource();
 
 // The user tables of the current source, shown names in the source's order. False
 // with the driver's text (for a missing file, its path) when they cannot be read.

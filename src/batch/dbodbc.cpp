@@ -70,7 +70,7 @@ ReadResult ReadColumn(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, QBy
 }
 } // namespace
 
-OdbcDataSource::OdbcDataSource(SourceSpec spec) : spec_(std::move(spec)) {}
+OdbcDataSource::OdbcDataSource(BatchSource origin) : origin_(std::move(origin)) {}
 
 OdbcDataSource::~OdbcDataSource()
 {
@@ -131,24 +131,24 @@ bool OdbcDataSource::Open(QString* error)
         return false;
     };
     QString connection;
-    if (spec_.IsAccess()) {
+    if (origin_.IsAccess()) {
         // The driver gives no text for a missing file: the path is the message then.
-        if (!IsRegularDatabaseFile(spec_.accessPath))
-            return fail(spec_.accessPath);
-        QString path = QFileInfo(spec_.accessPath).absoluteFilePath();
+        if (!IsRegularDatabaseFile(origin_.accessPath))
+            return fail(origin_.accessPath);
+        QString path = QFileInfo(origin_.accessPath).absoluteFilePath();
         if (path.contains(QLatin1Char(';'))) {
             // ";" would end the driver's DBQ value: open through a link in a fresh folder.
             linkDir_ = std::make_unique<QTemporaryDir>();
             const QString link = linkDir_->filePath(QStringLiteral("source.mdb"));
             if (!linkDir_->isValid() || link.contains(QLatin1Char(';')) || !QFile::link(path, link))
-                return fail(spec_.accessPath);
+                return fail(origin_.accessPath);
             path = link;
         }
         // Texts of Access 97 files are in the Chinese code page.
         if (qgetenv("MDB_JET3_CHARSET").isEmpty())
             qputenv("MDB_JET3_CHARSET", "CP936");
         connection = BuildAccessConnectionString(path);
-    } else if (!BuildServerConnectionString(spec_.login, &connection)) {
+    } else if (!BuildServerConnectionString(origin_.login, &connection)) {
         return fail(QStringLiteral("};"));
     }
 
@@ -171,8 +171,8 @@ bool OdbcDataSource::Open(QString* error)
     }
     if (!Succeeded(rc)) {
         QString text = Diagnostics(SQL_HANDLE_DBC, dbc_);
-        if (text.isEmpty() && spec_.IsAccess())
-            text = spec_.accessPath;
+        if (text.isEmpty() && origin_.IsAccess())
+            text = origin_.accessPath;
         return fail(text);
     }
     connected_ = true;
@@ -242,7 +242,7 @@ std::unique_ptr<RecordSet> OdbcDataSource::OpenTable(const QString& shownName, Q
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt.handle)))
         return fail(Diagnostics(SQL_HANDLE_DBC, dbc_));
     const QString quoted =
-        spec_.IsAccess() ? QuoteAccessName(shownName) : QuoteServerTable(SplitShownTableName(shownName));
+        origin_.IsAccess() ? QuoteAccessName(shownName) : QuoteServerTable(SplitShownTableName(shownName));
     const QString query = QStringLiteral("SELECT * FROM ") + quoted;
     SQLRETURN rc;
     if (Wide()) {

@@ -17,7 +17,7 @@ inline constexpr int kLoginTimeoutSeconds = 15;
 
 class OdbcDataSource : public DataSource {
 public:
-    explicit OdbcDataSource(SourceSpec spec);
+    explicit OdbcDataSource(BatchSource origin);
     ~OdbcDataSource() override;
     OdbcDataSource(const OdbcDataSource&) = delete;
     OdbcDataSource& operator=(const OdbcDataSource&) = delete;
@@ -28,10 +28,10 @@ public:
 
 private:
     void Close();
-    bool Wide() const { return !spec_.IsAccess(); }
+    bool Wide() const { return !origin_.IsAccess(); }
     QString Diagnostics(int handleType, void* handle) const;
 
-    SourceSpec spec_;
+    BatchSource origin_;
     void* env_ = nullptr;
     void* dbc_ = nullptr;
     bool connected_ = false;

@@ -17,11 +17,11 @@ DataSourceFactory SetDataSourceFactory(DataSourceFactory factory)
     return previous;
 }
 
-std::unique_ptr<DataSource> MakeDataSource(const SourceSpec& spec)
+std::unique_ptr<DataSource> MakeDataSource(const BatchSource& origin)
 {
     if (Factory())
-        return Factory()(spec);
-    return std::make_unique<OdbcDataSource>(spec);
+        return Factory()(origin);
+    return std::make_unique<OdbcDataSource>(origin);
 }
 
 MemoryDataSource::MemoryDataSource(std::vector<Table> tables, QString openError)

@@ -21,7 +21,7 @@ struct DatabaseConnectionSettings {
 
 // The source of a batch: an Access file when accessPath is not empty, otherwise the
 // server of the login.
-struct SourceSpec {
+struct BatchSource {
     QString accessPath;
     DatabaseConnectionSettings login;
     bool IsAccess() const { return !accessPath.isEmpty(); }
@@ -46,11 +46,11 @@ public:
     virtual std::unique_ptr<RecordSet> OpenTable(const QString& shownName, QString* error) = 0;
 };
 
-using DataSourceFactory = std::function<std::unique_ptr<DataSource>(const SourceSpec&)>;
+using DataSourceFactory = std::function<std::unique_ptr<DataSource>(const BatchSource&)>;
 // Replaces the way sources are made (an empty factory brings back ODBC); returns the
 // previous one.
 DataSourceFactory SetDataSourceFactory(DataSourceFactory factory);
-std::unique_ptr<DataSource> MakeDataSource(const SourceSpec& spec);
+std::unique_ptr<DataSource> MakeDataSource(const BatchSource& origin);
 
 // A source that lives in memory: named tables with their records.
 class MemoryDataSource : public DataSource {

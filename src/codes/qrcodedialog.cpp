@@ -42,12 +42,12 @@ const char16_t* const kKindPages[kKindCount] = {u"移动名片", u"网络书签"
 const char16_t* const kKindRadios[kKindCount] = {u"移动名片", u"网址书签", u"文本", u"短信", u"电子邮件"};
 
 // The format buttons, left to right, with the format each chooses.
-struct FormatButtonSpec {
+struct FormatButton {
     const char16_t* name;
     int format;
     const char16_t* caption;
 };
-const FormatButtonSpec kFormatButtons[kFormatCount] = {{u"图形按钮1", 0, u"中国移动"},
+const FormatButton kFormatButtons[kFormatCount] = {{u"图形按钮1", 0, u"中国移动"},
                                                        {u"图形按钮2", 1, u"BizCard"},
                                                        {u"图形按钮4", 2, u"MeMory"},
                                                        {u"图形按钮5", 3, u"MeCard"},
@@ -57,12 +57,12 @@ const FormatButtonSpec kFormatButtons[kFormatCount] = {{u"图形按钮1", 0, u"�
 const int32_t kSwatchColours[] = {0x000000, 0x008000, 0x0080FF, 0xFF0000, 0x000080};
 
 // The output sizes: radio, caption, pixels.
-struct SizeSpec {
+struct OutputSize {
     const char16_t* name;
     const char16_t* caption;
     int pixels;
 };
-const SizeSpec kSizes[] = {{u"单选框6", u"大", 500}, {u"单选框7", u"中", 350}, {u"单选框8", u"小", 200}};
+const OutputSize kSizes[] = {{u"单选框6", u"大", 500}, {u"单选框7", u"中", 350}, {u"单选框8", u"小", 200}};
 constexpr int kDefaultSize = 1; // 中
 
 const char* const kTagProperty = "tag";
@@ -96,7 +96,7 @@ QImage DrawFormatFace(QSize size, const QString& caption, int state)
 // Places the caption and box of each field on a page: one column for up to six
 // fields, two columns (filled top to bottom) for more; each column's captions take
 // the width of its longest one.
-void LayoutFields(QWidget* page, int pageWidth, const QList<QrFieldSpec>& fields, QHash<QString, QLineEdit*>& boxes)
+void LayoutFields(QWidget* page, int pageWidth, const QList<QrField>& fields, QHash<QString, QLineEdit*>& boxes)
 {
     const int columns = fields.size() > 6 ? 2 : 1;
     const int rows = int((fields.size() + columns - 1) / columns);
@@ -166,14 +166,14 @@ void QrCodeDialog::BuildFormatButtons()
     group->setExclusive(true);
     formatButtons_.resize(kFormatCount);
     for (int i = 0; i < kFormatCount; ++i) {
-        const FormatButtonSpec& spec = kFormatButtons[i];
-        auto* button = new PictureButton(QString::fromUtf16(spec.name), this);
+        const FormatButton& entry = kFormatButtons[i];
+        auto* button = new PictureButton(QString::fromUtf16(entry.name), this);
         button->setGeometry(20 + 122 * i, 50, 112, 36);
-        button->setText(QString::fromUtf16(spec.caption));
-        button->setProperty(kTagProperty, QString::number(spec.format));
+        button->setText(QString::fromUtf16(entry.caption));
+        button->setProperty(kTagProperty, QString::number(entry.format));
         button->setCheckable(true);
         group->addButton(button);
-        formatButtons_[spec.format] = button;
+        formatButtons_[entry.format] = button;
         connect(button, &QAbstractButton::clicked, this, [this, button] { SelectQrFormat(button); });
     }
 }
@@ -329,7 +329,7 @@ void QrCodeDialog::FillFields(int format, int kind, const QString& payload)
         members.removeFirst();
     else
         members[0] = members[0].mid(QrPayloadPrefix(format, kind).size());
-    const QList<QrFieldSpec> fields = QrFormatFields(format, kind);
+    const QList<QrField> fields = QrFormatFields(format, kind);
     for (int i = 0; i < fields.size() && i < members.size(); ++i) {
         const QString& member = members.at(i);
         const qsizetype colon = member.indexOf(u':');
@@ -426,7 +426,7 @@ QString QrCodeDialog::CurrentQrPayload() const
         return BuildQrPayload(format, 0, {plainText_->toPlainText().replace(u'\n', QStringLiteral("\r\n"))});
     const int kind = kinds_->currentIndex();
     QStringList texts;
-    for (const QrFieldSpec& field : QrFormatFields(format, kind))
+    for (const QrField& field : QrFormatFields(format, kind))
         texts << boxes_.value(field.boxName)->text();
     return BuildQrPayload(format, kind, texts);
 }

@@ -10,9 +10,9 @@ struct FieldRow {
     const char16_t* caption;
 };
 
-template <size_t N> QList<QrFieldSpec> Fields(const std::array<FieldRow, N>& rows)
+template <size_t N> QList<QrField> Fields(const std::array<FieldRow, N>& rows)
 {
-    QList<QrFieldSpec> fields;
+    QList<QrField> fields;
     for (const FieldRow& row : rows)
         fields.append({QString::fromUtf16(row.tag), QString::fromUtf16(row.boxName), QString::fromUtf16(row.caption)});
     return fields;
@@ -90,7 +90,7 @@ bool IsChinaMobileKind(int kind)
 
 } // namespace
 
-QList<QrFieldSpec> QrFormatFields(int format, int kind)
+QList<QrField> QrFormatFields(int format, int kind)
 {
     switch (format) {
         case kQrChinaMobile:
@@ -145,13 +145,13 @@ QString BuildQrPayload(int format, int kind, const QStringList& fieldTexts)
         return fieldTexts.value(0);
     if (format < kQrChinaMobile || format > kQrPlainText)
         return {};
-    const QList<QrFieldSpec> specs = QrFormatFields(format, kind);
-    if (specs.isEmpty())
+    const QList<QrField> layout = QrFormatFields(format, kind);
+    if (layout.isEmpty())
         return QrPayloadPrefix(format, kind);
 
     QList<QrTaggedField> fields;
-    for (qsizetype i = 0; i < specs.size(); ++i)
-        fields.append({specs.at(i).tag, fieldTexts.value(i)});
+    for (qsizetype i = 0; i < layout.size(); ++i)
+        fields.append({layout.at(i).tag, fieldTexts.value(i)});
     // MeMory ends with its last field's line break; the others close with one more ";".
     const QString terminator = format == kQrMeMory ? QString() : QStringLiteral(";");
     return QrPayloadPrefix(format, kind) + JoinTaggedFields(fields, QrFieldSeparator(format)) + terminator;

@@ -26,7 +26,7 @@ enum ChinaMobileKind {
 
 // One field of a payload format: its tag with the colon, the name of the box that
 // holds it in the QR dialog and the caption beside that box.
-struct QrFieldSpec {
+struct QrField {
     QString tag;
     QString boxName;
     QString caption;
@@ -40,7 +40,7 @@ struct QrTaggedField {
 
 // The fields of a format (and, for China Mobile, of a kind) in payload order; empty
 // for plain text and for values outside the tables.
-QList<QrFieldSpec> QrFormatFields(int format, int kind);
+QList<QrField> QrFormatFields(int format, int kind);
 // What precedes the first field: 0x01 0x10 and the kind keyword ("CARD:", "BM:",
 // "DTXT:", "SMS:", "MAIL:") for China Mobile, "BIZCARD:", "MEMORY:\r\n", "MECARD:";
 // empty for plain text. An unknown China Mobile kind gives the two bytes alone.

@@ -13,8 +13,8 @@ NwindCopy::NwindCopy(const QString& name)
 MemorySources::MemorySources(std::vector<MemoryDataSource::Table> tables, QString openError)
 {
     auto requests = this->requests;
-    previous_ = SetDataSourceFactory([tables, openError, requests](const SourceSpec& spec) {
-        requests->push_back(spec);
+    previous_ = SetDataSourceFactory([tables, openError, requests](const BatchSource& origin) {
+        requests->push_back(origin);
         return std::make_unique<MemoryDataSource>(tables, openError);
     });
 }

@@ -24,8 +24,8 @@ public:
     ~MemorySources();
     MemorySources(const MemorySources&) = delete;
     MemorySources& operator=(const MemorySources&) = delete;
-    // The specs the sources were asked for, in order.
-    std::shared_ptr<std::vector<SourceSpec>> requests = std::make_shared<std::vector<SourceSpec>>();
+    // The sources asked for, in order.
+    std::shared_ptr<std::vector<BatchSource>> requests = std::make_shared<std::vector<BatchSource>>();
 
 private:
     DataSourceFactory previous_;

@@ -57,12 +57,12 @@ TEST(BuildQrPayload, ChinaMobilePrefixBytes)
 
 TEST(QrFormatFields, DialogBoxesInPayloadOrder)
 {
-    const QList<QrFieldSpec> mecard = QrFormatFields(kQrMeCard, 0);
+    const QList<QrField> mecard = QrFormatFields(kQrMeCard, 0);
     ASSERT_EQ(mecard.size(), 8);
     EXPECT_EQ(mecard.at(1).tag, QStringLiteral("TEL:"));
     EXPECT_EQ(mecard.at(2).tag, QStringLiteral("TEL:"));
     EXPECT_EQ(mecard.at(2).boxName, QStringLiteral("Mecard_电话2_编辑框"));
-    const QList<QrFieldSpec> mail = QrFormatFields(kQrChinaMobile, kChinaMobileMail);
+    const QList<QrField> mail = QrFormatFields(kQrChinaMobile, kChinaMobileMail);
     ASSERT_EQ(mail.size(), 3);
     EXPECT_EQ(mail.at(0).boxName, QStringLiteral("邮箱_邮箱地址_编辑框"));
     EXPECT_EQ(mail.at(0).caption, QStringLiteral("邮箱地址"));
