@@ -48,10 +48,10 @@ struct FormatButton {
     const char16_t* caption;
 };
 const FormatButton kFormatButtons[kFormatCount] = {{u"图形按钮1", 0, u"中国移动"},
-                                                       {u"图形按钮2", 1, u"BizCard"},
-                                                       {u"图形按钮4", 2, u"MeMory"},
-                                                       {u"图形按钮5", 3, u"MeCard"},
-                                                       {u"图形按钮3", 4, u"纯文本"}};
+                                                   {u"图形按钮2", 1, u"BizCard"},
+                                                   {u"图形按钮4", 2, u"MeMory"},
+                                                   {u"图形按钮5", 3, u"MeCard"},
+                                                   {u"图形按钮3", 4, u"纯文本"}};
 
 // The swatches and their colours (0x00BBGGRR): black, green, orange, blue, dark red.
 const int32_t kSwatchColours[] = {0x000000, 0x008000, 0x0080FF, 0xFF0000, 0x000080};
