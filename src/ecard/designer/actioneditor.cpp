@@ -13,6 +13,7 @@
 
 #include "ecard/designer/actionlist.h"
 #include "ecard/designer/designerstate.h"
+#include "ecard/designer/formhelpers.h"
 #include "ecard/designer/packedlist.h"
 #include "ecard/designer/tokenfield.h"
 #include "platform/desktop.h"
@@ -57,41 +58,11 @@ private:
     std::function<void()> onPress_;
 };
 
-QLabel* Caption(const QString& text, const QRect& place, QWidget* parent)
+template <class Field> Field* TokenFieldAt(const char* name, const QRect& place, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(place);
-    return label;
-}
-
-QLineEdit* PlainField(const char* name, const QRect& place, QWidget* parent)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QString::fromUtf8(name));
+    auto* field = new Field(QString::fromUtf8(name), parent);
     field->setGeometry(place);
     return field;
-}
-
-TokenLineEdit* LineTokenField(const char* name, const QRect& place, QWidget* parent)
-{
-    auto* field = new TokenLineEdit(QString::fromUtf8(name), parent);
-    field->setGeometry(place);
-    return field;
-}
-
-TokenTextEdit* TextTokenField(const char* name, const QRect& place, QWidget* parent)
-{
-    auto* field = new TokenTextEdit(QString::fromUtf8(name), parent);
-    field->setGeometry(place);
-    return field;
-}
-
-QComboBox* Choice(const char* name, const QRect& place, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromUtf8(name));
-    box->setGeometry(place);
-    return box;
 }
 
 // Writes a field from code; a token field takes it as its saved state.
@@ -162,7 +133,7 @@ ActionEditorDialog::ActionEditorDialog(QWidget* parent)
                    parent)
 {
     AddCloseBox(this);
-    kindLabel_ = Caption(QString(), {20, 52, 340, 24}, this);
+    kindLabel_ = AddCaption(this, QString(), {20, 52, 340, 24});
     kindLabel_->setObjectName(QStringLiteral("标签_类型"));
     kindLabel_->setFont(SongFont(11, true));
 
@@ -198,64 +169,63 @@ void ActionEditorDialog::BuildPages()
         return widget;
     };
     QWidget* mail = page(QStringLiteral("发送邮件"));
-    Caption(QStringLiteral("收件人邮箱:"), {10, 8, 76, 20}, mail);
-    mailTo_ = LineTokenField("编辑框6", {90, 8, 246, 20}, mail);
-    Caption(QStringLiteral("邮件标题:"), {10, 34, 76, 20}, mail);
-    mailSubject_ = LineTokenField("编辑框7", {90, 34, 246, 20}, mail);
-    Caption(QStringLiteral("邮件正文"), {10, 60, 76, 20}, mail);
-    mailBody_ = TextTokenField("编辑框8", {30, 82, 306, 41}, mail);
+    AddCaption(mail, QStringLiteral("收件人邮箱:"), {10, 8, 76, 20});
+    mailTo_ = TokenFieldAt<TokenLineEdit>("编辑框6", {90, 8, 246, 20}, mail);
+    AddCaption(mail, QStringLiteral("邮件标题:"), {10, 34, 76, 20});
+    mailSubject_ = TokenFieldAt<TokenLineEdit>("编辑框7", {90, 34, 246, 20}, mail);
+    AddCaption(mail, QStringLiteral("邮件正文"), {10, 60, 76, 20});
+    mailBody_ = TokenFieldAt<TokenTextEdit>("编辑框8", {30, 82, 306, 41}, mail);
 
     QWidget* delay = page(QStringLiteral("延时操作"));
-    Caption(QStringLiteral("程序延时"), {80, 50, 60, 20}, delay);
-    delay_ = PlainField("编辑框1", {140, 50, 70, 20}, delay);
-    Caption(QStringLiteral("秒"), {216, 50, 30, 20}, delay);
+    AddCaption(delay, QStringLiteral("程序延时"), {80, 50, 60, 20});
+    delay_ = PlaceNamed(new QLineEdit(delay), "编辑框1", {140, 50, 70, 20});
+    AddCaption(delay, QStringLiteral("秒"), {216, 50, 30, 20});
 
     QWidget* box = page(QStringLiteral("弹出信息框"));
-    Caption(QStringLiteral("信息框标题:"), {10, 10, 80, 20}, box);
-    boxTitle_ = LineTokenField("编辑框2", {90, 10, 246, 20}, box);
-    Caption(QStringLiteral("提示正文:"), {10, 38, 80, 20}, box);
-    boxText_ = TextTokenField("编辑框3", {50, 62, 286, 41}, box);
+    AddCaption(box, QStringLiteral("信息框标题:"), {10, 10, 80, 20});
+    boxTitle_ = TokenFieldAt<TokenLineEdit>("编辑框2", {90, 10, 246, 20}, box);
+    AddCaption(box, QStringLiteral("提示正文:"), {10, 38, 80, 20});
+    boxText_ = TokenFieldAt<TokenTextEdit>("编辑框3", {50, 62, 286, 41}, box);
 
     QWidget* file = page(QStringLiteral("打开文件"));
-    Caption(QStringLiteral("文件位置:"), {10, 24, 76, 20}, file);
-    file_ = PlainField("编辑框88888", {90, 24, 170, 20}, file);
+    AddCaption(file, QStringLiteral("文件位置:"), {10, 24, 76, 20});
+    file_ = PlaceNamed(new QLineEdit(file), "编辑框88888", {90, 24, 170, 20});
     auto* pickFile = MakeCommandButton(QStringLiteral("按钮1"), QStringLiteral("选择文件"), {266, 22, 72, 24}, file);
-    Caption(QStringLiteral("参数(可选):"), {10, 62, 76, 20}, file);
-    fileArguments_ = PlainField("编辑框5", {90, 62, 170, 20}, file);
+    AddCaption(file, QStringLiteral("参数(可选):"), {10, 62, 76, 20});
+    fileArguments_ = PlaceNamed(new QLineEdit(file), "编辑框5", {90, 62, 170, 20});
 
     QWidget* folder = page(QStringLiteral("打开文件夹"));
-    Caption(QStringLiteral("文件位置:"), {10, 44, 76, 20}, folder);
-    folder_ = PlainField("编辑框9", {90, 44, 162, 20}, folder);
+    AddCaption(folder, QStringLiteral("文件位置:"), {10, 44, 76, 20});
+    folder_ = PlaceNamed(new QLineEdit(folder), "编辑框9", {90, 44, 162, 20});
     auto* pickFolder =
         MakeCommandButton(QStringLiteral("按钮2"), QStringLiteral("选择文件夹"), {258, 42, 80, 24}, folder);
 
     QWidget* submit = page(QStringLiteral("网络提交数据"));
-    Caption(QStringLiteral("操作类型:"), {10, 10, 76, 20}, submit);
-    method_ = Choice("组合框1", {90, 10, 90, 20}, submit);
-    method_->addItems({QStringLiteral("GET"), QStringLiteral("POST")});
-    Caption(QStringLiteral("网址:"), {10, 40, 76, 20}, submit);
-    submitUrl_ = LineTokenField("编辑框10", {90, 40, 246, 20}, submit);
-    submitDataLabel_ = Caption(QStringLiteral("提交数据:"), {10, 70, 76, 20}, submit);
+    AddCaption(submit, QStringLiteral("操作类型:"), {10, 10, 76, 20});
+    method_ = AddChoice(submit, "组合框1", {QStringLiteral("GET"), QStringLiteral("POST")}, {90, 10, 90, 20});
+    AddCaption(submit, QStringLiteral("网址:"), {10, 40, 76, 20});
+    submitUrl_ = TokenFieldAt<TokenLineEdit>("编辑框10", {90, 40, 246, 20}, submit);
+    submitDataLabel_ = AddCaption(submit, QStringLiteral("提交数据:"), {10, 70, 76, 20});
     submitDataLabel_->setObjectName(QStringLiteral("透明标签13"));
-    submitData_ = LineTokenField("编辑框11", {90, 70, 246, 20}, submit);
+    submitData_ = TokenFieldAt<TokenLineEdit>("编辑框11", {90, 70, 246, 20}, submit);
     connect(method_, &QComboBox::activated, this, &ActionEditorDialog::UpdateSubmitDataField);
 
     QWidget* browse = page(QStringLiteral("浏览网页"));
-    Caption(QStringLiteral("所属控件:"), {10, 24, 76, 20}, browse);
-    browser_ = Choice("组合框2", {90, 24, 160, 20}, browse);
-    Caption(QStringLiteral("网址:"), {10, 60, 76, 20}, browse);
-    browseUrl_ = LineTokenField("编辑框12", {90, 60, 246, 20}, browse);
+    AddCaption(browse, QStringLiteral("所属控件:"), {10, 24, 76, 20});
+    browser_ = AddChoice(browse, "组合框2", {}, {90, 24, 160, 20});
+    AddCaption(browse, QStringLiteral("网址:"), {10, 60, 76, 20});
+    browseUrl_ = TokenFieldAt<TokenLineEdit>("编辑框12", {90, 60, 246, 20}, browse);
 
     QWidget* play = page(QStringLiteral("多媒体播放"));
-    Caption(QStringLiteral("所属控件:"), {10, 24, 76, 20}, play);
-    media_ = Choice("组合框3", {90, 24, 160, 20}, play);
-    Caption(QStringLiteral("文件位置:"), {10, 60, 76, 20}, play);
-    mediaFile_ = PlainField("编辑框13", {90, 60, 170, 20}, play);
+    AddCaption(play, QStringLiteral("所属控件:"), {10, 24, 76, 20});
+    media_ = AddChoice(play, "组合框3", {}, {90, 24, 160, 20});
+    AddCaption(play, QStringLiteral("文件位置:"), {10, 60, 76, 20});
+    mediaFile_ = PlaceNamed(new QLineEdit(play), "编辑框13", {90, 60, 170, 20});
     auto* pickMedia = MakeCommandButton(QStringLiteral("按钮3"), QStringLiteral("选择文件"), {266, 58, 72, 24}, play);
 
     QWidget* jump = page(QStringLiteral("页面跳转"));
-    Caption(QStringLiteral("跳转到:"), {60, 50, 60, 20}, jump);
-    page_ = Choice("组合框888", {120, 50, 120, 20}, jump);
+    AddCaption(jump, QStringLiteral("跳转到:"), {60, 50, 60, 20});
+    page_ = AddChoice(jump, "组合框888", {}, {120, 50, 120, 20});
 
     connect(pickFile, &QPushButton::clicked, this, [this] { ChoosePublishedPath(file_); });
     connect(pickFolder, &QPushButton::clicked, this, [this] { ChoosePublishedPath(folder_); });
@@ -269,9 +239,9 @@ void ActionEditorDialog::BuildTokenPanel()
     tokenPanel_->setGeometry(0, 0, 184, 32);
     tokenPanel_->setFrameShape(QFrame::Box);
     tokenPanel_->setStyleSheet(QStringLiteral("QFrame#外形框1 { background: #f4f7fc; border: 1px solid #1e4a8a; }"));
-    auto* label = Caption(QStringLiteral("插入组件内容:"), {4, 6, 82, 20}, tokenPanel_);
+    auto* label = AddCaption(tokenPanel_, QStringLiteral("插入组件内容:"), {4, 6, 82, 20});
     label->setObjectName(QStringLiteral("标签1"));
-    tokenChoice_ = Choice("组合框8_8", {84, 6, 79, 20}, tokenPanel_);
+    tokenChoice_ = AddChoice(tokenPanel_, "组合框8_8", {}, {84, 6, 79, 20});
     tokenChoice_->setProperty(kTagProperty, QString());
     tokenChoice_->installEventFilter(this);
     connect(tokenChoice_, &QComboBox::activated, this,

@@ -41,12 +41,6 @@ ComponentControl::ComponentControl(int kindNumber, QWidget* parent) : QWidget(pa
     SetRunMode(false);
 }
 
-void ComponentControl::SetTag(const QString& tag)
-{
-    tag_ = tag;
-    update();
-}
-
 void ComponentControl::SetRect(const QRect& rect)
 {
     setGeometry(ClampComponentRect(rect));
@@ -54,7 +48,7 @@ void ComponentControl::SetRect(const QRect& rect)
 
 ComponentControl* ComponentControl::Clone(QWidget* parent) const
 {
-    ComponentControl* copy = MakeEmpty(parent);
+    ComponentControl* copy = MakeComponentControl(kind_, parent);
     copy->hide();
     copy->setObjectName(objectName());
     copy->tag_ = tag_;
@@ -86,11 +80,6 @@ void PictureBoxControl::SetPicture(const QByteArray& bytes)
     update();
 }
 
-ComponentControl* PictureBoxControl::MakeEmpty(QWidget* parent) const
-{
-    return new PictureBoxControl(parent);
-}
-
 void PictureBoxControl::CopySettings(const ComponentControl& other)
 {
     const auto& o = Same<PictureBoxControl>(other);
@@ -115,23 +104,6 @@ void PictureBoxControl::paintEvent(QPaintEvent*)
 TextLabelControl::TextLabelControl(QWidget* parent) : ComponentControl(2, parent)
 {
     resize(80, 20);
-}
-
-void TextLabelControl::SetCaption(const QString& caption)
-{
-    caption_ = caption;
-    update();
-}
-
-void TextLabelControl::SetTextColour(int32_t bgr)
-{
-    textColour_ = bgr;
-    update();
-}
-
-ComponentControl* TextLabelControl::MakeEmpty(QWidget* parent) const
-{
-    return new TextLabelControl(parent);
 }
 
 void TextLabelControl::CopySettings(const ComponentControl& other)
@@ -160,22 +132,6 @@ MediaPlayerControl::MediaPlayerControl(QWidget* parent) : ComponentControl(3, pa
 {
     resize(248, 176);
     SetTag(QStringLiteral("关闭"));
-}
-
-void MediaPlayerControl::SetDisplayMode(const QString& mode)
-{
-    mode_ = mode;
-    update();
-}
-
-void MediaPlayerControl::SetAddress(const QString& address)
-{
-    address_ = address;
-}
-
-ComponentControl* MediaPlayerControl::MakeEmpty(QWidget* parent) const
-{
-    return new MediaPlayerControl(parent);
 }
 
 void MediaPlayerControl::CopySettings(const ComponentControl& other)
@@ -233,17 +189,6 @@ ButtonControl::ButtonControl(QWidget* parent) : ComponentControl(4, parent)
     resize(80, 60);
 }
 
-void ButtonControl::SetCaption(const QString& caption)
-{
-    caption_ = caption;
-    update();
-}
-
-ComponentControl* ButtonControl::MakeEmpty(QWidget* parent) const
-{
-    return new ButtonControl(parent);
-}
-
 void ButtonControl::CopySettings(const ComponentControl& other)
 {
     caption_ = Same<ButtonControl>(other).caption_;
@@ -264,34 +209,6 @@ void ButtonControl::paintEvent(QPaintEvent*)
 EditBoxControl::EditBoxControl(QWidget* parent) : ComponentControl(5, parent)
 {
     resize(248, 20);
-}
-
-void EditBoxControl::SetMultiLine(bool on)
-{
-    multiLine_ = on;
-    update();
-}
-
-void EditBoxControl::SetContent(const QString& content)
-{
-    content_ = content;
-    update();
-}
-
-void EditBoxControl::SetScrollBars(int mode)
-{
-    scrollBars_ = mode;
-    update();
-}
-
-void EditBoxControl::SetReadOnly(bool on)
-{
-    readOnly_ = on;
-}
-
-ComponentControl* EditBoxControl::MakeEmpty(QWidget* parent) const
-{
-    return new EditBoxControl(parent);
 }
 
 void EditBoxControl::CopySettings(const ComponentControl& other)
@@ -333,95 +250,48 @@ ShapeBoxControl::ShapeBoxControl(QWidget* parent) : ComponentControl(6, parent)
     resize(120, 120);
 }
 
-void ShapeBoxControl::SetShape(int shape)
-{
-    shape_ = shape;
-    update();
-}
-
-void ShapeBoxControl::SetFillColour(int32_t bgr)
-{
-    fill_ = bgr;
-    update();
-}
-
-void ShapeBoxControl::SetLineColour(int32_t bgr)
-{
-    line_ = bgr;
-    update();
-}
-
-void ShapeBoxControl::SetLineEffect(int effect)
-{
-    effect_ = effect;
-    update();
-}
-
-void ShapeBoxControl::SetLineWidth(int width)
-{
-    lineWidth_ = width;
-    update();
-}
-
-void ShapeBoxControl::SetLineStyle(int style)
-{
-    lineStyle_ = style;
-    update();
-}
-
-ComponentControl* ShapeBoxControl::MakeEmpty(QWidget* parent) const
-{
-    return new ShapeBoxControl(parent);
-}
-
 void ShapeBoxControl::CopySettings(const ComponentControl& other)
 {
-    const auto& o = Same<ShapeBoxControl>(other);
-    shape_ = o.shape_;
-    fill_ = o.fill_;
-    line_ = o.line_;
-    effect_ = o.effect_;
-    lineWidth_ = o.lineWidth_;
-    lineStyle_ = o.lineStyle_;
+    s_ = Same<ShapeBoxControl>(other).s_;
 }
 
 void ShapeBoxControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, shape_ != 0);
-    const int width = qBound(0, lineWidth_, 100);
+    p.setRenderHint(QPainter::Antialiasing, s_.shape != 0);
+    const int width = qBound(0, s_.lineWidth, 100);
     const double inset = width / 2.0;
     const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     auto outline = [&](QPainterPath& path, const QRectF& r) {
-        if (shape_ == 1)
+        if (s_.shape == 1)
             path.addEllipse(r);
-        else if (shape_ == 2)
+        else if (s_.shape == 2)
             path.addRoundedRect(r, qMin(r.width(), r.height()) / 6, qMin(r.width(), r.height()) / 6);
         else
             path.addRect(r);
     };
     QPainterPath path;
     outline(path, box);
-    p.fillPath(path, ColourFromBgr(fill_));
-    if (effect_ == 1 || effect_ == 2) {
+    p.fillPath(path, ColourFromBgr(s_.fill));
+    if (s_.effect == 1 || s_.effect == 2) {
         // A bevel: dark above and left for sunken, light there for raised.
         const QColor dark(110, 110, 110);
         const QColor light(250, 250, 250);
         QPainterPath outer;
         outline(outer, QRectF(rect()).adjusted(1, 1, -1, -1));
-        p.setPen(QPen(effect_ == 1 ? dark : light, 2));
+        p.setPen(QPen(s_.effect == 1 ? dark : light, 2));
         p.save();
         p.setClipRect(QRectF(0, 0, this->width() * 0.5 + 1, this->height()));
         p.drawPath(outer);
         p.restore();
-        p.setPen(QPen(effect_ == 1 ? light : dark, 2));
+        p.setPen(QPen(s_.effect == 1 ? light : dark, 2));
         p.setClipRect(QRectF(this->width() * 0.5, 0, this->width(), this->height()));
         p.drawPath(outer);
         p.setClipping(false);
     }
-    const Qt::PenStyle style = Qt::PenStyle(qBound(0, lineStyle_, 5));
+    const Qt::PenStyle style = Qt::PenStyle(qBound(0, s_.lineStyle, 5));
     if (style != Qt::NoPen && width > 0) {
-        p.setPen(QPen(ColourFromBgr(line_), width, style));
+        p.setPen(QPen(ColourFromBgr(s_.line), width, style));
         p.drawPath(path);
     }
 }
@@ -433,72 +303,21 @@ HyperlinkControl::HyperlinkControl(QWidget* parent) : ComponentControl(7, parent
     resize(80, 26);
 }
 
-void HyperlinkControl::SetTitle(const QString& title)
-{
-    title_ = title;
-    update();
-}
-
-void HyperlinkControl::SetTextColour(int32_t bgr)
-{
-    textColour_ = bgr;
-    update();
-}
-
-void HyperlinkControl::SetBackColour(int32_t bgr)
-{
-    backColour_ = bgr;
-    update();
-}
-
-void HyperlinkControl::SetFontSize(int size)
-{
-    fontSize_ = size;
-    update();
-}
-
-void HyperlinkControl::SetLinkKind(int kind)
-{
-    linkKind_ = kind;
-}
-
-void HyperlinkControl::SetUrl(const QString& url)
-{
-    url_ = url;
-}
-
-void HyperlinkControl::SetMailTarget(const QString& target)
-{
-    mail_ = target;
-}
-
-ComponentControl* HyperlinkControl::MakeEmpty(QWidget* parent) const
-{
-    return new HyperlinkControl(parent);
-}
-
 void HyperlinkControl::CopySettings(const ComponentControl& other)
 {
-    const auto& o = Same<HyperlinkControl>(other);
-    title_ = o.title_;
-    textColour_ = o.textColour_;
-    backColour_ = o.backColour_;
-    fontSize_ = o.fontSize_;
-    linkKind_ = o.linkKind_;
-    url_ = o.url_;
-    mail_ = o.mail_;
+    s_ = Same<HyperlinkControl>(other).s_;
 }
 
 void HyperlinkControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), ColourFromBgr(backColour_));
+    p.fillRect(rect(), ColourFromBgr(s_.backColour));
     QFont f = font();
-    f.setPointSize(qBound(1, fontSize_, 500));
+    f.setPointSize(qBound(1, s_.fontSize, 500));
     f.setUnderline(true);
     p.setFont(f);
-    p.setPen(ColourFromBgr(textColour_));
-    const QString shown = title_.isEmpty() ? (linkKind_ == 0 ? mail_ : url_) : title_;
+    p.setPen(ColourFromBgr(s_.textColour));
+    const QString shown = s_.title.isEmpty() ? (s_.linkKind == 0 ? s_.mail : s_.url) : s_.title;
     p.drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
@@ -508,11 +327,6 @@ BrowserControl::BrowserControl(QWidget* parent) : ComponentControl(8, parent)
 {
     resize(100, 100);
     SetTag(QStringLiteral("about:blank"));
-}
-
-ComponentControl* BrowserControl::MakeEmpty(QWidget* parent) const
-{
-    return new BrowserControl(parent);
 }
 
 void BrowserControl::paintEvent(QPaintEvent*)
@@ -559,11 +373,6 @@ void GraphicButtonControl::SetPictures(const QByteArray& normal, const QByteArra
     const QImage image = ImageFromBytes(normal);
     normalImage_ = image.isNull() ? QImage() : KeyedOut(image);
     update();
-}
-
-ComponentControl* GraphicButtonControl::MakeEmpty(QWidget* parent) const
-{
-    return new GraphicButtonControl(parent);
 }
 
 void GraphicButtonControl::CopySettings(const ComponentControl& other)

@@ -15,7 +15,7 @@ public:
 
     int KindNumber() const { return kind_; }
     QString Tag() const { return tag_; }
-    void SetTag(const QString& tag);
+    void SetTag(const QString& tag) { SetAndRepaint(tag_, tag); }
 
     // The rectangle in the surface's client pixels; values beyond the component
     // bounds are clamped (a negative side becomes 0).
@@ -31,7 +31,12 @@ public:
     bool RunMode() const { return runMode_; }
 
 protected:
-    virtual ComponentControl* MakeEmpty(QWidget* parent) const = 0;
+    // Stores value in field and redraws the control.
+    template <class T> void SetAndRepaint(T& field, const T& value)
+    {
+        field = value;
+        update();
+    }
     // Copies the settings of the kind from other (a control of the same class).
     virtual void CopySettings(const ComponentControl& other) = 0;
 
@@ -50,7 +55,6 @@ public:
     void SetPicture(const QByteArray& bytes);
 
 protected:
-    ComponentControl* MakeEmpty(QWidget* parent) const override;
     void CopySettings(const ComponentControl& other) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -65,12 +69,11 @@ class TextLabelControl : public ComponentControl {
 public:
     explicit TextLabelControl(QWidget* parent);
     QString Caption() const { return caption_; }
-    void SetCaption(const QString& caption);
+    void SetCaption(const QString& caption) { SetAndRepaint(caption_, caption); }
     int32_t TextColour() const { return textColour_; }
-    void SetTextColour(int32_t bgr);
+    void SetTextColour(int32_t bgr) { SetAndRepaint(textColour_, bgr); }
 
 protected:
-    ComponentControl* MakeEmpty(QWidget* parent) const override;
     void CopySettings(const ComponentControl& other) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -86,12 +89,11 @@ class MediaPlayerControl : public ComponentControl {
 public:
     explicit MediaPlayerControl(QWidget* parent);
     QString DisplayMode() const { return mode_; }
-    void SetDisplayMode(const QString& mode);
+    void SetDisplayMode(const QString& mode) { SetAndRepaint(mode_, mode); }
     QString Address() const { return address_; }
-    void SetAddress(const QString& address);
+    void SetAddress(const QString& address) { address_ = address; }
 
 protected:
-    ComponentControl* MakeEmpty(QWidget* parent) const override;
     void CopySettings(const ComponentControl& other) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -106,10 +108,9 @@ class ButtonControl : public ComponentControl {
 public:
     explicit ButtonControl(QWidget* parent);
     QString Caption() const { return caption_; }
-    void SetCaption(const QString& caption);
+    void SetCaption(const QString& caption) { SetAndRepaint(caption_, caption); }
 
 protected:
-    ComponentControl* MakeEmpty(QWidget* parent) const override;
     void CopySettings(const ComponentControl& other) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -123,16 +124,15 @@ class EditBoxControl : public ComponentControl {
 public:
     explicit EditBoxControl(QWidget* parent);
     bool MultiLine() const { return multiLine_; }
-    void SetMultiLine(bool on);
+    void SetMultiLine(bool on) { SetAndRepaint(multiLine_, on); }
     QString Content() const { return content_; }
-    void SetContent(const QString& content);
+    void SetContent(const QString& content) { SetAndRepaint(content_, content); }
     int ScrollBars() const { return scrollBars_; }
-    void SetScrollBars(int mode);
+    void SetScrollBars(int mode) { SetAndRepaint(scrollBars_, mode); }
     bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool on);
+    void SetReadOnly(bool on) { readOnly_ = on; }
 
 protected:
-    ComponentControl* MakeEmpty(QWidget* parent) const override;
     void CopySettings(const ComponentControl& other) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -149,31 +149,34 @@ class ShapeBoxControl : public ComponentControl {
     Q_OBJECT
 public:
     explicit ShapeBoxControl(QWidget* parent);
-    int Shape() const { return shape_; }
-    void SetShape(int shape);
-    int32_t FillColour() const { return fill_; }
-    void SetFillColour(int32_t bgr);
-    int32_t LineColour() const { return line_; }
-    void SetLineColour(int32_t bgr);
-    int LineEffect() const { return effect_; }
-    void SetLineEffect(int effect);
-    int LineWidth() const { return lineWidth_; }
-    void SetLineWidth(int width);
-    int LineStyle() const { return lineStyle_; }
-    void SetLineStyle(int style);
+    int Shape() const { return s_.shape; }
+    void SetShape(int shape) { SetAndRepaint(s_.shape, shape); }
+    int32_t FillColour() const { return s_.fill; }
+    void SetFillColour(int32_t bgr) { SetAndRepaint(s_.fill, bgr); }
+    int32_t LineColour() const { return s_.line; }
+    void SetLineColour(int32_t bgr) { SetAndRepaint(s_.line, bgr); }
+    int LineEffect() const { return s_.effect; }
+    void SetLineEffect(int effect) { SetAndRepaint(s_.effect, effect); }
+    int LineWidth() const { return s_.lineWidth; }
+    void SetLineWidth(int width) { SetAndRepaint(s_.lineWidth, width); }
+    int LineStyle() const { return s_.lineStyle; }
+    void SetLineStyle(int style) { SetAndRepaint(s_.lineStyle, style); }
 
 protected:
-    ComponentControl* MakeEmpty(QWidget* parent) const override;
     void CopySettings(const ComponentControl& other) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int shape_ = 0;
-    int32_t fill_ = 0xFFFFFF;
-    int32_t line_ = 0;
-    int effect_ = 0;
-    int lineWidth_ = 1;
-    int lineStyle_ = 1;
+    // Everything a copy takes over.
+    struct Settings {
+        int shape = 0;
+        int32_t fill = 0xFFFFFF;
+        int32_t line = 0;
+        int effect = 0;
+        int lineWidth = 1;
+        int lineStyle = 1;
+    };
+    Settings s_;
 };
 
 // Kind "7": a hyperlink. Link kind 1 web address, 0 mail target.
@@ -181,34 +184,37 @@ class HyperlinkControl : public ComponentControl {
     Q_OBJECT
 public:
     explicit HyperlinkControl(QWidget* parent);
-    QString Title() const { return title_; }
-    void SetTitle(const QString& title);
-    int32_t TextColour() const { return textColour_; }
-    void SetTextColour(int32_t bgr);
-    int32_t BackColour() const { return backColour_; }
-    void SetBackColour(int32_t bgr);
-    int FontSize() const { return fontSize_; }
-    void SetFontSize(int size);
-    int LinkKind() const { return linkKind_; }
-    void SetLinkKind(int kind);
-    QString Url() const { return url_; }
-    void SetUrl(const QString& url);
-    QString MailTarget() const { return mail_; }
-    void SetMailTarget(const QString& target);
+    QString Title() const { return s_.title; }
+    void SetTitle(const QString& title) { SetAndRepaint(s_.title, title); }
+    int32_t TextColour() const { return s_.textColour; }
+    void SetTextColour(int32_t bgr) { SetAndRepaint(s_.textColour, bgr); }
+    int32_t BackColour() const { return s_.backColour; }
+    void SetBackColour(int32_t bgr) { SetAndRepaint(s_.backColour, bgr); }
+    int FontSize() const { return s_.fontSize; }
+    void SetFontSize(int size) { SetAndRepaint(s_.fontSize, size); }
+    int LinkKind() const { return s_.linkKind; }
+    void SetLinkKind(int kind) { s_.linkKind = kind; }
+    QString Url() const { return s_.url; }
+    void SetUrl(const QString& url) { s_.url = url; }
+    QString MailTarget() const { return s_.mail; }
+    void SetMailTarget(const QString& target) { s_.mail = target; }
 
 protected:
-    ComponentControl* MakeEmpty(QWidget* parent) const override;
     void CopySettings(const ComponentControl& other) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString title_;
-    int32_t textColour_ = 0xFF0000; // blue
-    int32_t backColour_ = 0xFFFFFF;
-    int fontSize_ = 9;
-    int linkKind_ = 1;
-    QString url_ = QStringLiteral("about:blank");
-    QString mail_;
+    // Everything a copy takes over.
+    struct Settings {
+        QString title;
+        int32_t textColour = 0xFF0000; // blue
+        int32_t backColour = 0xFFFFFF;
+        int fontSize = 9;
+        int linkKind = 1;
+        QString url = QStringLiteral("about:blank");
+        QString mail;
+    };
+    Settings s_;
 };
 
 // Kind "8": a web browser. In the designer it shows the address held in its tag
@@ -219,7 +225,6 @@ public:
     explicit BrowserControl(QWidget* parent);
 
 protected:
-    ComponentControl* MakeEmpty(QWidget* parent) const override;
     void CopySettings(const ComponentControl&) override {}
     void paintEvent(QPaintEvent* event) override;
 };
@@ -236,7 +241,6 @@ public:
     void SetPictures(const QByteArray& normal, const QByteArray& hot, const QByteArray& pressed);
 
 protected:
-    ComponentControl* MakeEmpty(QWidget* parent) const override;
     void CopySettings(const ComponentControl& other) override;
     void paintEvent(QPaintEvent* event) override;
 

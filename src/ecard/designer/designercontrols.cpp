@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "ecard/designer/designerwindow.h"
+#include "shell/windowlook.h"
 
 HoldLabel::HoldLabel(const QString& objectName, QWidget* parent) : QLabel(parent)
 {
@@ -36,42 +36,16 @@ void HoldLabel::mouseReleaseEvent(QMouseEvent* event)
         emit leftReleased();
 }
 
-GripHandle::GripHandle(int grip, const QString& objectName, ECardDesignerWindow* window)
-    : QLabel(window), grip_(grip), window_(window)
+QAbstractButton* AddPictureButton(QWidget* parent, const char* name, const QString& caption, DesignerIcon icon,
+                                  const QRect& place, bool onDark)
 {
-    setObjectName(objectName);
-    resize(6, 6);
-    static const Qt::CursorShape kCursors[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,  Qt::SizeBDiagCursor,
-                                                Qt::SizeHorCursor,   Qt::SizeHorCursor,  Qt::SizeBDiagCursor,
-                                                Qt::SizeVerCursor,   Qt::SizeFDiagCursor};
-    setCursor(kCursors[grip]);
-}
-
-void GripHandle::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor(20, 60, 140));
-    p.fillRect(rect().adjusted(1, 1, -1, -1), Qt::white);
-}
-
-void GripHandle::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    pressed_ = true;
-    window_->StartGripDrag(grip_, event->globalPosition().toPoint());
-}
-
-void GripHandle::mouseMoveEvent(QMouseEvent* event)
-{
-    if (pressed_)
-        window_->DragGrip(grip_, event->globalPosition().toPoint());
-}
-
-void GripHandle::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !pressed_)
-        return;
-    pressed_ = false;
-    window_->EndGripDrag(grip_);
+    auto* button = new PictureButton(QString::fromUtf8(name), parent);
+    button->setGeometry(place);
+    button->setText(caption);
+    button->setToolTip(caption);
+    const DesignerFaces faces = DrawDesignerButtonFaces(place.size(), icon, caption, onDark);
+    button->DrawFaces([faces](QSize, int state) {
+        return state == 2 ? faces.pressed : state == 1 ? faces.hot : faces.normal;
+    });
+    return button;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Small controls of the designer window: a picture label that reports left presses
-// and releases (strip arrows, the banner), and the eight grips.
+// and releases (strip arrows, the banner), and the picture buttons.
 #include <QImage>
 #include <QLabel>
 
-class ECardDesignerWindow;
+#include "ecard/designer/designerpictures.h"
+
+class QAbstractButton;
 
 class HoldLabel : public QLabel {
     Q_OBJECT
@@ -25,20 +27,7 @@ private:
     QImage picture_;
 };
 
-// A 6 x 6 grip: follows the pointer while pressed; the release applies the drag.
-class GripHandle : public QLabel {
-    Q_OBJECT
-public:
-    GripHandle(int grip, const QString& objectName, ECardDesignerWindow* window);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    int grip_;
-    ECardDesignerWindow* window_;
-    bool pressed_ = false;
-};
+// A named picture button at place whose faces show icon and caption; onDark draws them
+// for the banner.
+QAbstractButton* AddPictureButton(QWidget* parent, const char* name, const QString& caption, DesignerIcon icon,
+                                  const QRect& place, bool onDark);

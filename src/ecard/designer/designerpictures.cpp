@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <cmath>
 
 namespace {
@@ -19,6 +20,13 @@ void DrawIcon(QPainter& p, DesignerIcon icon, const QRectF& r)
     auto box = [&](double fx, double fy, double fw, double fh) {
         return QRectF(r.left() + fx * s, r.top() + fy * s, fw * s, fh * s);
     };
+    // A closed outline through the given points.
+    auto outline = [](const QPolygonF& points) {
+        QPainterPath path;
+        path.addPolygon(points);
+        path.closeSubpath();
+        return path;
+    };
     const QPen ink(kInk, qMax(1.2, s / 16), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(ink);
     p.setBrush(Qt::NoBrush);
@@ -27,13 +35,8 @@ void DrawIcon(QPainter& p, DesignerIcon icon, const QRectF& r)
         case DesignerIcon::Picture: {
             p.setBrush(QColor(226, 238, 252));
             p.drawRoundedRect(box(0.08, 0.16, 0.84, 0.68), s / 14, s / 14);
-            QPainterPath hills;
-            hills.moveTo(at(0.12, 0.8));
-            hills.lineTo(at(0.38, 0.46));
-            hills.lineTo(at(0.56, 0.66));
-            hills.lineTo(at(0.68, 0.54));
-            hills.lineTo(at(0.88, 0.8));
-            hills.closeSubpath();
+            const QPainterPath hills =
+                outline({at(0.12, 0.8), at(0.38, 0.46), at(0.56, 0.66), at(0.68, 0.54), at(0.88, 0.8)});
             p.setBrush(QColor(80, 160, 90));
             p.drawPath(hills);
             p.setBrush(QColor(245, 190, 40));
@@ -50,11 +53,7 @@ void DrawIcon(QPainter& p, DesignerIcon icon, const QRectF& r)
         case DesignerIcon::Media: {
             p.setBrush(QColor(40, 44, 56));
             p.drawRoundedRect(box(0.06, 0.18, 0.88, 0.64), s / 12, s / 12);
-            QPainterPath play;
-            play.moveTo(at(0.42, 0.34));
-            play.lineTo(at(0.66, 0.5));
-            play.lineTo(at(0.42, 0.66));
-            play.closeSubpath();
+            const QPainterPath play = outline({at(0.42, 0.34), at(0.66, 0.5), at(0.42, 0.66)});
             p.fillPath(play, QColor(250, 250, 250));
             break;
         }
@@ -103,18 +102,13 @@ void DrawIcon(QPainter& p, DesignerIcon icon, const QRectF& r)
             g.setColorAt(1, QColor(236, 140, 40));
             p.setBrush(g);
             p.drawEllipse(box(0.08, 0.2, 0.84, 0.6));
-            QPainterPath star;
+            QPolygonF star;
             for (int i = 0; i < 10; ++i) {
                 const double radius = (i % 2 ? 0.1 : 0.22) * s;
                 const double angle = -M_PI / 2 + i * M_PI / 5;
-                const QPointF point = at(0.5, 0.5) + QPointF(radius * std::cos(angle), radius * std::sin(angle));
-                if (i == 0)
-                    star.moveTo(point);
-                else
-                    star.lineTo(point);
+                star << at(0.5, 0.5) + QPointF(radius * std::cos(angle), radius * std::sin(angle));
             }
-            star.closeSubpath();
-            p.fillPath(star, Qt::white);
+            p.fillPath(outline(star), Qt::white);
             break;
         }
         case DesignerIcon::PaperMode:
@@ -138,14 +132,8 @@ void DrawIcon(QPainter& p, DesignerIcon icon, const QRectF& r)
             p.drawLine(at(0.5, 0.1), at(0.5, 0.48));
             break;
         case DesignerIcon::NewOrOpen: {
-            QPainterPath folder;
-            folder.moveTo(at(0.08, 0.3));
-            folder.lineTo(at(0.36, 0.3));
-            folder.lineTo(at(0.44, 0.38));
-            folder.lineTo(at(0.92, 0.38));
-            folder.lineTo(at(0.92, 0.82));
-            folder.lineTo(at(0.08, 0.82));
-            folder.closeSubpath();
+            const QPainterPath folder =
+                outline({at(0.08, 0.3), at(0.36, 0.3), at(0.44, 0.38), at(0.92, 0.38), at(0.92, 0.82), at(0.08, 0.82)});
             p.setBrush(QColor(250, 212, 110));
             p.drawPath(folder);
             break;
@@ -165,11 +153,7 @@ void DrawIcon(QPainter& p, DesignerIcon icon, const QRectF& r)
             p.drawLine(at(0.64, 0.24), at(0.5, 0.1));
             break;
         case DesignerIcon::TestRun: {
-            QPainterPath play;
-            play.moveTo(at(0.26, 0.16));
-            play.lineTo(at(0.84, 0.5));
-            play.lineTo(at(0.26, 0.84));
-            play.closeSubpath();
+            const QPainterPath play = outline({at(0.26, 0.16), at(0.84, 0.5), at(0.26, 0.84)});
             p.setBrush(QColor(70, 170, 90));
             p.drawPath(play);
             break;
@@ -184,11 +168,8 @@ void DrawIcon(QPainter& p, DesignerIcon icon, const QRectF& r)
         case DesignerIcon::ArrowLeft:
         case DesignerIcon::ArrowRight: {
             const bool left = icon == DesignerIcon::ArrowLeft;
-            QPainterPath arrow;
-            arrow.moveTo(at(left ? 0.7 : 0.3, 0.2));
-            arrow.lineTo(at(left ? 0.3 : 0.7, 0.5));
-            arrow.lineTo(at(left ? 0.7 : 0.3, 0.8));
-            arrow.closeSubpath();
+            const QPainterPath arrow =
+                outline({at(left ? 0.7 : 0.3, 0.2), at(left ? 0.3 : 0.7, 0.5), at(left ? 0.7 : 0.3, 0.8)});
             p.setBrush(kInk);
             p.drawPath(arrow);
             break;

@@ -48,6 +48,23 @@ QString DesignerTitle()
     return QStringLiteral("Veltrane名片设计系统");
 }
 
+// A command of the window: a picture button that runs one of its functions.
+struct WindowCommand {
+    const char* name;
+    const char* caption;
+    DesignerIcon icon;
+    QRect place;
+    void (ECardDesignerWindow::*run)();
+};
+
+void AddCommandButtons(ECardDesignerWindow* window, std::initializer_list<WindowCommand> commands, bool onDark)
+{
+    for (const WindowCommand& c : commands) {
+        QAbstractButton* b = AddPictureButton(window, c.name, QString::fromUtf8(c.caption), c.icon, c.place, onDark);
+        QObject::connect(b, &QAbstractButton::clicked, window, c.run);
+    }
+}
+
 // A frame that paints one flat colour (the canvas's ground around the card window).
 class GroundFrame : public QFrame {
 public:
@@ -116,20 +133,6 @@ void ECardDesignerWindow::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, background_);
 }
 
-QAbstractButton* ECardDesignerWindow::AddPictureButton(QWidget* parent, const char* name, const QString& caption,
-                                                       int icon, const QRect& place, bool onDark)
-{
-    auto* button = new PictureButton(QString::fromUtf8(name), parent);
-    button->setGeometry(place);
-    button->setText(caption);
-    button->setToolTip(caption);
-    const DesignerFaces faces = DrawDesignerButtonFaces(place.size(), DesignerIcon(icon), caption, onDark);
-    button->DrawFaces([faces](QSize, int state) {
-        return state == 2 ? faces.pressed : state == 1 ? faces.hot : faces.normal;
-    });
-    return button;
-}
-
 void ECardDesignerWindow::BuildBanner()
 {
     auto* banner = new HoldLabel(QStringLiteral("透明标签3"), this);
@@ -140,57 +143,45 @@ void ECardDesignerWindow::BuildBanner()
             w->startSystemMove();
     });
     banner_ = banner;
-    struct Command {
-        const char* name;
-        const char* caption;
-        DesignerIcon icon;
-        QRect place;
-        void (ECardDesignerWindow::*run)();
-    };
-    const Command commands[] = {
-        {"超级按钮18",
-         "制作纸质名片",
-         DesignerIcon::PaperMode,
-         {544, 13, 85, 64},
-         &ECardDesignerWindow::SwitchToPaperMode},
-        {"超级按钮3", "说明书", DesignerIcon::Manual, {637, 13, 64, 64}, &ECardDesignerWindow::OpenManual},
-        {"超级按钮2", "退出软件", DesignerIcon::Exit, {709, 13, 64, 64}, &ECardDesignerWindow::ConfirmExit},
-    };
-    for (const Command& c : commands) {
-        QAbstractButton* b = AddPictureButton(this, c.name, QString::fromUtf8(c.caption), int(c.icon), c.place, true);
-        connect(b, &QAbstractButton::clicked, this, c.run);
-    }
+    AddCommandButtons(
+        this,
+        {
+            {"超级按钮18",
+             "制作纸质名片",
+             DesignerIcon::PaperMode,
+             {544, 13, 85, 64},
+             &ECardDesignerWindow::SwitchToPaperMode},
+            {"超级按钮3", "说明书", DesignerIcon::Manual, {637, 13, 64, 64}, &ECardDesignerWindow::OpenManual},
+            {"超级按钮2", "退出软件", DesignerIcon::Exit, {709, 13, 64, 64}, &ECardDesignerWindow::ConfirmExit},
+        },
+        true);
 }
 
 void ECardDesignerWindow::BuildCommandRow()
 {
-    struct Command {
-        const char* name;
-        const char* caption;
-        DesignerIcon icon;
-        QRect place;
-        void (ECardDesignerWindow::*run)();
-    };
-    const Command commands[] = {
-        {"超级按钮8",
-         "新建或打开项目",
-         DesignerIcon::NewOrOpen,
-         {299, 87, 103, 67},
-         &ECardDesignerWindow::SwitchToNewProject},
-        {"超级按钮7", "保存为项目", DesignerIcon::Save, {403, 87, 103, 67}, &ECardDesignerWindow::SaveProject},
-        {"超级按钮24",
-         "虚拟发布目录",
-         DesignerIcon::Publish,
-         {508, 87, 88, 67},
-         &ECardDesignerWindow::OpenPublishDirectoryManager},
-        // The test run starts when the button is let go over it.
-        {"超级按钮12", "测试运行", DesignerIcon::TestRun, {598, 87, 88, 67}, &ECardDesignerWindow::StartTestRun},
-        {"超级按钮17", "输出电子名片", DesignerIcon::Output, {688, 87, 88, 67}, &ECardDesignerWindow::OutputCardFiles},
-    };
-    for (const Command& c : commands) {
-        QAbstractButton* b = AddPictureButton(this, c.name, QString::fromUtf8(c.caption), int(c.icon), c.place, false);
-        connect(b, &QAbstractButton::clicked, this, c.run);
-    }
+    AddCommandButtons(
+        this,
+        {
+            {"超级按钮8",
+             "新建或打开项目",
+             DesignerIcon::NewOrOpen,
+             {299, 87, 103, 67},
+             &ECardDesignerWindow::SwitchToNewProject},
+            {"超级按钮7", "保存为项目", DesignerIcon::Save, {403, 87, 103, 67}, &ECardDesignerWindow::SaveProject},
+            {"超级按钮24",
+             "虚拟发布目录",
+             DesignerIcon::Publish,
+             {508, 87, 88, 67},
+             &ECardDesignerWindow::OpenPublishDirectoryManager},
+            // The test run starts when the button is let go over it.
+            {"超级按钮12", "测试运行", DesignerIcon::TestRun, {598, 87, 88, 67}, &ECardDesignerWindow::StartTestRun},
+            {"超级按钮17",
+             "输出电子名片",
+             DesignerIcon::Output,
+             {688, 87, 88, 67},
+             &ECardDesignerWindow::OutputCardFiles},
+        },
+        false);
 }
 
 void ECardDesignerWindow::BuildCanvas()
@@ -219,7 +210,7 @@ void ECardDesignerWindow::BuildKindStrip()
     kindStrip_ = new QFrame(kindFrame_);
     kindStrip_->setObjectName(QStringLiteral("外形框6"));
     kindStrip_->setGeometry(0, 0, kKindFrame.width(), kKindFrame.height());
-    kindPrototype_ = AddPictureButton(kindStrip_, "超级按钮13", QStringLiteral("控件"), int(DesignerIcon::ShapeBox),
+    kindPrototype_ = AddPictureButton(kindStrip_, "超级按钮13", QStringLiteral("控件"), DesignerIcon::ShapeBox,
                                       kKindPrototype, false);
     kindPrototype_->hide();
 
@@ -320,7 +311,7 @@ void ECardDesignerWindow::InitDesignerWindow()
     int x = 0;
     for (int i = 1; i <= kKindCount; ++i) {
         auto* button =
-            AddPictureButton(kindStrip_, "超级按钮13", KindCaption(i), i,
+            AddPictureButton(kindStrip_, "超级按钮13", KindCaption(i), DesignerIcon(i),
                              QRect(x, kKindPrototype.top(), kKindPrototype.width(), kKindPrototype.height()), false);
         const QString tag = QString::number(i);
         button->setProperty("tag", tag);

@@ -21,7 +21,7 @@ class ColourPicker;
 class QScrollBar;
 class QTabWidget;
 class QTimer;
-class GripHandle;
+class GripLabel;
 
 class ECardDesignerWindow : public QDialog, public SurfaceInputHandler {
     Q_OBJECT
@@ -69,8 +69,7 @@ public:
     void PlaceGrabHandles(int x0, int y0, const QRect& rect);
     QPoint GetSelectionRect();
     void ApplySelectionRect(int index, const QRect& rect);
-    void StartGripDrag(int grip, QPoint globalPos);
-    void DragGrip(int grip, QPoint globalPos);
+    void StartGripDrag(int grip);
     void EndGripDrag(int grip);
 
     // --- Geometry fields ------------------------------------------------------------
@@ -168,8 +167,6 @@ private:
     void ApplyGeometryField(QLineEdit* field, int side);
     void RefillGeometryFields(int index);
     bool IsQrPicture(int n) const;
-    QAbstractButton* AddPictureButton(QWidget* parent, const char* name, const QString& caption, int icon,
-                                      const QRect& place, bool onDark);
 
     QImage background_;
     DesignSurfaceWindow* surface_ = nullptr;
@@ -217,8 +214,7 @@ private:
     QComboBox* shapeBox_ = nullptr;                 // 组合框_可见3
     QWidget* measureBoard_ = nullptr;               // 处理画板
     QMenu* surfaceMenu_ = nullptr;                  // 位置调整
-    std::array<GripHandle*, 8> grips_{};
-    QPoint gripPressGlobal_;
+    std::array<GripLabel*, 8> grips_{};
     QPoint gripHome_;
 };
 

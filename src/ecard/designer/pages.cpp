@@ -68,7 +68,7 @@ void ECardDesignerWindow::BuildPageStrip()
     QAbstractButton* made[4] = {};
     int i = 0;
     for (const Button& b : buttons)
-        made[i++] = AddPictureButton(this, b.name, QString(), int(b.icon), QRect(b.left, 163, 23, 23), false);
+        made[i++] = AddPictureButton(this, b.name, QString(), b.icon, QRect(b.left, 163, 23, 23), false);
     made[0]->setToolTip(QStringLiteral("添加页面"));
     made[1]->setToolTip(QStringLiteral("删除页面"));
     connect(made[0], &QAbstractButton::clicked, this, [this] { AddPage(); });

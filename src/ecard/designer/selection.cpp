@@ -11,15 +11,19 @@
 #include "codes/elementdata.h"
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
-#include "ecard/designer/designercontrols.h"
 #include "ecard/designer/designerstate.h"
 #include "paper/canvasgeometry.h"
+#include "paper/designerwidgets.h"
 
 void ECardDesignerWindow::BuildGrips()
 {
     for (int g = 0; g < kGripCount; ++g) {
-        grips_[size_t(g)] = new GripHandle(g, QString::fromUtf8(GripLabelName(Grip(g))), this);
-        grips_[size_t(g)]->raise();
+        auto* grip = new GripLabel(Grip(g), this);
+        connect(grip, &GripLabel::grabbed, this, [this](Grip which) { StartGripDrag(int(which)); });
+        connect(grip, &GripLabel::dropped, this, [this](Grip which) { EndGripDrag(int(which)); });
+        grip->show();
+        grip->raise();
+        grips_[size_t(g)] = grip;
     }
 }
 
@@ -114,20 +118,12 @@ void ECardDesignerWindow::ApplySelectionRect(int index, const QRect& rect)
         control->SetRect(rect);
 }
 
-void ECardDesignerWindow::StartGripDrag(int grip, QPoint globalPos)
+void ECardDesignerWindow::StartGripDrag(int grip)
 {
     gGripDragging = 1;
-    gripPressGlobal_ = globalPos;
     gripHome_ = grips_[size_t(grip)]->pos();
     if (Grip(grip) == Grip::BottomRight && surface_)
         surface_->FocusSink()->setFocus();
-}
-
-void ECardDesignerWindow::DragGrip(int grip, QPoint globalPos)
-{
-    if (gGripDragging == 0)
-        return;
-    grips_[size_t(grip)]->move(gripHome_ + (globalPos - gripPressGlobal_));
 }
 
 void ECardDesignerWindow::EndGripDrag(int grip)

@@ -92,13 +92,14 @@ protected:
             QTest::mouseMove(Client(), m);
         QTest::mouseRelease(Client(), Qt::LeftButton, {}, moves.isEmpty() ? press : moves.last());
     }
-    // Drags a grip by delta pixels, as the user does.
+    // Drags a grip by delta pixels, as the user does: the grip follows the pointer, so
+    // the release comes at the grip's own (3, 3) again.
     void DragGripBy(const char* name, QPoint delta)
     {
         QWidget* grip = Child(name);
         QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(3, 3));
         QTest::mouseMove(grip, QPoint(3, 3) + delta);
-        QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(3, 3) + delta);
+        QTest::mouseRelease(grip, Qt::LeftButton, {}, QPoint(3, 3));
     }
     void Click(const char* name) { Child<QAbstractButton>(name)->click(); }
 
