@@ -1,7 +1,6 @@
 // The sample electronic cards, written with the program's own project-file code.
 #include "ecardsamples.h"
 
-#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <cstdio>
@@ -13,17 +12,24 @@
 
 namespace {
 
-QString Entry(const QStringList& fields)
+// The action list of one entry (its fields).
+QString OneAction(const QStringList& fields)
 {
-    return EncodeFieldList(fields);
+    return EncodeActionList({EncodeFieldList(fields)});
 }
 
-// An "@" list of action entries.
-QString Actions(const QStringList& entries)
+// A card of that size, page count, title and background, with no components yet.
+ECardSnapshot Card(int width, int height, int pages, const QString& title, int background)
 {
-    QString packed = EncodeFieldList(entries);
-    packed[packed.indexOf(QLatin1Char('$'))] = QLatin1Char('@');
-    return packed;
+    ECardWindowSettings w;
+    w.width = width;
+    w.height = height;
+    w.pageCount = pages;
+    w.title = title;
+    w.background = background;
+    ECardSnapshot s;
+    s.window = MakeWindowRow(w);
+    return s;
 }
 
 ECardRow Row(const QString& kind, const QString& name, int page, QRect r, const QString& texts,
@@ -81,14 +87,7 @@ QByteArray Banner(QSize size, QColor from, QColor to)
 
 ECardSnapshot Business()
 {
-    ECardWindowSettings w;
-    w.width = 420;
-    w.height = 280;
-    w.pageCount = 2;
-    w.title = QStringLiteral("张明的电子名片");
-    w.background = 0xF7EFE6;
-    ECardSnapshot s;
-    s.window = MakeWindowRow(w);
+    ECardSnapshot s = Card(420, 280, 2, QStringLiteral("张明的电子名片"), 0xF7EFE6);
     s.components = {
         Row(QStringLiteral("1"), QStringLiteral("图片:1"), -1, {0, 0, 414, 60}, QString(), QString(),
             Banner({414, 60}, QColor(30, 70, 140), QColor(90, 150, 220))),
@@ -97,11 +96,11 @@ ECardSnapshot Business()
               QStringLiteral("电话:021-5555 0123\r\n邮箱:zhangming@example.com\r\n地址:上海市浦东新区世纪大道100号"), 9,
               false, 0x333333),
         Button(QStringLiteral("按钮:1"), 1, {300, 200, 90, 28}, QStringLiteral("公司简介"),
-               Actions({Entry({QStringLiteral("页面跳转"), QStringLiteral("第2页")})})),
+               OneAction({QStringLiteral("页面跳转"), QStringLiteral("第2页")})),
         Label(QStringLiteral("文字:3"), 2, {20, 76, 380, 80},
               QStringLiteral("我们专注于企业数字化服务,\r\n为客户提供一站式解决方案。"), 10, false, 0x333333),
         Button(QStringLiteral("按钮:2"), 2, {300, 200, 90, 28}, QStringLiteral("返回首页"),
-               Actions({Entry({QStringLiteral("页面跳转"), QStringLiteral("上一页")})})),
+               OneAction({QStringLiteral("页面跳转"), QStringLiteral("上一页")})),
         Row(QStringLiteral("7"), QStringLiteral("超链接:1"), -1, {20, 206, 200, 18},
             EncodeFieldList({QStringLiteral("给我写信"), QString::number(0xFF0000), QString::number(0xF7EFE6),
                              QStringLiteral("9"), QStringLiteral("0"),
@@ -112,21 +111,15 @@ ECardSnapshot Business()
 
 ECardSnapshot Greeting()
 {
-    ECardWindowSettings w;
-    w.width = 380;
-    w.height = 250;
-    w.title = QStringLiteral("新年贺卡");
-    w.background = 0xD8E8FF;
-    ECardSnapshot s;
-    s.window = MakeWindowRow(w);
+    ECardSnapshot s = Card(380, 250, 1, QStringLiteral("新年贺卡"), 0xD8E8FF);
     s.components = {
         Shape(QStringLiteral("外形框:1"), -1, {10, 10, 354, 200}, 0x3030C0, 0x20A0E0),
         Label(QStringLiteral("文字:1"), 1, {40, 50, 300, 40}, QStringLiteral("恭贺新禧 万事如意"), 18, true, 0x40D0FF),
         Row(QStringLiteral("5"), QStringLiteral("编辑框:1"), 1, {40, 120, 180, 22},
             EncodeFieldList({FlagText(false), QStringLiteral("写下您的祝福"), QStringLiteral("0")})),
-        Button(QStringLiteral("按钮:1"), 1, {230, 120, 90, 24}, QStringLiteral("送出祝福"),
-               Actions({Entry(
-                   {QStringLiteral("弹出信息框"), QStringLiteral("谢谢"), QStringLiteral("您的祝福:[编辑框:1]")})})),
+        Button(
+            QStringLiteral("按钮:1"), 1, {230, 120, 90, 24}, QStringLiteral("送出祝福"),
+            OneAction({QStringLiteral("弹出信息框"), QStringLiteral("谢谢"), QStringLiteral("您的祝福:[编辑框:1]")})),
     };
     return s;
 }

@@ -14,21 +14,15 @@
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/packedlist.h"
 #include "ecard/runtime/httpsubmit.h"
+#include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/runtimestate.h"
 #include "ecard/runtime/testrunwindow.h"
-#include "ecard/runtime/virtualpath.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/textcodec.h"
 #include "shell/startup.h"
 
 namespace {
-
-// Percent-encoding of UTF-8 with only the unreserved characters kept.
-QByteArray MailEncode(const QString& text)
-{
-    return QUrl::toPercentEncoding(text);
-}
 
 bool IsExecutableFile(const QString& path)
 {
@@ -46,43 +40,42 @@ bool IsExecutableFile(const QString& path)
            start.startsWith("#!");
 }
 
-QString ValueOfComponent(const QString& name)
-{
-    for (const CardComponent& r : gRuntimeComponents) {
-        if (r.name != name)
-            continue;
-        const QWidget* control = r.control.data();
-        if (!control)
-            return {};
-        switch (ComponentKind(KindNumberFromCode(r.kind))) {
-            case ComponentKind::Text: return static_cast<const TextLabelControl*>(control)->Caption();
-            case ComponentKind::Media: return FromGb(ToGb(static_cast<const ComponentControl*>(control)->Tag()).mid(4));
-            case ComponentKind::Button: return static_cast<const ButtonControl*>(control)->Caption();
-            case ComponentKind::EditBox: return TestRunWindow::EditTextOf(control);
-            case ComponentKind::Browser:
-                if (const QWebEngineView* view = TestRunWindow::BrowserOf(control))
-                    return view->url().toString();
-                return {};
-            default: return {};
-        }
-    }
-    return {};
-}
-
-const CardComponent* FindRuntime(const QString& name, ComponentKind kind)
+// The first run-time component of that name.
+const CardComponent* FirstNamed(const QString& name)
 {
     for (const CardComponent& r : gRuntimeComponents)
         if (r.name == name)
-            return KindNumberFromCode(r.kind) == int(kind) && r.control ? &r : nullptr;
+            return &r;
     return nullptr;
 }
 
-} // namespace
-
-QStringList DecodeActionFields(const QString& entry)
+QString ValueOfComponent(const QString& name)
 {
-    return UnpackFieldList(entry);
+    const CardComponent* r = FirstNamed(name);
+    const QWidget* control = r ? r->control.data() : nullptr;
+    if (!control)
+        return {};
+    switch (ComponentKind(KindNumberFromCode(r->kind))) {
+        case ComponentKind::Text: return static_cast<const TextLabelControl*>(control)->Caption();
+        case ComponentKind::Media: return MediaPathOf(static_cast<const ComponentControl*>(control)->Tag());
+        case ComponentKind::Button: return static_cast<const ButtonControl*>(control)->Caption();
+        case ComponentKind::EditBox: return TestRunWindow::EditTextOf(control);
+        case ComponentKind::Browser:
+            if (const QWebEngineView* view = TestRunWindow::BrowserOf(control))
+                return view->url().toString();
+            return {};
+        default: return {};
+    }
 }
+
+// The first run-time component of that name when it is of that kind and has a control.
+const CardComponent* FindRuntime(const QString& name, ComponentKind kind)
+{
+    const CardComponent* r = FirstNamed(name);
+    return r && KindNumberFromCode(r->kind) == int(kind) && r->control ? r : nullptr;
+}
+
+} // namespace
 
 QString ExpandComponentTokens(const QString& text, TokenValues mode)
 {
@@ -105,12 +98,18 @@ QString ExpandComponentTokens(const QString& text, TokenValues mode)
     return result;
 }
 
+QString MediaPathOf(const QString& setting)
+{
+    return FromGb(ToGb(setting).mid(4));
+}
+
 QUrl MailtoUrl(const QString& recipient, const QString& subject, const QString& body)
 {
     QString lines = body;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QByteArray link = "mailto:" + QUrl::toPercentEncoding(recipient, "@") + "?subject=" + MailEncode(subject) +
-                            "&body=" + MailEncode(lines);
+    // Subject and body: UTF-8 with only the unreserved characters kept.
+    const QByteArray link = "mailto:" + QUrl::toPercentEncoding(recipient, "@") +
+                            "?subject=" + QUrl::toPercentEncoding(subject) + "&body=" + QUrl::toPercentEncoding(lines);
     return QUrl::fromEncoded(link, QUrl::StrictMode);
 }
 
@@ -193,15 +192,11 @@ ActionRun::ActionRun(TestRunWindow* window, const QString& actions)
 void ActionRun::Continue()
 {
     while (next_ < entries_.size()) {
-        const QStringList fields = DecodeActionFields(entries_[next_++]);
+        // The entry's "$" list, with the extra item after the last end.
+        const QStringList fields = UnpackFieldList(entries_[next_++]);
         if (!RunEntry(fields))
             return; // a timer or a reply calls Continue again
     }
-    Finish();
-}
-
-void ActionRun::Finish()
-{
     deleteLater();
 }
 

@@ -13,9 +13,6 @@
 class QTimer;
 class TestRunWindow;
 
-// The fields of one action entry: its "$" list with the extra item after the last end.
-QStringList DecodeActionFields(const QString& entry);
-
 // How a token's value goes into the parameter: as it is, or form-encoded (the
 // submit action's URL and data).
 enum class TokenValues { Plain, FormEncoded };
@@ -34,6 +31,8 @@ QUrl MailtoFromStoredTarget(const QString& target);
 // An address the run's browser may show: http, https and about:blank; an address
 // without a scheme is taken as http. Nothing for any other scheme.
 std::optional<QUrl> BrowsableUrl(const QString& address);
+// The media path of a player's setting: the setting without its 4-byte autoplay word.
+QString MediaPathOf(const QString& setting);
 // Milliseconds of a delay given in seconds: negative or no number 0, at most 2^31-1.
 int DelayMilliseconds(const QString& seconds);
 // Applies a page-jump target ("上一页", "下一页", "第N页") to the page; targets outside
@@ -56,7 +55,6 @@ public:
 private:
     // Runs entry next_; false when the run waits for a timer or a reply.
     bool RunEntry(const QStringList& fields);
-    void Finish();
 
     TestRunWindow* window_;
     QStringList entries_;

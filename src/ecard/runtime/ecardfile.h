@@ -1,5 +1,4 @@
 #pragma once
-#include "ecard/designer/packedlist.h"
 // Electronic project files (".vte"), bytes only.
 //
 // The file is the project container enciphered as a whole under the electronic

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFrame>
 
-#include "document/paperproject.h"
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerstate.h"

@@ -7,13 +7,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
 
 #include "ecard/designer/designergeometry.h"
-#include "ecard/designer/packedlist.h"
 #include "platform/programstate.h"
 #include "platform/textcodec.h"
 
@@ -57,17 +55,19 @@ QNetworkAccessManager* SharedManager()
     QNetworkAccessManager*& manager = Manager();
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
+        manager->setProxy(QNetworkProxy::NoProxy);
         QObject::connect(manager, &QObject::destroyed, [] { Manager() = nullptr; });
     }
     return manager;
 }
 
+// A fresh cookie store with every program state reset (start of the program, every test).
 void ResetSessionState()
 {
     if (QNetworkAccessManager* manager = Manager())
         manager->setCookieJar(new QNetworkCookieJar(manager));
 }
-const bool kRegistered = RegisterStateReset(&ResetSessionState);
+[[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetSessionState);
 
 bool IsUnreserved(char c)
 {
@@ -81,24 +81,6 @@ void AppendEscaped(QByteArray& out, uchar c)
     out += '%';
     out += hex[c >> 4];
     out += hex[c & 15];
-}
-
-// Header lines of the request's own text: "Name: value" per CR LF line.
-QList<QPair<QByteArray, QByteArray>> ParseHeaderLines(const QString& text)
-{
-    QList<QPair<QByteArray, QByteArray>> headers;
-    for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon <= 0)
-            continue;
-        headers.append({ToGb(line.left(colon).trimmed()), ToGb(line.mid(colon + 1).trimmed())});
-    }
-    return headers;
-}
-
-bool HasHeader(const QString& text, const QString& name)
-{
-    return text.contains(name + QStringLiteral(": "), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -158,14 +140,8 @@ QByteArray FormEncodeValue(const QString& text)
     return out;
 }
 
-void ResetHttpSession()
-{
-    ResetSessionState();
-}
-
 bool SendHttpRequest(const HttpSubmitRequest& request, HttpDone done, QObject* context)
 {
-    (void)kRegistered;
     auto fail = [&] {
         QTimer::singleShot(0, context, [done] { done({}); });
         return false;
@@ -186,31 +162,14 @@ bool SendHttpRequest(const HttpSubmitRequest& request, HttpDone done, QObject* c
         return fail();
 
     QNetworkAccessManager* manager = SharedManager();
-    const QString proxy = request.proxy.simplified().remove(QLatin1Char(' '));
-    if (proxy.isEmpty()) {
-        manager->setProxy(QNetworkProxy::NoProxy);
-    } else {
-        const qsizetype colon = proxy.indexOf(QLatin1Char(':'));
-        const int proxyPort = colon < 0 ? 80 : LeadingInteger(proxy.mid(colon + 1));
-        manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.left(colon < 0 ? proxy.size() : colon),
-                                        quint16(qBound(0, proxyPort, 65535))));
-    }
-
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     // Every header value comes from the encoded bytes or our constants: no CR or LF
     // can reach the request.
-    const QString& extra = request.extraHeaders;
-    for (const auto& [name, value] : ParseHeaderLines(extra))
-        req.setRawHeader(name, value);
-    if (!HasHeader(extra, QStringLiteral("User-Agent")))
-        req.setRawHeader("User-Agent", kUserAgent);
-    if (!HasHeader(extra, QStringLiteral("Accept")))
-        req.setRawHeader("Accept", kAccept);
-    if (!HasHeader(extra, QStringLiteral("Referer")))
-        req.setRawHeader("Referer", EncodeUrlBytes(request.url));
-    if (!HasHeader(extra, QStringLiteral("Accept-Language")))
-        req.setRawHeader("Accept-Language", "zh-cn");
+    req.setRawHeader("User-Agent", kUserAgent);
+    req.setRawHeader("Accept", kAccept);
+    req.setRawHeader("Referer", EncodeUrlBytes(request.url));
+    req.setRawHeader("Accept-Language", "zh-cn");
 
     const QByteArray body = ToGb(request.body);
     QNetworkReply* reply = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // The submit action's HTTP request: plain HTTP through one network manager of the
-// program (no proxy unless given, cookies kept in memory for the run), answered
+// program (no proxy, cookies kept in memory for the run), answered
 // through a callback on the window thread, so the window stays live meanwhile.
 #include <QByteArray>
 #include <QString>
@@ -8,15 +8,12 @@
 
 class QObject;
 
-// One request: what it sends and what came back.
+// One request: what it sends.
 struct HttpSubmitRequest {
     QString url;            // "http://" optional
     QString verb;           // "GET", "POST" or "" (sent as GET); any other sends nothing
-    QString proxy;          // host[:port]; empty or blanks: direct
-    QString extraHeaders;   // header lines, each ending with CR LF
     QString body;           // sent with POST as a form body (GB18030 bytes)
     int timeoutSeconds = 0; // total time; 0 means 90
-    QByteArray response;    // the body that came back
 };
 
 // Parts of a URL. The host part runs from after an optional "http://" (any letter
@@ -45,6 +42,3 @@ using HttpDone = std::function<void(const QByteArray& body)>;
 // window thread, never inside this call; it does not run when context is destroyed
 // first. Returns false when nothing was sent.
 bool SendHttpRequest(const HttpSubmitRequest& request, HttpDone done, QObject* context);
-
-// A fresh cookie store (start of the program, every test).
-void ResetHttpSession();

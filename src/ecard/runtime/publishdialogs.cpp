@@ -22,15 +22,10 @@ constexpr int kScanBatch = 64;
 
 } // namespace
 
-bool TextContains(const QString& text, const QString& part)
-{
-    return text.contains(part, Qt::CaseSensitive);
-}
-
 bool HasNoRefusedNameCharacter(const QString& name)
 {
-    for (const char* c : {"/", "\\", ":", "*", "?", "\"", "<", ">", "|"})
-        if (TextContains(name, QString::fromLatin1(c)))
+    for (char c : {'/', '\\', ':', '*', '?', '"', '<', '>', '|'})
+        if (name.contains(QLatin1Char(c)))
             return false;
     return true;
 }

@@ -13,8 +13,6 @@ class QLineEdit;
 // Shown when a name holds one of the characters no file name may hold.
 extern const QString kRefusedNameCharactersMessage;
 
-// True when part occurs in text (case-sensitive).
-bool TextContains(const QString& text, const QString& part);
 // True when name holds none of / \ : * ? " < > |.
 bool HasNoRefusedNameCharacter(const QString& name);
 

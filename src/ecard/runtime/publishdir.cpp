@@ -215,13 +215,16 @@ void AddFixedEntries()
         gPublishEntries.append(PublishEntry{name, 0, name, 0});
 }
 
-bool LoadDirectorySchema(const QString& path, PublishEntryList& entries)
+std::optional<PublishEntryList> ReadDirectorySchemaFile(const QString& path)
 {
     bool readable = false;
     const QByteArray bytes = ReadWholeFile(path, &readable);
-    std::optional<PublishEntryList> read;
-    if (readable)
-        read = ReadDirectorySchema(bytes, ProgramDir());
+    return readable ? ReadDirectorySchema(bytes, ProgramDir()) : std::nullopt;
+}
+
+bool LoadDirectorySchema(const QString& path, PublishEntryList& entries)
+{
+    std::optional<PublishEntryList> read = ReadDirectorySchemaFile(path);
     if (!read)
         return false;
     entries = std::move(*read);
@@ -230,9 +233,9 @@ bool LoadDirectorySchema(const QString& path, PublishEntryList& entries)
     return true;
 }
 
-bool SaveDirectorySchema(const QString& path)
+bool SaveDirectorySchema(const QString& path, const PublishEntryList& entries)
 {
-    const std::optional<QByteArray> bytes = BuildDirectorySchema(gPublishEntries);
+    const std::optional<QByteArray> bytes = BuildDirectorySchema(entries);
     return bytes && WriteFileAtomically(path, *bytes);
 }
 
@@ -246,15 +249,17 @@ bool SaveWorkingSchema()
 
 QString ResolveVirtualPath(const QString& path)
 {
-    bool readable = false;
-    const QByteArray bytes = ReadWholeFile(WorkingSchemaPath(), &readable);
-    if (!readable)
-        return QString();
-    const std::optional<PublishEntryList> entries = ReadDirectorySchema(bytes, ProgramDir());
+    const std::optional<PublishEntryList> entries = ReadDirectorySchemaFile(WorkingSchemaPath());
     if (!entries)
         return QString();
     for (const PublishEntry& e : *entries)
         if (e.relativePath == path)
             return StoresDiskPath(e) ? e.fullPath : QString();
     return QString();
+}
+
+QString ResolveVirtualPathEitherWay(const QString& path)
+{
+    const QString found = ResolveVirtualPath(path);
+    return found.isEmpty() ? ResolveVirtualPath(path + kSep) : found;
 }

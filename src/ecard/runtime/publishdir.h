@@ -78,12 +78,15 @@ QString WorkingSchemaPath();
 void ClearDirectory();
 // Appends the three fixed entries to gPublishEntries.
 void AddFixedEntries();
+// The entries of the directory file at path (see ReadDirectorySchema, with the
+// program folder); nullopt when it cannot be read or has no readable count.
+std::optional<PublishEntryList> ReadDirectorySchemaFile(const QString& path);
 // Replaces entries by those of the file at path; the location goes back to the root
 // and the depth to 0. A file that cannot be read or has no readable count changes
 // nothing and gives false.
 bool LoadDirectorySchema(const QString& path, PublishEntryList& entries);
-// Writes gPublishEntries to path, whole and atomically; true when it was written.
-bool SaveDirectorySchema(const QString& path);
+// Writes entries to path, whole and atomically; true when it was written.
+bool SaveDirectorySchema(const QString& path, const PublishEntryList& entries = gPublishEntries);
 // Writes the working copy when something changed, then empties the lists; false when
 // that write failed.
 bool SaveWorkingSchema();
@@ -91,3 +94,6 @@ bool SaveWorkingSchema();
 // The disk path the working copy lists for a virtual path exactly as given; "" when
 // it lists none or the entry is a folder or a fixed entry.
 QString ResolveVirtualPath(const QString& path);
+// The same for the path as given, else with "\" appended (a file added singly to the
+// directory).
+QString ResolveVirtualPathEitherWay(const QString& path);

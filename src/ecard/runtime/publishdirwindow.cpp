@@ -214,9 +214,9 @@ QIcon VirtualPublishDirectoryWindow::IconFor(const QString& fullPath, bool isFol
     static const QIcon run = RunIcon();
     if (IsFixedEntryName(fullPath))
         return run;
-    const QFileInfo info(fullPath);
     if (isFolder)
         return provider.icon(QFileIconProvider::Folder);
+    const QFileInfo info(fullPath);
     if (!info.exists())
         return provider.icon(QFileIconProvider::File);
     return provider.icon(info);

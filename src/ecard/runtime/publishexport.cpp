@@ -3,13 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <utility>
 
 #include "ecard/runtime/ecardproject.h"
 #include "ecard/runtime/publishdialogs.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/programstate.h"
 #include "shell/projectfiles.h"
 #include "shell/prompt.h"
 
@@ -144,13 +142,9 @@ void ExportECard()
     ExportReport report;
     writeOne(name + QStringLiteral(".vte"), WriteECardProject, report);
 
-    bool readable = false;
-    const QByteArray schema = ReadWholeFile(WorkingSchemaPath(), &readable);
-    PublishEntryList entries;
-    if (readable)
-        entries = ReadDirectorySchema(schema, ProgramDir()).value_or(PublishEntryList());
+    const PublishEntryList entries = ReadDirectorySchemaFile(WorkingSchemaPath()).value_or(PublishEntryList());
     PublishEntryList outputs;
-    for (const PublishEntry& e : std::as_const(entries))
+    for (const PublishEntry& e : entries)
         if (IsFixedEntryName(e.relativePath))
             outputs.append(e);
     const ExportReport files = ExportPublishedFiles(entries, folder, mayReplace, &outputs);
@@ -158,11 +152,7 @@ void ExportECard()
     report.failed << files.failed;
 
     writeOne(
-        name + QStringLiteral(".vtjg"),
-        [&](const QString& path) {
-            const std::optional<QByteArray> bytes = BuildDirectorySchema(outputs);
-            return bytes && WriteFileAtomically(path, *bytes);
-        },
+        name + QStringLiteral(".vtjg"), [&](const QString& path) { return SaveDirectorySchema(path, outputs); },
         report);
 
     QString text = QStringLiteral("已输出到") + QDir::toNativeSeparators(folder) + QStringLiteral(":\r\n") +

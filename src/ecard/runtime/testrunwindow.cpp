@@ -18,10 +18,9 @@
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
 #include "ecard/runtime/actionrunner.h"
+#include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/runtimestate.h"
-#include "ecard/runtime/virtualpath.h"
 #include "platform/textcodec.h"
-#include "shell/state.h"
 #include "shell/windownames.h"
 
 namespace {
@@ -33,12 +32,6 @@ constexpr QRect kVerticalBar(764, 89, 16, 482);
 constexpr QRect kHorizontalBar(23, 572, 740, 16);
 
 const char* const kEditorName = "运行编辑框";
-
-// The media path of a player's setting: the setting without its 4-byte autoplay word.
-QString MediaPathOf(const QString& setting)
-{
-    return FromGb(ToGb(setting).mid(4));
-}
 
 bool Autoplays(const QString& setting)
 {

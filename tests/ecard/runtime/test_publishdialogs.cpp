@@ -69,8 +69,6 @@ TEST_F(PublishTest, EveryRefusedCharacterIsFound)
     for (const char* c : {"/", "\\", ":", "*", "?", "\"", "<", ">", "|"})
         EXPECT_FALSE(HasNoRefusedNameCharacter(QStringLiteral("a%1b").arg(QString::fromLatin1(c)))) << c;
     EXPECT_TRUE(HasNoRefusedNameCharacter(QStringLiteral("中文 .名字")));
-    EXPECT_TRUE(TextContains(QStringLiteral("abc"), QStringLiteral("bc")));
-    EXPECT_FALSE(TextContains(QStringLiteral("abc"), QStringLiteral("B")));
 }
 
 TEST_F(PublishTest, CancelledScanKeepsTheFolderAndWhatWasListed)
