@@ -58,6 +58,19 @@ QImage DrawDesignerPicture()
     return picture;
 }
 
+// A tool button whose faces carry its icon above its caption.
+QAbstractButton* AddToolButton(QWidget* parent, const QString& name, const QString& caption, ToolIcon icon,
+                               QRect geometry, bool onDark)
+{
+    auto* button = new PictureButton(name, parent);
+    button->setText(caption);
+    button->setToolTip(caption);
+    button->setGeometry(geometry);
+    button->DrawFaces(
+        [icon, caption, onDark](QSize size, int state) { return DrawToolFace(size, icon, caption, state, onDark); });
+    return button;
+}
+
 } // namespace
 
 PaperDesignerWindow::PaperDesignerWindow(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -130,19 +143,6 @@ PaperDesignerWindow::~PaperDesignerWindow()
     }
 }
 
-QAbstractButton* PaperDesignerWindow::AddToolButton(QWidget* parent, const QString& name, const QString& caption,
-                                                    int icon, QRect geometry, bool onDark)
-{
-    auto* button = new PictureButton(name, parent);
-    button->setText(caption);
-    button->setToolTip(caption);
-    button->setGeometry(geometry);
-    const ToolIcon which = ToolIcon(icon);
-    button->DrawFaces(
-        [which, caption, onDark](QSize size, int state) { return DrawToolFace(size, which, caption, state, onDark); });
-    return button;
-}
-
 void PaperDesignerWindow::BuildToolButtons()
 {
     using Command = void (*)(PaperDesignerWindow*);
@@ -178,7 +178,7 @@ void PaperDesignerWindow::BuildToolButtons()
     for (const Tool& tool : kStrip) {
         x += tool.gapBefore;
         QAbstractButton* button =
-            AddToolButton(tabFrame_, QString::fromUtf8(tool.name), QString::fromUtf8(tool.caption), int(tool.icon),
+            AddToolButton(tabFrame_, QString::fromUtf8(tool.name), QString::fromUtf8(tool.caption), tool.icon,
                           QRect(x, 8, kStripButtonWidth, kToolButtonHeight), false);
         if (tool.command)
             connect(button, &QAbstractButton::clicked, this, [this, command = tool.command] { command(this); });
@@ -192,9 +192,8 @@ void PaperDesignerWindow::BuildToolButtons()
     };
     x = kWindowSize.width() - 14 - 3 * kTitleButtonWidth;
     for (const Tool& tool : kTitle) {
-        QAbstractButton* button =
-            AddToolButton(this, QString::fromUtf8(tool.name), QString::fromUtf8(tool.caption), int(tool.icon),
-                          QRect(x, 4, kTitleButtonWidth, kToolButtonHeight), true);
+        QAbstractButton* button = AddToolButton(this, QString::fromUtf8(tool.name), QString::fromUtf8(tool.caption),
+                                                tool.icon, QRect(x, 4, kTitleButtonWidth, kToolButtonHeight), true);
         connect(button, &QAbstractButton::clicked, this, [this, command = tool.command] { command(this); });
         x += kTitleButtonWidth;
     }
@@ -303,15 +302,10 @@ void PaperDesignerWindow::StartWithCurrentCard()
     gZoomPercent = 50;
     zoomBox_->setCurrentIndex(3);
     LayOutCanvasAndRulers();
-    FillDesignerFontList();
+    panel_->FillFontList();
     PushUndoSnapshot(gElements);
     gTriangleOrientation = 1;
     panel_->ShowPadPreview(1);
-}
-
-void PaperDesignerWindow::FillDesignerFontList()
-{
-    panel_->FillFontList();
 }
 
 void PaperDesignerWindow::SizeCanvasToCard()

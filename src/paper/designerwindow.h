@@ -5,13 +5,11 @@
 // the CardCanvas the renderer paints on.
 #include <QDialog>
 #include <QImage>
-#include <array>
 #include <memory>
 
 #include "document/canvas.h"
 #include "paper/canvasgeometry.h"
 
-class QAbstractButton;
 class QComboBox;
 class QFrame;
 class QScrollBar;
@@ -20,7 +18,6 @@ class CanvasController;
 class ElementEditors;
 class PropertyPanel;
 class DesignerRulers;
-class GripLabel;
 
 class PaperDesignerWindow : public QDialog, public CardCanvas {
     Q_OBJECT
@@ -70,9 +67,6 @@ private:
     void BuildWorkArea();
     void BuildPanelArea();
     void SizeCanvasToCard();
-    void FillDesignerFontList();
-    QAbstractButton* AddToolButton(QWidget* parent, const QString& name, const QString& caption, int icon,
-                                   QRect geometry, bool onDark);
 
     QImage background_;
     QFrame* tabFrame_ = nullptr;    // 选择夹1

@@ -1,10 +1,11 @@
 #include "paper/insertion.h"
 
 #include <QStringList>
-#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "document/canvas.h"
+#include "document/elementbuilders.h"
 #include "document/picture.h"
 #include "document/state.h"
 #include "document/textmeasure.h"
@@ -75,14 +76,11 @@ std::optional<CardElement> ShapeElementFromAnswer(const QString& answer)
     const QStringList fields = answer.split(u';');
     if (fields.size() < 3)
         return std::nullopt;
-    CardElement e;
-    e.Kind = kKindShapePrefix + fields[0];
+    QString kind = kKindShapePrefix + fields[0];
     if (fields[0] == QStringLiteral("三") && fields.size() >= 4)
-        e.Kind += fields[3];
-    e.Rect = {0, 0, 100, 100};
-    e.Colour = int32_t(std::trunc(fields[1].toDouble()));
-    e.Opacity = int32_t(std::trunc(fields[2].toDouble()));
-    return e;
+        kind += fields[3];
+    return MakeShapeElement(kind, {0, 0, 100, 100}, int32_t(std::trunc(fields[1].toDouble())),
+                            int(std::trunc(fields[2].toDouble())));
 }
 
 void InsertTextElement()

@@ -2,8 +2,6 @@
 
 #include <QCursor>
 #include <QMenu>
-#include <algorithm>
-#include <cstring>
 
 #include "document/elementlist.h"
 #include "document/state.h"
@@ -46,21 +44,12 @@ QImage ApplyPictureEffect(const QImage& picture, PictureEffect effect)
     QImage image = picture.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull())
         return image;
+    if (effect == PictureEffect::FlipTopBottom)
+        return image.mirrored(false, true);
+    if (effect == PictureEffect::FlipLeftRight)
+        return image.mirrored(true, false);
     const int w = image.width();
     const int h = image.height();
-    if (effect == PictureEffect::FlipTopBottom) {
-        QImage flipped(image.size(), QImage::Format_ARGB32);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(flipped.scanLine(h - 1 - y), image.constScanLine(y), size_t(w) * sizeof(QRgb));
-        return flipped;
-    }
-    if (effect == PictureEffect::FlipLeftRight) {
-        for (int y = 0; y < h; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            std::reverse(line, line + w);
-        }
-        return image;
-    }
     const int delta = effect == PictureEffect::Brighten ? 10 : -10;
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -117,25 +117,23 @@ void DrawIconShape(QPainter& p, ToolIcon icon, const QColor& c)
             p.drawLine(QPointF(14, 10), QPointF(14, 17));
             break;
         case ToolIcon::MoveDown:
+        case ToolIcon::MoveUp: {
+            // Two stacked cards beside an arrow pointing the way the element moves.
+            const qreal from = icon == ToolIcon::MoveDown ? 4 : 20;
             p.setBrush(fill);
             p.drawRect(QRectF(3, 3, 10, 8));
-            arrow(QPointF(17, 4), QPointF(17, 20));
             p.drawRect(QRectF(3, 13, 10, 8));
+            arrow(QPointF(17, from), QPointF(17, 24 - from));
             break;
-        case ToolIcon::MoveUp:
-            p.setBrush(fill);
-            p.drawRect(QRectF(3, 13, 10, 8));
-            arrow(QPointF(17, 20), QPointF(17, 4));
-            p.drawRect(QRectF(3, 3, 10, 8));
-            break;
+        }
         case ToolIcon::Undo:
-            p.drawArc(QRectF(5, 6, 15, 14), 90 * 16, -200 * 16);
-            arrow(QPointF(11, 6), QPointF(5, 6));
+        case ToolIcon::Redo: {
+            // A curved arrow turning back to the left (undo) or on to the right (redo).
+            const qreal way = icon == ToolIcon::Undo ? -1 : 1;
+            p.drawArc(QRectF(icon == ToolIcon::Undo ? 5 : 4, 6, 15, 14), 90 * 16, int(way * 200 * 16));
+            arrow(QPointF(12 + way, 6), QPointF(12 + 7 * way, 6));
             break;
-        case ToolIcon::Redo:
-            p.drawArc(QRectF(4, 6, 15, 14), 90 * 16, 200 * 16);
-            arrow(QPointF(13, 6), QPointF(19, 6));
-            break;
+        }
         case ToolIcon::Menu:
             p.drawLine(QPointF(5, 6), QPointF(19, 6));
             p.drawLine(QPointF(5, 12), QPointF(19, 12));
@@ -148,10 +146,6 @@ QFont CaptionFont(int pixelSize)
 {
     return SongFont(pixelSize, false, FontUnit::Pixels);
 }
-
-} // namespace
-
-namespace {
 
 // Where each word of a caption begins (see CaptionWords).
 QList<int> WordStarts(const QString& caption)

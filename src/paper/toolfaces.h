@@ -1,6 +1,6 @@
 #pragma once
-// Pictures of the designer's own look, drawn in code: the window background with its
-// key-colour outline, the faces of the tool buttons and the small icons.
+// Pictures of the designer's own look, drawn in code: the emblem and title on the
+// window's title band, the faces of the tool buttons and the small icons.
 #include <QImage>
 #include <QSize>
 #include <QString>

@@ -11,6 +11,7 @@
 
 #include "../document/cardpictures.h"
 #include "designerfixture.h"
+#include "document/elementbuilders.h"
 #include "document/picture.h"
 #include "platform/imagebytes.h"
 
@@ -32,15 +33,8 @@ inline CardElement Picture(int w, int h, CardRect rect, const QString& tag = QSt
 inline CardElement Text(const QString& content, CardRect rect, const QString& face = QStringLiteral("宋体"),
                         int points = 12)
 {
-    CardElement e;
-    e.Kind = kKindText;
-    e.Rect = rect;
-    e.Content = content;
-    e.FontName = face;
-    e.FontSize = points;
-    e.FontStyle = QStringLiteral("正常");
+    CardElement e = MakeTextElement(rect, content, TextAlignment::Left, face, points);
     e.Category = QStringLiteral("姓名");
-    e.Colour = 0x000000;
     return e;
 }
 
