@@ -60,6 +60,12 @@ public:
             failed_ = true;
         }
     }
+    // The same for a window of kind Window made afresh for the shot.
+    template <class Window> void SaveNew(const QString& name)
+    {
+        Window window;
+        Save(window, name);
+    }
     bool Failed() const { return failed_; }
 
 private:
@@ -101,15 +107,9 @@ void SaveDatabaseBatchWindows(Screenshots& shots)
     picture.Rect = {660, 60, 192, 224};
     gElements = {text(40, QStringLiteral("姓名"), QStringLiteral("姓名")),
                  text(100, QStringLiteral("职务"), QStringLiteral("职务")), picture};
-    {
-        DatabaseLoginDialog d;
-        shots.Save(d, QStringLiteral("dblogin"));
-    }
+    shots.SaveNew<DatabaseLoginDialog>(QStringLiteral("dblogin"));
     gDialogText.clear();
-    {
-        TableChooserDialog d;
-        shots.Save(d, QStringLiteral("dbtables"));
-    }
+    shots.SaveNew<TableChooserDialog>(QStringLiteral("dbtables"));
     gTableName = QStringLiteral("名片");
     {
         DatabaseBatchWindow window;
@@ -153,10 +153,7 @@ int main(int argc, char** argv)
         window.ShowECardHint();
         shots.Save(window, QStringLiteral("modechooser_ecard"));
     }
-    {
-        SplashWindow splash;
-        shots.Save(splash, QStringLiteral("splash"));
-    }
+    shots.SaveNew<SplashWindow>(QStringLiteral("splash"));
     {
         NewPaperCardDialog dialog;
         shots.Save(dialog, QStringLiteral("newpaper"));
@@ -166,14 +163,8 @@ int main(int argc, char** argv)
             shots.Save(dialog, QStringLiteral("newpaper_template%1").arg(row));
         }
     }
-    {
-        NewECardDialog dialog;
-        shots.Save(dialog, QStringLiteral("newecard"));
-    }
-    {
-        CardSizeDialog dialog;
-        shots.Save(dialog, QStringLiteral("cardsize"));
-    }
+    shots.SaveNew<NewECardDialog>(QStringLiteral("newecard"));
+    shots.SaveNew<CardSizeDialog>(QStringLiteral("cardsize"));
     {
         NewPaperCardDialog owner;
         OpenProjectDialog dialog;
@@ -181,55 +172,22 @@ int main(int argc, char** argv)
         dialog.Files()->setCurrentRow(1);
         shots.Save(dialog, QStringLiteral("openproject"));
     }
-    {
-        FilePickerDialog dialog;
-        shots.Save(dialog, QStringLiteral("filepicker"));
-    }
+    shots.SaveNew<FilePickerDialog>(QStringLiteral("filepicker"));
     gPromptMessage = QStringLiteral("发现相同文件:\r\n/home/user/名片/张三.vtb\r\n是否要进行覆盖?");
     gDialogNumber = 0;
-    {
-        PromptDialog d;
-        shots.Save(d, QStringLiteral("prompt"));
-    }
+    shots.SaveNew<PromptDialog>(QStringLiteral("prompt"));
     gDialogText = QStringLiteral("北京示例科技有限公司\r\n张三  总经理");
-    {
-        TextInputDialog d;
-        shots.Save(d, QStringLiteral("textinput"));
-    }
-    {
-        SaveChoiceDialog d;
-        shots.Save(d, QStringLiteral("savechoice"));
-    }
-    {
-        BatchSourceDialog d;
-        shots.Save(d, QStringLiteral("batchsource"));
-    }
-    {
-        DatabaseSourceDialog d;
-        shots.Save(d, QStringLiteral("databasesource"));
-    }
-    {
-        PictureSourceDialog d;
-        shots.Save(d, QStringLiteral("picturesource"));
-    }
+    shots.SaveNew<TextInputDialog>(QStringLiteral("textinput"));
+    shots.SaveNew<SaveChoiceDialog>(QStringLiteral("savechoice"));
+    shots.SaveNew<BatchSourceDialog>(QStringLiteral("batchsource"));
+    shots.SaveNew<DatabaseSourceDialog>(QStringLiteral("databasesource"));
+    shots.SaveNew<PictureSourceDialog>(QStringLiteral("picturesource"));
     gDialogText = QStringLiteral("1");
-    {
-        WindowPictureDialog d;
-        shots.Save(d, QStringLiteral("windowpicture"));
-    }
+    shots.SaveNew<WindowPictureDialog>(QStringLiteral("windowpicture"));
     gPictureFolder = ProgramPath(QStringLiteral("pic/背景"));
-    {
-        FolderPictureBrowserWindow d;
-        shots.Save(d, QStringLiteral("folderbrowser"));
-    }
-    {
-        PictureLibraryWindow d;
-        shots.Save(d, QStringLiteral("library"));
-    }
-    {
-        CameraCaptureWindow d;
-        shots.Save(d, QStringLiteral("camera"));
-    }
+    shots.SaveNew<FolderPictureBrowserWindow>(QStringLiteral("folderbrowser"));
+    shots.SaveNew<PictureLibraryWindow>(QStringLiteral("library"));
+    shots.SaveNew<CameraCaptureWindow>(QStringLiteral("camera"));
     {
         QWidget owner;
         owner.resize(200, 100);

@@ -203,6 +203,6 @@ void PrepareMissingPictures(ElementVector& elements)
 QByteArray RenderProjectPreview()
 {
     const QImage card = gElementList.RenderCard(WholeCardRect());
-    const QByteArray thumbnail = MakeJpegThumbnail(ImageToBytes(card, "BMP"), 180, 180);
+    const QByteArray thumbnail = MakeJpegThumbnail(card, 180, 180);
     return ImageToBytes(ImageFromBytes(thumbnail), "JPEG", 80);
 }

@@ -173,8 +173,12 @@ QByteArray MakeJpegThumbnail(const QByteArray& sourcePicture, int maxWidth, int 
 {
     if (maxWidth <= 0 || maxHeight <= 0)
         return {};
-    const QImage source = DecodePictureBytes(sourcePicture);
-    if (source.isNull())
+    return MakeJpegThumbnail(DecodePictureBytes(sourcePicture), maxWidth, maxHeight);
+}
+
+QByteArray MakeJpegThumbnail(const QImage& source, int maxWidth, int maxHeight)
+{
+    if (source.isNull() || maxWidth <= 0 || maxHeight <= 0)
         return {};
     const double w = source.width();
     const double h = source.height();

@@ -2,6 +2,7 @@
 // Picture preparation for card elements: building picture elements from picture
 // bytes, baking opacity and rotation into the prepared picture, and JPEG thumbnails.
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -53,6 +54,8 @@ bool BuildPictureElement(CardElement& element, const QByteArray& pictureBytes, c
 // width / maxWidth and height / maxHeight and each side is truncated, so the result
 // always fits the box. Empty when the bytes are not a picture or the box is empty.
 QByteArray MakeJpegThumbnail(const QByteArray& sourcePicture, int maxWidth, int maxHeight);
+// The same from a picture already in memory.
+QByteArray MakeJpegThumbnail(const QImage& source, int maxWidth, int maxHeight);
 // The same from one file to another; the destination may be the source, which is
 // then replaced. False (destination untouched) when nothing could be made or written.
 bool MakeJpegThumbnail(const QString& sourcePath, const QString& destinationPath, int maxWidth, int maxHeight);

@@ -1,8 +1,5 @@
 #pragma once
 // Program-wide state of the paper card.
-#include <QImage>
-#include <QList>
-
 #include "document/element.h"
 #include "document/printlist.h"
 

@@ -7,9 +7,7 @@
 // card picture), whatever the screen. Faces go through QFont, so the Windows face
 // names of card files ("宋体", ...) resolve to the installed substitutes.
 #include <QFont>
-#include <QList>
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 
 class QImage;

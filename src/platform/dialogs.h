@@ -3,12 +3,12 @@
 // questions, input boxes, folder and file choosers, and our own modal windows.
 // Tests install responders that answer them without blocking and record what was
 // asked.
+#include <QDialog>
 #include <QString>
 #include <functional>
 
 #include "platform/programstate.h"
 
-class QDialog;
 class QWidget;
 
 enum class AskKind { Message, YesNo, Text, Folder, OpenFile, SaveFile, FileOrFolder };
@@ -58,7 +58,6 @@ QString AskSaveFile(const QString& title, const QString& filter, const QString& 
 // Without a responder it runs FileOrFolderChooser through RunModal.
 QString AskFileOrFolder(const QString& title, const QString& start = QString(), QWidget* parent = nullptr);
 
-#include <QDialog>
 class QTreeView;
 class QFileSystemModel;
 
@@ -68,7 +67,6 @@ class FileOrFolderChooser : public QDialog {
     Q_OBJECT
 public:
     FileOrFolderChooser(const QString& title, const QString& start, QWidget* parent = nullptr);
-    QTreeView* Tree() const { return tree_; }
     // The chosen path (native separators); empty when nothing was taken.
     QString ChosenPath() const { return chosen_; }
     // Selects the item at path in the tree.

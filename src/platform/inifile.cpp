@@ -61,22 +61,14 @@ IniDocument IniDocument::Parse(const QByteArray& bytes)
         if (line.startsWith(QLatin1Char('['))) {
             const qsizetype close = line.indexOf(QLatin1Char(']'));
             const QString name = line.mid(1, (close < 0 ? line.size() : close) - 1).trimmed();
-            current = document.FindSection(name);
-            if (!current) {
-                document.index_.insert(Folded(name), document.sections_.size());
-                document.sections_.append(Section{name, {}});
-                current = &document.sections_.last();
-            }
+            current = &document.SectionNamed(name);
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (!current || equals < 0)
             continue;
         const QString key = line.left(equals).trimmed();
-        bool known = false;
-        for (const Entry& e : current->entries)
-            known = known || SameName(e.key, key);
-        if (!known) // the first occurrence of a key wins
+        if (EntryIndex(*current, key) < 0) // the first occurrence of a key wins
             current->entries.append(Entry{key, ValueAsRead(line.mid(equals + 1))});
     }
     return document;
@@ -88,19 +80,29 @@ const IniDocument::Section* IniDocument::FindSection(const QString& name) const
     return it == index_.constEnd() ? nullptr : &sections_[*it];
 }
 
-IniDocument::Section* IniDocument::FindSection(const QString& name)
+IniDocument::Section& IniDocument::SectionNamed(const QString& name)
 {
     const auto it = index_.constFind(Folded(name));
-    return it == index_.constEnd() ? nullptr : &sections_[*it];
+    if (it != index_.constEnd())
+        return sections_[*it];
+    index_.insert(Folded(name), sections_.size());
+    sections_.append(Section{name, {}});
+    return sections_.last();
+}
+
+qsizetype IniDocument::EntryIndex(const Section& section, const QString& key)
+{
+    for (qsizetype i = 0; i < section.entries.size(); ++i)
+        if (SameName(section.entries[i].key, key))
+            return i;
+    return -1;
 }
 
 std::optional<QString> IniDocument::Value(const QString& section, const QString& key) const
 {
-    if (const Section* s = FindSection(section))
-        for (const Entry& e : s->entries)
-            if (SameName(e.key, key))
-                return e.value;
-    return std::nullopt;
+    const Section* s = FindSection(section);
+    const qsizetype i = s ? EntryIndex(*s, key) : -1;
+    return i < 0 ? std::nullopt : std::optional<QString>(s->entries[i].value);
 }
 
 QString IniDocument::Text(const QString& section, const QString& key, const QString& fallback) const
@@ -110,18 +112,12 @@ QString IniDocument::Text(const QString& section, const QString& key, const QStr
 
 void IniDocument::SetValue(const QString& section, const QString& key, const QString& value)
 {
-    Section* s = FindSection(section);
-    if (!s) {
-        index_.insert(Folded(section), sections_.size());
-        sections_.append(Section{section, {}});
-        s = &sections_.last();
-    }
-    for (Entry& e : s->entries)
-        if (SameName(e.key, key)) {
-            e.value = value;
-            return;
-        }
-    s->entries.append(Entry{key, value});
+    Section& s = SectionNamed(section);
+    const qsizetype i = EntryIndex(s, key);
+    if (i < 0)
+        s.entries.append(Entry{key, value});
+    else
+        s.entries[i].value = value;
 }
 
 std::optional<QByteArray> IniDocument::ToBytes() const

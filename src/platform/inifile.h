@@ -42,7 +42,10 @@ private:
         QList<Entry> entries;
     };
     const Section* FindSection(const QString& name) const;
-    Section* FindSection(const QString& name);
+    // The section of that name, appended when it is new.
+    Section& SectionNamed(const QString& name);
+    // Where key stands in section's entries; -1 when it is not there.
+    static qsizetype EntryIndex(const Section& section, const QString& key);
 
     QList<Section> sections_;
     QHash<QString, qsizetype> index_; // folded section name -> place in sections_

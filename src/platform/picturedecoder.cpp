@@ -122,7 +122,7 @@ QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format)
         return image;
     switch (image.format()) {
         case QImage::Format_RGB32:
-        case QImage::Format_ARGB32: break;
+        case QImage::Format_ARGB32:
         case QImage::Format_ARGB32_Premultiplied: break;
         default: image.convertTo(QImage::Format_ARGB32); break;
     }

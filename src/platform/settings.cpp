@@ -50,19 +50,15 @@ std::unique_ptr<QSettings> OpenUserSettings()
     return std::make_unique<QSettings>(UserSettingsPath(), QSettings::IniFormat);
 }
 
-QString UnreadableSettingsMessage()
-{
-    return QStringLiteral("无法读取设置文件:\r\n") + QDir::toNativeSeparators(UserSettingsPath()) +
-           QStringLiteral("\r\n本次运行将使用默认设置(包括默认的项目密钥)。");
-}
-
 bool TellIfSettingsUnreadable()
 {
     if (!SettingsUnreadable())
         return false;
     if (!userTold) {
         userTold = true;
-        ShowMessage(UnreadableSettingsMessage(), QStringLiteral("提示"));
+        ShowMessage(QStringLiteral("无法读取设置文件:\r\n") + QDir::toNativeSeparators(UserSettingsPath()) +
+                        QStringLiteral("\r\n本次运行将使用默认设置(包括默认的项目密钥)。"),
+                    QStringLiteral("提示"));
     }
     return true;
 }

@@ -13,8 +13,6 @@ std::unique_ptr<QSettings> OpenUserSettings();
 // as settings: not a regular file, too large, no permission, or not INI. Its
 // settings, the project key among them, are then not in force.
 bool SettingsUnreadable();
-// The "提示" text that names the unreadable settings file.
-QString UnreadableSettingsMessage();
 // When the settings file cannot be read and the user has not yet been told in this
 // run, says so in a "提示" box naming the file. Start-up calls it, and every save of
 // a project calls it before writing, so no project is written with the built-in key

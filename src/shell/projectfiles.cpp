@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QWidget>
 
 #include "document/canvas.h"
 #include "document/elementlist.h"
@@ -10,8 +11,6 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/settings.h"
-
-#include <QWidget>
 
 namespace {
 

@@ -5,8 +5,6 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
-
 #include "platform/programstate.h"
 
 class QWidget;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "answers.h"
+#include "document/elementbuilders.h"
 #include "document/paperproject.h"
 #include "document/picture.h"
 #include "document/state.h"
@@ -19,11 +20,7 @@ class Bounds : public StateTest {};
 // A card of count small shapes.
 ElementVector ShapesCard(int count)
 {
-    CardElement shape;
-    shape.Kind = kKindRectangle;
-    shape.Rect = {1, 1, 2, 2};
-    shape.Opacity = 255;
-    return ElementVector(size_t(count), shape);
+    return ElementVector(size_t(count), MakeShapeElement(kKindRectangle, {1, 1, 2, 2}, 0));
 }
 
 // The project file with its element table's first row appended once more, built by

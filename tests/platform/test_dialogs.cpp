@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <memory>
 
@@ -85,4 +89,42 @@ TEST(QtTranslations, QtsOwnButtonsSpeakChinese)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
     QCoreApplication::removeTranslator(installed.get());
+}
+
+TEST(FileOrFolderChooser, ResponderIsAskedWithItsKindAndTitle)
+{
+    ScriptedAnswers answers;
+    answers.Answer(true, QStringLiteral("/x/y"));
+    EXPECT_EQ(AskFileOrFolder(QStringLiteral("请选择文件夹")), QStringLiteral("/x/y"));
+    answers.Answer(false);
+    EXPECT_EQ(AskFileOrFolder(QStringLiteral("请选择文件夹")), QString());
+    ASSERT_EQ(answers.asked.size(), 2);
+    EXPECT_EQ(answers.asked[0].kind, AskKind::FileOrFolder);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("请选择文件夹"));
+}
+
+TEST(FileOrFolderChooser, TreeTakesAFileOrAFolderAndCancelGivesNothing)
+{
+    const QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+    QFile file(dir.filePath(QStringLiteral("sub/a.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString& wanted : {dir.filePath(QStringLiteral("sub/a.txt")), dir.filePath(QStringLiteral("sub"))}) {
+        SetModalResponder([&](QDialog& dialog) {
+            auto& chooser = static_cast<FileOrFolderChooser&>(dialog);
+            EXPECT_EQ(chooser.windowTitle(), QStringLiteral("请选择文件夹"));
+            chooser.SelectPath(wanted);
+            chooser.findChild<QAbstractButton*>(QStringLiteral("ok"))->click();
+            return dialog.result();
+        });
+        EXPECT_EQ(AskFileOrFolder(QStringLiteral("请选择文件夹"), dir.path()), QDir::toNativeSeparators(wanted));
+    }
+    SetModalResponder([&](QDialog& dialog) {
+        static_cast<FileOrFolderChooser&>(dialog).SelectPath(dir.filePath(QStringLiteral("sub")));
+        dialog.findChild<QAbstractButton*>(QStringLiteral("cancel"))->click();
+        return dialog.result();
+    });
+    EXPECT_EQ(AskFileOrFolder(QStringLiteral("请选择文件夹"), dir.path()), QString());
+    SetModalResponder({});
 }

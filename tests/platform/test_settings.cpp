@@ -37,6 +37,12 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
+    // The notice as the user reads it, naming the settings file.
+    QString Notice() const
+    {
+        return QStringLiteral("无法读取设置文件:\r\n") + QDir::toNativeSeparators(path_) +
+               QStringLiteral("\r\n本次运行将使用默认设置(包括默认的项目密钥)。");
+    }
     QString path_;
 };
 
@@ -67,8 +73,7 @@ TEST_F(UnreadableSettings, TheUserIsToldOnceNamingTheFile)
     EXPECT_TRUE(TellIfSettingsUnreadable());
     ASSERT_EQ(answers.asked.size(), 1);
     EXPECT_EQ(answers.asked[0].title, QStringLiteral("提示"));
-    EXPECT_TRUE(answers.asked[0].text.contains(QDir::toNativeSeparators(path_)));
-    EXPECT_EQ(answers.asked[0].text, UnreadableSettingsMessage());
+    EXPECT_EQ(answers.asked[0].text, Notice());
 
     // Settings kept meanwhile stay in memory: the pipe is still a pipe.
     auto settings = OpenUserSettings();
@@ -98,6 +103,6 @@ TEST_F(UnreadableSettings, EveryKindOfUnreadableFileCounts)
         ScriptedAnswers answers;
         ResetProgramState(); // a fresh run
         EXPECT_TRUE(TellIfSettingsUnreadable()) << name;
-        EXPECT_EQ(answers.messages(), QStringList{UnreadableSettingsMessage()}) << name;
+        EXPECT_EQ(answers.messages(), QStringList{Notice()}) << name;
     }
 }

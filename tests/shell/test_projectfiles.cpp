@@ -9,6 +9,7 @@
 #include "answers.h"
 #include "cardsamples.h"
 #include "document/canvas.h"
+#include "document/elementbuilders.h"
 #include "document/paperproject.h"
 #include "document/state.h"
 #include "platform/files.h"
@@ -93,15 +94,7 @@ TEST_F(ProjectFiles, PreviewShowsTheWholeCard)
         QRgb expected;
     } cases[] = {
         {{}, qRgb(255, 255, 255)},
-        {{[] {
-             CardElement red;
-             red.Kind = kKindRectangle;
-             red.Rect = {0, 0, 550, 900};
-             red.Colour = 0x000000FF;
-             red.Opacity = 255;
-             return red;
-         }()},
-         qRgb(255, 0, 0)},
+        {{MakeShapeElement(kKindRectangle, {0, 0, 550, 900}, 0x000000FF)}, qRgb(255, 0, 0)},
     };
     for (const auto& [card, expected] : cases) {
         gElements = card;
