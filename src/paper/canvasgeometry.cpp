@@ -1,6 +1,7 @@
 #include "paper/canvasgeometry.h"
 
 #include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 
 #include <QStringList>
 #include <climits>
@@ -112,8 +113,11 @@ void ApplyResizeConstraints(CardElement& element, bool lockRatio)
 std::optional<QSize> ReadNaturalPictureSize(CardElement& element)
 {
     if (element.FontName.isEmpty()) {
-        const QSize natural = ImageSizeFromBytes(element.Data);
-        if (natural.isValid())
+        // The header gives the size of most pictures; an EMF gives it once decoded.
+        QSize natural = ImageSizeFromBytes(element.Data);
+        if (!natural.isValid())
+            natural = DecodePictureBytes(element.Data).size();
+        if (!natural.isEmpty())
             element.FontName = QStringLiteral("%1;%2").arg(natural.width()).arg(natural.height());
     }
     const QStringList parts = element.FontName.split(u';');

@@ -116,6 +116,8 @@ ElementEditors::ElementEditors(PropertyPanel& panel, QWidget* window, CardCanvas
     connect(p.heightBox, &QLineEdit::textEdited, this, &ElementEditors::EditElementHeight);
 
     connect(p.fontSizeBox, &QLineEdit::textEdited, this, &ElementEditors::EditFontSize);
+    for (QLineEdit* box : {p.leftBox, p.topBox, p.widthBox, p.heightBox, p.fontSizeBox})
+        connect(box, &QLineEdit::editingFinished, this, [this, box] { ShowElementValueAgain(box); });
     connect(p.fontList, &QComboBox::activated, this, &ElementEditors::EditFontName);
     connect(p.fontStyle, &QComboBox::activated, this, &ElementEditors::EditFontStyle);
     connect(p.textType, &QComboBox::activated, this, &ElementEditors::EditTextType);
@@ -185,6 +187,29 @@ void ElementEditors::EditOffset(bool top)
     CardElement element = ElementAt(gSelectedElement);
     (top ? element.Rect.Top : element.Rect.Left) = *value;
     CommitSelectedElement(element);
+}
+
+void ElementEditors::ShowElementValueAgain(QLineEdit* box)
+{
+    if (!HasSelectedElement())
+        return;
+    const CardElement& element = ElementAt(gSelectedElement);
+    int value = 0;
+    if (box == panel_.leftBox)
+        value = element.Rect.Left;
+    else if (box == panel_.topBox)
+        value = element.Rect.Top;
+    else if (box == panel_.widthBox)
+        value = element.Rect.Width;
+    else if (box == panel_.heightBox)
+        value = element.Rect.Height;
+    else if (box == panel_.fontSizeBox && ClassifyKind(element.Kind) == ElementFamily::Text)
+        value = element.FontSize;
+    else
+        return;
+    const QString shown = QString::number(value);
+    if (box->text() != shown)
+        WriteBoxFromCode(box, shown);
 }
 
 void ElementEditors::EditElementLeft()

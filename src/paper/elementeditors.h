@@ -5,8 +5,8 @@
 // activated, clicked, colourPicked, the sliders' release, the bar's valueChanged),
 // so the panel refresh never starts an edit. Each editor acts only on the kinds its
 // page belongs to (position and size on every kind) and refuses a typed value out
-// of range: nothing is committed and the box keeps the typed text until the next
-// refresh.
+// of range: nothing is committed and the box keeps the typed text until Enter is
+// pressed or it loses focus; it then shows the element's value again.
 #include <QObject>
 #include <optional>
 
@@ -15,6 +15,7 @@
 class CardCanvas;
 class PropertyPanel;
 class QAbstractButton;
+class QLineEdit;
 class QSlider;
 class QWidget;
 
@@ -79,6 +80,9 @@ protected:
 private:
     void EditSide(bool height);
     void EditOffset(bool top);
+    // Enter or focus loss on a number box: the box shows the element's value again
+    // (written from code, so nothing is committed).
+    void ShowElementValueAgain(QLineEdit* box);
     // The shape kind built from the kind combo and gTriangleOrientation.
     QString ShapeKindFromPanel() const;
 

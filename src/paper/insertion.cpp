@@ -10,6 +10,7 @@
 #include "document/state.h"
 #include "document/textmeasure.h"
 #include "paper/elementcommands.h"
+#include "paper/elementeditors.h"
 #include "paper/placement.h"
 #include "paper/propertydialogs.h"
 #include "platform/dialogs.h"
@@ -89,6 +90,12 @@ void InsertTextElement()
     OpenTextDialog();
     if (gTextDialogConfirmed != 1)
         return;
+    // The panel and the electronic designer take sizes 1..500 only.
+    if (gTextDialogResult.fontSize < 1 || gTextDialogResult.fontSize > kMaxFontSize) {
+        ShowMessage(QStringLiteral("文本大小应在1到500之间"), QStringLiteral("提示"),
+                    FindLoadedWindow(kPaperDesignerWindow));
+        return;
+    }
     PlaceNewElement(TextElementFromStyle(gTextDialogResult));
 }
 

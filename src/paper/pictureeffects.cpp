@@ -8,6 +8,7 @@
 #include "paper/elementcommands.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ QImage ApplyPictureEffect(const QImage& picture, PictureEffect effect)
 
 QByteArray ApplyPictureEffectToBytes(const QByteArray& pictureBytes, PictureEffect effect)
 {
-    const QImage source = ImageFromBytes(pictureBytes);
+    // Through the one picture decoder, so every picture the card shows (EMF included)
+    // can be processed.
+    const QImage source = DecodePictureBytes(pictureBytes);
     if (source.isNull())
         return {};
     QImage result = ApplyPictureEffect(source, effect);

@@ -11,6 +11,8 @@
 #include "document/textmeasure.h"
 #include "panelfixture.h"
 #include "paper/elementcommands.h"
+#include "platform/files.h"
+#include "platform/picturedecoder.h"
 #include "shell/colourpopup.h"
 #include "shell/state.h"
 #include <QClipboard>
@@ -53,6 +55,19 @@ QImage Grab(QWidget* widget)
 class EditorTest : public PanelTest {
 protected:
     void ClickLock() { QTest::mouseClick(Child<QPushButton>("超级按钮888"), Qt::LeftButton); }
+    // Replaces the box's text in one go (pasted, or deleted for an empty text), so no
+    // accepted prefix commits first.
+    void PasteOver(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Delete);
+        } else {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        }
+    }
 };
 
 } // namespace
@@ -121,6 +136,27 @@ TEST_F(EditorTest, AnEmptyNaturalSizeIsReadFromThePictureAndSaved)
     EXPECT_EQ(reopened[0].FontName, QStringLiteral("40;20"));
 }
 
+TEST_F(EditorTest, AnEmfWithoutAStoredSizeKeepsItsProportionWhenLocked)
+{
+    bool read = false;
+    const QByteArray emf = ReadWholeFile(FixturePath(QStringLiteral("redrectangle.emf")), &read);
+    ASSERT_TRUE(read);
+    const QSize natural = DecodePictureBytes(emf).size(); // about 100 x 50
+    ASSERT_FALSE(natural.isEmpty());
+    CardElement picture;
+    picture.Opacity = 100;
+    ASSERT_TRUE(BuildPictureElement(picture, emf, QString()));
+    picture.Rect = {50, 50, 100, 100};
+    picture.FontName.clear();
+    Open({picture});
+    ClickLock();
+    Select(1);
+    Retype("编辑框2", QStringLiteral("300"));
+    EXPECT_EQ(ElementAt(1).FontName, QStringLiteral("%1;%2").arg(natural.width()).arg(natural.height()));
+    EXPECT_EQ(ElementAt(1).Rect.Height, int(300 / (double(natural.width()) / natural.height())));
+    EXPECT_EQ(BoxText("编辑框1"), QString::number(ElementAt(1).Rect.Height));
+}
+
 TEST_F(EditorTest, ANaturalSizeWithoutTwoPositiveNumbersChangesOnlyTheTypedSide)
 {
     for (const QString& natural : {QStringLiteral("0;5"), QStringLiteral("40"), QStringLiteral("a;b")}) {
@@ -165,20 +201,54 @@ TEST_F(EditorTest, RefusedValuesCommitNothing)
         Open(card);
         ClickLock();
         Select(c.index);
-        // The text arrives in one go (pasted), so no accepted prefix commits first.
         auto* box = Child<QLineEdit>(c.box);
-        box->setFocus();
-        box->selectAll();
         const int before = gUndoPosition;
-        if (c.typed.isEmpty()) {
-            QTest::keyClick(box, Qt::Key_Delete);
-        } else {
-            QGuiApplication::clipboard()->setText(c.typed);
-            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        }
+        PasteOver(box, c.typed);
         ASSERT_EQ(box->text(), c.typed);
         EXPECT_EQ(gElements, card) << c.box << " " << c.typed.toStdString();
         EXPECT_EQ(gUndoPosition, before) << c.box << " " << c.typed.toStdString();
+    }
+}
+
+TEST_F(EditorTest, ARefusedBoxShowsTheElementsValueAgainOnEnterOrFocusLoss)
+{
+    CardElement picture = Picture(400, 200, {50, 50, 200, 100});
+    CardElement text = Text(QStringLiteral("名片"), {600, 300, 50, 20});
+    const ElementVector card = {picture, text};
+    struct Case {
+        const char* box;
+        QString typed;
+        int index;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"编辑框3", QStringLiteral("20000"), 1, QStringLiteral("50")},
+        {"编辑框3", QStringLiteral("abc"), 1, QStringLiteral("50")},
+        {"编辑框888", QString(), 1, QStringLiteral("50")},
+        {"编辑框2", QStringLiteral("0"), 1, QStringLiteral("200")},
+        {"编辑框1", QStringLiteral("10001"), 1, QStringLiteral("100")},
+        {"编辑框2", QStringLiteral("70"), 2, QStringLiteral("50")}, // a text's size comes from its font
+        {"编辑框6", QStringLiteral("501"), 2, QStringLiteral("12")},
+    };
+    for (const bool byEnter : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.box << " " << c.typed.toStdString() << (byEnter ? " Enter" : " Tab"));
+            Open(card);
+            QApplication::setActiveWindow(window.get());
+            Select(c.index);
+            auto* box = Child<QLineEdit>(c.box);
+            const int before = gUndoPosition;
+            PasteOver(box, c.typed);
+            ASSERT_TRUE(box->hasFocus());
+            ASSERT_EQ(box->text(), c.typed);
+            QTest::keyClick(box, byEnter ? Qt::Key_Return : Qt::Key_Tab);
+            if (!byEnter) {
+                EXPECT_FALSE(box->hasFocus());
+            }
+            EXPECT_EQ(box->text(), c.shown);
+            EXPECT_EQ(gElements, card);
+            EXPECT_EQ(gUndoPosition, before);
+        }
     }
 }
 

@@ -216,7 +216,9 @@ protected:
         RegisterTextPropertiesDialog();
     }
     // Presses 插入文字 and answers the dialog: fill may change it, then 确认 or 取消.
-    QString InsertThroughDialog(bool confirm, const std::function<void(QDialog&)>& fill = {})
+    // messages receives the messages shown.
+    QString InsertThroughDialog(bool confirm, const std::function<void(QDialog&)>& fill = {},
+                                QStringList* messages = nullptr)
     {
         ScriptedAnswers answers;
         QString shown;
@@ -231,6 +233,8 @@ protected:
             return dialog.result();
         });
         QTest::mouseClick(Button("超级按钮4"), Qt::LeftButton);
+        if (messages)
+            *messages = answers.messages();
         return shown;
     }
     int PanelPage() const { return Child<QTabWidget>("选择夹2")->currentIndex(); }
@@ -280,6 +284,44 @@ TEST_F(RealTextDialogTest, ATypedTextGetsItsMeasuredBoxAndCancelInsertsNothing)
     EXPECT_TRUE(gDialogBytes.isEmpty());
     EXPECT_EQ(ElementCount(), 1);
     EXPECT_EQ(gUndoPosition, undoBefore);
+}
+
+TEST_F(RealTextDialogTest, ASizeOutsideOneTo500IsRefusedAndInsertsNothing)
+{
+    const struct {
+        QString typed;
+        int inserted; // 0: refused
+    } cases[] = {
+        {QStringLiteral("999"), 0}, {QStringLiteral("0"), 0},     {QStringLiteral("abc"), 0},
+        {QStringLiteral("-3"), 0},  {QStringLiteral("501"), 0},   {QStringLiteral("12.7"), 12},
+        {QStringLiteral("1"), 1},   {QStringLiteral("500"), 500},
+    };
+    Open({}, 100);
+    for (const auto& c : cases) {
+        const int countBefore = ElementCount();
+        const int undoBefore = gUndoPosition;
+        QStringList messages;
+        InsertThroughDialog(
+            true,
+            [&](QDialog& dialog) {
+                auto* size = dialog.findChild<QLineEdit*>(QStringLiteral("编辑框1"));
+                size->selectAll();
+                QTest::keyClicks(size, c.typed);
+            },
+            &messages);
+        SCOPED_TRACE(c.typed.toStdString());
+        if (c.inserted == 0) {
+            EXPECT_EQ(messages, QStringList{QStringLiteral("文本大小应在1到500之间")});
+            EXPECT_EQ(ElementCount(), countBefore);
+            EXPECT_EQ(gUndoPosition, undoBefore);
+        } else {
+            EXPECT_TRUE(messages.isEmpty());
+            ASSERT_EQ(ElementCount(), countBefore + 1);
+            EXPECT_EQ(ElementAt(ElementCount()).FontSize, c.inserted);
+        }
+        // The dialog hands back the typed size as it reads it, refused or not.
+        EXPECT_EQ(gTextDialogResult.fontSize, c.typed == QStringLiteral("abc") ? 0 : int(c.typed.toDouble()));
+    }
 }
 
 TEST_F(InsertionTest, ThePanelsChangePictureButtonReplacesTheSelectedPicture)

@@ -6,6 +6,8 @@
 
 #include "document/paperproject.h"
 #include "paper/pictureeffects.h"
+#include "platform/files.h"
+#include "platform/picturedecoder.h"
 
 namespace {
 
@@ -98,6 +100,44 @@ TEST_F(EffectTest, GreyAndBrightnessChangeEachPixelAndKeepAlpha)
         const QImage result = Picture();
         ASSERT_EQ(result.size(), QSize(4, 4));
         EXPECT_EQ(result.pixelColor(2, 1), c.after) << c.item << " " << c.before.name(QColor::HexArgb).toStdString();
+    }
+}
+
+TEST_F(EffectTest, EveryEffectWorksOnAnEmfPicture)
+{
+    bool read = false;
+    const QByteArray emf = ReadWholeFile(FixturePath(QStringLiteral("redrectangle.emf")), &read);
+    ASSERT_TRUE(read);
+    // The EMF as the card shows it: a red rectangle, drawn by the decoder child.
+    const QImage shown = DecodePictureBytes(emf).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(shown.isNull());
+    const QPoint middle(shown.width() / 2, shown.height() / 2);
+    ASSERT_EQ(shown.pixelColor(middle), QColor(255, 0, 0));
+    const struct {
+        const char* item;
+        QImage whole;  // the whole expected picture, when given
+        QColor inside; // otherwise the colour in the middle
+    } cases[] = {
+        {"水平镜像", shown.mirrored(false, true), {}}, {"垂直镜像", shown.mirrored(true, false), {}},
+        {"黑白效果", {}, QColor(85, 85, 85)},          {"增强亮度", {}, QColor(255, 10, 10)},
+        {"减弱亮度", {}, QColor(245, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        OpenPicture(emf);
+        const int undoBefore = gUndoPosition;
+        ScriptedAnswers answers;
+        Choose(c.item);
+        EXPECT_TRUE(answers.asked.isEmpty());
+        EXPECT_EQ(gUndoPosition, undoBefore + 1);
+        ASSERT_TRUE(ElementAt(2).Data.startsWith("\x89PNG"));
+        const QImage result = Picture();
+        ASSERT_EQ(result.size(), shown.size());
+        if (!c.whole.isNull()) {
+            EXPECT_EQ(result, c.whole);
+        } else {
+            EXPECT_EQ(result.pixelColor(middle), c.inside);
+        }
     }
 }
 
