@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
-#include <QSpinBox>
 
 #include "batch/printsettings.h"
 #include "batch/state.h"
@@ -33,26 +32,58 @@ QLabel* AddLabel(const QString& name, const QString& text, const QRect& place, Q
 
 // ---- number box -------------------------------------------------------------------
 
-NumberBox::NumberBox(const QString& objectName, QWidget* parent) : QDoubleSpinBox(parent)
+NumberBox::NumberBox(const QString& objectName, QWidget* parent, int decimals, double minimum, double maximum,
+                     double step)
+    : QDoubleSpinBox(parent)
 {
     setObjectName(objectName);
     setLocale(QLocale::c());
-    setRange(-100, 100);
-    setDecimals(2);
-    setSingleStep(0.5);
+    setRange(minimum, maximum);
+    setDecimals(decimals);
+    setSingleStep(step);
     setKeyboardTracking(true);
     setValue(0);
+    // The spin box announces a changed number (typed, stepped or set by code) but not
+    // an emptied box or a text whose number stays the same; the line edit announces
+    // what is typed only. Both lead to one announcement per change.
+    connect(this, &QDoubleSpinBox::textChanged, this, [this] { OnTextShown(true); });
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { OnTextShown(false); });
+}
+
+void NumberBox::OnTextShown(bool byValue)
+{
+    const QString text = lineEdit()->displayText();
+    empty_ = text.trimmed().isEmpty();
+    if (byValue) {
+        announcedText_ = text;
+    } else {
+        // A typed text that changed the number was announced a moment ago.
+        const bool announced = text == announcedText_;
+        announcedText_.clear();
+        if (announced)
+            return;
+    }
+    emit shownTextChanged();
 }
 
 void NumberBox::SetStoredText(const QString& text)
 {
     if (text.isEmpty()) {
         lineEdit()->clear();
+        setValue(0);
         return;
     }
     bool ok = false;
     const double number = QLocale::c().toDouble(text.trimmed(), &ok);
     setValue(ok ? std::clamp(number, minimum(), maximum()) : 0.0);
+}
+
+QValidator::State NumberBox::validate(QString& text, int& position) const
+{
+    // An empty box is a finished entry (it reads as 0), not one to be corrected.
+    if (text.trimmed().isEmpty())
+        return QValidator::Acceptable;
+    return QDoubleSpinBox::validate(text, position);
 }
 
 double NumberBox::Number() const
@@ -64,6 +95,8 @@ double NumberBox::Number() const
 
 QString NumberBox::textFromValue(double value) const
 {
+    if (empty_ && value == 0)
+        return QString();
     QString text = QLocale::c().toString(value, 'f', decimals());
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0')))
@@ -102,11 +135,8 @@ void PrintLayoutWindow::BuildControls()
     AddLabel(QStringLiteral("透明标签3"), QStringLiteral("纸张大小:A4"), QRect(16, 106, 116, 22), this);
 
     AddLabel(QStringLiteral("透明标签4"), QStringLiteral("每张名片\n打印张数"), QRect(16, 140, 116, 38), this);
-    copies_ = new QSpinBox(this);
-    copies_->setObjectName(QStringLiteral("编辑框2"));
+    copies_ = new NumberBox(QStringLiteral("编辑框2"), this, 0, 0, 100, 1);
     copies_->setGeometry(16, 180, 100, 24);
-    copies_->setLocale(QLocale::c());
-    copies_->setRange(0, 100);
     copies_->setValue(5);
 
     AddLabel(QStringLiteral("透明标签5"), QStringLiteral("左边距"), QRect(16, 220, 116, 20), this);
@@ -149,11 +179,11 @@ void PrintLayoutWindow::BuildControls()
     auto* back = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("返回"), QRect(484, 540, 110, 30), this);
     AddCloseBox(this);
 
-    connect(copies_, &QSpinBox::textChanged, this, [this] { DrawPrintPage(gPrintPage); });
-    connect(left_, &QDoubleSpinBox::textChanged, this, &PrintLayoutWindow::OnMarginChanged);
-    connect(top_, &QDoubleSpinBox::textChanged, this, &PrintLayoutWindow::OnMarginChanged);
-    connect(columnSpacing_, &QDoubleSpinBox::textChanged, this, &PrintLayoutWindow::OnSpacingChanged);
-    connect(rowSpacing_, &QDoubleSpinBox::textChanged, this, &PrintLayoutWindow::OnSpacingChanged);
+    connect(copies_, &NumberBox::shownTextChanged, this, [this] { DrawPrintPage(gPrintPage); });
+    connect(left_, &NumberBox::shownTextChanged, this, &PrintLayoutWindow::OnMarginChanged);
+    connect(top_, &NumberBox::shownTextChanged, this, &PrintLayoutWindow::OnMarginChanged);
+    connect(columnSpacing_, &NumberBox::shownTextChanged, this, &PrintLayoutWindow::OnSpacingChanged);
+    connect(rowSpacing_, &NumberBox::shownTextChanged, this, &PrintLayoutWindow::OnSpacingChanged);
     connect(cutMarks_, &QAbstractButton::clicked, this, &PrintLayoutWindow::OnCutMarksToggled);
     connect(defaultSpacing_, &QAbstractButton::clicked, this, &PrintLayoutWindow::SelectDefaultSpacing);
     connect(customSpacing_, &QAbstractButton::clicked, this, &PrintLayoutWindow::SelectCustomSpacing);
@@ -189,7 +219,7 @@ void PrintLayoutWindow::OpenPrintLayout()
 LayoutJob PrintLayoutWindow::CurrentJob() const
 {
     LayoutJob job;
-    job.copies = copies_->cleanText().toInt(); // an empty box prints nothing
+    job.copies = int(copies_->Number()); // an empty box prints nothing
     job.spacing = {left_->Number(), top_->Number(), columnSpacing_->Number(), rowSpacing_->Number()};
     job.cutMarks = cutMarks_->isChecked();
     job.cardSize = gCardSize;

@@ -11,23 +11,35 @@
 class QAbstractButton;
 class QLabel;
 class QRadioButton;
-class QSpinBox;
 
-// A decimal box with spin buttons that reads and writes its number in the C locale
-// and shows it without trailing zeros ("1.5", "12").
+// A number box with spin buttons that reads and writes its number in the C locale
+// and shows it without trailing zeros ("1.5", "12"). The user may empty it: it then
+// stays empty (also when it loses focus) and reads as 0.
 class NumberBox : public QDoubleSpinBox {
     Q_OBJECT
 public:
-    NumberBox(const QString& objectName, QWidget* parent);
+    NumberBox(const QString& objectName, QWidget* parent, int decimals = 2, double minimum = -100, double maximum = 100,
+              double step = 0.5);
     // Shows a stored text: a number is clamped into range, an empty text empties the
     // box (which reads as 0), any other text reads as 0.
     void SetStoredText(const QString& text);
     // The box's number; 0 for an empty or unreadable text.
     double Number() const;
+    QValidator::State validate(QString& text, int& position) const override;
+
+signals:
+    // The text shown changed, by typing, stepping or code; emptying the box included.
+    void shownTextChanged();
 
 protected:
     QString textFromValue(double value) const override;
     double valueFromText(const QString& text) const override;
+
+private:
+    void OnTextShown(bool byValue);
+
+    bool empty_ = false;    // the user emptied the box: 0 is shown as no text
+    QString announcedText_; // the text the value change just announced
 };
 
 class PrintLayoutWindow : public ShapedDialog {
@@ -64,7 +76,7 @@ private:
 
     QLabel* canvas_ = nullptr;
     QLabel* pageLabel_ = nullptr;
-    QSpinBox* copies_ = nullptr;
+    NumberBox* copies_ = nullptr;
     NumberBox* left_ = nullptr;
     NumberBox* top_ = nullptr;
     NumberBox* columnSpacing_ = nullptr;

@@ -1,8 +1,10 @@
 // The A4 layout window: places, cut marks, paging and turned portrait cards, read
 // from the pixels of the page canvas.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDoubleSpinBox>
 #include <QLabel>
-#include <QSpinBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include "batch/printlayoutwindow.h"
@@ -175,7 +177,7 @@ TEST_F(LayoutTest, FewerCopiesStepBackToTheLastPage)
 {
     gPrintList = {SolidCard(kRed), SolidCard(kGreen), SolidCard(kBlue)};
     PrintLayoutWindow window;
-    auto* copies = window.findChild<QSpinBox*>(QStringLiteral("编辑框2"));
+    auto* copies = window.findChild<QDoubleSpinBox*>(QStringLiteral("编辑框2"));
     copies->setValue(10);
     Button(window, "超级按钮3")->click();
     Button(window, "超级按钮3")->click();
@@ -211,9 +213,56 @@ TEST_F(LayoutTest, ZeroCopiesPrintNothing)
 {
     gPrintList = {SolidCard(kRed)};
     PrintLayoutWindow window;
-    window.findChild<QSpinBox*>(QStringLiteral("编辑框2"))->setValue(0);
+    window.findChild<QDoubleSpinBox*>(QStringLiteral("编辑框2"))->setValue(0);
     EXPECT_EQ(PageLabel(window), QStringLiteral("共0页.当前第1页"));
     EXPECT_EQ(PlaceColour(Canvas(window), 1, 1), QColor(Qt::white));
+}
+
+TEST_F(LayoutTest, AnEmptiedBoxReadsAsZeroAndStaysEmpty)
+{
+    // Each box emptied by the user: the page follows at once and again after the box
+    // lost focus, and the box keeps no text.
+    const struct {
+        const char* box;
+        QString label;
+        QPoint red;   // a pixel of the first place after emptying
+        QPoint white; // a pixel left blank after emptying
+    } cases[] = {
+        {"编辑框2", QStringLiteral("共0页.当前第1页"), QPoint(-1, -1), QPoint(80, 40)},
+        {"编辑框5", QStringLiteral("共1页.当前第1页"), QPoint(9, 40), QPoint(8, 40)},
+        {"编辑框88", QStringLiteral("共1页.当前第1页"), QPoint(40, 2), QPoint(40, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        QFile::remove(PrintSettingsPath());
+        WriteSettingsFile(SettingsXml(QStringLiteral("<left>10</left><top>10</top><Trim_line>假</Trim_line>")));
+        gPrintList = {SolidCard(kRed)};
+        PrintLayoutWindow window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        auto* box = window.findChild<QDoubleSpinBox*>(QString::fromUtf8(c.box));
+        box->setFocus();
+        ASSERT_TRUE(box->hasFocus());
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        for (const bool focusLost : {false, true}) {
+            if (focusLost) {
+                QTest::keyClick(box, Qt::Key_Tab);
+                ASSERT_FALSE(box->hasFocus());
+            }
+            EXPECT_EQ(box->findChild<QLineEdit*>()->text(), QString()) << focusLost;
+            EXPECT_EQ(PageLabel(window), c.label) << focusLost;
+            const QImage page = Canvas(window);
+            if (c.red.x() >= 0) {
+                EXPECT_TRUE(SameColour(page.pixelColor(c.red), kRed)) << focusLost;
+            }
+            EXPECT_EQ(page.pixelColor(c.white), QColor(Qt::white)) << focusLost;
+        }
+    }
+    // An emptied margin is stored empty.
+    EXPECT_EQ(XPath(QStringLiteral("string(/vevava/print/top)")), QString());
+    EXPECT_EQ(XPath(QStringLiteral("count(/vevava/print/top)")), QStringLiteral("1"));
+    EXPECT_EQ(XPath(QStringLiteral("string(/vevava/print/left)")), QStringLiteral("10"));
 }
 
 TEST_F(LayoutTest, PortraitCardIsTurnedClockwiseIntoALandscapePlace)
