@@ -14,7 +14,10 @@ bool AppendBraced(QString& out, const QString& key, const QString& value)
 
 bool BuildServerConnectionString(const DatabaseConnectionSettings& login, QString* out)
 {
-    QString text = QStringLiteral("DRIVER={FreeTDS};");
+    // The protocol is pinned to TDS 7.4: left open, the driver answers a dropped
+    // login by retrying with an older protocol whose login carries the password in
+    // clear.
+    QString text = QStringLiteral("DRIVER={FreeTDS};TDS_Version=7.4;");
     const bool ok = AppendBraced(text, QStringLiteral("SERVER"), login.server) &&
                     AppendBraced(text, QStringLiteral("DATABASE"), login.database) &&
                     AppendBraced(text, QStringLiteral("UID"), login.user) &&

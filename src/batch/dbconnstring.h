@@ -5,7 +5,8 @@
 
 #include "batch/dbsource.h"
 
-// DRIVER={FreeTDS};SERVER={…};DATABASE={…};UID={…};PWD={…}; with every value written
+// DRIVER={FreeTDS};TDS_Version=7.4;SERVER={…};DATABASE={…};UID={…};PWD={…}; (the
+// protocol pinned to TDS 7.x, whose login never carries the password in clear), every value written
 // as "{" value "};" unchanged (the driver ends a braced value only at "};"). False
 // when a value holds "};", which no quoting can carry.
 bool BuildServerConnectionString(const DatabaseConnectionSettings& login, QString* out);

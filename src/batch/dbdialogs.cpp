@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
+#include "batch/dbconnect.h"
 #include "batch/dbstate.h"
 #include "platform/dialogs.h"
 #include "shell/placeholders.h"
@@ -67,21 +69,54 @@ DatabaseLoginDialog::DatabaseLoginDialog(QWidget* parent)
     auto* ok = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"), QRect(100, 210, 80, 28), this);
     auto* cancel =
         MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), QRect(230, 210, 80, 28), this);
+    busy_ = MakeBusyBox(QStringLiteral("外形框1"), QRect(130, 100, 120, 80), QStringLiteral("连接中"), this);
+    bound_ = new QTimer(this);
+    bound_->setSingleShot(true);
+    connect(bound_, &QTimer::timeout, this, [this] {
+        // No answer within the login time: the attempt counts as failed.
+        StopWaiting();
+        ShowMessage(kLoginFailed, QString(), this);
+    });
     connect(ok, &QPushButton::clicked, this, &DatabaseLoginDialog::ConfirmServerLogin);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void DatabaseLoginDialog::ConfirmServerLogin()
 {
+    if (attempt_)
+        return; // one attempt at a time
     const DatabaseConnectionSettings login{server_->text(), database_->text(), user_->text(), password_->text()};
-    {
-        std::unique_ptr<DataSource> source = MakeDataSource({QString(), login});
-        QString error;
-        // The driver's text is not shown: it may quote the login.
-        if (!source->Open(&error)) {
-            ShowMessage(kLoginFailed, QString(), this);
-            return;
-        }
+    attempt_ = new BackgroundConnect(MakeDataSource({QString(), login}), this);
+    connect(attempt_, &BackgroundConnect::finished, this,
+            [this, login](bool connected) { FinishServerLogin(login, connected); });
+    busy_->show();
+    busy_->raise();
+    bound_->start(gServerLoginSeconds * 1000);
+}
+
+void DatabaseLoginDialog::StopWaiting()
+{
+    bound_->stop();
+    busy_->hide();
+    if (attempt_) {
+        attempt_->Abandon();
+        attempt_->deleteLater();
+        attempt_ = nullptr;
+    }
+}
+
+void DatabaseLoginDialog::done(int result)
+{
+    StopWaiting();
+    ShapedDialog::done(result);
+}
+
+void DatabaseLoginDialog::FinishServerLogin(const DatabaseConnectionSettings& login, bool connected)
+{
+    StopWaiting();
+    if (!connected) {
+        ShowMessage(kLoginFailed, QString(), this);
+        return;
     }
     gSqlServerLogin = login;
     gDialogText.clear();

@@ -7,8 +7,11 @@
 #include "batch/dbsource.h"
 #include "shell/windowlook.h"
 
+class BackgroundConnect;
+class QFrame;
 class QLineEdit;
 class QListWidget;
+class QTimer;
 
 // The source the route has chosen: the Access file in gDialogText, or the server.
 BatchSource CurrentBatchSource();
@@ -21,15 +24,26 @@ class DatabaseLoginDialog : public ShapedDialog {
     Q_OBJECT
 public:
     explicit DatabaseLoginDialog(QWidget* parent = nullptr);
-    // "确认": tests the login; on success stores it, leaves server mode in
-    // gDialogText, closes and opens the table chooser.
+    // "确认": tests the login off the interface thread under the busy box, for at most
+    // gServerLoginSeconds; on success stores it, leaves server mode in gDialogText,
+    // closes and opens the table chooser. "取消" meanwhile closes at once and the
+    // late result is dropped.
     void ConfirmServerLogin();
 
+protected:
+    void done(int result) override;
+
 private:
+    void FinishServerLogin(const DatabaseConnectionSettings& login, bool connected);
+    void StopWaiting();
+
     QLineEdit* server_;
     QLineEdit* database_;
     QLineEdit* user_;
     QLineEdit* password_;
+    QFrame* busy_;
+    QTimer* bound_;
+    BackgroundConnect* attempt_ = nullptr;
 };
 
 class TableChooserDialog : public ShapedDialog {

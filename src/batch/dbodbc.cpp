@@ -4,12 +4,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <iconv.h>
 #include <sql.h>
 #include <sqlext.h>
 
+#include "batch/dbconnect.h"
 #include "batch/dbconnstring.h"
 
 namespace {
+// The header page of a Jet file: the version byte (0 for Jet 3), where the cipher
+// starts, the code page and the end of the enciphered part of a Jet 3 header.
+constexpr int kJetVersionAt = 0x14;
+constexpr int kJetCipherFrom = 0x18;
+constexpr int kJetCodePageAt = 0x3C;
+constexpr int kJet3HeaderEnd = kJetCipherFrom + 126;
+constexpr char kJet3CharsetVariable[] = "MDB_JET3_CHARSET";
+
 bool Succeeded(SQLRETURN rc)
 {
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
@@ -67,6 +77,70 @@ ReadResult ReadColumn(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, QBy
         if (!more)
             return ReadResult::Ok;
     }
+}
+// RC4 over data in place (Jet enciphers part of its header page with it).
+void Rc4(const QByteArray& key, char* data, qsizetype size)
+{
+    quint8 state[256];
+    for (int i = 0; i < 256; ++i)
+        state[i] = quint8(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + state[i] + quint8(key[i % key.size()])) & 0xFF;
+        std::swap(state[i], state[j]);
+    }
+    for (qsizetype n = 0, i = 0, j = 0; n < size; ++n) {
+        i = (i + 1) & 0xFF;
+        j = (j + state[i]) & 0xFF;
+        std::swap(state[i], state[j]);
+        data[n] = char(quint8(data[n]) ^ state[(state[i] + state[j]) & 0xFF]);
+    }
+}
+
+bool ConverterKnows(const QByteArray& charset)
+{
+    const iconv_t converter = iconv_open("UTF-8", charset.constData());
+    if (converter == iconv_t(-1))
+        return false;
+    iconv_close(converter);
+    return true;
+}
+
+// The character set of an Access file's texts as the driver's converter names it:
+// the code page that a Jet 3 (Access 97) file records in its header, or CP936 when
+// it records none the converter knows. Empty for a Jet 4 file (its texts are
+// Unicode) or one that cannot be read.
+QByteArray Jet3Charset(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray header = file.read(kJet3HeaderEnd);
+    if (header.size() < kJet3HeaderEnd || header.mid(4, 15) != QByteArray("Standard Jet DB") ||
+        header.at(kJetVersionAt) != 0)
+        return {};
+    // From 0x18 on, the header page is enciphered with a fixed key.
+    Rc4(QByteArray::fromHex("C7DA396B"), header.data() + kJetCipherFrom, kJet3HeaderEnd - kJetCipherFrom);
+    const int codePage = quint8(header[kJetCodePageAt]) | (quint8(header[kJetCodePageAt + 1]) << 8);
+    const QByteArray charset = "CP" + QByteArray::number(codePage);
+    return codePage != 0 && ConverterKnows(charset) ? charset : QByteArrayLiteral("CP936");
+}
+
+// Hands the driver the character set of the Jet 3 file at path (it reads it from the
+// environment as it opens a file). One the user set before the program started wins.
+// False when it would have to change while another connection is being made (the
+// drivers read the environment then).
+bool SetJet3Charset(const QString& path)
+{
+    static const QByteArray userCharset = qgetenv(kJet3CharsetVariable);
+    if (!userCharset.isEmpty())
+        return true;
+    const QByteArray charset = Jet3Charset(path);
+    if (charset.isEmpty() || qgetenv(kJet3CharsetVariable) == charset)
+        return true;
+    if (ConnectsUnderway() > 0)
+        return false;
+    qputenv(kJet3CharsetVariable, charset);
+    return true;
 }
 } // namespace
 
@@ -144,9 +218,8 @@ bool OdbcDataSource::Open(QString* error)
                 return fail(origin_.accessPath);
             path = link;
         }
-        // Texts of Access 97 files are in the Chinese code page.
-        if (qgetenv("MDB_JET3_CHARSET").isEmpty())
-            qputenv("MDB_JET3_CHARSET", "CP936");
+        if (!SetJet3Charset(path))
+            return fail(QStringLiteral("另一个数据库连接尚未结束,请稍后再试"));
         connection = BuildAccessConnectionString(path);
     } else if (!BuildServerConnectionString(origin_.login, &connection)) {
         return fail(QStringLiteral("};"));

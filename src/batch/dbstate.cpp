@@ -3,11 +3,13 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "batch/dbodbc.h"
 #include "platform/programstate.h"
 
 DatabaseConnectionSettings gSqlServerLogin;
 QString gTableName;
 QString gBindType;
+int32_t gServerLoginSeconds = kLoginTimeoutSeconds;
 ElementVector gDbBatchBackup;
 int32_t gCurrentRecord = 0;
 QStringList gBindingTemplates;
@@ -25,6 +27,7 @@ void ResetDatabaseBatchState()
     gSqlServerLogin = {};
     gTableName.clear();
     gBindType.clear();
+    gServerLoginSeconds = kLoginTimeoutSeconds;
     gDbBatchBackup.clear();
     gCurrentRecord = 0;
     gBindingTemplates.clear();

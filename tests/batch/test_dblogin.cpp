@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "answers.h"
+#include "batch/dbconnect.h"
 #include "batch/dbdialogs.h"
 #include "batch/dbstate.h"
 #include "shell/state.h"
@@ -21,6 +22,7 @@
 namespace {
 // What a LOGIN7 packet carried.
 struct Login7 {
+    quint32 version = 0; // TDSVersion, 0x7n...... for TDS 7.n
     QString host, user, password, app, server, database;
 };
 
@@ -39,6 +41,7 @@ QString Utf16At(const QByteArray& b, int offset, int chars)
 Login7 DecodeLogin7(const QByteArray& payload)
 {
     Login7 login;
+    login.version = quint32(Le16(payload, 6)) << 16 | Le16(payload, 4);
     auto field = [&](int at) { return Utf16At(payload, Le16(payload, at), Le16(payload, at + 2)); };
     login.host = field(36);
     login.user = field(40);
@@ -79,10 +82,12 @@ QByteArray Packet(quint8 type, const QByteArray& payload)
     return packet + payload;
 }
 
-// Answers the pre-login (no encryption), records the login and hangs up.
+// Answers the pre-login (no encryption), records the login and hangs up; every
+// packet's type is recorded. A silent server accepts connections and never answers
+// (until it ends).
 class FakeTdsServer {
 public:
-    FakeTdsServer()
+    explicit FakeTdsServer(bool silent = false) : silent_(silent)
     {
         fd_ = LoopbackSocket(&port_);
         listen(fd_, 8);
@@ -92,6 +97,8 @@ public:
     {
         stop_ = true;
         thread_.join();
+        for (const int client : silentClients_)
+            close(client);
         close(fd_);
     }
     quint16 port() const { return port_; }
@@ -100,6 +107,12 @@ public:
         std::lock_guard lock(mutex_);
         return logins_;
     }
+    std::vector<quint8> packetTypes()
+    {
+        std::lock_guard lock(mutex_);
+        return types_;
+    }
+    int accepted() const { return accepted_; }
 
 private:
     static bool ReadPacket(int client, quint8* type, QByteArray* payload)
@@ -122,11 +135,20 @@ private:
             const int client = accept(fd_, nullptr, nullptr);
             if (client < 0)
                 continue;
+            ++accepted_;
+            if (silent_) {
+                silentClients_.push_back(client);
+                continue;
+            }
             timeval timeout{5, 0};
             setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
             quint8 type = 0;
             QByteArray payload;
             while (ReadPacket(client, &type, &payload)) {
+                {
+                    std::lock_guard lock(mutex_);
+                    types_.push_back(type);
+                }
                 if (type == 0x12) {
                     // VERSION (6 bytes) and ENCRYPTION = not supported.
                     QByteArray options = QByteArray::fromHex("00000B0006"
@@ -147,12 +169,16 @@ private:
         }
     }
 
+    const bool silent_;
     int fd_ = -1;
     quint16 port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<int> accepted_{0};
     std::thread thread_;
     std::mutex mutex_;
     std::vector<Login7> logins_;
+    std::vector<quint8> types_;
+    std::vector<int> silentClients_; // the server thread's own
 };
 
 // A port nobody listens on.
@@ -165,20 +191,34 @@ quint16 ClosedPort()
 
 const QString kFailed = QStringLiteral("连接失败,请确认您输入的信息是正确的");
 
-// Fills the login dialog, presses "确认" and reports whether the dialog stayed open.
+// Fills the login into the dialog's boxes and presses "确认".
+void TypeLogin(QDialog& dialog, const QString& server, const QString& database, const QString& user,
+               const QString& password)
+{
+    const QString boxes[] = {QStringLiteral("编辑框1"), QStringLiteral("编辑框4"), QStringLiteral("编辑框2"),
+                             QStringLiteral("编辑框3")};
+    const QString texts[] = {server, database, user, password};
+    for (int i = 0; i < 4; ++i) {
+        dialog.findChild<QLineEdit*>(boxes[i])->setText(texts[i]);
+    }
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框3"))->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("超级按钮1")), Qt::LeftButton);
+}
+
+QWidget* BusyBox(QDialog& dialog)
+{
+    return dialog.findChild<QWidget*>(QStringLiteral("外形框1"));
+}
+
+// Fills the login dialog, presses "确认", waits for the answer and reports whether
+// the dialog stayed open.
 bool TypeLoginAndConfirm(const QString& server, const QString& database, const QString& user, const QString& password)
 {
     bool stayed = false;
     ScriptedAnswers answers;
     answers.HandleModal([&](QDialog& dialog) {
-        const QString boxes[] = {QStringLiteral("编辑框1"), QStringLiteral("编辑框4"), QStringLiteral("编辑框2"),
-                                 QStringLiteral("编辑框3")};
-        const QString texts[] = {server, database, user, password};
-        for (int i = 0; i < 4; ++i) {
-            dialog.findChild<QLineEdit*>(boxes[i])->setText(texts[i]);
-        }
-        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("编辑框3"))->echoMode(), QLineEdit::Password);
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("超级按钮1")), Qt::LeftButton);
+        TypeLogin(dialog, server, database, user, password);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return BusyBox(dialog)->isHidden(); }, 120000));
         stayed = dialog.isVisible() && dialog.result() != QDialog::Accepted;
         return dialog.result();
     });
@@ -224,4 +264,64 @@ TEST_F(ServerLogin, AValueTheDriverCannotCarryIsRefusedBeforeConnecting)
     EXPECT_TRUE(TypeLoginAndConfirm(host, QStringLiteral("db"), QStringLiteral("sa"), QStringLiteral("a};b")));
     EXPECT_TRUE(server.logins().empty());
     EXPECT_EQ(gSqlServerLogin, DatabaseConnectionSettings{});
+}
+
+TEST_F(ServerLogin, OnlyTds7LoginsAreSentEvenWhenTheServerDropsThem)
+{
+    // The server hangs up after each login: no older login (whose password would
+    // travel in clear) may follow.
+    FakeTdsServer server;
+    const QString host = QStringLiteral("127.0.0.1,%1").arg(server.port());
+    EXPECT_TRUE(TypeLoginAndConfirm(host, QStringLiteral("db"), QStringLiteral("sa"), QStringLiteral("secret")));
+    const std::vector<Login7> logins = server.logins();
+    ASSERT_FALSE(logins.empty());
+    for (const Login7& login : logins) {
+        EXPECT_EQ(login.version >> 28, 7u) << std::hex << login.version;
+        EXPECT_EQ(login.password, QStringLiteral("secret"));
+    }
+    // Pre-login (0x12) and TDS 7 login (0x10) only: never a TDS 4.2/5.0 login (0x02).
+    for (const quint8 type : server.packetTypes())
+        EXPECT_TRUE(type == 0x12 || type == 0x10) << int(type);
+}
+
+TEST_F(ServerLogin, ASilentServerKeepsTheDialogResponsiveAndCancelReturnsAtOnce)
+{
+    ScriptedAnswers answers;
+    {
+        FakeTdsServer server(true);
+        const QString host = QStringLiteral("127.0.0.1,%1").arg(server.port());
+        answers.HandleModal([&](QDialog& dialog) {
+            TypeLogin(dialog, host, QStringLiteral("db"), QStringLiteral("sa"), QStringLiteral("x"));
+            // "确认" has returned while the driver waits on the server.
+            EXPECT_FALSE(BusyBox(dialog)->isHidden());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return server.accepted() > 0; }, 60000));
+            EXPECT_EQ(ConnectsUnderway(), 1);
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("超级按钮3")), Qt::LeftButton);
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+            EXPECT_TRUE(BusyBox(dialog)->isHidden());
+            return dialog.result();
+        });
+        DatabaseLoginDialog dialog;
+        EXPECT_EQ(RunModal(dialog), QDialog::Rejected);
+        EXPECT_EQ(ConnectsUnderway(), 1); // still inside the driver
+        // The server ends: the driver gives up and the worker ends by itself.
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ConnectsUnderway(), 0, 120000);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    // Its late failure is dropped: nothing is shown and nothing changes.
+    EXPECT_TRUE(answers.asked.isEmpty());
+    EXPECT_EQ(gSqlServerLogin, DatabaseConnectionSettings{});
+}
+
+TEST_F(ServerLogin, ASilentServerFailsWhenTheLoginTimeRunsOut)
+{
+    gServerLoginSeconds = 1;
+    {
+        FakeTdsServer server(true);
+        const QString host = QStringLiteral("127.0.0.1,%1").arg(server.port());
+        EXPECT_TRUE(TypeLoginAndConfirm(host, QStringLiteral("db"), QStringLiteral("sa"), QStringLiteral("x")));
+        EXPECT_EQ(gSqlServerLogin, DatabaseConnectionSettings{});
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ConnectsUnderway(), 0, 120000);
 }

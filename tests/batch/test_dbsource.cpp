@@ -5,10 +5,14 @@
 #include <QImage>
 #include <sys/stat.h>
 
+#include <QListWidget>
+
 #include "batch/dbconnstring.h"
+#include "batch/dbdialogs.h"
 #include "batch/dbodbc.h"
 #include "dbsupport.h"
 #include "platform/imagebytes.h"
+#include "shell/state.h"
 #include "testsupport.h"
 
 namespace {
@@ -50,8 +54,83 @@ TEST(AccessSource, ListsTheUserTablesInFileOrder)
     const QStringList expected = {
         QStringLiteral("Order Details"), QStringLiteral("Orders"),     QStringLiteral("Products"),
         QStringLiteral("Shippers"),      QStringLiteral("Categories"), QStringLiteral("Customers"),
-        QStringLiteral("Employees"),     QStringLiteral("Suppliers"),  QStringLiteral("Ums鋞ze")};
+        QStringLiteral("Employees"),     QStringLiteral("Suppliers"),  QStringLiteral("Umsätze")};
     EXPECT_EQ(tables, expected);
+}
+
+namespace {
+// RC4, as Jet enciphers its header page from 0x18 on with the key C7 DA 39 6B.
+void Rc4(QByteArray& bytes, int from, int size)
+{
+    const quint8 key[] = {0xC7, 0xDA, 0x39, 0x6B};
+    quint8 box[256];
+    for (int i = 0; i < 256; ++i)
+        box[i] = quint8(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + box[i] + key[i % 4]) & 0xFF;
+        std::swap(box[i], box[j]);
+    }
+    for (int n = 0, i = 0, j = 0; n < size; ++n) {
+        i = (i + 1) & 0xFF;
+        j = (j + box[i]) & 0xFF;
+        std::swap(box[i], box[j]);
+        bytes[from + n] = char(quint8(bytes[from + n]) ^ box[(box[i] + box[j]) & 0xFF]);
+    }
+}
+
+// Rewrites the code page a Jet 3 file records in its header (16 bits at 0x3C).
+int PatchCodePage(const QString& path, int codePage)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return -1;
+    QByteArray header = file.read(0x18 + 126);
+    Rc4(header, 0x18, 126);
+    const int stored = quint8(header[0x3C]) | (quint8(header[0x3D]) << 8);
+    header[0x3C] = char(codePage & 0xFF);
+    header[0x3D] = char(codePage >> 8);
+    Rc4(header, 0x18, 126);
+    file.seek(0);
+    file.write(header);
+    return stored;
+}
+
+class AccessCodePage : public StateTest {};
+} // namespace
+
+TEST_F(AccessCodePage, EachJet3FileIsReadInTheCodePageItsHeaderNames)
+{
+    NwindCopy western;
+    NwindCopy chinese(QStringLiteral("gbk.mdb"));
+    ASSERT_EQ(PatchCodePage(chinese.path(), 936), 1252);
+    const struct {
+        QString path;
+        QString table;
+        QString company;
+    } cases[] = {
+        {western.path(), QStringLiteral("Umsätze"), QStringLiteral("Antonio Moreno Taquería")},
+        {chinese.path(), QStringLiteral("Ums鋞ze"), QStringLiteral("Antonio Moreno Taquer韆")},
+        {western.path(), QStringLiteral("Umsätze"), QStringLiteral("Antonio Moreno Taquería")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        // The table chooser lists what the driver read.
+        gDialogText = c.path;
+        TableChooserDialog chooser;
+        auto* list = chooser.findChild<QListWidget*>(QStringLiteral("列表框1"));
+        ASSERT_EQ(list->count(), 9);
+        EXPECT_EQ(list->item(8)->text(), c.table);
+        // And the batch reads the records the same way.
+        std::unique_ptr<RecordSet> customers = OpenNwindTable(c.path, QStringLiteral("Customers"));
+        ASSERT_TRUE(customers);
+        QString company;
+        for (int row = 0; row < customers->RecordCount(); ++row) {
+            customers->MoveTo(row);
+            if (customers->ReadText(QStringLiteral("CustomerID")) == QStringLiteral("ANTON"))
+                company = customers->ReadText(QStringLiteral("CompanyName"));
+        }
+        EXPECT_EQ(company, c.company);
+    }
 }
 
 TEST(AccessSource, PathsWithSemicolonsAndChineseOpenThroughTheDriver)
@@ -137,11 +216,15 @@ TEST(ConnectionStrings, ServerValuesAreBracedOrRefused)
         bool ok;
         QString expected;
     } cases[] = {
-        {{"srv", "db", "sa", "pw"}, true, "DRIVER={FreeTDS};SERVER={srv};DATABASE={db};UID={sa};PWD={pw};"},
+        {{"srv", "db", "sa", "pw"},
+         true,
+         "DRIVER={FreeTDS};TDS_Version=7.4;SERVER={srv};DATABASE={db};UID={sa};PWD={pw};"},
         {{"host,1433", "名片", "用户", "a;b}c"},
          true,
-         "DRIVER={FreeTDS};SERVER={host,1433};DATABASE={名片};UID={用户};PWD={a;b}c};"},
-        {{"h\\inst", "d", "u", ""}, true, "DRIVER={FreeTDS};SERVER={h\\inst};DATABASE={d};UID={u};PWD={};"},
+         "DRIVER={FreeTDS};TDS_Version=7.4;SERVER={host,1433};DATABASE={名片};UID={用户};PWD={a;b}c};"},
+        {{"h\\inst", "d", "u", ""},
+         true,
+         "DRIVER={FreeTDS};TDS_Version=7.4;SERVER={h\\inst};DATABASE={d};UID={u};PWD={};"},
         {{"h", "d", "u", "a};b"}, false, ""},
         {{"h};DRIVER={x", "d", "u", "p"}, false, ""},
     };
