@@ -83,11 +83,12 @@ QByteArray Packet(quint8 type, const QByteArray& payload)
 }
 
 // Answers the pre-login (no encryption), records the login and hangs up; every
-// packet's type is recorded. A silent server accepts connections and never answers
-// (until it ends).
+// packet is recorded. A silent server accepts connections and never answers (until
+// it ends); a hanging-up one hangs up after the first packet of each connection.
 class FakeTdsServer {
 public:
-    explicit FakeTdsServer(bool silent = false) : silent_(silent)
+    enum class Manner { Answering, Silent, HangingUp };
+    explicit FakeTdsServer(Manner manner = Manner::Answering) : manner_(manner)
     {
         fd_ = LoopbackSocket(&port_);
         listen(fd_, 8);
@@ -111,6 +112,11 @@ public:
     {
         std::lock_guard lock(mutex_);
         return types_;
+    }
+    QByteArray received()
+    {
+        std::lock_guard lock(mutex_);
+        return received_;
     }
     int accepted() const { return accepted_; }
 
@@ -136,7 +142,7 @@ private:
             if (client < 0)
                 continue;
             ++accepted_;
-            if (silent_) {
+            if (manner_ == Manner::Silent) {
                 silentClients_.push_back(client);
                 continue;
             }
@@ -148,7 +154,10 @@ private:
                 {
                     std::lock_guard lock(mutex_);
                     types_.push_back(type);
+                    received_ += payload;
                 }
+                if (manner_ == Manner::HangingUp)
+                    break;
                 if (type == 0x12) {
                     // VERSION (6 bytes) and ENCRYPTION = not supported.
                     QByteArray options = QByteArray::fromHex("00000B0006"
@@ -169,7 +178,7 @@ private:
         }
     }
 
-    const bool silent_;
+    const Manner manner_;
     int fd_ = -1;
     quint16 port_ = 0;
     std::atomic<bool> stop_{false};
@@ -178,6 +187,7 @@ private:
     std::mutex mutex_;
     std::vector<Login7> logins_;
     std::vector<quint8> types_;
+    QByteArray received_;
     std::vector<int> silentClients_; // the server thread's own
 };
 
@@ -266,29 +276,35 @@ TEST_F(ServerLogin, AValueTheDriverCannotCarryIsRefusedBeforeConnecting)
     EXPECT_EQ(gSqlServerLogin, DatabaseConnectionSettings{});
 }
 
-TEST_F(ServerLogin, OnlyTds7LoginsAreSentEvenWhenTheServerDropsThem)
+TEST_F(ServerLogin, OnlyTds7LoginsAreSentWhateverTheServerDrops)
 {
-    // The server hangs up after each login: no older login (whose password would
-    // travel in clear) may follow.
-    FakeTdsServer server;
-    const QString host = QStringLiteral("127.0.0.1,%1").arg(server.port());
-    EXPECT_TRUE(TypeLoginAndConfirm(host, QStringLiteral("db"), QStringLiteral("sa"), QStringLiteral("secret")));
-    const std::vector<Login7> logins = server.logins();
-    ASSERT_FALSE(logins.empty());
-    for (const Login7& login : logins) {
-        EXPECT_EQ(login.version >> 28, 7u) << std::hex << login.version;
-        EXPECT_EQ(login.password, QStringLiteral("secret"));
+    // A server that hangs up after the login, or already at the pre-login: no older
+    // login (whose password travels in clear) may follow.
+    for (const auto manner : {FakeTdsServer::Manner::Answering, FakeTdsServer::Manner::HangingUp}) {
+        SCOPED_TRACE(int(manner));
+        FakeTdsServer server(manner);
+        const QString host = QStringLiteral("127.0.0.1,%1").arg(server.port());
+        EXPECT_TRUE(TypeLoginAndConfirm(host, QStringLiteral("db"), QStringLiteral("sa"), QStringLiteral("secret")));
+        for (const Login7& login : server.logins()) {
+            EXPECT_EQ(login.version >> 28, 7u) << std::hex << login.version;
+            EXPECT_EQ(login.password, QStringLiteral("secret"));
+        }
+        if (manner == FakeTdsServer::Manner::Answering) {
+            EXPECT_FALSE(server.logins().empty());
+        }
+        // Pre-login (0x12) and TDS 7 login (0x10) only: never a TDS 4.2/5.0 login (0x02).
+        ASSERT_FALSE(server.packetTypes().empty());
+        for (const quint8 type : server.packetTypes())
+            EXPECT_TRUE(type == 0x12 || type == 0x10) << int(type);
+        EXPECT_FALSE(server.received().contains("secret"));
     }
-    // Pre-login (0x12) and TDS 7 login (0x10) only: never a TDS 4.2/5.0 login (0x02).
-    for (const quint8 type : server.packetTypes())
-        EXPECT_TRUE(type == 0x12 || type == 0x10) << int(type);
 }
 
 TEST_F(ServerLogin, ASilentServerKeepsTheDialogResponsiveAndCancelReturnsAtOnce)
 {
     ScriptedAnswers answers;
     {
-        FakeTdsServer server(true);
+        FakeTdsServer server(FakeTdsServer::Manner::Silent);
         const QString host = QStringLiteral("127.0.0.1,%1").arg(server.port());
         answers.HandleModal([&](QDialog& dialog) {
             TypeLogin(dialog, host, QStringLiteral("db"), QStringLiteral("sa"), QStringLiteral("x"));
@@ -318,7 +334,7 @@ TEST_F(ServerLogin, ASilentServerFailsWhenTheLoginTimeRunsOut)
 {
     gServerLoginSeconds = 1;
     {
-        FakeTdsServer server(true);
+        FakeTdsServer server(FakeTdsServer::Manner::Silent);
         const QString host = QStringLiteral("127.0.0.1,%1").arg(server.port());
         EXPECT_TRUE(TypeLoginAndConfirm(host, QStringLiteral("db"), QStringLiteral("sa"), QStringLiteral("x")));
         EXPECT_EQ(gSqlServerLogin, DatabaseConnectionSettings{});
