@@ -338,6 +338,9 @@ TEST_F(ServerLogin, ASilentServerFailsWhenTheLoginTimeRunsOut)
         const QString host = QStringLiteral("127.0.0.1,%1").arg(server.port());
         EXPECT_TRUE(TypeLoginAndConfirm(host, QStringLiteral("db"), QStringLiteral("sa"), QStringLiteral("x")));
         EXPECT_EQ(gSqlServerLogin, DatabaseConnectionSettings{});
+        // The window is gone without waiting for the worker, still inside the driver
+        // (nothing that ends the program waits for it either).
+        EXPECT_EQ(ConnectsUnderway(), 1);
     }
     QTRY_COMPARE_WITH_TIMEOUT(ConnectsUnderway(), 0, 120000);
 }
