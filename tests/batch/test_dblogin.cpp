@@ -12,10 +12,13 @@
 #include <thread>
 #include <unistd.h>
 
+#include <QListWidget>
+
 #include "answers.h"
 #include "batch/dbconnect.h"
 #include "batch/dbdialogs.h"
 #include "batch/dbstate.h"
+#include "dbsupport.h"
 #include "shell/state.h"
 #include "testsupport.h"
 
@@ -343,4 +346,38 @@ TEST_F(ServerLogin, ASilentServerFailsWhenTheLoginTimeRunsOut)
         EXPECT_EQ(ConnectsUnderway(), 1);
     }
     QTRY_COMPARE_WITH_TIMEOUT(ConnectsUnderway(), 0, 120000);
+}
+
+TEST_F(ServerLogin, NoAccessCodePageIsSetWhileALoginIsInsideTheDriver)
+{
+    // The drivers read the environment while they connect, so the code page of an
+    // Access file is not set meanwhile: the file is refused rather than misread.
+    gServerLoginSeconds = 1;
+    NwindCopy nwind;
+    const auto chooseNwind = [&](QStringList* messages) {
+        ScriptedAnswers answers;
+        gDialogText = nwind.path();
+        TableChooserDialog chooser;
+        QStringList tables;
+        auto* list = chooser.findChild<QListWidget*>(QStringLiteral("列表框1"));
+        for (int i = 0; i < list->count(); ++i)
+            tables << list->item(i)->text();
+        *messages = answers.messages();
+        return tables;
+    };
+    QStringList messages;
+    {
+        FakeTdsServer server(FakeTdsServer::Manner::Silent);
+        const QString host = QStringLiteral("127.0.0.1,%1").arg(server.port());
+        EXPECT_TRUE(TypeLoginAndConfirm(host, QStringLiteral("db"), QStringLiteral("sa"), QStringLiteral("x")));
+        ASSERT_EQ(ConnectsUnderway(), 1);
+        EXPECT_TRUE(chooseNwind(&messages).isEmpty());
+        EXPECT_EQ(messages, QStringList{QStringLiteral("无法读取数据表:另一个数据库连接尚未结束,请稍后再试")});
+        EXPECT_TRUE(qgetenv("MDB_JET3_CHARSET").isEmpty());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ConnectsUnderway(), 0, 120000);
+    const QStringList tables = chooseNwind(&messages);
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_EQ(tables.size(), 9);
+    EXPECT_EQ(tables.last(), QStringLiteral("Umsätze"));
 }
