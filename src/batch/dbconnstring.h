@@ -5,10 +5,10 @@
 
 #include "batch/dbsource.h"
 
-// DRIVER={FreeTDS};TDS_Version=7.4;SERVER={…};DATABASE={…};UID={…};PWD={…}; (the
-// protocol pinned to TDS 7.x, whose login never carries the password in clear), every value written
-// as "{" value "};" unchanged (the driver ends a braced value only at "};"). False
-// when a value holds "};", which no quoting can carry.
+// DRIVER={FreeTDS};TDS_Version=7.4;SERVER={…};DATABASE={…};UID={…};PWD={…}; with
+// every value written as "{" value "};" unchanged (the driver ends a braced value
+// only at "};"). The protocol is pinned to TDS 7.x, whose login never carries the
+// password in clear. False when a value holds "};", which no quoting can carry.
 bool BuildServerConnectionString(const DatabaseConnectionSettings& login, QString* out);
 // DRIVER={MDBTools};DBQ= + path. The driver takes the value literally up to ";", so
 // the caller hands a path without ";" (see OdbcDataSource).

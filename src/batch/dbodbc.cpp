@@ -78,6 +78,7 @@ ReadResult ReadColumn(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, QBy
             return ReadResult::Ok;
     }
 }
+
 // RC4 over data in place (Jet enciphers part of its header page with it).
 void Rc4(const QByteArray& key, char* data, qsizetype size)
 {
