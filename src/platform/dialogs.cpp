@@ -5,10 +5,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -23,6 +26,23 @@ const ModalResponder& Modal()
 {
     return ModalResponderHook().Get();
 }
+
+// A message box centred on its parent's window. Qt places a dialog by the parent's
+// position less a window frame it measures on the visible windows, and guesses one
+// when it finds none; the program's frameless, shaped windows have none, so the
+// guess moved boxes up and to the left of their window.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event); // lays the box out at its final size
+        if (!event->spontaneous())
+            CentreOnOwner(this, parentWidget());
+    }
+};
 
 bool Answered(const AskRequest& request, AskAnswer* answer)
 {
@@ -77,12 +97,29 @@ int RunModal(QDialog& dialog)
     return dialog.exec();
 }
 
+void CentreOnOwner(QWidget* window, const QWidget* owner)
+{
+    const QWidget* ownerWindow = owner ? owner->window() : nullptr;
+    if (ownerWindow && !ownerWindow->isVisible())
+        ownerWindow = nullptr;
+    const QScreen* screen = ownerWindow ? ownerWindow->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desk = screen->availableGeometry();
+    const QRect area = ownerWindow ? ownerWindow->frameGeometry() : desk;
+    const QSize size = window->frameGeometry().size();
+    const int x = area.x() + (area.width() - size.width()) / 2;
+    const int y = area.y() + (area.height() - size.height()) / 2;
+    window->move(qBound(desk.left(), x, qMax(desk.left(), desk.right() + 1 - size.width())),
+                 qBound(desk.top(), y, qMax(desk.top(), desk.bottom() + 1 - size.height())));
+}
+
 void ShowMessage(const QString& text, const QString& title, QWidget* parent)
 {
     AskAnswer answer;
     if (Answered({AskKind::Message, title, text, {}, {}}, &answer))
         return;
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    CentredMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
 }
@@ -92,7 +129,7 @@ bool AskYesNo(const QString& text, const QString& title, QWidget* parent)
     AskAnswer answer;
     if (Answered({AskKind::YesNo, title, text, {}, {}}, &answer))
         return answer.accepted;
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    CentredMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否"));
     return box.exec() == QMessageBox::Yes;

@@ -40,6 +40,11 @@ InstalledHook<ModalResponder>& ModalResponderHook();
 // Runs a dialog modally and returns its result code (QDialog::exec's value).
 int RunModal(QDialog& dialog);
 
+// Places a top-level window in the middle of its owner's window, or of the screen
+// when it has no visible owner, and keeps it on the screen.
+void CentreOnOwner(QWidget* window, const QWidget* owner);
+
+// Message boxes lie centred on their parent's window.
 // A plain message box with an OK button.
 void ShowMessage(const QString& text, const QString& title = QString(), QWidget* parent = nullptr);
 // A 是/否 question; true for 是.

@@ -70,7 +70,7 @@ QString AskSaveFileName(const QString& prompt, QWidget* parent)
     }
 }
 
-QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, const QString& extension, QWidget* parent)
+QString AskSavePath(const QString& prompt, const QString& folderTitle, const QString& extension, QWidget* parent)
 {
     const QString name = AskSaveFileName(prompt, parent);
     if (name.isEmpty())
@@ -78,7 +78,14 @@ QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, co
     const QString folder = AskFolder(folderTitle, QString(), parent);
     if (folder.isEmpty())
         return {};
-    const QString path = QDir(folder).filePath(name + extension);
+    return QDir(folder).filePath(name + extension);
+}
+
+QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, const QString& extension, QWidget* parent)
+{
+    const QString path = AskSavePath(prompt, folderTitle, extension, parent);
+    if (path.isEmpty())
+        return {};
     if (!AskOverwrite(path)) {
         ShowMessage(QStringLiteral("用户取消操作,保存失败"));
         return {};

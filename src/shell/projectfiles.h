@@ -27,9 +27,13 @@ InstalledHook<OverwriteQuestion>& OverwriteQuestionHook();
 // no "/", "\", ".." or control characters; each refusal is shown. Empty when the
 // user cancels.
 QString AskSaveFileName(const QString& prompt, QWidget* parent = nullptr);
-// Asks for the name (AskSaveFileName), then for the folder (folderTitle), then
-// whether an existing file may be replaced. The path folder/name + extension; empty
-// when the user cancels any step (a refused overwrite says "用户取消操作,保存失败").
+// Asks for the name (AskSaveFileName), then for the folder (folderTitle). The path
+// folder/name + extension; empty when the user cancels either step. An existing file
+// there is not asked about.
+QString AskSavePath(const QString& prompt, const QString& folderTitle, const QString& extension,
+                    QWidget* parent = nullptr);
+// The same (AskSavePath), then whether an existing file may be replaced; empty when
+// the user cancels any step (a refused overwrite says "用户取消操作,保存失败").
 QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, const QString& extension,
                            QWidget* parent = nullptr);
 

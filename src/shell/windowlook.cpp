@@ -3,7 +3,6 @@
 #include <QBitmap>
 #include <QCoreApplication>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -11,8 +10,9 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QWindow>
+
+#include "platform/dialogs.h"
 
 QImage DrawWindowBackground(const WindowBackground& look)
 {
@@ -73,19 +73,7 @@ void ShapeByPicture(QWidget* widget, const QImage& picture, const QColor& key)
 
 void CentreWindow(QWidget* window, const QWidget* owner)
 {
-    const QWidget* ownerWindow = owner ? owner->window() : nullptr;
-    if (ownerWindow && !ownerWindow->isVisible())
-        ownerWindow = nullptr;
-    const QScreen* screen = ownerWindow ? ownerWindow->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect desk = screen->availableGeometry();
-    const QRect area = ownerWindow ? ownerWindow->frameGeometry() : desk;
-    const QSize size = window->frameGeometry().size();
-    const int x = area.x() + (area.width() - size.width()) / 2;
-    const int y = area.y() + (area.height() - size.height()) / 2;
-    window->move(qBound(desk.left(), x, qMax(desk.left(), desk.right() + 1 - size.width())),
-                 qBound(desk.top(), y, qMax(desk.top(), desk.bottom() + 1 - size.height())));
+    CentreOnOwner(window, owner);
 }
 
 ShapedDialog::ShapedDialog(const QString& objectName, QSize size, const QColor& key, const QString& title,

@@ -1,7 +1,9 @@
 #include "ecard/designer/designerwindow.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -152,7 +154,7 @@ void ECardDesignerWindow::BuildBanner()
              {544, 13, 85, 64},
              &ECardDesignerWindow::SwitchToPaperMode},
             {"超级按钮3", "说明书", DesignerIcon::Manual, {637, 13, 64, 64}, &ECardDesignerWindow::OpenManual},
-            {"超级按钮2", "退出软件", DesignerIcon::Exit, {709, 13, 64, 64}, &ECardDesignerWindow::ConfirmExit},
+            {"超级按钮2", "退出软件", DesignerIcon::Exit, {709, 13, 64, 64}, &ECardDesignerWindow::CloseDesigner},
         },
         true);
 }
@@ -357,13 +359,30 @@ void ECardDesignerWindow::CloseCardProject()
     gKindButtons.clear();
 }
 
-void ECardDesignerWindow::ConfirmExit()
+void ECardDesignerWindow::CloseDesigner()
 {
-    if (!AskYesNo(QStringLiteral("是否要退出Veltrane名片设计系统?"), QStringLiteral("询问"), this))
+    close();
+}
+
+void ECardDesignerWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape and Enter must not close the designer the way they close a dialog.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
         return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ECardDesignerWindow::closeEvent(QCloseEvent* event)
+{
+    if (!ConfirmExit(this)) {
+        event->ignore();
+        return;
+    }
     CloseCardProject();
+    QDialog::closeEvent(event);
     EndProgram(0);
-    reject();
 }
 
 namespace {
@@ -393,7 +412,7 @@ void ECardDesignerWindow::SwitchToNewProject()
 void ECardDesignerWindow::OpenManual()
 {
     // Our own help page beside the executable, shown by the desktop's viewer.
-    OpenAddress(QUrl::fromLocalFile(ProgramPath(QStringLiteral("help/index.html"))), this);
+    OpenAddress(QUrl::fromLocalFile(ProgramPath(QStringLiteral("help/ecard.html"))), this);
 }
 
 void ECardDesignerWindow::StartTestRun()

@@ -35,7 +35,8 @@ public:
     void ResetDesignerLists();
     // Tears the project down: components, kind buttons and page tabs, then the surface.
     void CloseCardProject();
-    void ConfirmExit();
+    // 退出软件: closes the window, which asks the exit question (closeEvent).
+    void CloseDesigner();
     void SwitchToPaperMode();
     void SwitchToNewProject();
     void OpenManual();
@@ -148,6 +149,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Every close (退出软件, the close box, Alt+F4, the window system) asks the exit
+    // question; on 是 the project is closed and the program ends.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildBanner();
@@ -162,6 +167,8 @@ private:
     void ApplyCardWindowSide(QLineEdit* field, bool width);
     void EmbedSurface();
     void LoadComponentFields(int n);
+    // Shows the page (-1 all pages) in the page field (组合框_层次).
+    void ShowPageItem(int page);
     void ShowCodeInformation(const QString& tag);
     void WriteField(QLineEdit* field, int value);
     void ApplyGeometryField(QLineEdit* field, int side);

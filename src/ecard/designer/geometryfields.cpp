@@ -166,7 +166,12 @@ void ECardDesignerWindow::LoadComponentFields(int n)
     gFieldsLoading = 1;
     visibleBox_->setCurrentIndex(record->visible ? 0 : 1);
     nameField_->setText(record->name);
-    const int item = record->page == -1 ? 0 : record->page;
-    pageBox_->setCurrentIndex(item >= 0 && item < pageBox_->count() ? item : -1);
+    ShowPageItem(record->page);
     gFieldsLoading = 0;
+}
+
+void ECardDesignerWindow::ShowPageItem(int page)
+{
+    const int item = page == -1 ? 0 : page;
+    pageBox_->setCurrentIndex(item >= 0 && item < pageBox_->count() ? item : -1);
 }

@@ -122,6 +122,10 @@ void ECardDesignerWindow::LayoutPageTabs()
     pageBox_->addItem(QStringLiteral("所有页面"));
     for (const ControlRef& tab : gPageTabs)
         pageBox_->addItem(qobject_cast<QAbstractButton*>(tab.data())->text());
+    // The refilled list starts on its first item; the field keeps showing the page of
+    // the selected component.
+    if (const CardComponent* record = ComponentAt(gSelectedComponent))
+        ShowPageItem(record->page);
 }
 
 void ECardDesignerWindow::SwitchPage(QAbstractButton* clicked)

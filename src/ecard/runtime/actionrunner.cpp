@@ -17,6 +17,7 @@
 #include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/runtimestate.h"
 #include "ecard/runtime/testrunwindow.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/textcodec.h"
@@ -211,12 +212,15 @@ bool ActionRun::RunEntry(const QStringList& fields)
     };
     if (kind == QStringLiteral("发送邮件")) {
         const QString to = param(1), subject = param(2), body = param(3);
-        QDesktopServices::openUrl(MailtoUrl(to, subject, body));
+        OpenAddress(MailtoUrl(to, subject, body), window_); // without a mail program "提示" says so
     } else if (kind == QStringLiteral("延时操作")) {
         const int ms = DelayMilliseconds(param(1));
         if (ms > 0) {
             delay_ = new QTimer(this);
             delay_->setSingleShot(true);
+            // A coarse timer may fire up to 5 % early; the next action never starts
+            // before the stated time.
+            delay_->setTimerType(Qt::PreciseTimer);
             connect(delay_, &QTimer::timeout, this, [this] {
                 delay_->deleteLater();
                 delay_ = nullptr;

@@ -125,7 +125,9 @@ const KindLayout kLayouts[kKindCount] = {
      [](const ECardRow& row, ComponentControl& c, CardComponent&) {
          const Items t{UnpackFieldList(row.texts)};
          auto& s = static_cast<ShapeBoxControl&>(c);
-         s.SetShape(qBound(0, t.Number(1), 2));
+         // A kind outside the three samples stays as stored: the properties dialog
+         // opens it with no sample chosen and keeps it.
+         s.SetShape(t.Number(1));
          s.SetFillColour(t.Number(2));
          s.SetLineColour(t.Number(3));
          s.SetLineEffect(qBound(0, t.Number(4), 2));

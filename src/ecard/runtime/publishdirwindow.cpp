@@ -435,8 +435,10 @@ void VirtualPublishDirectoryWindow::HandleDirectoryReturnClick()
 
 void VirtualPublishDirectoryWindow::HandleSaveSchemaClick()
 {
-    const QString path = AskProjectSavePath(QStringLiteral("请输入保存后项目的文件名"),
-                                            QStringLiteral("请选择项目保存到的目录"), QStringLiteral(".vtjg"), this);
+    // An existing schema file is updated without a question; a target that is no
+    // regular file (a device, a pipe, a dangling link) is refused by the write.
+    const QString path = AskSavePath(QStringLiteral("请输入保存后项目的文件名"),
+                                     QStringLiteral("请选择项目保存到的目录"), QStringLiteral(".vtjg"), this);
     if (path.isEmpty())
         return;
     ShowBusy(QStringLiteral("正在保存架构"));

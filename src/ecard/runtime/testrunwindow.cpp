@@ -2,7 +2,6 @@
 
 #include <QAudioOutput>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMediaPlayer>
@@ -20,6 +19,7 @@
 #include "ecard/runtime/actionrunner.h"
 #include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/runtimestate.h"
+#include "platform/desktop.h"
 #include "platform/textcodec.h"
 #include "shell/windownames.h"
 
@@ -96,7 +96,7 @@ void TestRunWindow::BuildTestRunWindow(const DesignSurfaceWindow& source)
             if (clone) {
                 clone->setGeometry(designed->geometry());
                 r.control = clone;
-                MakeActive(clone, r);
+                MakeActive(clone, *designed, r);
                 if (!c.actions.isEmpty() || kind == int(ComponentKind::GraphicButton))
                     clone->setCursor(Qt::PointingHandCursor);
             }
@@ -106,9 +106,9 @@ void TestRunWindow::BuildTestRunWindow(const DesignSurfaceWindow& source)
     ShowRuntimePage();
 }
 
-void TestRunWindow::MakeActive(QWidget* control, const CardComponent& component)
+void TestRunWindow::MakeActive(ComponentControl* clone, const ComponentControl& designed,
+                               const CardComponent& component)
 {
-    auto* clone = static_cast<ComponentControl*>(control);
     clone->SetRunMode(true);
     switch (ComponentKind(clone->KindNumber())) {
         case ComponentKind::Media: {
@@ -127,13 +127,25 @@ void TestRunWindow::MakeActive(QWidget* control, const CardComponent& component)
         }
         case ComponentKind::EditBox: {
             auto* box = static_cast<EditBoxControl*>(clone);
+            // A clone leaves the content and the scroll bars behind (a pasted box
+            // starts empty); the run shows the box as it was designed.
+            const auto& source = static_cast<const EditBoxControl&>(designed);
+            box->SetContent(source.Content());
+            box->SetScrollBars(source.ScrollBars());
             box->SetReadOnly(false);
             QWidget* editor = nullptr;
             if (box->MultiLine()) {
-                auto* text = new QPlainTextEdit(box->Content(), clone);
-                text->setVerticalScrollBarPolicy(box->ScrollBars() & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
-                text->setHorizontalScrollBarPolicy(box->ScrollBars() & 1 ? Qt::ScrollBarAlwaysOn
-                                                                         : Qt::ScrollBarAsNeeded);
+                // Stored line breaks are CR LF; the editor's are LF (EditTextOf turns them back).
+                QString content = box->Content();
+                auto* text = new QPlainTextEdit(content.replace(QStringLiteral("\r\n"), QStringLiteral("\n")), clone);
+                // The bars the mode names, as the designer draws them; none otherwise.
+                auto bar = [box](int flag) {
+                    return box->ScrollBars() & flag ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+                };
+                text->setVerticalScrollBarPolicy(bar(2));
+                text->setHorizontalScrollBarPolicy(bar(1));
+                // With a horizontal bar long lines run on; without one they wrap.
+                text->setLineWrapMode(box->ScrollBars() & 1 ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
                 editor = text;
             } else {
                 editor = new QLineEdit(box->Content(), clone);
@@ -241,12 +253,13 @@ void TestRunWindow::FollowHyperlink(const QWidget* control)
     const auto* link = qobject_cast<const HyperlinkControl*>(control);
     if (!link)
         return;
+    // Without a program for the address, "提示" says so and shows it.
     if (link->LinkKind() == 0) {
-        QDesktopServices::openUrl(MailtoFromStoredTarget(link->MailTarget()));
+        OpenAddress(MailtoFromStoredTarget(link->MailTarget()), this);
         return;
     }
     if (const std::optional<QUrl> url = BrowsableUrl(link->Url()))
-        QDesktopServices::openUrl(*url);
+        OpenAddress(*url, this);
 }
 
 bool TestRunWindow::eventFilter(QObject* watched, QEvent* event)

@@ -54,7 +54,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void MakeActive(QWidget* control, const CardComponent& component);
+    // Turns the clone of designed into its run-time control.
+    void MakeActive(ComponentControl* clone, const ComponentControl& designed, const CardComponent& component);
     void FollowHyperlink(const QWidget* control);
 };
 

@@ -1,8 +1,13 @@
 #include "ecardfixture.h"
+#include "virtualx.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
+#include <cmath>
 
 #include "ecard/designer/pagepicker.h"
 #include "platform/desktop.h"
@@ -307,6 +312,114 @@ TEST_F(WindowTest, LeavingAsksThenClosesTheProjectAndEndsOrRestarts)
     }
 }
 
+// The close box, Alt+F4 and the window system's close ask the one exit question of
+// the program; Esc and Enter close nothing.
+TEST_F(WindowTest, EveryCloseAsksTheExitQuestionAndKeysCloseNothing)
+{
+    Open();
+    Add(6, {0, 0, 40, 40});
+    QPointer<ComponentControl> control = gComponents[0].Control();
+    QList<int> ended;
+    const ScopedHook<ProgramEnder> ender(ProgramEnderHook(), [&](int code) { ended << code; });
+    ScriptedAnswers answers;
+    for (QWidget* target : {static_cast<QWidget*>(designer.get()), Child("编辑框_左边")})
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(target, key);
+    EXPECT_TRUE(answers.asked.isEmpty());
+    EXPECT_TRUE(designer->isVisible());
+
+    answers.Answer(false);
+    EXPECT_FALSE(designer->windowHandle()->close());
+    ASSERT_EQ(answers.asked.size(), 1);
+    EXPECT_EQ(answers.asked[0].text, QStringLiteral("是否要退出Veltrane名片设计系统?"));
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("询问"));
+    EXPECT_TRUE(designer->isVisible());
+    EXPECT_TRUE(ended.isEmpty());
+    EXPECT_FALSE(control.isNull());
+
+    answers.Answer(true);
+    EXPECT_TRUE(designer->windowHandle()->close());
+    EXPECT_EQ(answers.asked.size(), 2);
+    EXPECT_FALSE(designer->isVisible());
+    EXPECT_TRUE(control.isNull()); // the project was closed
+    EXPECT_TRUE(gComponents.isEmpty());
+    EXPECT_EQ(ended, QList<int>{0});
+}
+
+// Adding a page refills the page field; it keeps showing the selected component's page.
+TEST_F(WindowTest, ThePageFieldKeepsTheSelectedPageWhenAPageIsAdded)
+{
+    const struct {
+        int page;
+        const char* shown;
+    } cases[] = {{1, "页面1"}, {2, "页面2"}, {-1, "所有页面"}};
+    for (const auto& c : cases) {
+        ResetProgramState();
+        RegisterECardDesigner();
+        Open(2);
+        Add(6, {10, 10, 40, 40}, c.page);
+        if (c.page == 2)
+            TabAt(2)->click();
+        QTest::mouseClick(Client(), Qt::LeftButton, {}, QPoint(20, 20));
+        ASSERT_EQ(gSelectedComponent, 1) << c.page;
+        auto* field = Child<QComboBox>("组合框_层次");
+        EXPECT_EQ(field->currentText(), QString::fromUtf8(c.shown));
+        Click("超级按钮6"); // 添加页面
+        EXPECT_EQ(field->count(), 4);
+        EXPECT_EQ(field->currentText(), QString::fromUtf8(c.shown)) << c.page;
+        EXPECT_EQ(gComponents[0].page, c.page);
+    }
+}
+
+// Under a real X server the designer's questions sit centred on its window: the
+// page deletion, and the exit question once the card window has a shape.
+TEST_F(WindowTest, QuestionsSitCentredOnTheDesigner)
+{
+    RUN_UNDER_VIRTUAL_X();
+    Open(2);
+    designer->move(170, 110);
+    // Shows the question that ask raises and answers 否; the box's frame on the screen.
+    auto question = [](const std::function<void()>& ask) {
+        QRect shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+                return;
+            poll.stop();
+            shown = box->frameGeometry();
+            box->button(QMessageBox::No)->click();
+        });
+        poll.start(10);
+        ask();
+        return shown;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+    } cases[] = {
+        {"delete page", [this] { Click("超级按钮9"); }},
+        {"exit with a shaped card window",
+         [this] {
+             Child<QComboBox>("组合框_可见3")->setCurrentIndex(1); // the first shape after the rectangle
+             auto* kind = Child<QComboBox>("组合框_层次1");
+             kind->setCurrentIndex(2); // 外形窗口
+             emit kind->activated(2);
+             ASSERT_FALSE(designer->Surface()->mask().isEmpty());
+             designer->close();
+         }},
+    };
+    for (const auto& c : cases) {
+        const QRect box = question(c.ask);
+        ASSERT_TRUE(box.isValid()) << c.what;
+        const QPoint offset = box.center() - designer->frameGeometry().center();
+        EXPECT_LE(std::hypot(offset.x(), offset.y()), 20.0)
+            << c.what << ": box " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height()
+            << ", designer at " << designer->x() << "," << designer->y();
+    }
+    EXPECT_TRUE(designer->isVisible());
+}
+
 TEST_F(WindowTest, CommandsReachTheirWindowsByName)
 {
     Open();
@@ -357,9 +470,9 @@ TEST_F(WindowTest, TheStartWindowOpensTheDesignerOnABlankCard)
     EXPECT_EQ(CurrentECardDesigner(), nullptr);
 }
 
-// 说明书 hands the help page beside the program to the desktop; without a viewer a
-// "提示" box names the page.
-TEST_F(WindowTest, TheManualButtonOpensTheHelpPageOrSaysWhereItIs)
+// 说明书 hands the electronic card's help page beside the program to the desktop;
+// without a viewer a "提示" box names the page.
+TEST_F(WindowTest, TheManualButtonOpensTheElectronicHelpPageOrSaysWhereItIs)
 {
     Open();
     QList<QUrl> tried;
@@ -371,7 +484,10 @@ TEST_F(WindowTest, TheManualButtonOpensTheHelpPageOrSaysWhereItIs)
     designer->findChild<QAbstractButton*>(QStringLiteral("超级按钮3"))->click();
     ASSERT_EQ(tried.size(), 1);
     const QFileInfo page(tried[0].toLocalFile());
-    EXPECT_EQ(page.absoluteFilePath(), QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html"));
+    EXPECT_EQ(page.absoluteFilePath(), QCoreApplication::applicationDirPath() + QStringLiteral("/help/ecard.html"));
+    QFile file(page.absoluteFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("<title>电子名片设计 说明书</title>")));
     ASSERT_EQ(answers.asked.size(), 1);
     EXPECT_EQ(answers.asked[0].title, QStringLiteral("提示"));
     EXPECT_TRUE(answers.asked[0].text.contains(page.absoluteFilePath()));

@@ -156,7 +156,6 @@ TEST(ECardFile, MutatedContainersNeverCrashTheReader)
                                       EncodeByteList({"ab", "cd"})));
     const QByteArray container = BuildECardContainer(s);
     QRandomGenerator random(20240601);
-    int read = 0;
     for (int round = 0; round < 3000; ++round) {
         QByteArray bytes = container;
         const int edits = 1 + int(random.bounded(8));
@@ -168,10 +167,21 @@ TEST(ECardFile, MutatedContainersNeverCrashTheReader)
                 default: bytes.insert(at, QByteArray(int(random.bounded(8)), char(random.bounded(256)))); break;
             }
         }
-        if (ReadECardProjectFile(EncipherProject(bytes, kElectronicProjectAlgorithm)))
-            ++read;
+        // No snapshot, or one made of what the bytes hold: no row, text or byte
+        // string larger than the container itself.
+        const std::optional<ECardSnapshot> read =
+            ReadECardProjectFile(EncipherProject(bytes, kElectronicProjectAlgorithm));
+        if (!read)
+            continue;
+        EXPECT_LE(read->components.size(), bytes.size()) << round;
+        QList<ECardRow> rows = read->components;
+        rows.prepend(read->window);
+        for (const ECardRow& row : rows)
+            for (const QString& text : {row.category, row.name, row.position, row.actions, row.texts})
+                EXPECT_LE(text.size(), bytes.size()) << round;
+        for (const ECardRow& row : rows)
+            EXPECT_LE(row.bytes.size(), bytes.size()) << round;
     }
-    SUCCEED() << read << " mutated containers still read";
 }
 
 TEST(ECardSamples, TheShippedCardsOpen)

@@ -122,6 +122,30 @@ TEST_F(RuntimeTest, EveryKindRoundTripsInStackingOrder)
     EXPECT_EQ(saved.components.last().category, QStringLiteral("9"));
 }
 
+// A shape kind none of the samples draws reopens and is written back unchanged; the
+// other values of the shape box are still clamped.
+TEST_F(RuntimeTest, AShapeKindOutsideTheSamplesIsKept)
+{
+    Open();
+    Add(6, {9, 9, 50, 50});
+    auto* shape = static_cast<ShapeBoxControl*>(ComponentAt(1)->Control());
+    shape->SetShape(7);
+    shape->SetLineEffect(9);
+    const QString fill = QString::number(shape->FillColour()), line = QString::number(shape->LineColour());
+    ASSERT_EQ(Save(QStringLiteral("odd")), QStringList{QStringLiteral("恭喜,保存成功")});
+    EXPECT_TRUE(Reopen(PathOf(QStringLiteral("odd.vte"))).isEmpty());
+    ASSERT_EQ(gComponents.size(), 1);
+    const auto* reopened = static_cast<ShapeBoxControl*>(gComponents[0].Control());
+    EXPECT_EQ(reopened->Shape(), 7);
+    EXPECT_EQ(reopened->LineEffect(), 2);
+    ASSERT_EQ(Save(QStringLiteral("again")), QStringList{QStringLiteral("恭喜,保存成功")});
+    const std::optional<ECardSnapshot> s = ReadECardProjectFile(ReadWholeFile(PathOf(QStringLiteral("again.vte"))));
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->components.size(), 1);
+    EXPECT_EQ(UnpackFieldList(s->components[0].texts).mid(0, 4),
+              (QStringList{QStringLiteral("7"), fill, line, QStringLiteral("2")}));
+}
+
 TEST_F(RuntimeTest, PictureShapeAndUnknownKindsReopen)
 {
     Open();

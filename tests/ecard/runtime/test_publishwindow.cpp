@@ -1,6 +1,7 @@
 #include "publishfixture.h"
 
 #include <QFrame>
+#include <sys/stat.h>
 
 #include "platform/textcodec.h"
 
@@ -218,6 +219,47 @@ TEST_F(PublishTest, SaveWritesTheNamedFileAndSaysWhatHappened)
     EXPECT_EQ(Paths().size(), 4);
 }
 
+// Saving the schema again updates the file without asking; a name that leads to no
+// regular file is refused, and cancelling the name or the folder stops silently.
+TEST_F(PublishTest, SavingAgainUpdatesTheFileWithoutAQuestion)
+{
+    Open();
+    ScriptedAnswers answers;
+    const QString path = disk.filePath(QStringLiteral("mine.vtjg"));
+    for (const QString& folder : {QStringLiteral("docs"), QStringLiteral("more")}) {
+        CreateFolder(answers, folder);
+        answers.Answer(true, QStringLiteral("mine"));
+        answers.Answer(true, disk.path());
+        Click("超级按钮5");
+    }
+    EXPECT_EQ(answers.messages(), QStringList(2, QStringLiteral("已经成功保存到") + path));
+    for (const AskRequest& asked : answers.asked)
+        EXPECT_NE(asked.kind, AskKind::YesNo) << asked.text.toStdString();
+    EXPECT_TRUE(ReadWholeFile(path).contains(ToGb(QStringLiteral("相对路径=more\\\r\n"))));
+
+    const QString nowhere = disk.filePath(QStringLiteral("nowhere"));
+    ASSERT_TRUE(QFile::link(nowhere, disk.filePath(QStringLiteral("dangling.vtjg"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(disk.filePath(QStringLiteral("pipe.vtjg"))).constData(), 0600), 0);
+    for (const QString& name : {QStringLiteral("dangling"), QStringLiteral("pipe")}) {
+        answers.asked.clear();
+        answers.Answer(true, name);
+        answers.Answer(true, disk.path());
+        Click("超级按钮5");
+        EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("保存失败")}) << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    EXPECT_FALSE(QFileInfo(disk.filePath(QStringLiteral("pipe.vtjg"))).isFile());
+
+    answers.asked.clear();
+    answers.Answer(false);
+    Click("超级按钮5");
+    answers.Answer(true, QStringLiteral("other"));
+    answers.Answer(false);
+    Click("超级按钮5");
+    EXPECT_TRUE(answers.messages().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(disk.filePath(QStringLiteral("other.vtjg"))));
+}
+
 TEST_F(PublishTest, ImportReplacesTheDirectoryOnlyWhenConfirmedAndValid)
 {
     const QString good = disk.filePath(QStringLiteral("good.vtjg"));
@@ -356,4 +398,32 @@ TEST_F(PublishTest, AWorkingCopyThatCannotBeWrittenSaysSo)
     EXPECT_EQ(answers.asked.last().title, QStringLiteral("message"));
     EXPECT_FALSE(window->isVisible());
     QDir().rmdir(WorkingSchemaPath());
+}
+
+// The four-character captions of the narrow buttons stay on one line inside the
+// button's card: white caption pixels lie in one band above the card's lower edge.
+TEST_F(PublishTest, NarrowButtonCaptionsKeepToOneLine)
+{
+    Open(1);
+    for (const char* name : {"超级按钮13", "超级按钮5", "超级按钮6", "超级按钮8"}) {
+        auto* button = Child<QAbstractButton>(name);
+        ASSERT_EQ(button->width(), 54) << name;
+        const QImage face = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int top = -1, bottom = -1, left = face.width(), right = -1;
+        // Below the emblem, away from the card's rounded corners.
+        for (int y = face.height() * 11 / 20; y < face.height() - 5; ++y)
+            for (int x = 14; x < face.width() - 14; ++x) {
+                const QColor c = face.pixelColor(x, y);
+                if (c.alpha() == 255 && c.red() > 235 && c.green() > 235 && c.blue() > 235) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+            }
+        ASSERT_GE(top, 0) << name;
+        EXPECT_LE(bottom - top, 13) << name << ": one line";
+        EXPECT_LE(bottom, face.height() - 8) << name << ": inside the card";
+        EXPECT_GE(right - left, 12) << name;
+    }
 }

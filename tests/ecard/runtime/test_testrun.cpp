@@ -2,10 +2,13 @@
 // controls and their actions.
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMediaPlayer>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -19,6 +22,7 @@
 #include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/runtimestate.h"
 #include "ecard/runtime/testrunwindow.h"
+#include "platform/desktop.h"
 #include "platform/imagebytes.h"
 #include "platform/textcodec.h"
 #include "shell/startup.h"
@@ -222,6 +226,8 @@ TEST_F(TestRunTest, ABoxAfterADelayAndNoneOnceTheRunHasEnded)
         Actions({Entry({QStringLiteral("延时操作"), QStringLiteral("0.5")}),
                  Entry({QStringLiteral("弹出信息框"), QStringLiteral("标题"), QStringLiteral("到了")})});
     ScriptedAnswers boxes;
+    QPointer<ActionRun> waiting;
+    QPointer<QTimer> delay;
     Run(boxes, [&](TestRunFrameWindow& frame) {
         ClickOn(Control(1));
         EXPECT_TRUE(boxes.messages().isEmpty()) << "the box waits for the timer";
@@ -234,9 +240,85 @@ TEST_F(TestRunTest, ABoxAfterADelayAndNoneOnceTheRunHasEnded)
         // A second click, then "返回" while it waits.
         ClickOn(Control(1));
         EXPECT_EQ(frame.RunWindow()->RunningActionCount(), 1);
+        waiting = frame.RunWindow()->findChild<ActionRun*>();
+        delay = frame.RunWindow()->findChild<QTimer*>();
+        ASSERT_TRUE(delay && delay->isActive());
     });
-    QTest::qWait(700);
-    EXPECT_EQ(boxes.messages().size(), 1) << "the ended run shows nothing";
+    // "返回" ended the run: neither the waiting run nor its timer is left to fire.
+    EXPECT_TRUE(waiting.isNull());
+    EXPECT_TRUE(delay.isNull());
+    EXPECT_EQ(boxes.messages().size(), 1);
+}
+
+// Each delay lasts at least the time it names: the next action never starts early.
+TEST_F(TestRunTest, ADelayNeverEndsEarly)
+{
+    Open();
+    Add(4, {0, 0, 60, 20});
+    QStringList entries;
+    for (int i = 0; i < 10; ++i)
+        entries << Entry({QStringLiteral("延时操作"), QStringLiteral("0.5")})
+                << Entry({QStringLiteral("弹出信息框"), QStringLiteral("t"), QString::number(i)});
+    ComponentAt(1)->actions = Actions(entries);
+    QElapsedTimer clock;
+    QList<qint64> shown;
+    Run([&](TestRunFrameWindow&) {
+        const ScopedHook<AskResponder> boxes(AskResponderHook(), [&](const AskRequest&) {
+            shown << clock.elapsed();
+            return AskAnswer{true, QString()};
+        });
+        clock.start();
+        ClickOn(Control(1));
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 10, 60000);
+    });
+    ASSERT_EQ(shown.size(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_GE(shown[i] - (i ? shown[i - 1] : 0), 500) << "delay " << i;
+}
+
+// The edit box of the run starts with the designed content and scroll bars; tokens
+// name what it holds.
+TEST_F(TestRunTest, TheEditBoxStartsAsDesigned)
+{
+    const struct {
+        bool multiLine;
+        int bars;
+        Qt::ScrollBarPolicy vertical, horizontal;
+    } cases[] = {
+        {true, 0, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff},
+        {true, 1, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOn},
+        {true, 2, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOff},
+        {true, 3, Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOn},
+        {false, 0, Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded},
+    };
+    const QString content = QStringLiteral("第一行\r\n第二行");
+    for (const auto& c : cases) {
+        ResetProgramState();
+        RegisterECardDesigner();
+        RegisterECardRuntime();
+        Open();
+        Add(5, {0, 0, 120, 60});
+        ComponentAt(1)->name = QStringLiteral("编辑框:1");
+        auto* box = static_cast<EditBoxControl*>(ComponentAt(1)->Control());
+        box->SetMultiLine(c.multiLine);
+        box->SetContent(c.multiLine ? content : QStringLiteral("单行"));
+        box->SetScrollBars(c.bars);
+        Run([&](TestRunFrameWindow&) {
+            if (!c.multiLine) {
+                auto* line = Control(1)->findChild<QLineEdit*>();
+                ASSERT_NE(line, nullptr);
+                EXPECT_EQ(line->text(), QStringLiteral("单行"));
+                EXPECT_EQ(ExpandComponentTokens(QStringLiteral("[编辑框:1]")), QStringLiteral("单行"));
+                return;
+            }
+            auto* text = Control(1)->findChild<QPlainTextEdit*>();
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->toPlainText(), QStringLiteral("第一行\n第二行"));
+            EXPECT_EQ(text->verticalScrollBarPolicy(), c.vertical) << c.bars;
+            EXPECT_EQ(text->horizontalScrollBarPolicy(), c.horizontal) << c.bars;
+            EXPECT_EQ(ExpandComponentTokens(QStringLiteral("[编辑框:1]")), content);
+        });
+    }
 }
 
 TEST_F(TestRunTest, MailLinksAndNoticesAndExit)
@@ -261,6 +343,39 @@ TEST_F(TestRunTest, MailLinksAndNoticesAndExit)
               QStringList{QStringLiteral(
                   "由于运行在测试模式下,故不执行具体的操作.\r\n你要执行命令是:打开文件夹\r\n路径:\\资料\\")});
     EXPECT_EQ(boxes.asked.last().title, QStringLiteral("提示"));
+}
+
+// Without a mail program the mail action and a mail link say so in "提示" with the
+// address, as a web link does.
+TEST_F(TestRunTest, AnAddressNobodyOpensIsShown)
+{
+    Open();
+    Add(4, {0, 0, 60, 20});
+    ComponentAt(1)->actions = Actions(
+        {Entry({QStringLiteral("发送邮件"), QStringLiteral("a@b.c"), QStringLiteral("Hi"), QStringLiteral("x")})});
+    Add(7, {0, 30, 80, 16});
+    auto* mail = static_cast<HyperlinkControl*>(ComponentAt(2)->Control());
+    mail->SetLinkKind(0);
+    mail->SetMailTarget(QStringLiteral("d@e.f?subject=S&Body=b"));
+    Add(7, {0, 60, 80, 16});
+    static_cast<HyperlinkControl*>(ComponentAt(3)->Control())->SetUrl(QStringLiteral("http://example.com/"));
+    QList<QUrl> tried;
+    const ScopedHook<AddressOpener> noProgram(AddressOpenerHook(), [&](const QUrl& url) {
+        tried << url;
+        return false;
+    });
+    ScriptedAnswers boxes;
+    Run(boxes, [&](TestRunFrameWindow&) {
+        for (int n = 1; n <= 3; ++n)
+            ClickOn(Control(n));
+    });
+    const QString cannot = QStringLiteral("无法打开以下地址,请手动打开:\r\n");
+    EXPECT_EQ(boxes.messages(), (QStringList{cannot + QStringLiteral("mailto:a@b.c?subject=Hi&body=x"),
+                                             cannot + QStringLiteral("mailto:d@e.f?subject=S&body=b"),
+                                             cannot + QStringLiteral("http://example.com/")}));
+    for (const AskRequest& box : boxes.asked)
+        EXPECT_EQ(box.title, QStringLiteral("提示"));
+    EXPECT_EQ(tried.size(), 3);
 }
 
 TEST_F(TestRunTest, OpenFileFindsSinglyAddedFilesAndStartsProgramsWithoutAShell)
