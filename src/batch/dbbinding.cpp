@@ -93,7 +93,9 @@ QByteArray TextToBytes(const QString& hex)
 
 qint64 HexToInt(const QString& hex)
 {
-    qint64 value = 0;
+    // Only the low 60 bits are kept, so a long run never overflows.
+    constexpr quint64 kKept = (quint64(1) << 60) - 1;
+    quint64 value = 0;
     for (const QChar c : hex) {
         int digit = 0;
         const char16_t u = c.unicode();
@@ -103,7 +105,7 @@ qint64 HexToInt(const QString& hex)
             digit = u - u'A' + 10;
         else if (u >= u'a' && u <= u'f')
             digit = u - u'a' + 10;
-        value = value * 16 + digit;
+        value = ((value << 4) | quint64(digit)) & kKept;
     }
-    return value;
+    return qint64(value);
 }

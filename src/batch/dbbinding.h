@@ -34,5 +34,6 @@ QByteArray StripImageHeader(const QByteArray& picture);
 
 // Hexadecimal digit pairs to bytes ("424D" -> "BM").
 QByteArray TextToBytes(const QString& hex);
-// A hexadecimal number (0-9, A-F, a-f); other characters count as 0.
+// A hexadecimal number (0-9, A-F, a-f); other characters count as 0. A run of more
+// than 15 digits gives the value of its last 15 (the low 60 bits).
 qint64 HexToInt(const QString& hex);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/element.h"
+#include "platform/bounds.h"
 #include "platform/tablestore.h"
 
 // The 19 columns of the element table in their order. Tables of the first 18
@@ -24,9 +25,6 @@ const std::vector<TableField>& PaperDatabaseFields();
 // The whole enciphered file; empty when the card does not fit the table (a text
 // longer than its column, more than kMostPaperElements elements).
 QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& cardSize, const QByteArray& previewJpeg);
-// The most elements a paper card holds. No card drawn by hand comes near; a file
-// with more is damaged or made to exhaust memory and is refused as damaged.
-inline constexpr int kMostPaperElements = 1000;
 
 // Reads a whole file; false, with elements and cardSize untouched, when anything
 // fails a check (cipher, container, table, column types, element count, card size).

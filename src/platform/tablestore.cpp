@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/bounds.h"
 #include "platform/bytefields.h"
 #include "platform/textcodec.h"
 
@@ -307,20 +308,31 @@ bool TableStore::ReadField(int field, TableValue& value) const
         }
         case FieldType::Bytes:
         case FieldType::Memo: {
-            const int64_t ref = GetUint(p, 4);
-            QByteArray bytes;
-            if (ref != 0) {
-                if (ref < kMemoHeaderSize || ref + 4 > memo_.size())
-                    return false;
-                const int64_t length = Read32(memo_, qsizetype(ref));
-                if (length > memo_.size() - ref - 4)
-                    return false;
-                bytes = memo_.mid(qsizetype(ref + 4), qsizetype(length));
+            const uint32_t ref = uint32_t(GetUint(p, 4));
+            const bool text = f.type == FieldType::Memo;
+            if (ref == 0) {
+                value = text ? TableValue(QString()) : TableValue(QByteArray());
+                return true;
             }
-            if (f.type == FieldType::Memo)
-                value = FromGb(bytes);
-            else
-                value = bytes;
+            if (ref < kMemoHeaderSize || int64_t(ref) + 4 > memo_.size())
+                return false;
+            const int64_t length = Read32(memo_, qsizetype(ref));
+            if (length > memo_.size() - ref - 4 || handedOut_ + length > ExpansionBudget(table_.size() + memo_.size()))
+                return false;
+            handedOut_ += length;
+            // An entry named again shares what was handed out before.
+            const auto stored = [&] { return memo_.mid(qsizetype(ref) + 4, qsizetype(length)); };
+            if (text) {
+                auto decoded = memoTexts_.find(ref);
+                if (decoded == memoTexts_.end())
+                    decoded = memoTexts_.insert(ref, FromGb(stored()));
+                value = *decoded;
+            } else {
+                auto bytes = memoBytes_.find(ref);
+                if (bytes == memoBytes_.end())
+                    bytes = memoBytes_.insert(ref, stored());
+                value = *bytes;
+            }
             return true;
         }
         default: value = DecodeValueBytes(p, f.type); return true;

@@ -27,7 +27,14 @@
 //
 // Everything read from an image is checked against the image's size: a damaged
 // image is refused when opened or gives a failed read, never a read out of bounds.
+//
+// The program's writers store every value once, but nothing in the format keeps
+// many fields from naming one memo entry. A reference read again shares the bytes
+// (or text) already handed out instead of copying them, and the memo values handed
+// out by one table together are counted: past ExpansionBudget of the two images'
+// size (platform/bounds.h) a read fails, as for a damaged reference.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -84,8 +91,9 @@ public:
 
     // Makes row 1..RowCount() current.
     bool GoToRow(int row);
-    // Field 1..FieldCount() of the current row; false when no row is current or the
-    // value's reference into the memo image is damaged.
+    // Field 1..FieldCount() of the current row; false when no row is current, the
+    // value's reference into the memo image is damaged, or the memo values read so far
+    // would pass the table's expansion budget.
     bool ReadField(int field, TableValue& value) const;
 
     QByteArray TableBytes() const { return table_; }
@@ -103,4 +111,8 @@ private:
     QByteArray table_;
     QByteArray memo_;
     int currentRow_ = 0;
+    // Memo values handed out, by reference, and their bytes together.
+    mutable QHash<uint32_t, QByteArray> memoBytes_;
+    mutable QHash<uint32_t, QString> memoTexts_;
+    mutable qint64 handedOut_ = 0;
 };

@@ -218,6 +218,10 @@ TEST(ImageHeaders, HexHelpers)
     EXPECT_EQ(TextToBytes(QStringLiteral("424d")), QByteArray("BM"));
     EXPECT_EQ(HexToInt(QStringLiteral("89504E47")), 0x89504E47);
     EXPECT_EQ(HexToInt(QStringLiteral("fF")), 255);
+    // Long runs keep their last 15 digits instead of overflowing.
+    EXPECT_EQ(HexToInt(QStringLiteral("FFFFFFFFFFFFFFF")), 0xFFFFFFFFFFFFFFFLL);
+    EXPECT_EQ(HexToInt(QStringLiteral("1") + QString(15, QLatin1Char('0'))), 0);
+    EXPECT_EQ(HexToInt(QString(10000, QLatin1Char('F')) + QStringLiteral("2A")), 0xFFFFFFFFFFFFF2ALL);
 }
 
 TEST(ImageHeaders, AccessPhotoIsCutAtItsBitmap)

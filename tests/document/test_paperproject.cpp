@@ -35,6 +35,11 @@ TEST_F(PaperProject, EveryKindRoundTripsInStackingOrder)
     ASSERT_TRUE(ReadPaperProjectFile(file, back, size));
     EXPECT_EQ(back, card);
     EXPECT_EQ(size, kCardSize55x90);
+    // Saved again, the reopened card is the same container, byte for byte.
+    bool first = false, again = false;
+    EXPECT_EQ(DecipherProject(BuildPaperProjectFile(back, size, "jpeg bytes"), kPaperProjectAlgorithm, &again),
+              DecipherProject(file, kPaperProjectAlgorithm, &first));
+    EXPECT_TRUE(first && again);
 
     // The stored layout: four cells, the 19-column table with a 2103-byte record,
     // columns 8 and 9 written as false and 0.
@@ -57,6 +62,18 @@ TEST_F(PaperProject, EveryKindRoundTripsInStackingOrder)
         EXPECT_EQ(colour, TableValue(int32_t(0)));
         EXPECT_EQ(kind, TableValue(card[size_t(row - 1)].Kind));
     }
+}
+
+TEST_F(PaperProject, PicturesNamingOneMemoEntryPastTheBudgetAreRefused)
+{
+    // 1000 picture elements whose bytes all name one 1 MB entry: 1 GB if each were read.
+    QFile hostile(FixturePath(QStringLiteral("hostile/vtb_shared_memo.vtb")));
+    ASSERT_TRUE(hostile.open(QIODevice::ReadOnly));
+    ElementVector elements = EveryKindCard();
+    QString size = kCardSize55x90;
+    EXPECT_FALSE(ReadPaperProjectFile(hostile.readAll(), elements, size));
+    EXPECT_EQ(elements, EveryKindCard());
+    EXPECT_EQ(size, kCardSize55x90);
 }
 
 TEST_F(PaperProject, ElementTableHasTheNineteenColumnsOfTheFileFormat)

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "platform/bounds.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
 #include "platform/settings.h"
@@ -315,5 +316,57 @@ TEST(TableStore, RefusesDamagedImagesWithoutReadingOutOfBounds)
         TableValue value;
         EXPECT_FALSE(opened->ReadField(9, value));
         EXPECT_TRUE(opened->ReadField(8, value));
+    }
+}
+
+TEST(TableStore, FieldsNamingOneMemoEntryShareItWithinTheExpansionBudget)
+{
+    // The program never stores a value twice; a made file may point every row at the
+    // entry of row 1 (the byte string field, at record offset 557).
+    const QByteArray picture(100 * 1024, 'p');
+    const QString text(50 * 1024, QLatin1Char('t'));
+    TableStore table(ProjectFields());
+    const int rows = 40;
+    for (int i = 0; i < rows; ++i) {
+        std::vector<TableValue> values = ProjectRow(QStringLiteral("1"), i, true, i == 0 ? picture : QByteArray());
+        values[7] = i == 0 ? text : QString();
+        ASSERT_TRUE(table.AppendRow(values));
+    }
+    QByteArray image = table.TableBytes();
+    const qsizetype first = 764;
+    for (int i = 1; i < rows; ++i) {
+        image.replace(first + i * 561 + 557, 4, image.mid(first + 557, 4));
+        image.replace(first + i * 561 + 553, 4, image.mid(first + 553, 4));
+    }
+    auto shared = TableStore::Open(image, table.MemoBytes());
+    ASSERT_TRUE(shared);
+    // The two images hold about 170 KB; four times that is spent after a few rows.
+    const qint64 budget = ExpansionBudget(image.size() + table.MemoBytes().size());
+    TableValue firstBytes, firstText;
+    ASSERT_TRUE(shared->GoToRow(1) && shared->ReadField(9, firstBytes) && shared->ReadField(8, firstText));
+    qint64 handedOut = picture.size() + text.size();
+    int row = 2;
+    for (; row <= rows; ++row) {
+        TableValue bytes, words;
+        ASSERT_TRUE(shared->GoToRow(row));
+        if (!shared->ReadField(9, bytes) || !shared->ReadField(8, words))
+            break;
+        handedOut += picture.size() + text.size();
+        // The same storage, not a copy per field.
+        EXPECT_EQ(std::get<QByteArray>(bytes).constData(), std::get<QByteArray>(firstBytes).constData());
+        EXPECT_EQ(std::get<QString>(words).constData(), std::get<QString>(firstText).constData());
+    }
+    EXPECT_LT(row, rows) << "reads past the budget fail";
+    EXPECT_LE(handedOut, budget);
+    EXPECT_GT(handedOut + picture.size() + text.size(), budget);
+
+    // The writer's own tables stay far inside it: every row read back once.
+    auto own = TableStore::Open(table.TableBytes(), table.MemoBytes());
+    ASSERT_TRUE(own);
+    for (int i = 1; i <= rows; ++i) {
+        TableValue value;
+        ASSERT_TRUE(own->GoToRow(i));
+        for (int field = 1; field <= own->FieldCount(); ++field)
+            EXPECT_TRUE(own->ReadField(field, value)) << i << " " << field;
     }
 }

@@ -8,6 +8,8 @@
 #include "ecard/designer/actionpalette.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/packedlist.h"
+#include "platform/bounds.h"
+#include "platform/dialogs.h"
 #include "platform/programstate.h"
 #include "platform/textcodec.h"
 #include "shell/state.h"
@@ -205,6 +207,12 @@ void BeginAddAction()
     gPendingAction = PendingActionTarget();
     if (gSelectedComponent == -1)
         return;
+    if (const CardComponent* record = SelectedRecord();
+        record && UnpackActionList(record->actions).size() >= kMostPackedItems) {
+        ShowMessage(QStringLiteral("一个组件最多有%1个动作,不能再添加").arg(kMostPackedItems), QStringLiteral("提示"),
+                    gList ? gList->window() : nullptr);
+        return;
+    }
     gDialogBytes.clear();
     CaptureAndShowPalette(0, false);
 }

@@ -29,6 +29,12 @@ int FieldNumber(const QLineEdit* field)
     return int(LeadingNumber(field->text()));
 }
 
+// A multi-line field's text as the card stores it, lines ending in "\r\n".
+QString StoredLines(const QPlainTextEdit* box)
+{
+    return box->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
 bool InBounds(const QLineEdit* field, int low, int high)
 {
     const int value = FieldNumber(field);
@@ -37,12 +43,22 @@ bool InBounds(const QLineEdit* field, int low, int high)
 
 } // namespace
 
+QString ComponentPropertiesDialog::MailTargetText() const
+{
+    return JoinMailTarget({recipient_->text(), subject_->text(), StoredLines(body_)});
+}
+
 bool ComponentPropertiesDialog::FieldsInBounds()
 {
     const QLineEdit* size = nullptr;
     switch (PropertiesTab(CurrentTab())) {
         case PropertiesTab::GraphicButton: size = faceSize_; break;
-        case PropertiesTab::Hyperlink: size = linkSize_; break;
+        case PropertiesTab::Hyperlink:
+            if (!webLink_->isChecked() && TextLengthRefused(MailTargetText(), this))
+                return false;
+            size = linkSize_;
+            break;
+        case PropertiesTab::EditBox: return !TextLengthRefused(StoredLines(content_), this);
         case PropertiesTab::Button: size = buttonSize_; break;
         case PropertiesTab::ShapeBox:
             if (!InBounds(lineWidth_, 0, kLineWidthMax)) {
@@ -113,9 +129,7 @@ void ComponentPropertiesDialog::CommitComponentProperties()
                 link->SetUrl(url_->text());
             } else {
                 link->SetLinkKind(0);
-                link->SetMailTarget(
-                    JoinMailTarget({recipient_->text(), subject_->text(),
-                                    body_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"))}));
+                link->SetMailTarget(MailTargetText());
             }
             link->SetRect(QRect(link->pos(), QSize(80, 26)));
             break;
@@ -157,7 +171,7 @@ void ComponentPropertiesDialog::CommitComponentProperties()
             auto* edit = static_cast<EditBoxControl*>(control);
             edit->SetReadOnly(true);
             edit->SetMultiLine(!singleLine_->isChecked());
-            edit->SetContent(content_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+            edit->SetContent(StoredLines(content_));
             edit->SetRect(QRect(edit->pos(), content_->size()));
             edit->SetScrollBars(content_->ScrollBars());
             break;

@@ -33,7 +33,7 @@ void PasteComponent()
 {
     ECardDesignerWindow* designer = CurrentECardDesigner();
     const int kind = KindNumberFromCode(gComponentClipboard.kind);
-    if (!designer || !designer->Surface() || gSelectedComponent == -1 || kind == 0)
+    if (!designer || !designer->Surface() || gSelectedComponent == -1 || kind == 0 || ComponentCountRefused(designer))
         return;
     // The source's settings as they are now; its snapshot once it has been deleted.
     const ComponentControl* source = gComponentClipboard.Control();

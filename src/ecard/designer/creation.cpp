@@ -10,6 +10,7 @@
 #include "ecard/designer/designerwindow.h"
 #include "ecard/designer/propertiesdialog.h"
 #include "paper/textpropertiesdialog.h"
+#include "platform/bounds.h"
 #include "platform/colour.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
@@ -83,6 +84,12 @@ QFont FontFromTextStyle(const TextStyle& style, QFont font)
 
 namespace {
 
+// A label's text from the text dialog, when the dialog was confirmed.
+bool LabelTextRefused(QWidget* parent)
+{
+    return gTextDialogConfirmed == 1 && TextLengthRefused(gTextDialogResult.content, parent);
+}
+
 bool TextSizeRefused(QWidget* parent)
 {
     if (gTextDialogResult.fontSize >= kFontSizeMin && gTextDialogResult.fontSize <= kFontSizeMax)
@@ -131,7 +138,7 @@ bool CreateTextLabel(ECardDesignerWindow* designer)
     if (gDialogBytes.isEmpty())
         return false;
     gDialogBytes.clear();
-    if (gTextDialogConfirmed == 1 && TextSizeRefused(designer))
+    if ((gTextDialogConfirmed == 1 && TextSizeRefused(designer)) || LabelTextRefused(designer))
         return false;
     auto* label = static_cast<TextLabelControl*>(designer->Surface()->ClonePrototype(int(ComponentKind::Text)));
     if (gTextDialogConfirmed == 1) {
@@ -154,14 +161,31 @@ bool CreateTextLabel(ECardDesignerWindow* designer)
 
 bool TextSizeOutOfBounds(QWidget* parent)
 {
-    return TextSizeRefused(parent);
+    return TextSizeRefused(parent) || LabelTextRefused(parent);
+}
+
+bool TextLengthRefused(const QString& text, QWidget* parent)
+{
+    if (text.size() <= kMostStoredTextChars)
+        return false;
+    ShowMessage(QStringLiteral("文字不能超过%1个字符").arg(kMostStoredTextChars), QStringLiteral("提示"), parent);
+    return true;
+}
+
+bool ComponentCountRefused(QWidget* parent)
+{
+    if (gComponents.size() < kMostCardComponents)
+        return false;
+    ShowMessage(QStringLiteral("一张名片最多有%1个组件,不能再添加").arg(kMostCardComponents), QStringLiteral("提示"),
+                parent);
+    return true;
 }
 
 void CreateComponent(const QString& kindCode)
 {
     ECardDesignerWindow* designer = CurrentECardDesigner();
     const int kind = KindNumberFromCode(kindCode);
-    if (!designer || !designer->Surface() || kind == 0)
+    if (!designer || !designer->Surface() || kind == 0 || ComponentCountRefused(designer))
         return;
     if (kind == int(ComponentKind::Picture)) {
         if (!CreatePicture(designer))

@@ -30,7 +30,13 @@ void NameNewestComponent(int kindNumber);
 // per line ("\r\n" separates lines; an empty text has no line).
 QSize MeasureLabel(const QString& content, const QFont& font);
 class QWidget;
-// True, after a message, when the text dialog's size lies outside the font sizes.
+// True, after a message, when the text dialog's size lies outside the font sizes
+// or its confirmed text is longer than a card stores.
 bool TextSizeOutOfBounds(QWidget* parent);
+// True, after a message, when a text is longer than a card stores
+// (kMostStoredTextChars characters).
+bool TextLengthRefused(const QString& text, QWidget* parent);
+// True, after a message, when the card already holds kMostCardComponents components.
+bool ComponentCountRefused(QWidget* parent);
 // The label font of a text dialog result: face, size, style word, underline, strikeout.
 QFont FontFromTextStyle(const TextStyle& style, QFont font);

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "ecard/designer/designsurface.h"
+#include "platform/bounds.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -230,6 +231,3 @@ ECardDesignerWindow* CurrentECardDesigner();
 
 // Registers the designer and its AddPage with the shell's registry.
 void RegisterECardDesigner();
-
-// The most pages a card has (what a project file reopens).
-inline constexpr int kMaxPages = 1000;

@@ -15,10 +15,16 @@
 // The "$" decoders add one more item: whatever follows the last end (empty for a
 // value the encoders wrote, so n items read back as n + 1). The "@" decoder reads
 // exactly the items its ends name.
+//
+// Backward ends make items overlap, so a short value could name far more bytes than
+// it holds. The readers give out at most ExpansionBudget(the value's size) bytes in
+// all; items past that are empty. The checked readers of project files refuse such
+// a list instead, and one with more than kMostPackedItems items.
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 inline constexpr char kFieldMarker = '$';
 inline constexpr char kActionMarker = '@';
@@ -32,6 +38,13 @@ QString EncodeActionList(const QStringList& entries);
 QStringList UnpackFieldList(const QString& packed);
 QList<QByteArray> UnpackByteList(const QByteArray& packed);
 QStringList UnpackActionList(const QString& packed);
+
+// Checked readers: the same items, or nothing when the list has more than
+// kMostPackedItems items or its items together take more than budget bytes. What
+// the items take is counted off budget, so one budget can serve a whole file.
+std::optional<QStringList> UnpackFieldListWithin(const QString& packed, qint64& budget);
+std::optional<QList<QByteArray>> UnpackByteListWithin(const QByteArray& packed, qint64& budget);
+std::optional<QStringList> UnpackActionListWithin(const QString& packed, qint64& budget);
 
 // The readers that fill the designer's scratch lists (gUnpackedTexts,
 // gUnpackedBlobs, gActionTexts), emptied first.

@@ -99,7 +99,7 @@ void ECardDesignerWindow::BuildPageStrip()
 bool ECardDesignerWindow::AddPage()
 {
     const int count = int(gPageTabs.size());
-    if (count >= kMaxPages)
+    if (count >= kMostCardPages)
         return false;
     QPushButton* tab = MakePageTab(pageStrip_);
     tab->setGeometry(pagePrototype_->width() * count, pagePrototype_->y(), pagePrototype_->width(),

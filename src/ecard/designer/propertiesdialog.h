@@ -94,8 +94,11 @@ private:
     void ChooseShapeSample(int sample);
     void ChooseEditBoxLines(bool multi);
     QFont FaceFont() const;
-    // The checks of 确认: false (with a message) when a number lies outside its bounds.
+    // The checks of 确认: false (with a message) when a number lies outside its bounds
+    // or a text is longer than a card stores.
     bool FieldsInBounds();
+    // The mail target of the mail fields, as a hyperlink stores it.
+    QString MailTargetText() const;
 
     bool editMode_ = false;
     QTabWidget* tabs_ = nullptr; // 选择夹1

@@ -1,7 +1,12 @@
 #include "ecard/runtime/ecardfile.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "ecard/designer/component.h"
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/packedlist.h"
+#include "platform/bounds.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
 
@@ -13,15 +18,6 @@ std::vector<TableValue> ValuesOf(const ECardRow& row)
 {
     return {row.category, row.name,    row.serialId, row.layer, row.visible,
             row.position, row.actions, row.texts,    row.bytes};
-}
-
-ECardRow StartupWindowRow()
-{
-    ECardRow row;
-    row.category = QStringLiteral("窗口");
-    row.name = QStringLiteral("启动窗口");
-    row.position = QStringLiteral("0;0;0;0");
-    return row;
 }
 
 bool ReadRow(const TableStore& table, ECardRow& row)
@@ -58,6 +54,39 @@ bool FieldTypeFits(int column, FieldType type)
         case kBytes: return type == FieldType::Bytes;
         default: return IsNumericField(type);
     }
+}
+
+bool TextFits(const QString& text)
+{
+    return text.size() <= kMostStoredTextChars;
+}
+
+bool TextsFit(const std::optional<QStringList>& texts)
+{
+    return texts && std::all_of(texts->begin(), texts->end(), TextFits);
+}
+
+// Whether a row holds no more than the designer makes: every packed list within
+// kMostPackedItems items and, with the others, within budget bytes; every text the
+// card shows or runs within kMostStoredTextChars characters. Pictures and browsers
+// keep a plain text; the card window and graphic buttons a list of pictures.
+bool RowFits(const ECardRow& row, bool windowRow, qint64& budget)
+{
+    if (!TextFits(row.position))
+        return false;
+    const std::optional<QStringList> actions = UnpackActionListWithin(row.actions, budget);
+    if (!actions)
+        return false;
+    for (const QString& entry : *actions)
+        if (!TextsFit(UnpackFieldListWithin(entry, budget)))
+            return false;
+    const int kind = windowRow ? 0 : KindNumberFromCode(row.category);
+    if (kind == int(ComponentKind::Picture) || kind == int(ComponentKind::Browser)) {
+        if (!TextFits(row.texts))
+            return false;
+    } else if (!TextsFit(UnpackFieldListWithin(row.texts, budget)))
+        return false;
+    return !(windowRow || kind == int(ComponentKind::GraphicButton)) || UnpackByteListWithin(row.bytes, budget);
 }
 
 } // namespace
@@ -98,6 +127,15 @@ std::array<int32_t, 4> PositionFromText(const QString& text)
     return out;
 }
 
+ECardRow StartupWindowRow()
+{
+    ECardRow row;
+    row.category = QStringLiteral("窗口");
+    row.name = QStringLiteral("启动窗口");
+    row.position = QStringLiteral("0;0;0;0");
+    return row;
+}
+
 ECardRow MakeWindowRow(const ECardWindowSettings& s)
 {
     ECardRow row;
@@ -115,11 +153,15 @@ ECardRow MakeWindowRow(const ECardWindowSettings& s)
 
 std::optional<TableStore> BuildECardDatabase(const ECardSnapshot& snapshot)
 {
+    // The program's own values never overlap, so only the counts and lengths bind.
+    qint64 unbounded = std::numeric_limits<qint64>::max();
+    if (snapshot.components.size() > kMostCardComponents || !RowFits(snapshot.window, true, unbounded))
+        return std::nullopt;
     TableStore table(ECardDatabaseFields());
     if (!table.AppendRow(ValuesOf(snapshot.window)) || !table.AppendRow(ValuesOf(StartupWindowRow())))
         return std::nullopt;
     for (const ECardRow& row : snapshot.components)
-        if (!table.AppendRow(ValuesOf(row)))
+        if (!RowFits(row, false, unbounded) || !table.AppendRow(ValuesOf(row)))
             return std::nullopt;
     return table;
 }
@@ -131,14 +173,18 @@ std::optional<ECardSnapshot> ReadECardDatabase(const TableStore& source)
     for (int column = 1; column <= kBytes; ++column)
         if (!FieldTypeFits(column, source.Fields()[size_t(column - 1)].type))
             return std::nullopt;
+    // The window row, the start-up row and the components.
+    if (source.RowCount() > kMostCardComponents + 2)
+        return std::nullopt;
     TableStore table = source;
+    qint64 budget = ExpansionBudget(table.TableBytes().size() + table.MemoBytes().size());
     ECardSnapshot snapshot;
     snapshot.hasWindowRow = false;
     for (int row = 1; row <= table.RowCount(); ++row) {
         if (row == 2)
             continue;
         ECardRow values;
-        if (!table.GoToRow(row) || !ReadRow(table, values))
+        if (!table.GoToRow(row) || !ReadRow(table, values) || !RowFits(values, row == 1, budget))
             return std::nullopt;
         if (row == 1) {
             snapshot.window = values;

@@ -63,6 +63,8 @@ struct ECardWindowSettings {
     QByteArray shapePicture;
 };
 ECardRow MakeWindowRow(const ECardWindowSettings& settings);
+// The reserved second row ("启动窗口"), written as it is and skipped when read.
+ECardRow StartupWindowRow();
 
 // "真" / "假" and back (only "真" is true).
 QString FlagText(bool on);
@@ -73,11 +75,16 @@ QString PositionText(int left, int top, int width, int height);
 std::array<int32_t, 4> PositionFromText(const QString& text);
 
 // The table of a snapshot; nothing when a value does not fit its field (a name over
-// 20 bytes, a category over 512 bytes, a NUL in either).
+// 20 bytes, a category over 512 bytes, a NUL in either) or the card holds more than
+// the designer makes (platform/bounds.h): more than kMostCardComponents components,
+// a packed list of more than kMostPackedItems items, a text of more than
+// kMostStoredTextChars characters.
 std::optional<TableStore> BuildECardDatabase(const ECardSnapshot& snapshot);
 // The snapshot of a table; nothing when it is not a project table of this kind
-// (field count or types). Row 2 is skipped, whatever it holds; a table without rows
-// gives a snapshot whose window row is empty.
+// (field count or types) or holds more than the writer stores, or when its memo
+// values and packed lists expand past ExpansionBudget of the table's size. Row 2 is
+// skipped, whatever it holds; a table without rows gives a snapshot whose window
+// row is empty.
 std::optional<ECardSnapshot> ReadECardDatabase(const TableStore& table);
 
 // Whole files: the enciphered container, and back. Reading refuses anything that
@@ -87,6 +94,3 @@ std::optional<ECardSnapshot> ReadECardProjectFile(const QByteArray& fileBytes);
 // The same on the plain container.
 QByteArray BuildECardContainer(const ECardSnapshot& snapshot);
 std::optional<ECardSnapshot> ReadECardContainer(const QByteArray& containerBytes);
-
-// The most pages a reopened card has.
-inline constexpr int kMaxECardPages = 1000;

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFrame>
+#include <algorithm>
 
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designergeometry.h"
@@ -49,6 +50,16 @@ QFont ReadFont(const QFont& base, const QString& face, int size, bool bold, bool
     f.setStrikeOut(strikeout);
     f.setUnderline(underline);
     return f;
+}
+
+// A stored position as a rectangle. Each number is held inside the designer's bounds
+// before the rectangle is built: QRect keeps right = left + width - 1, which would
+// overflow for the numbers a file may hold.
+QRect StoredRect(const std::array<int32_t, 4>& p)
+{
+    const auto place = [](int64_t v) { return int(std::clamp<int64_t>(v, -kPlaceBound, kPlaceBound)); };
+    const auto side = [](int64_t v) { return int(std::clamp<int64_t>(v, 0, kSideBound)); };
+    return QRect(place(p[0]), place(p[1]), side(p[2]), side(p[3]));
 }
 
 // What a component row holds, by kind: capture fills the row's two value fields from
@@ -285,7 +296,7 @@ void ApplyECardSnapshot(ECardDesignerWindow& designer, const ECardSnapshot& snap
 {
     int pages = 1;
     if (snapshot.hasWindowRow) {
-        pages = qBound(1, LeadingInteger(snapshot.window.actions), kMaxECardPages);
+        pages = qBound(1, LeadingInteger(snapshot.window.actions), kMostCardPages);
         ApplyWindowRow(designer, snapshot.window);
     }
     for (int i = int(gPageTabs.size()); i < pages; ++i)
@@ -303,8 +314,7 @@ void ApplyECardSnapshot(ECardDesignerWindow& designer, const ECardSnapshot& snap
         if (const KindLayout* layout = LayoutOf(row.category)) {
             if (ComponentControl* control = designer.Surface()->ClonePrototype(KindNumberFromCode(row.category))) {
                 control->hide();
-                const std::array<int32_t, 4> p = PositionFromText(row.position);
-                control->SetRect(QRect(p[0], p[1], p[2], p[3]));
+                control->SetRect(StoredRect(PositionFromText(row.position)));
                 record.control = control;
                 layout->apply(row, *control, record);
             }

@@ -140,6 +140,122 @@ QByteArray FormEncodeValue(const QString& text)
     return out;
 }
 
+namespace {
+
+// Redirects one submit follows at most (what the network layer allows by default).
+constexpr int kMostRedirects = 50;
+
+// What one submit keeps across the requests of its redirects.
+struct Exchange {
+    HttpDone done;
+    QPointer<QObject> context;
+    QUrl userUrl;        // the address the user's action names
+    QByteArray verb;     // "GET" or "POST"
+    QByteArray formBody; // sent with POST; empty: none
+    QByteArray body;     // what the answer has brought so far
+    bool capped = false;
+    bool finished = false;
+    bool timedOut = false;
+    int redirectsLeft = kMostRedirects;
+    QPointer<QNetworkReply> current;
+    QTimer timer; // the whole submit's time limit
+};
+
+int DefaultPort(const QUrl& url)
+{
+    return url.scheme() == QStringLiteral("https") ? 443 : 80;
+}
+
+bool SameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(DefaultPort(a)) == b.port(DefaultPort(b));
+}
+
+// A redirect target that may be followed: a web address, never from HTTPS back to HTTP.
+bool Followable(const QUrl& from, const QUrl& to)
+{
+    const QString scheme = to.scheme();
+    if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))
+        return false;
+    return !(from.scheme() == QStringLiteral("https") && scheme == QStringLiteral("http"));
+}
+
+void Issue(const std::shared_ptr<Exchange>& exchange, QNetworkRequest request);
+
+// Sends what the redirect of reply to target asks for again, without the Referer:
+// it names the user's page and goes to nobody else. 307 and 308 keep the verb and
+// the body; the others are followed by a GET.
+void FollowElsewhere(const std::shared_ptr<Exchange>& exchange, QNetworkReply* reply, const QUrl& target)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QNetworkRequest next = reply->request();
+    next.setUrl(target);
+    next.setRawHeader("Referer", QByteArray());
+    if (status != 307 && status != 308) {
+        exchange->verb = "GET";
+        exchange->formBody.clear();
+        next.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+        next.setHeader(QNetworkRequest::ContentLengthHeader, QVariant());
+    }
+    Issue(exchange, next);
+    reply->abort(); // its end is no longer the submit's
+}
+
+void Issue(const std::shared_ptr<Exchange>& exchange, QNetworkRequest request)
+{
+    QNetworkAccessManager* manager = SharedManager();
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkReply* reply = nullptr;
+    if (exchange->verb == "POST" && !exchange->formBody.isEmpty())
+        reply = manager->post(request, exchange->formBody);
+    else // Without data: no Content-Length either (post() would add "0").
+        reply = manager->sendCustomRequest(request, exchange->verb);
+    exchange->current = reply;
+
+    // The submit's window going away ends the exchange: the reply is aborted and freed.
+    if (QObject* context = exchange->context)
+        QObject::connect(context, &QObject::destroyed, reply, [reply] {
+            reply->abort();
+            delete reply;
+        });
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, exchange](const QUrl& target) {
+        if (reply != exchange->current)
+            return;
+        if (--exchange->redirectsLeft < 0 || !Followable(reply->url(), target))
+            reply->abort();
+        else if (SameOrigin(target, exchange->userUrl))
+            emit reply->redirectAllowed();
+        else
+            FollowElsewhere(exchange, reply, target);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, exchange] {
+        if (reply != exchange->current || exchange->capped)
+            return;
+        const qint64 room = kHttpBodyCap - exchange->body.size();
+        exchange->body += reply->read(room);
+        if (exchange->body.size() >= kHttpBodyCap && reply->bytesAvailable() > 0) {
+            exchange->capped = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, exchange] {
+        reply->deleteLater();
+        if (reply != exchange->current || exchange->finished)
+            return;
+        exchange->finished = true;
+        exchange->timer.stop();
+        if (!exchange->capped && exchange->body.size() < kHttpBodyCap)
+            exchange->body += reply->read(kHttpBodyCap - exchange->body.size());
+        const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+        const bool transportFailed = !answered && reply->error() != QNetworkReply::NoError;
+        const bool failed = exchange->timedOut || (transportFailed && !exchange->capped);
+        if (exchange->context)
+            exchange->done(failed ? QByteArray() : exchange->body);
+    });
+}
+
+} // namespace
+
 bool SendHttpRequest(const HttpSubmitRequest& request, HttpDone done, QObject* context)
 {
     auto fail = [&] {
@@ -161,7 +277,6 @@ bool SendHttpRequest(const HttpSubmitRequest& request, HttpDone done, QObject* c
     if (!url.isValid())
         return fail();
 
-    QNetworkAccessManager* manager = SharedManager();
     QNetworkRequest req(url);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     // Every header value comes from the encoded bytes or our constants: no CR or LF
@@ -171,55 +286,24 @@ bool SendHttpRequest(const HttpSubmitRequest& request, HttpDone done, QObject* c
     req.setRawHeader("Referer", EncodeUrlBytes(request.url));
     req.setRawHeader("Accept-Language", "zh-cn");
 
-    const QByteArray body = ToGb(request.body);
-    QNetworkReply* reply = nullptr;
-    if (post && !body.isEmpty()) {
+    auto exchange = std::make_shared<Exchange>();
+    exchange->done = std::move(done);
+    exchange->context = context;
+    exchange->userUrl = url;
+    exchange->verb = post ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET");
+    exchange->formBody = post ? ToGb(request.body) : QByteArray();
+    if (!exchange->formBody.isEmpty())
         req.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
-        reply = manager->post(req, body);
-    } else {
-        // Without data: no Content-Length either (post() would add "0").
-        reply = manager->sendCustomRequest(req, post ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET"));
-    }
-
-    struct State {
-        QByteArray body;
-        bool capped = false;
-        bool finished = false;
-        bool timedOut = false;
-    };
-    auto state = std::make_shared<State>();
-    QPointer<QObject> guard(context);
-    auto* timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    const int seconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : kDefaultHttpTimeoutSeconds;
-    QObject::connect(timer, &QTimer::timeout, reply, [reply, state] {
-        state->timedOut = true;
-        reply->abort();
-    });
-    timer->start(std::chrono::seconds(seconds));
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, state] {
-        if (state->capped)
-            return;
-        const qint64 room = kHttpBodyCap - state->body.size();
-        state->body += reply->read(room);
-        if (state->body.size() >= kHttpBodyCap && reply->bytesAvailable() > 0) {
-            state->capped = true;
-            reply->abort();
+    exchange->timer.setSingleShot(true);
+    QObject::connect(&exchange->timer, &QTimer::timeout, [weak = std::weak_ptr<Exchange>(exchange)] {
+        if (const std::shared_ptr<Exchange> exchange = weak.lock()) {
+            exchange->timedOut = true;
+            if (exchange->current)
+                exchange->current->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, state, timer, guard, done] {
-        if (state->finished)
-            return;
-        state->finished = true;
-        timer->stop();
-        if (!state->capped && state->body.size() < kHttpBodyCap)
-            state->body += reply->read(kHttpBodyCap - state->body.size());
-        const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-        const bool transportFailed = !answered && reply->error() != QNetworkReply::NoError;
-        const QByteArray result = state->timedOut || (transportFailed && !state->capped) ? QByteArray() : state->body;
-        reply->deleteLater();
-        if (guard)
-            done(result);
-    });
+    const int seconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : kDefaultHttpTimeoutSeconds;
+    exchange->timer.start(std::chrono::seconds(seconds));
+    Issue(exchange, req);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "ecard/designer/designerpictures.h"
+#include "platform/bounds.h"
 #include "platform/imagebytes.h"
 
 #include "platform/textcodec.h"
@@ -53,6 +54,21 @@ TEST_F(ActionTest, ExitIsAddedWithoutAnyWindowShowing)
     Pick(2); // no modal handler: a shown editor would fail the test
     EXPECT_EQ(Stored(n), U("11;@8;$退出程序"));
     EXPECT_EQ(Rows(), QStringList{U("退出程序")});
+}
+
+TEST_F(ActionTest, AComponentWithTheMostActionsTakesNoMore)
+{
+    Open();
+    const QString exit = EncodeFieldList({U("退出程序")});
+    const int n = WithActions(4, QStringList(kMostPackedItems - 1, exit));
+    Press("按钮1");
+    Pick(2);
+    const QString full = Stored(n);
+    EXPECT_EQ(UnpackActionList(full).size(), kMostPackedItems);
+    ScriptedAnswers answers;
+    Press("按钮1");
+    EXPECT_EQ(answers.messages(), QStringList{U("一个组件最多有500个动作,不能再添加")});
+    EXPECT_EQ(Stored(n), full);
 }
 
 TEST_F(ActionTest, ASubmitWithATokenIsStoredByteForByte)

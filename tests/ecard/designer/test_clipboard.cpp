@@ -1,6 +1,7 @@
 #include <QKeyEvent>
 
 #include "creationfixture.h"
+#include "platform/bounds.h"
 
 class Clipboard : public CreationTest {
 protected:
@@ -65,6 +66,25 @@ TEST_F(Clipboard, PasteNeedsACopyAndASelectionOtherThanTheCardWindow)
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(gComponents.size(), 1);
     EXPECT_EQ(gSelectedComponent, -1);
+}
+
+TEST_F(Clipboard, CreatingOrPastingPastTheMostComponentsIsRefusedWithAMessage)
+{
+    Open();
+    const int n = CreateThroughDialog(4);
+    designer->SelectComponent(n);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    // The card is full: the records are enough, their controls play no part.
+    CardComponent filler;
+    filler.kind = QStringLiteral("4");
+    while (gComponents.size() < kMostCardComponents)
+        gComponents.append(filler);
+    ScriptedAnswers answers; // no dialog may open
+    Key(Qt::Key_V, Qt::ControlModifier);
+    for (int kind = 1; kind <= 9; ++kind)
+        CreateComponent(QString::number(kind));
+    EXPECT_EQ(answers.messages(), QStringList(10, QStringLiteral("一张名片最多有2000个组件,不能再添加")));
+    EXPECT_EQ(gComponents.size(), kMostCardComponents);
 }
 
 TEST_F(Clipboard, AnEditBoxKeepsItsLinesButNotItsContent)

@@ -2,6 +2,7 @@
 
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/packedlist.h"
+#include "platform/bounds.h"
 #include "platform/textcodec.h"
 #include "testsupport.h"
 
@@ -80,6 +81,45 @@ TEST(PackedListTest, ByteListsKeepEveryByte)
     EXPECT_EQ(UnpackByteList(packed), items + QList<QByteArray>{QByteArray()});
     EXPECT_TRUE(UnpackByteList(QByteArray("$")).isEmpty());
     EXPECT_EQ(UnpackByteList(QByteArray("-9;$ab")), (QList<QByteArray>{QByteArray(), QByteArray("ab")}));
+}
+
+TEST(PackedListTest, OverlappingItemsStayWithinTheirBudget)
+{
+    // Falling ends make the next item start over: small overlaps read by the rules.
+    EXPECT_EQ(UnpackFieldList(U("3;0;3;$abc")), (QStringList{U("abc"), QString(), U("abc"), QString()}));
+    qint64 budget = 100;
+    EXPECT_EQ(UnpackFieldListWithin(U("3;0;3;$abc"), budget), (QStringList{U("abc"), QString(), U("abc"), QString()}));
+    EXPECT_EQ(budget, 94);
+
+    // 200 items each naming the whole 100 KB body: 20 MB from a value of 100 KB.
+    QByteArray header;
+    for (int i = 0; i < 200; ++i)
+        header += "100000;0;";
+    const QByteArray value = header + '$' + QByteArray(100000, 'x');
+    const QList<QByteArray> items = UnpackByteList(value);
+    ASSERT_EQ(items.size(), 401);
+    qint64 total = 0;
+    for (const QByteArray& item : items)
+        total += item.size();
+    EXPECT_LE(total, ExpansionBudget(value.size()));
+    EXPECT_EQ(items[0].size(), 100000);
+    EXPECT_TRUE(items.last().isEmpty());
+    budget = ExpansionBudget(value.size());
+    EXPECT_FALSE(UnpackByteListWithin(value, budget));
+    EXPECT_FALSE(UnpackFieldListWithin(FromGb(value), budget));
+}
+
+TEST(PackedListTest, CheckedReadersTakeAtMostTheMostItems)
+{
+    qint64 budget = 1 << 20;
+    // A "$" list of n items reads as n + 1.
+    EXPECT_EQ(UnpackFieldListWithin(EncodeFieldList(QStringList(kMostPackedItems - 1, U("a"))), budget)->size(),
+              kMostPackedItems);
+    EXPECT_FALSE(UnpackFieldListWithin(EncodeFieldList(QStringList(kMostPackedItems, U("a"))), budget));
+    EXPECT_EQ(UnpackActionListWithin(EncodeActionList(QStringList(kMostPackedItems, U("8;$退出程序"))), budget)->size(),
+              kMostPackedItems);
+    EXPECT_FALSE(UnpackActionListWithin(EncodeActionList(QStringList(kMostPackedItems + 1, U("8;$退出程序"))), budget));
+    EXPECT_FALSE(UnpackByteListWithin(EncodeByteList(QList<QByteArray>(kMostPackedItems, "b")), budget));
 }
 
 class PackedListStateTest : public StateTest {};

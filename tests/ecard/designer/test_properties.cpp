@@ -6,6 +6,7 @@
 
 #include "creationfixture.h"
 #include "ecard/designer/facesets.h"
+#include "platform/bounds.h"
 #include "shell/colourpopup.h"
 #include "shell/placeholders.h"
 #include "shell/windownames.h"
@@ -275,6 +276,37 @@ TEST_F(Properties, AShapeKeepsItsSizeAndOpensWithItsShape)
     EXPECT_EQ(RectOf(n), QRect(5, 5, 60, 40));
     EXPECT_EQ(shape->LineWidth(), 4);
     EXPECT_EQ(shape->Shape(), 1);
+}
+
+TEST_F(Properties, TextsLongerThanACardStoresAreRefused)
+{
+    Open();
+    const QString message = QStringLiteral("文字不能超过32767个字符");
+    const QString longest(kMostStoredTextChars, QLatin1Char('x'));
+    // An edit box's content: the dialog stays open after the message.
+    ScriptedAnswers answers;
+    answers.HandleModal([&](QDialog& dialog) {
+        In<QPlainTextEdit>(dialog, "编辑框13")->setPlainText(longest + QLatin1Char('x'));
+        dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮1"))->click();
+        EXPECT_EQ(dialog.result(), 0); // still open
+        dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮3"))->click();
+        return dialog.result();
+    });
+    CreateComponent(QStringLiteral("5"));
+    EXPECT_TRUE(gComponents.isEmpty());
+    EXPECT_EQ(answers.messages(), QStringList{message});
+    // A label's text from the text dialog.
+    ScriptedAnswers label;
+    AnswerText(label, [&](QDialog& dialog) {
+        In<QPlainTextEdit>(dialog, "编辑框2")->setPlainText(longest + QLatin1Char('x'));
+    });
+    CreateComponent(QStringLiteral("2"));
+    EXPECT_TRUE(gComponents.isEmpty());
+    EXPECT_EQ(label.messages(), QStringList{message});
+    // The longest text is taken.
+    const int n =
+        CreateThroughDialog(5, [&](QDialog& dialog) { In<QPlainTextEdit>(dialog, "编辑框13")->setPlainText(longest); });
+    EXPECT_EQ(static_cast<EditBoxControl*>(gComponents[n - 1].Control())->Content(), longest);
 }
 
 TEST_F(Properties, NumbersOutsideTheirBoundsAreRefused)

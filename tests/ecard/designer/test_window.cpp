@@ -121,7 +121,7 @@ TEST_F(WindowTest, AddingStopsAtTheMostPagesAFileReopens)
     Open();
     while (designer->AddPage()) {
     }
-    EXPECT_EQ(gPageTabs.size(), kMaxPages);
+    EXPECT_EQ(gPageTabs.size(), kMostCardPages);
 }
 
 TEST_F(WindowTest, DeletingAPageDropsItsComponentsAndRenumbersTheRest)

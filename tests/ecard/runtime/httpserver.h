@@ -22,9 +22,10 @@ public:
                     if (answered_.contains(socket) || !Complete(requests[index]))
                         return;
                     answered_.append(socket);
-                    if (reply.isNull())
+                    const QByteArray answer = replies.isEmpty() ? reply : replies.takeFirst();
+                    if (answer.isNull())
                         return; // silent
-                    socket->write(reply);
+                    socket->write(answer);
                     if (closeAfterReply)
                         socket->disconnectFromHost();
                 });
@@ -47,6 +48,8 @@ public:
     }
 
     QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+    // Answers to the next requests in turn, before reply serves the rest.
+    QList<QByteArray> replies;
     bool closeAfterReply = true;
     QList<QByteArray> requests;
     int connections = 0;

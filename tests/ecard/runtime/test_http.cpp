@@ -1,7 +1,11 @@
 // The submit action's HTTP requests, captured by a loopback server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -170,4 +174,74 @@ TEST_F(HttpTest, LongBodiesAreCut)
     server.reply = "HTTP/1.1 200 OK\r\nContent-Length: 104857600\r\n\r\n" + QByteArray(3 * 1024 * 1024, 'z');
     const Result r = Send(Req(server.url(QStringLiteral("/big")), QStringLiteral("GET")));
     EXPECT_EQ(r.body.size(), kHttpBodyCap);
+}
+
+namespace {
+
+QByteArray Redirect(const char* status, const QByteArray& location)
+{
+    return QByteArray("HTTP/1.1 ") + status + "\r\nLocation: " + location +
+           "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+}
+
+bool HasReferer(const QList<QByteArray>& lines)
+{
+    return std::any_of(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith("Referer:"); });
+}
+
+} // namespace
+
+TEST_F(HttpTest, RedirectsAreFollowedAndTheRefererStaysWithTheUsersAddress)
+{
+    // On the same server: followed with the Referer of the user's address.
+    server.replies = {Redirect("302 Found", "/next")};
+    EXPECT_EQ(Send(Req(server.url(QStringLiteral("/p")), QStringLiteral("GET"))).body, QByteArray("ok"));
+    ASSERT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(server.HeaderLines(1)[0], QByteArray("GET /next HTTP/1.1\r"));
+    EXPECT_TRUE(server.HeaderLines(1).contains("Referer: " + server.url(QStringLiteral("/p")).toLatin1() + '\r'));
+
+    // To another port: followed without it, the other headers kept.
+    const struct {
+        const char* status;
+        const char* line; // the request line that reaches the other server
+        bool body;
+    } cases[] = {
+        {"302 Found", "GET /o HTTP/1.1\r", false},
+        {"303 See Other", "GET /o HTTP/1.1\r", false},
+        {"307 Temporary Redirect", "POST /o HTTP/1.1\r", true},
+        {"308 Permanent Redirect", "POST /o HTTP/1.1\r", true},
+    };
+    for (const auto& c : cases) {
+        LoopbackServer other;
+        server.requests.clear();
+        server.replies = {Redirect(c.status, other.url(QStringLiteral("/o")).toLatin1())};
+        const Result r = Send(Req(server.url(QStringLiteral("/p")), QStringLiteral("POST"), QStringLiteral("a=1")));
+        EXPECT_EQ(r.body, QByteArray("ok")) << c.status;
+        ASSERT_EQ(server.requests.size(), 1) << c.status;
+        EXPECT_TRUE(HasReferer(server.HeaderLines(0)));
+        ASSERT_EQ(other.requests.size(), 1) << c.status;
+        const QList<QByteArray> lines = other.HeaderLines(0);
+        EXPECT_EQ(lines[0], QByteArray(c.line)) << c.status;
+        EXPECT_FALSE(HasReferer(lines)) << c.status;
+        EXPECT_TRUE(lines.contains("Accept-Language: zh-cn\r")) << c.status;
+        EXPECT_EQ(other.Body(0), c.body ? QByteArray("a=1") : QByteArray()) << c.status;
+    }
+}
+
+TEST_F(HttpTest, RedirectsToOtherSchemesAreNotFollowed)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath(QStringLiteral("secret.txt"));
+    QFile file(secret);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("secret") == 6);
+    file.close();
+    for (const QByteArray& target : {QUrl::fromLocalFile(secret).toEncoded(), QByteArray("ftp://127.0.0.1/x"),
+                                     QByteArray("data:text/plain,secret")}) {
+        server.requests.clear();
+        server.replies = {Redirect("302 Found", target)};
+        const Result r = Send(Req(server.url(QStringLiteral("/p")), QStringLiteral("GET")));
+        EXPECT_TRUE(r.called);
+        EXPECT_FALSE(r.body.contains("secret")) << target.constData();
+        EXPECT_EQ(server.requests.size(), 1);
+    }
 }

@@ -120,6 +120,13 @@ TEST_F(RuntimeTest, EveryKindRoundTripsInStackingOrder)
     EXPECT_EQ(gComponents[9].hotFace, QByteArray("\0\0", 2));
     // Topmost last: the last component is drawn over the others where they meet.
     EXPECT_EQ(saved.components.last().category, QStringLiteral("9"));
+
+    // Saved again, the reopened card is the same container, byte for byte.
+    ASSERT_EQ(Save(QStringLiteral("again")), QStringList{QStringLiteral("恭喜,保存成功")});
+    bool first = false, again = false;
+    EXPECT_EQ(DecipherProject(ReadWholeFile(PathOf(QStringLiteral("again.vte"))), kElectronicProjectAlgorithm, &again),
+              DecipherProject(ReadWholeFile(PathOf(QStringLiteral("all.vte"))), kElectronicProjectAlgorithm, &first));
+    EXPECT_TRUE(first && again);
 }
 
 // A shape kind none of the samples draws reopens and is written back unchanged; the

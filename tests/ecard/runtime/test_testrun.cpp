@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMediaPlayer>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -438,6 +439,8 @@ TEST_F(TestRunTest, ASubmitWaitsForItsReplyWhileOtherClicksRun)
         EXPECT_TRUE(boxes.messages().isEmpty());
     });
     EXPECT_TRUE(boxes.messages().isEmpty()) << "返回 ended the waiting run";
+    // Ending the run aborted and freed the reply it was waiting for.
+    EXPECT_TRUE(QCoreApplication::instance()->findChildren<QNetworkReply*>().isEmpty());
 }
 
 TEST(BrowseRule, OnlyWebAddressesAreShown)
