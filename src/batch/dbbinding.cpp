@@ -60,27 +60,35 @@ QString PictureTemplateField(const QString& bindingTemplate)
 
 QByteArray StripImageHeader(const QByteArray& picture)
 {
-    static const QString kSignatures[] = {QStringLiteral("FFD8FF"), QStringLiteral("424D"), QStringLiteral("89504E47")};
-    // Every place a signature occurs, nearest first; a wrapper's own text may hold
-    // "BM", so a cut that does not decode gives way to the next.
-    std::vector<qsizetype> cuts;
-    for (const QString& hex : kSignatures) {
-        const QByteArray signature = TextToBytes(hex);
-        for (qsizetype at = picture.indexOf(signature); at >= 0; at = picture.indexOf(signature, at + 1))
-            cuts.push_back(at);
+    struct Signature {
+        QString hex;
+        const char* format;
+    };
+    static const Signature kSignatures[] = {
+        {QStringLiteral("FFD8FF"), "jpeg"}, {QStringLiteral("424D"), "bmp"}, {QStringLiteral("89504E47"), "png"}};
+    // Every place a signature occurs within the reach of a wrapper, nearest first,
+    // and the first place any occurs at all.
+    std::vector<std::pair<qsizetype, const char*>> cuts;
+    qsizetype first = -1;
+    for (const Signature& s : kSignatures) {
+        const QByteArray signature = TextToBytes(s.hex);
+        const qsizetype found = picture.indexOf(signature);
+        if (found >= 0 && (first < 0 || found < first))
+            first = found;
+        for (qsizetype at = found; at >= 0 && at < kImageWrapperReach; at = picture.indexOf(signature, at + 1))
+            cuts.emplace_back(at, s.format);
     }
-    std::sort(cuts.begin(), cuts.end());
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    if (cuts.empty())
+    if (first < 0)
         return picture;
-    if (cuts.size() == 1)
-        return picture.mid(cuts.front());
-    for (qsizetype cut : cuts) {
-        const QByteArray candidate = picture.mid(cut);
-        if (ImageSizeFromBytes(candidate).isValid())
-            return candidate;
+    std::sort(cuts.begin(), cuts.end());
+    // A wrapper's own text may hold "BM": a cut whose picture header does not read
+    // gives way to the next. Only the header is read, in place.
+    for (const auto& [cut, format] : cuts) {
+        const QByteArray rest = QByteArray::fromRawData(picture.constData() + cut, picture.size() - cut);
+        if (ImageHeaderSize(rest, format).isValid())
+            return picture.mid(cut);
     }
-    return picture.mid(cuts.front());
+    return picture.mid(first);
 }
 
 QByteArray TextToBytes(const QString& hex)

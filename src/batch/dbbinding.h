@@ -26,10 +26,16 @@ bool IsBindingLiteralAllowed(const QString& text);
 // first "[" without the template's last character.
 QString PictureTemplateField(const QString& bindingTemplate);
 
+// How far into a byte field a wrapper in front of its picture can reach. An OLE
+// object's header (class, topic and item names, a package's file name and path) ends
+// well within it.
+inline constexpr qsizetype kImageWrapperReach = 8192;
+
 // Picture bytes read from a byte field, from the first JPEG, BMP or PNG signature
-// on. Where several signatures occur, each candidate cut is tried in order of
-// position until one decodes; bytes with no signature, or none that decodes, come
-// back unchanged.
+// on. Where several signatures occur within kImageWrapperReach, each candidate cut is
+// tried in order of position until a picture header of its kind reads there (only
+// the header is read); when none does, the cut is at the first signature anywhere.
+// Bytes with no signature come back unchanged.
 QByteArray StripImageHeader(const QByteArray& picture);
 
 // Hexadecimal digit pairs to bytes ("424D" -> "BM").

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QXmlStreamReader>
 #include <QtDebug>
 
 #include "platform/files.h"
@@ -11,13 +12,30 @@ namespace {
 const QString kRoot = QStringLiteral("vevava");
 const QString kPrint = QStringLiteral("print");
 
+// Whether the XML nests no deeper than a settings file can, read as a stream before
+// any document is built: the document's own routines recurse over its nesting.
+bool WithinSettingsDepth(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxSettingsDepth)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return !reader.hasError();
+}
+
 // The settings document, or a null document when there is no file or it is not ours.
 QDomDocument LoadSettingsDocument()
 {
     bool ok = false;
-    const QByteArray bytes = ReadWholeFile(PrintSettingsPath(), &ok);
+    const QByteArray bytes = ReadWholeFile(PrintSettingsPath(), &ok, kSettingsFileLimit);
     QDomDocument document;
-    if (!ok || bytes.isEmpty() || !document.setContent(bytes) || document.documentElement().tagName() != kRoot)
+    if (!ok || bytes.isEmpty() || !WithinSettingsDepth(bytes) || !document.setContent(bytes) ||
+        document.documentElement().tagName() != kRoot)
         return {};
     return document;
 }

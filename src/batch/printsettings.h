@@ -8,10 +8,16 @@
 // Every value is text as typed. Trim_line is "真" or "假" (cut marks); def is "默认"
 // (default spacing) or "自定义" (custom); line holds the row spacing and ROWS the
 // column spacing in custom mode, "默认" in default mode. A missing element reads as
-// an empty text. A file that is not XML or has another root reads as no file.
+// an empty text. A file that is not XML, has another root, is larger than
+// kSettingsFileLimit or nests elements deeper than kMaxSettingsDepth reads as no file
+// (the next save replaces it).
 #include <QList>
 #include <QPair>
 #include <QString>
+
+// The deepest nesting of elements a settings file may have; the program's own file
+// nests three deep (vevava, print, the values).
+inline constexpr int kMaxSettingsDepth = 16;
 
 struct PrintSettings {
     QString left;

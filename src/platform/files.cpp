@@ -66,29 +66,61 @@ ReadRefusal RefusalFor(int error)
     return error == ENOENT || error == ENOTDIR ? ReadRefusal::Missing : ReadRefusal::Unreadable;
 }
 
+// Opens the regular file path names (after following links) for reading without
+// blocking; looked at before opening, so no device is ever opened, and the opened
+// descriptor is checked again, so a name swapped in between gains nothing. info
+// receives what the descriptor holds.
+ReadRefusal OpenRegularFile(const QString& path, FileDescriptor& file, struct stat& info)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty())
+        return ReadRefusal::Missing;
+    if (::stat(native.constData(), &info) != 0)
+        return RefusalFor(errno);
+    if (!S_ISREG(info.st_mode))
+        return ReadRefusal::NotRegular;
+    file.fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file.fd < 0)
+        return RefusalFor(errno);
+    if (::fstat(file.fd, &info) != 0)
+        return ReadRefusal::Unreadable;
+    return S_ISREG(info.st_mode) ? ReadRefusal::None : ReadRefusal::NotRegular;
+}
+
+// Reads up to size bytes into data; how many came (0 at the end), -1 on an error.
+ssize_t ReadSome(int fd, char* data, size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, data, size);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+// The temporary file a whole-file write to path goes through, replacing the file
+// SaveTarget names on commit; null when the target is refused or cannot be opened.
+// Unbuffered, so a short write (disk full, size limit) shows in write()'s count: a
+// buffered flush inside commit() can lose it and report success.
+std::unique_ptr<QSaveFile> OpenSaveFile(const QString& path)
+{
+    const QString target = SaveTarget(path);
+    if (target.isEmpty())
+        return nullptr;
+    auto file = std::make_unique<QSaveFile>(target);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return nullptr;
+    return file;
+}
+
 } // namespace
 
 FileBytes ReadUserFile(const QString& path, qint64 limit)
 {
-    const QByteArray native = QFile::encodeName(path);
-    // Looked at before opening, so no device is ever opened; the opened descriptor
-    // is checked again, so a name swapped in between gains nothing.
-    struct stat info {};
-    if (native.isEmpty() || ::stat(native.constData(), &info) != 0)
-        return {{}, native.isEmpty() ? ReadRefusal::Missing : RefusalFor(errno)};
-    if (!S_ISREG(info.st_mode))
-        return {{}, ReadRefusal::NotRegular};
-    if (info.st_size > limit)
-        return {{}, ReadRefusal::TooLarge};
-
     FileDescriptor file;
-    file.fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file.fd < 0)
-        return {{}, RefusalFor(errno)};
-    if (::fstat(file.fd, &info) != 0)
-        return {{}, ReadRefusal::Unreadable};
-    if (!S_ISREG(info.st_mode))
-        return {{}, ReadRefusal::NotRegular};
+    struct stat info {};
+    if (const ReadRefusal refusal = OpenRegularFile(path, file, info); refusal != ReadRefusal::None)
+        return {{}, refusal};
+    // Refused from its size, before a byte is read.
     if (info.st_size > limit)
         return {{}, ReadRefusal::TooLarge};
 
@@ -102,9 +134,7 @@ FileBytes ReadUserFile(const QString& path, qint64 limit)
                 return {{}, ReadRefusal::TooLarge};
             bytes.resize(std::min<qsizetype>(qsizetype(limit) + 1, bytes.size() + 65536));
         }
-        const ssize_t got = ::read(file.fd, bytes.data() + filled, size_t(bytes.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = ReadSome(file.fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (got < 0)
             return {{}, ReadRefusal::Unreadable};
         if (got == 0)
@@ -115,6 +145,27 @@ FileBytes ReadUserFile(const QString& path, qint64 limit)
         return {{}, ReadRefusal::TooLarge};
     bytes.resize(filled);
     return {bytes, ReadRefusal::None};
+}
+
+bool CopyUserFile(const QString& source, const QString& target)
+{
+    FileDescriptor file;
+    struct stat info {};
+    if (OpenRegularFile(source, file, info) != ReadRefusal::None)
+        return false;
+    const std::unique_ptr<QSaveFile> out = OpenSaveFile(target);
+    if (!out)
+        return false;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ReadSome(file.fd, chunk.data(), size_t(chunk.size()));
+        if (got < 0 || (got > 0 && out->write(chunk.constData(), got) != got)) {
+            out->cancelWriting();
+            return false;
+        }
+        if (got == 0)
+            return out->commit();
+    }
 }
 
 bool IsRegularFileTarget(const QString& path)
@@ -158,19 +209,14 @@ QString SaveTarget(const QString& path)
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    const QString target = SaveTarget(path);
-    if (target.isEmpty())
+    const std::unique_ptr<QSaveFile> file = OpenSaveFile(path);
+    if (!file)
         return false;
-    QSaveFile file(target);
-    // Unbuffered, so a short write (disk full, size limit) shows in write()'s count:
-    // a buffered flush inside commit() can lose it and report success.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    if (file->write(bytes) != bytes.size()) {
+        file->cancelWriting();
         return false;
     }
-    return file.commit();
+    return file->commit();
 }
 
 void IgnoreFileSizeSignal()

@@ -15,11 +15,15 @@ QString UserDataDir();
 // A fresh private temporary folder, removed when the object goes.
 std::unique_ptr<QTemporaryDir> FreshTempDir();
 
-// The largest files the program reads, stated once. No real card comes near: a
-// project holds a few pictures and texts, and an uncompressed picture file this
-// large is already beyond what the picture reader decodes.
-inline constexpr qint64 kProjectFileLimit = qint64(256) << 20;
+// The largest file of each kind the program reads, stated once; a larger file is
+// refused from its size before a byte is read. No real file comes near: a project
+// with many photos is a few MB, a settings file a few hundred bytes, a publish
+// directory a few hundred bytes per entry, and an uncompressed picture file as
+// large as the picture limit is already beyond what the picture reader decodes.
+inline constexpr qint64 kProjectFileLimit = qint64(64) << 20;
 inline constexpr qint64 kPictureFileLimit = qint64(256) << 20;
+inline constexpr qint64 kSettingsFileLimit = qint64(1) << 20;
+inline constexpr qint64 kPublishDirectoryFileLimit = qint64(8) << 20;
 
 // Why a file was not read.
 enum class ReadRefusal {
@@ -40,6 +44,11 @@ struct FileBytes {
 // links), opened without blocking (a pipe never stalls the program) and refused
 // before reading when it holds more than limit bytes.
 FileBytes ReadUserFile(const QString& path, qint64 limit);
+// Copies the file the user named to target without holding it whole: the source is
+// opened as ReadUserFile opens it (a regular file after following links, never
+// blocking) but has no size limit, and target is written as WriteFileAtomically
+// writes (the old file stays on any failure). False when either side fails.
+bool CopyUserFile(const QString& source, const QString& target);
 // Whether path names a regular file after following links (what listings offer).
 bool IsRegularFileTarget(const QString& path);
 

@@ -6,6 +6,11 @@
 
 QImage ImageFromBytes(const QByteArray& bytes, QByteArray* format)
 {
+    return ImageFromBytes(bytes, format, QSize(), Qt::IgnoreAspectRatio);
+}
+
+QImage ImageFromBytes(const QByteArray& bytes, QByteArray* format, QSize shown, Qt::AspectRatioMode mode)
+{
     if (format)
         format->clear();
     if (bytes.isEmpty())
@@ -16,6 +21,12 @@ QImage ImageFromBytes(const QByteArray& bytes, QByteArray* format)
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     const QByteArray detected = reader.format().toLower();
+    if (shown.isValid()) {
+        const QSize own = reader.size();
+        const QSize at = SizeWithin(own, shown, mode);
+        if (own.isValid() && at != own)
+            reader.setScaledSize(at);
+    }
     QImage image = reader.read();
     if (!image.isNull() && format)
         *format = detected;
@@ -34,6 +45,23 @@ QByteArray ImageToBytes(const QImage& image, const char* format, int quality)
     if (!writer.write(image))
         return {};
     return bytes;
+}
+
+QSize SizeWithin(QSize own, QSize shown, Qt::AspectRatioMode mode)
+{
+    if (!own.isValid() || !shown.isValid() || (own.width() <= shown.width() && own.height() <= shown.height()))
+        return own;
+    const QSize within = mode == Qt::IgnoreAspectRatio ? own.boundedTo(shown) : own.scaled(shown, mode);
+    return within.expandedTo(QSize(1, 1));
+}
+
+QSize ImageHeaderSize(const QByteArray& bytes, const char* format)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    return reader.canRead() ? reader.size() : QSize();
 }
 
 QSize ImageSizeFromBytes(const QByteArray& bytes)

@@ -11,11 +11,6 @@ QString Folded(const QString& name)
     return AsciiUpper(name);
 }
 
-bool SameName(const QString& a, const QString& b)
-{
-    return a.size() == b.size() && Folded(a) == Folded(b);
-}
-
 bool HasLineBreak(const QString& text)
 {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
@@ -43,7 +38,7 @@ QString ValueAsWritten(const QString& value)
 
 } // namespace
 
-IniDocument IniDocument::Parse(const QByteArray& bytes)
+std::optional<IniDocument> IniDocument::Parse(const QByteArray& bytes)
 {
     IniDocument document;
     const QString text = FromGb(bytes);
@@ -68,8 +63,11 @@ IniDocument IniDocument::Parse(const QByteArray& bytes)
         if (!current || equals < 0)
             continue;
         const QString key = line.left(equals).trimmed();
-        if (EntryIndex(*current, key) < 0) // the first occurrence of a key wins
-            current->entries.append(Entry{key, ValueAsRead(line.mid(equals + 1))});
+        if (EntryIndex(*current, key) >= 0) // the first occurrence of a key wins
+            continue;
+        if (current->entries.size() >= kMaxIniKeysPerSection)
+            return std::nullopt;
+        AppendEntry(*current, key, ValueAsRead(line.mid(equals + 1)));
     }
     return document;
 }
@@ -86,16 +84,19 @@ IniDocument::Section& IniDocument::SectionNamed(const QString& name)
     if (it != index_.constEnd())
         return sections_[*it];
     index_.insert(Folded(name), sections_.size());
-    sections_.append(Section{name, {}});
+    sections_.append(Section{name, {}, {}});
     return sections_.last();
 }
 
 qsizetype IniDocument::EntryIndex(const Section& section, const QString& key)
 {
-    for (qsizetype i = 0; i < section.entries.size(); ++i)
-        if (SameName(section.entries[i].key, key))
-            return i;
-    return -1;
+    return section.index.value(Folded(key), -1);
+}
+
+void IniDocument::AppendEntry(Section& section, const QString& key, const QString& value)
+{
+    section.index.insert(Folded(key), section.entries.size());
+    section.entries.append(Entry{key, value});
 }
 
 std::optional<QString> IniDocument::Value(const QString& section, const QString& key) const
@@ -115,7 +116,7 @@ void IniDocument::SetValue(const QString& section, const QString& key, const QSt
     Section& s = SectionNamed(section);
     const qsizetype i = EntryIndex(s, key);
     if (i < 0)
-        s.entries.append(Entry{key, value});
+        AppendEntry(s, key, value);
     else
         s.entries[i].value = value;
 }
@@ -126,6 +127,8 @@ std::optional<QByteArray> IniDocument::ToBytes() const
     QString text;
     for (const Section& s : sections_) {
         if (HasLineBreak(s.name) || s.name.contains(QLatin1Char(']')) || s.name != s.name.trimmed())
+            return std::nullopt;
+        if (s.entries.size() > kMaxIniKeysPerSection)
             return std::nullopt;
         text += QLatin1Char('[') + s.name + QLatin1Char(']') + kLineEnd;
         for (const Entry& e : s.entries) {
@@ -141,10 +144,11 @@ std::optional<QByteArray> IniDocument::ToBytes() const
 IniDocument ReadIniFile(const QString& path, bool* ok)
 {
     bool readable = false;
-    const QByteArray bytes = ReadWholeFile(path, &readable);
+    const QByteArray bytes = ReadWholeFile(path, &readable, kPublishDirectoryFileLimit);
+    std::optional<IniDocument> document = readable ? IniDocument::Parse(bytes) : std::nullopt;
     if (ok)
-        *ok = readable;
-    return readable ? IniDocument::Parse(bytes) : IniDocument();
+        *ok = document.has_value();
+    return document ? std::move(*document) : IniDocument();
 }
 
 bool WriteIniFile(const QString& path, const IniDocument& document)

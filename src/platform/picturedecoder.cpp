@@ -108,6 +108,11 @@ QImage RenderEmf(const QByteArray& bytes)
 
 QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format)
 {
+    return DecodePictureBytes(bytes, QSize(), Qt::IgnoreAspectRatio, format);
+}
+
+QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode, QByteArray* format)
+{
     if (format)
         format->clear();
     QByteArray detected;
@@ -115,8 +120,11 @@ QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format)
     if (LooksLikeEmf(bytes)) {
         image = RenderEmf(bytes);
         detected = "emf";
+        const QSize at = SizeWithin(image.size(), shown, mode);
+        if (!image.isNull() && at != image.size())
+            image = image.scaled(at, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {
-        image = ImageFromBytes(bytes, &detected);
+        image = ImageFromBytes(bytes, &detected, shown, mode);
     }
     if (image.isNull())
         return image;
@@ -129,6 +137,12 @@ QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format)
     if (format)
         *format = detected;
     return image;
+}
+
+QSize DecodedPictureSize(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode)
+{
+    const QSize own = LooksLikeEmf(bytes) ? QSize(kMaxEmfSide, kMaxEmfSide) : ImageHeaderSize(bytes);
+    return SizeWithin(own, shown, mode);
 }
 
 QImage FlattenOnWhite(const QImage& picture, QSize size)

@@ -15,6 +15,14 @@
 // A null image when the bytes do not decode. format receives the format name in
 // lower case ("png", "jpeg", "bmp", "gif", "tiff", "emf", ...), empty on failure.
 QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format = nullptr);
+// The same decoded at the size the picture is shown: within shown as SizeWithin
+// says (its own size when it fits; never larger). PNG and JPEG are decoded straight
+// to that size, so a small file declaring a huge picture costs only what is shown.
+QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode, QByteArray* format = nullptr);
+// The size DecodePictureBytes(bytes, shown, mode) gives, read from the header alone
+// (an EMF, drawn by the child, counts as its largest picture); invalid when the
+// header does not read. Lets a caller weigh a picture before decoding it.
+QSize DecodedPictureSize(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode);
 
 // The picture drawn onto opaque white (Format_RGB32), smoothly scaled to size; an
 // invalid size keeps the picture's own. A null picture gives a null image.

@@ -9,9 +9,6 @@
 
 namespace {
 
-// A settings file holds a few short lines; anything larger is not one.
-constexpr qint64 kSettingsFileLimit = qint64(1) << 20;
-
 // Whether the user was told in this run that the settings file cannot be read.
 bool userTold = false;
 [[maybe_unused]] const bool kRegistered = RegisterStateReset([] { userTold = false; });

@@ -130,7 +130,7 @@ void NewPaperCardDialog::PreviewPaperTemplate()
     const QString path = SelectedTemplatePath();
     if (path.isEmpty())
         return;
-    const QImage picture = ProjectPreviewPicture(path, kPaperProjectAlgorithm);
+    const QImage picture = ProjectPreviewPicture(path, kPaperProjectAlgorithm, preview_->size());
     if (picture.isNull()) {
         preview_->clear();
         return;

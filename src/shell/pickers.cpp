@@ -388,7 +388,8 @@ void OpenProjectDialog::PreviewProjectFile()
     const QString name = Files()->SelectedFileName();
     if (name.isEmpty())
         return;
-    const QImage picture = ProjectPreviewPicture(QDir(Files()->Folder()).filePath(name), ProjectPickerAlgorithm());
+    const QImage picture =
+        ProjectPreviewPicture(QDir(Files()->Folder()).filePath(name), ProjectPickerAlgorithm(), board_->size());
     if (picture.isNull()) {
         board_->clear();
         return;

@@ -6,5 +6,6 @@
 #include <QString>
 
 // The preview of the project file at path deciphered under algorithm (1 paper,
-// 2 electronic); a null image when there is none.
-QImage ProjectPreviewPicture(const QString& path, int algorithm);
+// 2 electronic), decoded no larger than it is shown (within shown, keeping its
+// proportions; an invalid size keeps its own); a null image when there is none.
+QImage ProjectPreviewPicture(const QString& path, int algorithm, QSize shown = QSize());

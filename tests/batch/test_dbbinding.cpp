@@ -260,3 +260,29 @@ TEST(ImageHeaders, WrappersAndSignatures)
     EXPECT_EQ(StripImageHeader(QByteArray("GIF89a...")), QByteArray("GIF89a..."));
     EXPECT_EQ(StripImageHeader(QByteArray()), QByteArray());
 }
+
+TEST(ImageHeaders, CandidatesAreLookedForOnlyWhereAWrapperCanEnd)
+{
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QByteArray png = ImageToBytes(red, "PNG");
+    // A wrapper of "BM"s (no bitmap header reads there) in front of the picture.
+    const auto wrapped = [&](qsizetype wrapper) { return QByteArray("BM").repeated(wrapper / 2) + png; };
+    struct Case {
+        qsizetype wrapper;
+        bool picture; // cut at the picture, else at the first signature (the wrapper's start)
+    } const cases[] = {{0, true}, {100, true}, {kImageWrapperReach - 2, true}, {kImageWrapperReach, false}};
+    for (const Case& c : cases) {
+        const QByteArray field = wrapped(c.wrapper);
+        EXPECT_EQ(StripImageHeader(field), c.picture ? png : field) << c.wrapper;
+    }
+
+    // A field of nothing but "BM": the first signature, which is the whole field.
+    QFile file(FixturePath(QStringLiteral("hostile/strip_bm_20000.bin")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray field = file.readAll();
+    ASSERT_TRUE(field.startsWith("BMBM"));
+    EXPECT_EQ(StripImageHeader(field), field);
+    const QByteArray behind = QByteArray("OLE wrapper ") + field;
+    EXPECT_EQ(StripImageHeader(behind), field);
+}

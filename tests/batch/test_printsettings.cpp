@@ -10,6 +10,7 @@
 
 #include "batch/printlayoutwindow.h"
 #include "batchsupport.h"
+#include "platform/files.h"
 
 using namespace batchtest;
 
@@ -177,6 +178,43 @@ TEST_F(SettingsTest, DamagedOrForeignFileGivesDefaultsAndIsReplacedOnTheNextChan
         EXPECT_TRUE(ToolSucceeds(QStringLiteral("xmllint"), {QStringLiteral("--noout"), PrintSettingsPath()}));
         EXPECT_EQ(XPath(QStringLiteral("string(/vevava/print/Trim_line)")), QStringLiteral("假"));
         EXPECT_EQ(XPath(QStringLiteral("string(/vevava/print/def)")), QStringLiteral("默认"));
+    }
+}
+
+TEST_F(SettingsTest, FilesNestedTooDeepOrTooLargeAreUnreadableAndReplacedOnTheNextChange)
+{
+    // The margin 7 inside print, with elements nested to the given depth beside it
+    // (vevava and print are the first two levels).
+    const auto nested = [](int depth) {
+        return SettingsXml(QStringLiteral("<left>7</left>") + QStringLiteral("<x>").repeated(depth - 2) +
+                           QStringLiteral("</x>").repeated(depth - 2));
+    };
+    const QByteArray margin = SettingsXml(QStringLiteral("<left>7</left>"));
+    QFile hostile(FixturePath(QStringLiteral("hostile/config_deep_10000.xml")));
+    ASSERT_TRUE(hostile.open(QIODevice::ReadOnly));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool read;
+    } const cases[] = {
+        {"at the depth bound", nested(kMaxSettingsDepth), true},
+        {"one level deeper", nested(kMaxSettingsDepth + 1), false},
+        {"ten thousand levels", hostile.readAll(), false},
+        {"at the size limit", margin + QByteArray(kSettingsFileLimit - margin.size(), ' '), true},
+        {"one byte over", margin + QByteArray(kSettingsFileLimit - margin.size() + 1, ' '), false},
+    };
+    for (const Case& c : cases) {
+        WriteSettingsFile(c.bytes);
+        PrintLayoutWindow window;
+        EXPECT_EQ(Box(window, "编辑框5")->cleanText(), c.read ? QStringLiteral("7") : QStringLiteral("0")) << c.what;
+        // Saving the margins writes a whole file again, which xmllint reads.
+        Button(window, "超级按钮8")->click();
+        EXPECT_TRUE(ToolSucceeds(QStringLiteral("xmllint"), {QStringLiteral("--noout"), PrintSettingsPath()}))
+            << c.what;
+        EXPECT_EQ(XPath(QStringLiteral("string(/vevava/print/Trim_line)")), QStringLiteral("假")) << c.what;
+        EXPECT_EQ(XPath(QStringLiteral("count(//x)")),
+                  c.read && c.bytes.contains("<x>") ? QString::number(kMaxSettingsDepth - 2) : QStringLiteral("0"))
+            << c.what;
     }
 }
 

@@ -5,10 +5,11 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/textcodec.h"
+#include "testsupport.h"
 
 TEST(IniFile, ReadsChineseSectionsTrimmedAndUnquoted)
 {
-    const IniDocument ini = IniDocument::Parse(ToGb(QStringLiteral(
+    const IniDocument ini = *IniDocument::Parse(ToGb(QStringLiteral(
         "; comment\r\n[数量]\r\n数量 = 2 \r\n[位置1]\r\n相对路径=\"\\资料\\a.txt\\\"\r\n全路径=  /home/a b.txt  \r\n"
         "相对路径=second\r\n[位置2]\r\n全路径=\"\"\r\n")));
     EXPECT_EQ(ini.Text(QStringLiteral("数量"), QStringLiteral("数量")), QStringLiteral("2"));
@@ -44,7 +45,7 @@ TEST(IniFile, ValuesReadBackAsWritten)
     int n = 0;
     for (const QString& value : values)
         document.SetValue(QStringLiteral("s"), QStringLiteral("k%1").arg(++n), value);
-    const IniDocument read = IniDocument::Parse(*document.ToBytes());
+    const IniDocument read = *IniDocument::Parse(*document.ToBytes());
     n = 0;
     for (const QString& value : values)
         EXPECT_EQ(read.Text(QStringLiteral("s"), QStringLiteral("k%1").arg(++n)), value) << n;
@@ -52,7 +53,7 @@ TEST(IniFile, ValuesReadBackAsWritten)
 
 TEST(IniFile, ReaderTrimsStripsOnePairOfQuotesAndTakesTheFirstOccurrence)
 {
-    const IniDocument read = IniDocument::Parse(ToGb(QStringLiteral(
+    const IniDocument read = *IniDocument::Parse(ToGb(QStringLiteral(
         "lost=before any section\n[Sec]\r\n  Key =  \"\"two\"\"  \r\nkey=second\nnoequals\r[SEC]\rother=1\r\n"
         "[empty]\r\nv=\r\n")));
     EXPECT_EQ(read.Text(QStringLiteral("sec"), QStringLiteral("KEY")), QStringLiteral("\"two\""));
@@ -93,4 +94,48 @@ TEST(IniFile, ReadingAMissingFileGivesAnEmptyDocument)
     const IniDocument read = ReadIniFile(QStringLiteral("/nonexistent/x.ini"), &ok);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(read.HasSection(QStringLiteral("s")));
+}
+
+TEST(IniFile, KeysPerSectionAreBoundedWhenReadAndWritten)
+{
+    // Keys k1..kN in one section, each given twice in another letter case (the
+    // first occurrence wins and a repeat is no new key).
+    const auto sectionOf = [](int keys) {
+        QByteArray text = "[s]\r\n";
+        for (int i = 1; i <= keys; ++i)
+            text +=
+                "k" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\nK" + QByteArray::number(i) + "=x\r\n";
+        return text;
+    };
+    struct Case {
+        int keys;
+        bool read;
+    } const cases[] = {{1, true}, {int(kMaxIniKeysPerSection), true}, {int(kMaxIniKeysPerSection) + 1, false}};
+    for (const Case& c : cases) {
+        const std::optional<IniDocument> read = IniDocument::Parse(sectionOf(c.keys));
+        ASSERT_EQ(read.has_value(), c.read) << c.keys;
+        if (read) {
+            EXPECT_EQ(read->Text(QStringLiteral("S"), QStringLiteral("K%1").arg(c.keys)), QString::number(c.keys));
+            EXPECT_EQ(read->Text(QStringLiteral("s"), QStringLiteral("k1")), QStringLiteral("1"));
+        }
+        IniDocument written;
+        for (int i = 1; i <= c.keys; ++i)
+            written.SetValue(QStringLiteral("s"), QStringLiteral("k%1").arg(i), QStringLiteral("v"));
+        EXPECT_EQ(written.ToBytes().has_value(), c.read) << c.keys;
+    }
+    // Many sections of a few keys each are what a publish directory is: no bound there.
+    QByteArray many;
+    for (int i = 1; i <= 20000; ++i)
+        many += "[p" + QByteArray::number(i) + "]\r\na=1\r\nb=2\r\n";
+    const std::optional<IniDocument> read = IniDocument::Parse(many);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Text(QStringLiteral("P20000"), QStringLiteral("B")), QStringLiteral("2"));
+}
+
+TEST(IniFile, ADirectoryFileOfThousandsOfKeysInOneSectionIsRefused)
+{
+    bool ok = true;
+    const IniDocument read = ReadIniFile(FixturePath(QStringLiteral("hostile/vtjg_many_keys_5000.vtjg")), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(read.HasSection(QStringLiteral("数量")));
 }

@@ -60,6 +60,7 @@ TEST_F(UserFiles, OnlyRegularFilesWithinTheLimitAreRead)
     Link(QStringLiteral("missing.vtb"), QStringLiteral("dangling.vtb"));
     Link(QStringLiteral("loop.vtb"), QStringLiteral("loop.vtb"));
     Sparse(QStringLiteral("sparse.vtb"), qint64(2) << 30);
+    Sparse(QStringLiteral("over.vtb"), kProjectFileLimit + 1);
     QDir(dir_->path()).mkdir(QStringLiteral("folder.vtb"));
     Write(QStringLiteral("empty.vtb"), {});
 
@@ -80,6 +81,7 @@ TEST_F(UserFiles, OnlyRegularFilesWithinTheLimitAreRead)
         {"zero.jpg", kPictureFileLimit, ReadRefusal::NotRegular, {}},
         {"folder.vtb", kProjectFileLimit, ReadRefusal::NotRegular, {}},
         {"sparse.vtb", kProjectFileLimit, ReadRefusal::TooLarge, {}},
+        {"over.vtb", kProjectFileLimit, ReadRefusal::TooLarge, {}}, // refused from its size, unread
         {"dangling.vtb", kProjectFileLimit, ReadRefusal::Missing, {}},
         {"missing.vtb", kProjectFileLimit, ReadRefusal::Missing, {}},
         {"loop.vtb", kProjectFileLimit, ReadRefusal::Unreadable, {}},
@@ -100,6 +102,32 @@ TEST_F(UserFiles, OnlyRegularFilesWithinTheLimitAreRead)
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadWholeFile(Path(QStringLiteral("link.vtb")), &ok), QByteArray("card bytes"));
     EXPECT_TRUE(ok);
+}
+
+TEST_F(UserFiles, CopiesTakeRegularFilesOnlyAndKeepTheOldTargetOnRefusal)
+{
+    Write(QStringLiteral("card.vtb"), "card bytes");
+    Link(QStringLiteral("card.vtb"), QStringLiteral("link.vtb"));
+    Fifo(QStringLiteral("pipe"));
+    Link(QStringLiteral("pipe"), QStringLiteral("pipe.vtb"));
+    Link(QStringLiteral("/dev/zero"), QStringLiteral("zero.jpg"));
+    QDir(dir_->path()).mkdir(QStringLiteral("folder.vtb"));
+    Write(QStringLiteral("empty.vtb"), {});
+    struct Case {
+        const char* name;
+        bool copied;
+    } const cases[] = {{"card.vtb", true},  {"link.vtb", true},  {"empty.vtb", true},   {"pipe", false},
+                       {"pipe.vtb", false}, {"zero.jpg", false}, {"folder.vtb", false}, {"missing.vtb", false}};
+    for (const Case& c : cases) {
+        Write(QStringLiteral("target"), "old target");
+        const QString source = Path(QString::fromLatin1(c.name));
+        EXPECT_EQ(CopyUserFile(source, Path(QStringLiteral("target"))), c.copied) << c.name;
+        EXPECT_EQ(Contents(Path(QStringLiteral("target"))), c.copied ? Contents(source) : QByteArray("old target"))
+            << c.name;
+    }
+    // A target that is no regular file is never written.
+    EXPECT_FALSE(CopyUserFile(Path(QStringLiteral("card.vtb")), Path(QStringLiteral("pipe"))));
+    EXPECT_EQ(TypeOf(QStringLiteral("pipe")), mode_t(S_IFIFO));
 }
 
 TEST_F(UserFiles, APipeWithAWriterIsRefusedToo)

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -112,6 +113,25 @@ TEST_F(NewProjectTest, TemplateOpensIntoTheCardAndClosesTheDialog)
     EXPECT_EQ(gElements.front().Kind, kKindRectangle);
     EXPECT_TRUE(gDialogText.isEmpty());
     EXPECT_TRUE(endedWith.isEmpty());
+}
+
+TEST_F(NewProjectTest, AHugePreviewIsDecodedAtTheSizeShown)
+{
+    // A small project whose preview declares 5600 x 5600 pixels (125 MB whole); the
+    // picture readers may make nothing beyond 16 MB.
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("hostile/vtb_big_preview.vtb")),
+                            scratch.filePath(QStringLiteral("大图.vtb"))));
+    const ScopedPictureAllocationLimit limit(16);
+    NewPaperCardDialog dialog;
+    gPaperTemplateRoot = scratch.path() + QLatin1Char('/');
+    dialog.FillPaperTemplateCategories(gPaperTemplateRoot);
+    dialog.FillPaperTemplateList();
+    dialog.show();
+    ClickRow(Child<QListWidget>(dialog, u"列表框1"), 0);
+    auto* preview = Child<QLabel>(dialog, u"图片框1");
+    const QPixmap shown = preview->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(1, 1) * std::min(preview->width(), preview->height()));
 }
 
 TEST_F(NewProjectTest, CategoryFoldersMissingListsTheRootItself)

@@ -176,3 +176,20 @@ TEST_F(PickerTest, ProjectPreviewIsDecipheredInMemoryAndDamageShowsNothing)
     picker.Folders()->SetFolder(QDir::rootPath());
     EXPECT_TRUE(board->pixmap().isNull());
 }
+
+TEST_F(PickerTest, AHugePreviewIsDecodedAtTheSizeOfTheBoard)
+{
+    // The preview declares 5600 x 5600 pixels (125 MB whole); the picture readers may
+    // make nothing beyond 16 MB.
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("hostile/vtb_big_preview.vtb")),
+                            scratch.filePath(QStringLiteral("big.vtb"))));
+    const ScopedPictureAllocationLimit limit(16);
+    auto newPaper = Loaded(QStringLiteral("NewPaperCardDialog"));
+    OpenProjectDialog picker;
+    picker.show();
+    picker.Folders()->SetFolder(scratch.path());
+    auto* board = picker.findChild<QLabel*>(QStringLiteral("画板1"));
+    ClickFile(picker.Files(), QStringLiteral("big.vtb"));
+    ASSERT_FALSE(board->pixmap().isNull());
+    EXPECT_EQ(board->pixmap().size(), QSize(1, 1) * std::min(board->width(), board->height()));
+}

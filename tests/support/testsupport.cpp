@@ -32,3 +32,16 @@ bool RunWithFileSizeLimit(long limit, const std::function<void()>& body)
     signal(SIGXFSZ, oldHandler);
     return true;
 }
+
+#include <QFile>
+
+#include "platform/projectcontainer.h"
+
+QByteArray HugeDeclaredPng()
+{
+    QFile file(FixturePath(QStringLiteral("hostile/vtb_big_preview.vtb")));
+    ProjectContainer container;
+    if (!file.open(QIODevice::ReadOnly) || !OpenProjectFile(file.readAll(), 1, container))
+        return {};
+    return container.Cell(kPreviewCell);
+}

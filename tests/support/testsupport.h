@@ -18,3 +18,26 @@ QString FixturePath(const QString& name);
 // Runs body while no file may grow beyond limit bytes, as when the disk fills up
 // midway through a write; false when the limit could not be set.
 bool RunWithFileSizeLimit(long limit, const std::function<void()>& body);
+
+#include <QByteArray>
+#include <QImageReader>
+
+// A 122 KB PNG declaring 5600 x 5600 pixels (125 MB decoded whole): the preview of
+// the hostile project hostile/vtb_big_preview.vtb (read under the built-in key).
+QByteArray HugeDeclaredPng();
+
+// While it lives, Qt's picture readers refuse to make any image larger than megabytes:
+// a decode that would hold a whole huge picture fails instead of passing unseen.
+class ScopedPictureAllocationLimit {
+public:
+    explicit ScopedPictureAllocationLimit(int megabytes) : old_(QImageReader::allocationLimit())
+    {
+        QImageReader::setAllocationLimit(megabytes);
+    }
+    ~ScopedPictureAllocationLimit() { QImageReader::setAllocationLimit(old_); }
+    ScopedPictureAllocationLimit(const ScopedPictureAllocationLimit&) = delete;
+    ScopedPictureAllocationLimit& operator=(const ScopedPictureAllocationLimit&) = delete;
+
+private:
+    int old_;
+};

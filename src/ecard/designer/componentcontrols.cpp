@@ -7,7 +7,6 @@
 
 #include "ecard/designer/component.h"
 #include "platform/colour.h"
-#include "platform/imagebytes.h"
 
 namespace {
 
@@ -76,7 +75,7 @@ PictureBoxControl::PictureBoxControl(QWidget* parent) : ComponentControl(1, pare
 void PictureBoxControl::SetPicture(const QByteArray& bytes)
 {
     bytes_ = bytes;
-    image_ = ImageFromBytes(bytes);
+    shown_.Forget();
     update();
 }
 
@@ -84,15 +83,18 @@ void PictureBoxControl::CopySettings(const ComponentControl& other)
 {
     const auto& o = Same<PictureBoxControl>(other);
     bytes_ = o.bytes_;
-    image_ = o.image_;
+    shown_.Forget(); // decoded again at this control's own size
 }
 
 void PictureBoxControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (!image_.isNull()) {
+    // Decoded at the size it is shown, again whenever that changes; the bytes stay
+    // as the file gave them.
+    const QImage& image = shown_.For(*this, bytes_, (QSizeF(size()) * devicePixelRatioF()).toSize());
+    if (!image.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(rect(), image_);
+        p.drawImage(rect(), image);
         return;
     }
     p.setPen(QPen(QColor(150, 160, 180), 1, Qt::DashLine));
@@ -370,8 +372,7 @@ void GraphicButtonControl::SetPictures(const QByteArray& normal, const QByteArra
     normal_ = normal;
     hot_ = hot;
     pressed_ = pressed;
-    const QImage image = ImageFromBytes(normal);
-    normalImage_ = image.isNull() ? QImage() : KeyedOut(image);
+    normalFace_.Forget();
     update();
 }
 
@@ -381,14 +382,16 @@ void GraphicButtonControl::CopySettings(const ComponentControl& other)
     normal_ = o.normal_;
     hot_ = o.hot_;
     pressed_ = o.pressed_;
-    normalImage_ = o.normalImage_;
+    normalFace_.Forget();
 }
 
 void GraphicButtonControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (!normalImage_.isNull()) {
-        p.drawImage(QPoint(0, 0), normalImage_);
+    // A face is drawn at its own size; its pixels count against the card all the same.
+    const QImage& face = normalFace_.For(*this, normal_, QSize(), KeyedOut);
+    if (!face.isNull()) {
+        p.drawImage(QPoint(0, 0), face);
         return;
     }
     p.setRenderHint(QPainter::Antialiasing);

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "ecard/designer/shownpicture.h"
+
 class ComponentControl : public QWidget {
     Q_OBJECT
 public:
@@ -60,7 +62,7 @@ protected:
 
 private:
     QByteArray bytes_;
-    QImage image_;
+    ShownPicture shown_;
 };
 
 // Kind "2": a transparent label; lines are separated by "\r\n".
@@ -246,7 +248,7 @@ protected:
 
 private:
     QByteArray normal_, hot_, pressed_;
-    QImage normalImage_;
+    ShownPicture normalFace_;
 };
 
 // A new control of kind number 1..9 (nullptr for any other number).

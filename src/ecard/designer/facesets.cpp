@@ -1,7 +1,6 @@
 #include "ecard/designer/facesets.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
@@ -44,10 +43,7 @@ QStringList FaceSetFolders(const QString& root)
 
 QByteArray ReadFaceFile(const QString& folder, int face)
 {
-    QFile file(QDir(folder).filePath(QStringLiteral("%1.gif").arg(face)));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return ReadUserFile(QDir(folder).filePath(QStringLiteral("%1.gif").arg(face)), kPictureFileLimit).bytes;
 }
 
 QImage RenderFaceImage(const QByteArray& face, const FaceTitle& title)

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/publishscan.h"
 #include "platform/dialogs.h"
 #include "shell/pickers.h"
@@ -118,6 +119,12 @@ bool ImportProgressWindow::ScanFolder(const QString& folder, QStringList& listed
         finished = !scan.Step(kScanBatch, listed);
         if (listed.size() > before)
             current_->setText(listed.last());
+        if (listed.size() > kMaxPublishEntries) {
+            // No directory holds that much: listing further would only cost memory.
+            turn.stop();
+            reject();
+            return;
+        }
         if (finished) {
             turn.stop();
             accept();

@@ -39,7 +39,8 @@ public:
     explicit ImportProgressWindow(QWidget* parent = nullptr);
 
     // Lists folder's contents into listed (see FolderScan); true when everything was
-    // listed, false when the user ended it first.
+    // listed, false when the user ended it first or it went beyond what a publish
+    // directory holds (kMaxPublishEntries).
     bool ScanFolder(const QString& folder, QStringList& listed);
     void CancelImport();
 

@@ -1,6 +1,7 @@
 #include "ecard/runtime/publishdir.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <cmath>
 #include <limits>
 
@@ -70,6 +71,21 @@ bool StoresDiskPath(const PublishEntry& entry)
 }
 
 } // namespace
+
+const QString kTooManyEntriesMessage = QStringLiteral("发布目录最多容纳%1项,每个文件夹最多%2项,无法再添加")
+                                           .arg(kMaxPublishEntries)
+                                           .arg(kMaxPublishEntriesPerFolder);
+
+bool WithinEntryBounds(const PublishEntryList& entries)
+{
+    if (entries.size() > kMaxPublishEntries)
+        return false;
+    QHash<QString, qsizetype> perFolder;
+    for (const PublishEntry& e : entries)
+        if (++perFolder[EntryFolder(e.relativePath)] > kMaxPublishEntriesPerFolder)
+            return false;
+    return true;
+}
 
 const QStringList& FixedEntryNames()
 {
@@ -157,6 +173,8 @@ QList<const PublishEntry*> EntriesIn(const PublishEntryList& entries, const QStr
 
 std::optional<QByteArray> BuildDirectorySchema(const PublishEntryList& entries)
 {
+    if (!WithinEntryBounds(entries))
+        return std::nullopt;
     IniDocument document;
     document.SetValue(kCountSection, kCountKey, QString::number(entries.size()));
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -173,7 +191,10 @@ std::optional<QByteArray> BuildDirectorySchema(const PublishEntryList& entries)
 
 std::optional<PublishEntryList> ReadDirectorySchema(const QByteArray& bytes, const QString& programDir)
 {
-    const IniDocument document = IniDocument::Parse(bytes);
+    const std::optional<IniDocument> read = IniDocument::Parse(bytes);
+    if (!read)
+        return std::nullopt;
+    const IniDocument& document = *read;
     const std::optional<int32_t> count = StoredNumber(document.Value(kCountSection, kCountKey));
     if (!count)
         return std::nullopt;
@@ -183,6 +204,8 @@ std::optional<PublishEntryList> ReadDirectorySchema(const QByteArray& bytes, con
         const QString section = EntrySection(i);
         if (!document.HasSection(section))
             break;
+        if (entries.size() == kMaxPublishEntries)
+            return std::nullopt;
         PublishEntry e;
         e.relativePath = document.Text(section, kRelativeKey);
         e.depth = std::max<int32_t>(0, StoredNumber(document.Value(section, kDepthKey)).value_or(0));
@@ -195,6 +218,8 @@ std::optional<PublishEntryList> ReadDirectorySchema(const QByteArray& bytes, con
             e.fullPath = document.Text(section, kFullKey);
         entries.append(e);
     }
+    if (!WithinEntryBounds(entries))
+        return std::nullopt;
     return entries;
 }
 
@@ -218,7 +243,7 @@ void AddFixedEntries()
 std::optional<PublishEntryList> ReadDirectorySchemaFile(const QString& path)
 {
     bool readable = false;
-    const QByteArray bytes = ReadWholeFile(path, &readable);
+    const QByteArray bytes = ReadWholeFile(path, &readable, kPublishDirectoryFileLimit);
     return readable ? ReadDirectorySchema(bytes, ProgramDir()) : std::nullopt;
 }
 

@@ -29,6 +29,16 @@ struct PublishEntry {
 };
 using PublishEntryList = QList<PublishEntry>;
 
+// The most entries a publish directory holds, in all and directly in one folder (the
+// fixed entries count too). A card ships a few dozen files; a directory beyond either
+// bound is not made by the window, not written, and refused when read.
+inline constexpr qsizetype kMaxPublishEntries = 10000;
+inline constexpr qsizetype kMaxPublishEntriesPerFolder = 2000;
+// What the window says when an addition would go beyond them.
+extern const QString kTooManyEntriesMessage;
+// Whether entries stay within both bounds.
+bool WithinEntryBounds(const PublishEntryList& entries);
+
 // Program-wide state of the publish directory.
 extern PublishEntryList gPublishEntries;
 extern QString gPublishDirLocation; // "" the root, else a folder path ending with "\"
@@ -63,11 +73,12 @@ int32_t ItemIsDirectory(const PublishEntryList& entries, const QString& location
 QList<const PublishEntry*> EntriesIn(const PublishEntryList& entries, const QString& location);
 
 // The directory file's bytes; nullopt when an entry cannot be stored (a path with a
-// line break in it).
+// line break in it) or the entries go beyond the bounds.
 std::optional<QByteArray> BuildDirectorySchema(const PublishEntryList& entries);
 // The entries of a directory file; folders get programDir as their disk path, the
 // fixed names their own name. Reading stops at the first section that is missing.
-// nullopt when the file has no readable count.
+// nullopt when the file has no readable count, is damaged or lists more entries than
+// the bounds allow.
 std::optional<PublishEntryList> ReadDirectorySchema(const QByteArray& bytes, const QString& programDir);
 
 // The working copy that carries the directory between openings of its window and

@@ -267,24 +267,32 @@ void VirtualPublishDirectoryWindow::AddDiskItem(const QString& diskPath)
     }
     const QString folderPath = gPublishDirLocation + name + QLatin1Char('\\');
     const QFileInfo info(path);
+    PublishEntryList added;
     if (!info.isDir()) {
-        gPublishEntries.append(PublishEntry{folderPath, gPublishDirDepth, path, 0});
-        RefreshDirectoryView();
-        return;
+        added.append(PublishEntry{folderPath, gPublishDirDepth, path, 0});
+    } else {
+        {
+            ImportProgressWindow progress(this);
+            progress.ScanFolder(path, gScanPaths); // a cancelled scan keeps what it listed
+        }
+        added.append(PublishEntry{folderPath, gPublishDirDepth, path + QLatin1Char('/'), 1});
+        for (const QString& found : std::as_const(gScanPaths)) {
+            QString below = found.mid(path.size() + 1);
+            below.replace(QLatin1Char('/'), QLatin1Char('\\'));
+            added.append(PublishEntry{folderPath + below, gPublishDirDepth, found, QFileInfo(found).isDir() ? 1 : 0});
+        }
+        gScanPaths.clear();
     }
-    {
-        ImportProgressWindow progress(this);
-        progress.ScanFolder(path, gScanPaths); // a cancelled scan keeps what it listed
-    }
-    gPublishEntries.append(PublishEntry{folderPath, gPublishDirDepth, path + QLatin1Char('/'), 1});
-    for (const QString& found : std::as_const(gScanPaths)) {
-        QString below = found.mid(path.size() + 1);
-        below.replace(QLatin1Char('/'), QLatin1Char('\\'));
-        gPublishEntries.append(
-            PublishEntry{folderPath + below, gPublishDirDepth, found, QFileInfo(found).isDir() ? 1 : 0});
-    }
-    gScanPaths.clear();
+    AddEntries(added);
     RefreshDirectoryView();
+}
+
+void VirtualPublishDirectoryWindow::AddEntries(const PublishEntryList& added)
+{
+    if (WithinEntryBounds(gPublishEntries + added))
+        gPublishEntries += added;
+    else
+        ShowMessage(kTooManyEntriesMessage, kErrorTitle, this);
 }
 
 void VirtualPublishDirectoryWindow::HandleCreateFolderClick()
@@ -303,8 +311,8 @@ void VirtualPublishDirectoryWindow::CreateVirtualFolder()
         gDialogFlag = 0; // the flag served the dialog; a later opener starts from 0
         const QString name = gDialogText;
         if (IsNameFree(name))
-            gPublishEntries.append(
-                PublishEntry{gPublishDirLocation + name + QLatin1Char('\\'), gPublishDirDepth, ProgramDir(), 1});
+            AddEntries(
+                {PublishEntry{gPublishDirLocation + name + QLatin1Char('\\'), gPublishDirDepth, ProgramDir(), 1}});
         else
             ShowMessage(kNameTakenMessage, kErrorTitle, this);
         RefreshDirectoryView();

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include "ecard/runtime/publishdir.h"
 #include "shell/windowlook.h"
 
 class QAbstractButton;
@@ -28,6 +29,9 @@ public:
 
     void HandleAddFilesClick();
     void AddDiskItem(const QString& diskPath);
+    // Appends added to the directory, or says why not when it would go beyond the
+    // entry bounds (nothing is added then).
+    void AddEntries(const PublishEntryList& added);
     void HandleCreateFolderClick();
     void CreateVirtualFolder();
     void DeleteSelectedEntry();

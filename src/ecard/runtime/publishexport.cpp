@@ -93,11 +93,10 @@ ExportReport ExportPublishedFiles(const PublishEntryList& entries, const QString
             report.failed << Shown(parts) + QStringLiteral(" (未覆盖)");
             continue;
         }
-        bool readable = false;
-        const QByteArray bytes = ReadWholeFile(e.fullPath, &readable);
         const bool folderReady =
             parts.size() == 1 || root.mkpath(parts.mid(0, parts.size() - 1).join(QLatin1Char('/')));
-        if (!readable || !folderReady || !WriteFileAtomically(target, bytes)) {
+        // Streamed: a file of any size the disk holds is copied without being held whole.
+        if (!folderReady || !CopyUserFile(e.fullPath, target)) {
             report.failed << Shown(parts) + QStringLiteral(" (复制失败)");
             continue;
         }

@@ -6,6 +6,7 @@
 
 #include "ecard/runtime/publishdir.h"
 #include "platform/files.h"
+#include "platform/inifile.h"
 #include "platform/textcodec.h"
 
 namespace {
@@ -190,4 +191,61 @@ TEST_F(PublishModelTest, NamesDifferingOnlyInCaseAreDifferentNames)
     EXPECT_TRUE(IsNameFree(QStringLiteral("b.txt"))); // it lies in docs, not here
     gPublishDirLocation = QStringLiteral("docs\\");
     EXPECT_FALSE(IsNameFree(QStringLiteral("b.txt")));
+}
+
+TEST_F(PublishModelTest, EntriesAreBoundedInAllAndPerFolderWhenWrittenAndRead)
+{
+    // n entries: files at the root (root) or spread over folders of 1000 (spread).
+    const auto entries = [](qsizetype n, bool spread) {
+        PublishEntryList list;
+        for (qsizetype i = 0; i < n; ++i) {
+            const QString folder = spread ? QStringLiteral("d%1\\").arg(i / 1000) : QString();
+            list.append(PublishEntry{folder + QStringLiteral("f%1.txt\\").arg(i), 0, QStringLiteral("/x"), 0});
+        }
+        return list;
+    };
+    struct Case {
+        qsizetype count;
+        bool spread;
+        bool within;
+    } const cases[] = {
+        {kMaxPublishEntriesPerFolder, false, true},
+        {kMaxPublishEntriesPerFolder + 1, false, false},
+        {kMaxPublishEntries, true, true},
+        {kMaxPublishEntries + 1, true, false},
+    };
+    for (const Case& c : cases) {
+        const PublishEntryList list = entries(c.count, c.spread);
+        EXPECT_EQ(WithinEntryBounds(list), c.within) << c.count;
+        EXPECT_EQ(BuildDirectorySchema(list).has_value(), c.within) << c.count;
+        // The same file made without the writer's check: the reader refuses it alike.
+        IniDocument document;
+        document.SetValue(QStringLiteral("数量"), QStringLiteral("数量"), QString::number(list.size()));
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            document.SetValue(QStringLiteral("位置%1").arg(i + 1), QStringLiteral("相对路径"), list[i].relativePath);
+            document.SetValue(QStringLiteral("位置%1").arg(i + 1), QStringLiteral("全路径"), list[i].fullPath);
+        }
+        const std::optional<PublishEntryList> read = ReadDirectorySchema(*document.ToBytes(), ProgramDir());
+        ASSERT_EQ(read.has_value(), c.within) << c.count;
+        if (read) {
+            EXPECT_EQ(*read, list);
+        }
+    }
+}
+
+TEST_F(PublishModelTest, DirectoryFilesAreReadWithinTheirSizeLimit)
+{
+    // The five entries padded with blank lines up to the limit and one byte beyond.
+    const QTemporaryDir dir;
+    const QByteArray bytes = *BuildDirectorySchema(FiveEntries());
+    for (const qint64 size : {kPublishDirectoryFileLimit, kPublishDirectoryFileLimit + 1}) {
+        const QString path = dir.filePath(QStringLiteral("%1.vtjg").arg(size));
+        ASSERT_TRUE(WriteFileAtomically(path, bytes + QByteArray(size - bytes.size(), '\n')));
+        const std::optional<PublishEntryList> read = ReadDirectorySchemaFile(path);
+        EXPECT_EQ(read.has_value(), size <= kPublishDirectoryFileLimit) << size;
+    }
+    // A section of thousands of keys is a damaged file: refused, nothing changes.
+    gPublishEntries = FiveEntries();
+    EXPECT_FALSE(LoadDirectorySchema(FixturePath(QStringLiteral("hostile/vtjg_many_keys_5000.vtjg")), gPublishEntries));
+    EXPECT_EQ(gPublishEntries, FiveEntries());
 }

@@ -1,6 +1,7 @@
 #include "publishfixture.h"
 
 #include <QPushButton>
+#include <sys/stat.h>
 
 #include "../designer/ecardfixture.h"
 #include "ecard/runtime/ecardfile.h"
@@ -170,4 +171,38 @@ TEST_F(PublishExportTest, OutputPathsStayBelowTheFolder)
     EXPECT_TRUE(report.written.isEmpty());
     EXPECT_EQ(report.failed.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/a.txt")));
+}
+
+TEST_F(PublishExportTest, FilesAreCopiedWhateverTheirSizeButOnlyRegularOnes)
+{
+    // Larger than any file the program reads whole: streamed, so it is copied.
+    const QString big = disk.filePath(QStringLiteral("big.bin"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.write("head") == 4 && file.resize(kPictureFileLimit + 5) && file.seek(kPictureFileLimit + 1));
+        ASSERT_EQ(file.write("tail"), 4);
+    }
+    ASSERT_EQ(::mkfifo(QFile::encodeName(disk.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), disk.filePath(QStringLiteral("zero.bin"))));
+    QDir().mkpath(Out(QString()));
+    const ExportReport report = ExportPublishedFiles(
+        PublishEntryList{{QStringLiteral("big.bin\\"), 0, big, 0},
+                         {QStringLiteral("pipe\\"), 0, disk.filePath(QStringLiteral("pipe")), 0},
+                         {QStringLiteral("zero.bin\\"), 0, disk.filePath(QStringLiteral("zero.bin")), 0}},
+        Out(QString()), [](const QString&) { return true; });
+    EXPECT_EQ(report.written, QStringList{QStringLiteral("big.bin")});
+    ASSERT_EQ(report.failed.size(), 2);
+    EXPECT_TRUE(report.failed[0].startsWith(QStringLiteral("pipe (")));
+    EXPECT_TRUE(report.failed[1].startsWith(QStringLiteral("zero.bin (")));
+    QFile copy(Out(QStringLiteral("big.bin")));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.size(), kPictureFileLimit + 5);
+    EXPECT_EQ(copy.read(4), QByteArray("head"));
+    ASSERT_TRUE(copy.seek(kPictureFileLimit + 1));
+    EXPECT_EQ(copy.read(4), QByteArray("tail"));
+    copy.close();
+    QFile::remove(Out(QStringLiteral("big.bin")));
+    EXPECT_FALSE(QFileInfo::exists(Out(QStringLiteral("pipe"))));
+    EXPECT_FALSE(QFileInfo::exists(Out(QStringLiteral("zero.bin"))));
 }

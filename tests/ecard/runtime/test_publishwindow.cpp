@@ -427,3 +427,46 @@ TEST_F(PublishTest, NarrowButtonCaptionsKeepToOneLine)
         EXPECT_GE(right - left, 12) << name;
     }
 }
+
+TEST_F(PublishTest, NothingIsAddedBeyondTheEntryBounds)
+{
+    Make(QStringLiteral("pack/a.txt"));
+    Make(QStringLiteral("pack/b.txt"));
+    const QString single = Make(QStringLiteral("one.txt"));
+    Open();
+    // The root one short of full, the whole directory three short of full.
+    const auto fill = [](qsizetype root, qsizetype all) {
+        gPublishEntries.clear();
+        for (qsizetype i = 0; i < all; ++i) {
+            const QString folder = i < root ? QString() : QStringLiteral("d%1\\").arg(i / 1000);
+            gPublishEntries.append(PublishEntry{folder + QStringLiteral("f%1\\").arg(i), 0, QStringLiteral("/x"), 0});
+        }
+    };
+    struct Case {
+        qsizetype root, all;
+        const char* what; // "folder": 创建目录, "file": one file, "scan": a folder of two files
+        bool added;
+    } const cases[] = {
+        {kMaxPublishEntriesPerFolder - 1, kMaxPublishEntriesPerFolder - 1, "folder", true},
+        {kMaxPublishEntriesPerFolder, kMaxPublishEntriesPerFolder, "folder", false},
+        {kMaxPublishEntriesPerFolder, kMaxPublishEntriesPerFolder, "file", false},
+        {10, kMaxPublishEntries - 3, "scan", true},
+        {10, kMaxPublishEntries - 2, "scan", false},
+        {10, kMaxPublishEntries, "file", false},
+    };
+    for (const Case& c : cases) {
+        fill(c.root, c.all);
+        window->RefreshDirectoryView();
+        ScriptedAnswers answers;
+        const QString what = QString::fromUtf8(c.what);
+        if (what == QStringLiteral("folder"))
+            CreateFolder(answers, QStringLiteral("new"));
+        else
+            AddFromDisk(answers, what == QStringLiteral("scan") ? disk.filePath(QStringLiteral("pack")) : single,
+                        what == QStringLiteral("scan"));
+        const qsizetype added = what == QStringLiteral("scan") ? 3 : 1;
+        EXPECT_EQ(gPublishEntries.size(), c.all + (c.added ? added : 0)) << c.what << " " << c.all;
+        EXPECT_EQ(answers.messages(), c.added ? QStringList() : QStringList{kTooManyEntriesMessage}) << c.what;
+        EXPECT_TRUE(WithinEntryBounds(gPublishEntries));
+    }
+}

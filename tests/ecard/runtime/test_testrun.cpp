@@ -91,6 +91,15 @@ protected:
         designer->StartTestRun();
     }
     static QWidget* Control(int n) { return gRuntimeComponents.at(n - 1).control.data(); }
+    // What a picture box of that size on the design surface draws for bytes that do
+    // not decode.
+    QImage UndecodableFrame(QSize size) const
+    {
+        std::unique_ptr<ComponentControl> broken(designer->Surface()->ClonePrototype(1));
+        broken->SetRect(QRect(QPoint(0, 0), size));
+        static_cast<PictureBoxControl*>(broken.get())->SetPicture("not a picture");
+        return broken->grab().toImage();
+    }
     static void ClickOn(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2)); }
     static void WriteSchema(const QStringList& entries)
     {
@@ -512,3 +521,85 @@ TEST_F(TestRunTest, APictureOutlineCarriesIntoTheRun)
 }
 
 #include "test_testrun.moc"
+
+TEST_F(TestRunTest, PicturesAreDecodedAtTheSizeShownAndTheFileKeepsTheirBytes)
+{
+    // Picture boxes of a PNG declaring 5600 x 5600 pixels (125 MB each when decoded
+    // whole), saved with the program's own writer and opened again while Qt's picture
+    // readers may make nothing beyond 16 MB.
+    const QByteArray huge = HugeDeclaredPng();
+    ASSERT_FALSE(huge.isEmpty());
+    constexpr int kBoxes = 4;
+    Open();
+    for (int i = 0; i < kBoxes; ++i) {
+        Add(1, {i * 10, i * 5, 300, 200});
+        static_cast<PictureBoxControl*>(ComponentAt(i + 1)->Control())->SetPicture(huge);
+    }
+    ASSERT_EQ(Save(QStringLiteral("pictures")), QStringList{QStringLiteral("恭喜,保存成功")});
+    const ScopedPictureAllocationLimit limit(16);
+    Reopen(PathOf(QStringLiteral("pictures.vte")));
+    ASSERT_EQ(gComponents.size(), kBoxes);
+    const auto box = [](int n) { return static_cast<PictureBoxControl*>(ComponentAt(n)->Control()); };
+    const QImage frame = UndecodableFrame(QSize(300, 200));
+    for (int n = 1; n <= kBoxes; ++n) {
+        EXPECT_EQ(box(n)->Picture(), huge) << n;
+        EXPECT_NE(box(n)->grab().toImage(), frame) << n;
+    }
+    const QWidget* card = box(1)->window();
+    EXPECT_EQ(CardPicturePixels(card), kBoxes * 300 * 200);
+
+    // Resized, a picture is decoded again at its new size.
+    box(1)->SetRect({0, 0, 100, 50});
+    box(1)->grab();
+    EXPECT_EQ(CardPicturePixels(card), (kBoxes - 1) * 300 * 200 + 100 * 50);
+
+    // Copied into the test run, each is decoded at its own size there.
+    Run([&](TestRunFrameWindow&) {
+        ASSERT_EQ(gRuntimeComponents.size(), kBoxes);
+        for (int n = 1; n <= kBoxes; ++n)
+            Control(n)->grab();
+        EXPECT_EQ(CardPicturePixels(Control(1)->window()), (kBoxes - 1) * 300 * 200 + 100 * 50);
+    });
+
+    // Saved again, the components hold the same bytes as before.
+    ASSERT_EQ(Save(QStringLiteral("again")), QStringList{QStringLiteral("恭喜,保存成功")});
+    const std::optional<ECardSnapshot> before =
+        ReadECardProjectFile(ReadWholeFile(PathOf(QStringLiteral("pictures.vte"))));
+    const std::optional<ECardSnapshot> after = ReadECardProjectFile(ReadWholeFile(PathOf(QStringLiteral("again.vte"))));
+    ASSERT_TRUE(before && after);
+    ASSERT_EQ(after->components.size(), kBoxes);
+    for (int n = 0; n < kBoxes; ++n) {
+        EXPECT_EQ(after->components[n].bytes, before->components[n].bytes) << n;
+        if (n > 0) {
+            EXPECT_EQ(after->components[n], before->components[n]) << n;
+        }
+    }
+}
+
+TEST_F(TestRunTest, PicturesPastTheCardsBoundDrawAsUndecodable)
+{
+    // Pictures of 2000 x 2000 pixels shown: the bound holds four of them.
+    const QByteArray huge = HugeDeclaredPng();
+    const qint64 each = 2000 * 2000;
+    const int fit = int(kMaxCardPicturePixels / each);
+    ASSERT_EQ(fit, 4);
+    Open();
+    for (int i = 0; i < fit + 2; ++i) {
+        Add(1, {0, 0, 2000, 2000});
+        static_cast<PictureBoxControl*>(ComponentAt(i + 1)->Control())->SetPicture(huge);
+    }
+    const QImage frame = UndecodableFrame(QSize(2000, 2000));
+    const QWidget* card = ComponentAt(1)->Control()->window();
+    for (int n = 1; n <= fit + 2; ++n) {
+        const QImage drawn = ComponentAt(n)->Control()->grab().toImage();
+        EXPECT_EQ(drawn == frame, n > fit) << n;
+        EXPECT_LE(CardPicturePixels(card), kMaxCardPicturePixels);
+    }
+    EXPECT_EQ(CardPicturePixels(card), fit * each);
+    // A picture that goes gives its pixels back: the next one drawn takes them.
+    delete ComponentAt(1)->Control();
+    EXPECT_EQ(CardPicturePixels(card), (fit - 1) * each);
+    static_cast<PictureBoxControl*>(ComponentAt(fit + 1)->Control())->SetPicture(huge);
+    EXPECT_NE(ComponentAt(fit + 1)->Control()->grab().toImage(), frame);
+    EXPECT_EQ(CardPicturePixels(card), fit * each);
+}
