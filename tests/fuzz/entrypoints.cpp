@@ -2,12 +2,24 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
+#include "batch/dbbinding.h"
+#include "batch/printsettings.h"
 #include "document/paperproject.h"
 #include "document/picture.h"
+#include "ecard/designer/designergeometry.h"
+#include "ecard/designer/packedlist.h"
+#include "ecard/runtime/ecardfile.h"
+#include "ecard/runtime/httpsubmit.h"
+#include "ecard/runtime/publishdir.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
 #include "platform/tablestore.h"
+#include "platform/textcodec.h"
 
 bool ReadContainerBytes(const QByteArray& bytes)
 {
@@ -83,4 +95,113 @@ bool PlacePictureBytes(const QByteArray& bytes)
     const int opacity = uchar(bytes[0]) % 101;
     const int rotation = (int(uchar(bytes[1])) - 128) * 180 / 128;
     return PlacePicture(bytes.mid(2), opacity, rotation);
+}
+
+namespace {
+
+// A property every input must keep: broken, the run stops here as at a crash, so
+// a fuzzer keeps the input.
+void Require(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "broken: %s\n", what);
+        std::abort();
+    }
+}
+
+// What the designer reads out of one row: its lists and its position.
+void DecodeRow(const ECardRow& row)
+{
+    UnpackFieldList(row.texts);
+    UnpackByteList(row.bytes);
+    UnpackActionList(row.actions);
+    PositionFromText(row.position);
+    LeadingInteger(row.actions);
+}
+
+} // namespace
+
+bool ReadECardProjectBytes(const QByteArray& bytes)
+{
+    std::optional<ECardSnapshot> snapshot = ReadECardProjectFile(bytes);
+    if (!snapshot)
+        snapshot = ReadECardContainer(bytes);
+    if (!snapshot)
+        return false;
+    DecodeRow(snapshot->window);
+    for (const ECardRow& row : snapshot->components)
+        DecodeRow(row);
+    return true;
+}
+
+bool ReadPublishDirectoryBytes(const QByteArray& bytes)
+{
+    return ReadDirectorySchema(bytes, QStringLiteral("/program")).has_value();
+}
+
+bool ReadPrintSettingsBytes(const QByteArray& bytes)
+{
+    if (!WriteFileAtomically(PrintSettingsPath(), bytes))
+        return false;
+    const PrintSettings read = ReadPrintSettings();
+    SavePrintMargins(QStringLiteral("1"), QStringLiteral("2"), true);
+    return !(read.left.isEmpty() && read.top.isEmpty() && read.trimLine.isEmpty() && read.def.isEmpty() &&
+             read.line.isEmpty() && read.rows.isEmpty());
+}
+
+bool UnpackListBytes(const QByteArray& bytes)
+{
+    const QString text = FromGb(bytes);
+    const qsizetype items = UnpackByteList(bytes).size() + UnpackFieldList(text).size() + UnpackActionList(text).size();
+    DecodeByteList(bytes);
+    DecodeFieldList(text);
+    DecodeActionList(text);
+    return items > 0;
+}
+
+bool ReadIniBytes(const QByteArray& bytes)
+{
+    const IniDocument document = IniDocument::Parse(bytes);
+    for (const char* key : {"数量", "是否目录", "框架数值", "相对路径", "全路径"})
+        document.Text(QStringLiteral("数量"), QString::fromUtf8(key));
+    document.Value(QStringLiteral("位置1"), QStringLiteral("相对路径"));
+    return document.ToBytes().has_value();
+}
+
+bool ExpandBindingBytes(const QByteArray& bytes)
+{
+    const QString bindingTemplate = FromGb(bytes);
+    // Each field reads as its own name twice, so expansion both copies and grows.
+    const QString expanded = ExpandBindingTemplate(bindingTemplate, [](const QString& field) { return field + field; });
+    PictureTemplateField(bindingTemplate);
+    IsBindingLiteralAllowed(bindingTemplate);
+    TextToBytes(bindingTemplate);
+    HexToInt(bindingTemplate);
+    // Backspace until nothing is left; each step must shorten the template.
+    QString rest = bindingTemplate;
+    while (!rest.isEmpty()) {
+        const QString shorter = RemoveLastBindingItem(rest);
+        Require(shorter.size() < rest.size(), "a backspace removes something");
+        rest = shorter;
+    }
+    return !expanded.isEmpty();
+}
+
+bool StripImageHeaderBytes(const QByteArray& bytes)
+{
+    const QByteArray picture = StripImageHeader(bytes);
+    Require(bytes.endsWith(picture), "only a leading wrapper is cut");
+    return picture.size() < bytes.size();
+}
+
+bool BuildSubmitUrlBytes(const QByteArray& bytes)
+{
+    const QString url = FromGb(bytes);
+    const QString host = GetUrlHost(url);
+    const int port = GetUrlPort(url);
+    EncodeUrlBytes(host);
+    EncodeUrlBytes(GetUrlObjectPath(url));
+    EncodeUrlBytes(url);
+    FormEncodeValue(url);
+    return !host.isEmpty() && port >= 1 && port <= 65535;
 }

@@ -21,3 +21,27 @@ bool ReadPaperProjectBytes(const QByteArray& bytes);
 bool PlacePictureBytes(const QByteArray& bytes);
 // The same with the whole input as the picture and the given effects.
 bool PlacePicture(const QByteArray& picture, int opacity, int rotation);
+
+// An electronic project file, or its plain container; an accepted one has every
+// row's packed lists and position decoded as the designer reads them.
+bool ReadECardProjectBytes(const QByteArray& bytes);
+// A publish directory (.vtjg) as the directory window loads it.
+bool ReadPublishDirectoryBytes(const QByteArray& bytes);
+// The print settings file (config.xml) in the settings folder: read, then the
+// margins saved over it as the layout window saves them. Accepted when it read as
+// settings.
+bool ReadPrintSettingsBytes(const QByteArray& bytes);
+// Packed lists: the bytes as a byte list, and as text (GB18030) as a field list and
+// an action list, each through the pure reader and the designer's scratch lists.
+bool UnpackListBytes(const QByteArray& bytes);
+// An INI file: parsed, the publish directory's keys looked up, written back.
+bool ReadIniBytes(const QByteArray& bytes);
+// A database binding template (GB18030 text) expanded over field texts, taken
+// apart item by item, and its hex helpers.
+bool ExpandBindingBytes(const QByteArray& bytes);
+// A database picture field cut at the picture behind its wrapper; accepted when a
+// wrapper was cut off.
+bool StripImageHeaderBytes(const QByteArray& bytes);
+// A submit address (GB18030 text) split into host, port and path and encoded for
+// the request line and a form body. Accepted when it names a host and a valid port.
+bool BuildSubmitUrlBytes(const QByteArray& bytes);

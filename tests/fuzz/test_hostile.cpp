@@ -5,19 +5,28 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <cstdio>
 
+#include "../ecard/designer/ecardfixture.h"
 #include "answers.h"
+#include "batch/dbbinding.h"
+#include "batch/printsettings.h"
 #include "document/elementlist.h"
 #include "document/paperproject.h"
 #include "document/picture.h"
 #include "document/state.h"
+#include "ecard/runtime/ecardproject.h"
+#include "ecard/runtime/publishdir.h"
+#include "ecard/runtime/runtime.h"
 #include "entrypoints.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
@@ -26,6 +35,7 @@
 #include "shell/newproject.h"
 #include "shell/picturefiles.h"
 #include "shell/picturesources.h"
+#include "shell/placeholders.h"
 #include "shell/projectfiles.h"
 #include "shell/projectpreview.h"
 #include "shell/state.h"
@@ -54,7 +64,7 @@ protected:
         ASSERT_TRUE(dir_);
         folder_ = dir_->filePath(QStringLiteral("类别"));
         QProcess script;
-        script.start(QStringLiteral("bash"), {Hostile(QStringLiteral("make_nonregular_entries.sh")), folder_});
+        script.start(QStringLiteral("bash"), {Hostile(QStringLiteral("template_special_files.sh")), folder_});
         ASSERT_TRUE(script.waitForFinished(60000));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
     }
@@ -75,12 +85,10 @@ class HostilePictures : public StateTest {};
 
 } // namespace
 
-TEST(HostileCorpus, EveryReaderTakesEveryReproducerAndGoesOn)
+TEST(HostileCorpus, EveryPaperReaderTakesEveryPaperReproducerAndGoesOn)
 {
-    const QStringList names =
-        QDir(FixturePath(QStringLiteral("hostile")))
-            .entryList({QStringLiteral("*.vtb"), QStringLiteral("*.png"), QStringLiteral("*.emf")}, QDir::Files);
-    ASSERT_EQ(names.size(), 3);
+    const QStringList names = {QStringLiteral("header_description_overread.emf"),
+                               QStringLiteral("rotated_thin_picture.vtb"), QStringLiteral("thin_1000x1.png")};
     for (const QString& name : names) {
         const QByteArray bytes = HostileBytes(name);
         ASSERT_FALSE(bytes.isEmpty()) << name.toStdString();
@@ -234,3 +242,370 @@ TEST_F(SpecialFilesFolder, TheFolderBrowserShowsNoThumbnailAndAPickThatTurnedSpe
     EXPECT_TRUE(gDialogBytes.isEmpty());
     EXPECT_TRUE(window.isVisible());
 }
+
+// Every hostile file through the reader the program uses on such a file, each in a
+// process of its own so that its memory is measured alone: the peak resident size
+// it adds is held under kMostExtraMemory in the plain build (the sanitizers' own
+// bookkeeping makes the figure meaningless there), and the time it takes is printed
+// beside it. To add a file: a row of kHostileFiles.
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr qint64 kMostExtraMemory = 100 * 1024 * 1024;
+// A replay that has not ended by then is stopped and fails.
+constexpr int kReplaySeconds = 180;
+const char* const kReplayVariable = "CARD_HOSTILE_REPLAY";
+
+// What a reader made of a file: opened (shown, where the program shows it), or
+// refused with the messages the user saw. Bounds on what was opened are checked
+// inside the reader's replay.
+struct Replayed {
+    bool opened = false;
+    QStringList messages;
+};
+
+// What the program does with a file of one kind. warmUp, when given, makes first
+// what the program has before any file comes (windows, fonts), so the measure
+// counts only what the file adds.
+struct Reader {
+    void (*warmUp)();
+    Replayed (*replay)(const QString& path);
+};
+
+enum class Outcome { Opened, Refused };
+
+struct HostileFile {
+    const char* name;
+    Reader reader;
+    Outcome outcome;
+    const char16_t* message; // the message a refusal shows; nullptr: none
+};
+
+// The resident size the process reaches from now on, over what it holds now.
+class PeakMemory {
+public:
+    PeakMemory()
+    {
+        // "5" resets the peak to the present size; where that is not allowed the
+        // peak so far is the base, which can only hide growth, never invent it.
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        const bool cleared = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+        reset.close();
+        base_ = Status(cleared ? "VmRSS:" : "VmHWM:");
+    }
+    qint64 Growth() const { return std::max<qint64>(0, Status("VmHWM:") - base_); }
+
+private:
+    static qint64 Status(const char* field)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith(field))
+                return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
+        return 0;
+    }
+    qint64 base_ = 0;
+};
+
+// Paper projects: opened as 打开 opens them, the card drawn.
+Replayed OpenPaperProject(const QString& path)
+{
+    gElements = {};
+    ScriptedAnswers answers;
+    Replayed r{LoadPaperProject(path), {}};
+    r.messages = answers.messages();
+    if (r.opened) {
+        EXPECT_LE(gElements.size(), size_t(kMostPaperElements));
+        EXPECT_FALSE(gElementList.RenderCard(WholeCardRect()).isNull());
+    } else {
+        EXPECT_TRUE(gElements.empty());
+    }
+    return r;
+}
+
+void WarmUpPaperCard()
+{
+    gElementList.RenderCard(WholeCardRect());
+}
+
+// A project file in the template chooser of 新建: clicked, its preview shown.
+QLabel* ChooseTemplate(NewPaperCardDialog& dialog, const QString& root)
+{
+    dialog.show();
+    gPaperTemplateRoot = root;
+    dialog.FillPaperTemplateCategories(gPaperTemplateRoot);
+    dialog.FillPaperTemplateList();
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("列表框1"));
+    auto* preview = dialog.findChild<QLabel*>(QStringLiteral("图片框1"));
+    if (!list || !preview || list->count() == 0)
+        return nullptr;
+    list->doItemsLayout();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    return preview;
+}
+
+// A template folder holding a copy of path, or only the category when path is empty.
+std::unique_ptr<QTemporaryDir> TemplateRoot(const QString& path)
+{
+    auto root = FreshTempDir();
+    const QString category = root->filePath(QStringLiteral("类别"));
+    QDir().mkpath(category);
+    if (!path.isEmpty())
+        QFile::copy(path, category + QStringLiteral("/模板.vtb"));
+    return root;
+}
+
+void WarmUpTemplateChooser()
+{
+    auto root = TemplateRoot(FixturePath(QStringLiteral("hostile/rotated_thin_picture.vtb")));
+    NewPaperCardDialog dialog;
+    ChooseTemplate(dialog, root->path() + QLatin1Char('/'));
+}
+
+Replayed PreviewInTemplateChooser(const QString& path)
+{
+    auto root = TemplateRoot(path);
+    NewPaperCardDialog dialog;
+    ScriptedAnswers answers;
+    QLabel* preview = ChooseTemplate(dialog, root->path() + QLatin1Char('/'));
+    EXPECT_NE(preview, nullptr);
+    Replayed r{preview && !preview->pixmap().isNull(), answers.messages()};
+    if (r.opened) {
+        const QSize shown = preview->pixmap().size();
+        EXPECT_LE(shown.width(), preview->width());
+        EXPECT_LE(shown.height(), preview->height());
+    }
+    return r;
+}
+
+// A picture placed on the card and turned upright.
+Replayed PlaceTurnedPicture(const QString& path)
+{
+    return {PlacePicture(HostileBytes(QFileInfo(path).fileName()), 100, 90), {}};
+}
+
+// A picture file's thumbnail in the folder browser.
+Replayed ShowThumbnail(const QString& path)
+{
+    return {!MakeThumbnailImage(path).isNull(), {}};
+}
+
+// The electronic designer's 打开项目 in the new-project dialog, the card then shown
+// and painted whole.
+std::unique_ptr<ECardDesignerWindow> OpenECardDesigner(const QString& path, QStringList* messages)
+{
+    ResetProgramState();
+    RegisterECardDesigner();
+    RegisterECardRuntime();
+    ScriptedAnswers answers;
+    answers.HandleModal([path](QDialog& dialog) {
+        if (!path.isEmpty()) {
+            gDialogText = path;
+            RunOperation(QStringLiteral("OpenECardProject"));
+        }
+        if (dialog.result() != QDialog::Accepted)
+            dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮4"))->click();
+        return dialog.result();
+    });
+    auto designer = std::make_unique<ECardDesignerWindow>();
+    designer->InitDesignerWindow();
+    designer->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(designer.get()));
+    designer->grab();
+    if (messages)
+        *messages = answers.messages();
+    return designer;
+}
+
+void WarmUpECardDesigner()
+{
+    OpenECardDesigner(QString(), nullptr);
+}
+
+Replayed OpenInECardDesigner(const QString& path)
+{
+    Replayed r;
+    auto designer = OpenECardDesigner(path, &r.messages);
+    r.opened = r.messages.isEmpty();
+    if (!r.opened) {
+        EXPECT_TRUE(gComponents.isEmpty());
+    }
+    for (const CardComponent& c : gComponents) {
+        if (const ComponentControl* control = c.Control()) {
+            EXPECT_TRUE(ComponentRectInBounds(control->Rect())) << c.name.toStdString();
+        }
+    }
+    return r;
+}
+
+// A publish directory imported into the directory window.
+Replayed LoadPublishDirectory(const QString& path)
+{
+    PublishEntryList entries;
+    return {LoadDirectorySchema(path, entries), {}};
+}
+
+// The print layout's settings file: read, then the margins saved over it, which
+// read back whether the file was kept or replaced.
+Replayed ReadPrintSettingsFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(PrintSettingsPath()).path());
+    QFile::remove(PrintSettingsPath());
+    EXPECT_TRUE(QFile::copy(path, PrintSettingsPath()));
+    const PrintSettings read = ReadPrintSettings();
+    const bool opened = !(read.left.isEmpty() && read.top.isEmpty() && read.trimLine.isEmpty() && read.def.isEmpty() &&
+                          read.line.isEmpty() && read.rows.isEmpty());
+    SavePrintMargins(QStringLiteral("3"), QStringLiteral("4"), false);
+    const PrintSettings saved = ReadPrintSettings();
+    EXPECT_EQ(saved.left, QStringLiteral("3"));
+    EXPECT_EQ(saved.top, QStringLiteral("4"));
+    EXPECT_EQ(saved.trimLine, kSettingOff);
+    return {opened, {}};
+}
+
+// A database picture field cut at its picture: opened when a picture was found.
+Replayed StripDatabasePicture(const QString& path)
+{
+    const QByteArray field = HostileBytes(QFileInfo(path).fileName());
+    const QByteArray picture = StripImageHeader(field);
+    EXPECT_TRUE(field.endsWith(picture));
+    return {ImageSizeFromBytes(picture).isValid(), {}};
+}
+
+const Reader kPaperProject{WarmUpPaperCard, OpenPaperProject};
+const Reader kTemplateChooser{WarmUpTemplateChooser, PreviewInTemplateChooser};
+const Reader kTurnedPicture{nullptr, PlaceTurnedPicture};
+const Reader kThumbnail{nullptr, ShowThumbnail};
+const Reader kECardDesigner{WarmUpECardDesigner, OpenInECardDesigner};
+const Reader kPublishDirectory{nullptr, LoadPublishDirectory};
+const Reader kPrintSettings{nullptr, ReadPrintSettingsFile};
+const Reader kDatabasePicture{nullptr, StripDatabasePicture};
+
+const char16_t* const kDamaged = u"文件已损坏或不是名片项目文件";
+
+const HostileFile kHostileFiles[] = {
+    {"rotated_thin_picture.vtb", kPaperProject, Outcome::Opened, nullptr},
+    {"thin_1000x1.png", kTurnedPicture, Outcome::Opened, nullptr},
+    {"header_description_overread.emf", kThumbnail, Outcome::Refused, nullptr},
+    // One memo entry named by 1000 pictures expands far past the file's size.
+    {"vtb_shared_memo.vtb", kPaperProject, Outcome::Refused, kDamaged},
+    // The preview is decoded at the size it is shown.
+    {"vtb_big_preview.vtb", kTemplateChooser, Outcome::Opened, nullptr},
+    // More components than a card holds.
+    {"vte_compact_100000_components.vte", kECardDesigner, Outcome::Refused, kDamaged},
+    // Positions clamped before use, texts bounded; shown.
+    {"vte_huge_geometry.vte", kECardDesigner, Outcome::Opened, nullptr},
+    // Overlapping packed items expand far past the file's size.
+    {"vte_packed_amplification_texts.vte", kECardDesigner, Outcome::Refused, kDamaged},
+    // Its section and key names are UTF-8, not the code page, so no count is found
+    // and it is refused; the cost was in reading its 5000 keys first.
+    {"vtjg_many_keys_5000.vtjg", kPublishDirectory, Outcome::Refused, nullptr},
+    // Nested deeper than any settings file: unreadable, so defaults, and replaced
+    // by the next save.
+    {"config_deep_10000.xml", kPrintSettings, Outcome::Refused, nullptr},
+    // No picture behind any "BM": the field stays as it is.
+    {"strip_bm_20000.bin", kDatabasePicture, Outcome::Refused, nullptr},
+};
+
+// Failures name the file.
+[[maybe_unused]] void PrintTo(const HostileFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+class HostileReplay : public ::testing::TestWithParam<HostileFile> {};
+class HostileReplayChild : public StateTest {};
+
+} // namespace
+
+TEST(HostileReplayTable, NamesEveryHostileFile)
+{
+    QStringList named;
+    for (const HostileFile& f : kHostileFiles)
+        named << QString::fromLatin1(f.name);
+    named.sort();
+    const QStringList files = QDir(FixturePath(QStringLiteral("hostile")))
+                                  .entryList(QDir::Files, QDir::Name)
+                                  .filter(QRegularExpression(QStringLiteral("^(?!README\\.md$)(?!.*\\.sh$)")));
+    EXPECT_EQ(named, files);
+}
+
+// Runs the one file named by the environment (set by HostileReplay); skipped otherwise.
+TEST_F(HostileReplayChild, ReplayOne)
+{
+    const QString name = qEnvironmentVariable(kReplayVariable);
+    if (name.isEmpty())
+        GTEST_SKIP() << "run by HostileReplay, one file per process";
+    const HostileFile* file = nullptr;
+    for (const HostileFile& f : kHostileFiles)
+        if (name == QLatin1String(f.name))
+            file = &f;
+    ASSERT_NE(file, nullptr) << name.toStdString();
+
+    if (file->reader.warmUp)
+        file->reader.warmUp();
+    const PeakMemory memory;
+    QElapsedTimer timer;
+    timer.start();
+    const Replayed r = file->reader.replay(Hostile(name));
+    const qint64 ms = timer.elapsed();
+    const qint64 extra = memory.Growth();
+    std::printf("replayed %s: %s in %lld ms, +%lld MB\n", file->name, r.opened ? "opened" : "refused",
+                static_cast<long long>(ms), static_cast<long long>(extra / (1024 * 1024)));
+    std::fflush(stdout);
+
+    EXPECT_EQ(r.opened, file->outcome == Outcome::Opened);
+    const QString message =
+        file->outcome == Outcome::Refused && file->message ? QString::fromUtf16(file->message) : QString();
+    EXPECT_EQ(r.messages.join(QLatin1Char('\n')).toStdString(), message.toStdString());
+    if (!kSanitized) {
+        EXPECT_LT(extra, kMostExtraMemory);
+    }
+}
+
+TEST_P(HostileReplay, IsRefusedOrOpenedWithinBounds)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kReplayVariable), QString::fromLatin1(GetParam().name));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=HostileReplayChild.ReplayOne")});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool ended = child.waitForFinished(kReplaySeconds * 1000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QString output = QString::fromUtf8(child.readAll());
+    // The child's measure, shown with every run.
+    for (const QString& line : output.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("replayed ")))
+            std::printf("%s\n", qPrintable(line));
+    EXPECT_TRUE(ended) << GetParam().name << " still running after " << kReplaySeconds << " s";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileReplay, ::testing::ValuesIn(kHostileFiles),
+                         [](const ::testing::TestParamInfo<HostileFile>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(uchar(c)))
+                                     c = '_';
+                             return name;
+                         });

@@ -15,9 +15,13 @@
 #include "cardsamples.h"
 #include "document/paperproject.h"
 #include "document/picture.h"
+#include "ecard/designer/packedlist.h"
+#include "ecard/runtime/ecardfile.h"
+#include "ecard/runtime/publishdir.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
 #include "platform/tablestore.h"
+#include "platform/textcodec.h"
 
 namespace {
 
@@ -109,5 +113,80 @@ int main(int argc, char** argv)
     QFile emf(QStringLiteral(CARD_FIXTURES "/redrectangle.emf"));
     if (emf.open(QIODevice::ReadOnly))
         ok &= Write(QStringLiteral("picture"), QStringLiteral("emf"), effects + emf.readAll());
+
+    // An electronic card: the window row with two pages and a background picture, a
+    // label, a graphic button with its pictures, a picture and a hyperlink.
+    ECardWindowSettings window;
+    window.pageCount = 2;
+    window.backgroundPicture = Encoded(image, "png");
+    ECardSnapshot ecard;
+    ecard.window = MakeWindowRow(window);
+    const auto row = [](const char* kind, const char* name, const QString& texts, const QByteArray& bytes = {}) {
+        ECardRow r;
+        r.category = QString::fromUtf8(kind);
+        r.name = QString::fromUtf8(name);
+        r.serialId = 1;
+        r.layer = 1;
+        r.position = PositionText(10, 20, 120, 40);
+        r.actions = EncodeActionList({QStringLiteral("8"), QStringLiteral("延时操作0.5")});
+        r.texts = texts;
+        r.bytes = bytes;
+        return r;
+    };
+    ecard.components = {
+        row("2", "标签:1",
+            EncodeFieldList({QStringLiteral("宋体"), QStringLiteral("假"), QStringLiteral("假"), QStringLiteral("真"),
+                             QStringLiteral("假"), QStringLiteral("9"), QStringLiteral("张三"),
+                             QStringLiteral("255")})),
+        row("9", "图形按钮:2",
+            EncodeFieldList({QStringLiteral("确定"), QStringLiteral("宋体"), QStringLiteral("假"), QStringLiteral("假"),
+                             QStringLiteral("假"), QStringLiteral("假"), QStringLiteral("0"), QStringLiteral("9")}),
+            EncodeByteList({"a", "b", "c", Encoded(image, "png"), Encoded(image, "bmp"), {}})),
+        row("1", "图片:3", QString(), Encoded(image, "jpg")),
+        row("7", "超链接:4",
+            EncodeFieldList({QStringLiteral("主页"), QStringLiteral("255"), QStringLiteral("0"), QStringLiteral("9"),
+                             QStringLiteral("1"), QStringLiteral("http://example.com/")})),
+    };
+    const QByteArray ecardContainer = BuildECardContainer(ecard);
+    ok &= !ecardContainer.isEmpty();
+    ok &= Write(QStringLiteral("ecardproject"), QStringLiteral("file"), BuildECardProjectFile(ecard));
+    ok &= Write(QStringLiteral("ecardproject"), QStringLiteral("container"), ecardContainer);
+
+    PublishEntryList entries;
+    entries.append({QStringLiteral("多媒体"), 0, QStringLiteral("/program"), 1});
+    entries.append({QStringLiteral("多媒体/歌.mp3"), 1, QStringLiteral("/home/me/歌.mp3"), 0});
+    const std::optional<QByteArray> schema = BuildDirectorySchema(entries);
+    ok &= schema.has_value();
+    if (schema) {
+        ok &= Write(QStringLiteral("publishdir"), QStringLiteral("two"), *schema);
+        ok &= Write(QStringLiteral("inifile"), QStringLiteral("publishdir"), *schema);
+    }
+    ok &= Write(QStringLiteral("inifile"), QStringLiteral("quoted"),
+                ToGb(QStringLiteral("[设置]\r\nKey= \" 值 \" \r\nkey=second\r\n[Other]\r\na=b\r\n")));
+
+    ok &= Write(QStringLiteral("printsettings"), QStringLiteral("config.xml"),
+                QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vevava>\n  <print>\n    <left>1.5</left>\n"
+                               "    <top>2</top>\n    <Trim_line>真</Trim_line>\n    <def>自定义</def>\n"
+                               "    <line>3</line>\n    <ROWS>4</ROWS>\n  </print>\n</vevava>\n")
+                    .toUtf8());
+
+    ok &= Write(QStringLiteral("packedlist"), QStringLiteral("fields"),
+                ToGb(EncodeFieldList({QStringLiteral("ab"), QStringLiteral("中文"), QString()})));
+    ok &= Write(QStringLiteral("packedlist"), QStringLiteral("actions"),
+                ToGb(EncodeActionList({QStringLiteral("8"), QStringLiteral("延时操作0.5")})));
+    ok &=
+        Write(QStringLiteral("packedlist"), QStringLiteral("bytes"), EncodeByteList({"abc", QByteArray("\0;$xy", 5)}));
+
+    ok &= Write(QStringLiteral("binding"), QStringLiteral("text"), ToGb(QStringLiteral("[姓名]先生\r\n[电话]")));
+    ok &= Write(QStringLiteral("binding"), QStringLiteral("picture"), ToGb(QStringLiteral("[Photo]")));
+    ok &= Write(QStringLiteral("binding"), QStringLiteral("hex"), "89504E47");
+
+    const QByteArray wrapper("Package\0\0OLE BM", 16);
+    for (const char* format : {"png", "bmp", "jpg"})
+        ok &= Write(QStringLiteral("stripheader"), QString::fromLatin1(format), wrapper + Encoded(image, format));
+
+    ok &= Write(QStringLiteral("submiturl"), QStringLiteral("full"),
+                ToGb(QStringLiteral("HTTP://例子.cn:8080/提交.asp?名=值&b=1 2")));
+    ok &= Write(QStringLiteral("submiturl"), QStringLiteral("query"), "host?x=1");
     return ok ? 0 : 1;
 }
