@@ -309,6 +309,22 @@ TEST_F(Properties, TextsLongerThanACardStoresAreRefused)
     EXPECT_EQ(static_cast<EditBoxControl*>(gComponents[n - 1].Control())->Content(), longest);
 }
 
+// A shape kind none of the samples draws (as a project file may hold) opens with no
+// sample chosen, and 确认 keeps it.
+TEST_F(Properties, AShapeOfNoSampleKeepsItsKind)
+{
+    Open();
+    const int n = CreateThroughDialog(6);
+    auto* shape = static_cast<ShapeBoxControl*>(gComponents[n - 1].Control());
+    shape->SetShape(7);
+    designer->SelectComponent(n);
+    AdjustThroughDialog([](QDialog& dialog) {
+        for (const char* radio : {"单选框3", "单选框4", "单选框5"})
+            EXPECT_FALSE(In<QRadioButton>(dialog, radio)->isChecked()) << radio;
+    });
+    EXPECT_EQ(shape->Shape(), 7);
+}
+
 TEST_F(Properties, NumbersOutsideTheirBoundsAreRefused)
 {
     Open();
