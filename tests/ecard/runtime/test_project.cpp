@@ -354,3 +354,25 @@ TEST_F(RuntimeTest, AReopenedShapedCardShowsItsSettingsAndOutline)
     EXPECT_EQ(designer->Surface()->mask(), outline);
     EXPECT_FALSE(designer->Surface()->mask().contains(QPoint(0, 0)));
 }
+
+TEST_F(RuntimeTest, ShippedCardsOpenInTheDesignerAndSaveWhatTheyHeld)
+{
+    const QDir samples(ProgramDir() + QStringLiteral("/sample/vte"));
+    const QStringList files = samples.entryList({QStringLiteral("*.vte")}, QDir::Files);
+    ASSERT_GE(files.size(), 2);
+    int pictures = 0;
+    for (const QString& name : files) {
+        EXPECT_TRUE(Reopen(samples.filePath(name)).isEmpty()) << name.toStdString();
+        designer->grab(); // every picture shown, so decoded at its size
+        ASSERT_EQ(Save(QStringLiteral("copy")).size(), 1) << name.toStdString();
+        const std::optional<ECardSnapshot> shipped = ReadECardProjectFile(ReadWholeFile(samples.filePath(name)));
+        const std::optional<ECardSnapshot> saved =
+            ReadECardProjectFile(ReadWholeFile(PathOf(QStringLiteral("copy.vte"))));
+        ASSERT_TRUE(shipped && saved) << name.toStdString();
+        EXPECT_EQ(saved->window, shipped->window) << name.toStdString();
+        EXPECT_EQ(saved->components, shipped->components) << name.toStdString();
+        for (const ECardRow& row : shipped->components)
+            pictures += row.category == QStringLiteral("1") || row.category == QStringLiteral("9");
+    }
+    EXPECT_GT(pictures, 0); // pictures among them, decoded and saved again
+}
