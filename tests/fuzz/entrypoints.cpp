@@ -161,7 +161,10 @@ bool UnpackListBytes(const QByteArray& bytes)
 
 bool ReadIniBytes(const QByteArray& bytes)
 {
-    const IniDocument document = IniDocument::Parse(bytes);
+    const std::optional<IniDocument> parsed = IniDocument::Parse(bytes);
+    if (!parsed)
+        return false;
+    const IniDocument& document = *parsed;
     for (const char* key : {"数量", "是否目录", "框架数值", "相对路径", "全路径"})
         document.Text(QStringLiteral("数量"), QString::fromUtf8(key));
     document.Value(QStringLiteral("位置1"), QStringLiteral("相对路径"));
