@@ -63,6 +63,7 @@ QAbstractButton* AddToolButton(QWidget* parent, const QString& name, const QStri
                                QRect geometry, bool onDark)
 {
     auto* button = new PictureButton(name, parent);
+    button->setFocusPolicy(Qt::NoFocus); // the canvas keeps the keys (arrows, Ctrl+Z)
     button->setText(caption);
     button->setToolTip(caption);
     button->setGeometry(geometry);

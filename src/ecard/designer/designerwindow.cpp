@@ -268,6 +268,7 @@ void ECardDesignerWindow::BuildComponentCommands()
     };
     for (const Command& c : commands) {
         QPushButton* b = MakeCommandButton(QString::fromUtf8(c.name), QString::fromUtf8(c.caption), c.place, this);
+        b->setFocusPolicy(Qt::NoFocus); // the design surface keeps the keys
         connect(b, &QPushButton::clicked, this, c.run);
     }
 }
