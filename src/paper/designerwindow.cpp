@@ -30,6 +30,7 @@
 #include "paper/textpropertiesdialog.h"
 #include "paper/toolfaces.h"
 #include "platform/dialogs.h"
+#include "shell/captionfit.h"
 #include "shell/newproject.h"
 #include "shell/placeholders.h"
 #include "shell/startup.h"
@@ -123,6 +124,7 @@ PaperDesignerWindow::PaperDesignerWindow(QWidget* parent) : QDialog(parent, Qt::
     reserved->start();
 
     SetCardCanvas(this);
+    FitCaptions(this);
 }
 
 PaperDesignerWindow::~PaperDesignerWindow()

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "shell/captionfit.h"
+
 QImage DrawWindowBackground(const WindowBackground& look)
 {
     const QSize size = look.size;
@@ -96,6 +98,7 @@ ShapedDialog::ShapedDialog(const QString& objectName, QSize size, const QColor& 
     setWindowTitle(title);
     setFixedSize(size);
     SetBackground(DrawWindowPicture(size, key, title));
+    FitCaptions(this);
 }
 
 void ShapedDialog::SetBackground(const QImage& picture)

@@ -23,6 +23,7 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "shell/captionfit.h"
 #include "shell/cardwindowsurface.h"
 #include "shell/newproject.h"
 #include "shell/placeholders.h"
@@ -115,6 +116,7 @@ ECardDesignerWindow::ECardDesignerWindow(QWidget* parent) : QDialog(parent, Qt::
     measureBoard_->hide();
     EmbedSurface();
     BuildGrips();
+    FitCaptions(this);
 }
 
 ECardDesignerWindow::~ECardDesignerWindow()
