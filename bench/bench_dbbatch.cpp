@@ -9,11 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 #include "batch/dbbatchwindow.h"
@@ -35,9 +36,9 @@ RecordSet EmployeesRepeated(int count, bool distinct = false)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("nwind.mdb"));
-    // The Access fixture of the tests, beside this source's folder.
-    QFile::copy(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tests/fixtures/nwind.mdb")),
-                path);
+    // The Access fixture of the tests (the source's own path may be relative to the
+    // build folder, so it is not used to find it).
+    QFile::copy(QStringLiteral(CARD_TEST_FIXTURES "/nwind.mdb"), path);
     OdbcDataSource source({path, {}});
     std::unique_ptr<RecordSet> employees =
         source.Open(nullptr) ? source.OpenTable(QStringLiteral("Employees"), nullptr) : nullptr;
@@ -100,6 +101,11 @@ std::unique_ptr<DatabaseBatchWindow> OpenBatch(int records, bool distinct = fals
     BuildDesign();
     static RecordSet table;
     table = EmployeesRepeated(records, distinct);
+    if (table.RecordCount() == 0) {
+        // The window would stop on its "no records" message and wait for ever.
+        std::fputs("bench_dbbatch: the Employees table of nwind.mdb could not be read\n", stderr);
+        std::exit(1);
+    }
     SetDataSourceFactory([](const BatchSource&) {
         return std::make_unique<MemoryDataSource>(
             std::vector<MemoryDataSource::Table>{{{QString(), QStringLiteral("Employees")}, table}});

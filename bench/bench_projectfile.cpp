@@ -15,6 +15,7 @@
 #include "platform/fonts.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
+#include "scopedhook.h"
 #include "shell/projectfiles.h"
 
 namespace {
@@ -89,13 +90,16 @@ void SaveAndReopen(benchmark::State& state)
     auto dir = FreshTempDir();
     const QString folder = dir->path();
     const QString path = QDir(folder).filePath(QStringLiteral("card.vtb"));
-    SetAskResponder([&](const AskRequest& request) {
+    const AskResponder answer = [&](const AskRequest& request) {
         if (request.kind == AskKind::Text)
             return AskAnswer{true, QStringLiteral("card")};
         return AskAnswer{true, folder}; // the folder; 是 to the overwrite question
-    });
+    };
     for (auto _ : state) {
         ResetProgramState();
+        // Held past the reset above, which takes installed answers away: without it
+        // the save would wait on a real dialog.
+        const ScopedHook<AskResponder> answers(AskResponderHook(), answer);
         gElements = Card();
         gCardSize = kCardSize90x55;
         SavePaperProject();
@@ -103,7 +107,6 @@ void SaveAndReopen(benchmark::State& state)
         if (!LoadPaperProject(path) || ElementCount() != 30)
             state.SkipWithError("the card did not come back");
     }
-    SetAskResponder({});
 }
 
 } // namespace

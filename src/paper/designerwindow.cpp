@@ -30,6 +30,7 @@
 #include "paper/textpropertiesdialog.h"
 #include "paper/toolfaces.h"
 #include "platform/dialogs.h"
+#include "shell/captionfit.h"
 #include "shell/newproject.h"
 #include "shell/placeholders.h"
 #include "shell/startup.h"
@@ -63,6 +64,7 @@ QAbstractButton* AddToolButton(QWidget* parent, const QString& name, const QStri
                                QRect geometry, bool onDark)
 {
     auto* button = new PictureButton(name, parent);
+    button->setFocusPolicy(Qt::NoFocus); // the canvas keeps the keys (arrows, Ctrl+Z)
     button->setText(caption);
     button->setToolTip(caption);
     button->setGeometry(geometry);
@@ -122,6 +124,7 @@ PaperDesignerWindow::PaperDesignerWindow(QWidget* parent) : QDialog(parent, Qt::
     reserved->start();
 
     SetCardCanvas(this);
+    FitCaptions(this);
 }
 
 PaperDesignerWindow::~PaperDesignerWindow()

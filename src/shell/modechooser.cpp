@@ -12,6 +12,7 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
+#include "shell/captionfit.h"
 #include "shell/placeholders.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
@@ -168,6 +169,7 @@ ModeChooserWindow::ModeChooserWindow() : QWidget(nullptr, Qt::FramelessWindowHin
     setObjectName(kModeChooserWindow);
     setWindowTitle(kProgramTitle);
     setFixedSize(kWindowSize);
+    FitCaptions(this);
     // Our dialogs centre themselves when shown; a plain window does not.
     CentreWindow(this);
     setFont(SongFont(9));

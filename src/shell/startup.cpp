@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
@@ -93,11 +95,25 @@ void RestartWithMode(int mode)
     EndProgram(0);
 }
 
+bool TurnOffWebEngineSandboxForRoot(bool runsAsRoot)
+{
+    static const char kSandboxVariable[] = "QTWEBENGINE_DISABLE_SANDBOX";
+    if (!runsAsRoot || qEnvironmentVariableIsSet(kSandboxVariable))
+        return false;
+    qputenv(kSandboxVariable, "1");
+    std::fputs("Running as root: the web engine's sandbox is turned off (QTWEBENGINE_DISABLE_SANDBOX=1), "
+               "since the engine cannot run sandboxed as root.\n",
+               stderr);
+    return true;
+}
+
 int RunApplication(int argc, char** argv)
 {
+    // The web engine reads its sandbox setting once, when it first starts.
+    TurnOffWebEngineSandboxForRoot(geteuid() == 0);
     QApplication app(argc, argv);
+    // No display name: the window system would add it to every window's title.
     QApplication::setApplicationName(QStringLiteral("carddesigner"));
-    QApplication::setApplicationDisplayName(kProgramTitle);
     // The program ends through its own exits (designers, the start window), never
     // because a dialog between two windows was the last one visible.
     QApplication::setQuitOnLastWindowClosed(false);

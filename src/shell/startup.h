@@ -11,6 +11,13 @@
 // loop. Returns the exit code for main.
 int RunApplication(int argc, char** argv);
 
+// Start-up, before the application object exists: the web engine (the browser
+// component) cannot run sandboxed as root and ends the program instead. For root with
+// QTWEBENGINE_DISABLE_SANDBOX unset, sets it to 1 (as scripts/run does) and says so
+// once on standard error; true when it did. A value the user set always wins, and for
+// other users nothing changes.
+bool TurnOffWebEngineSandboxForRoot(bool runsAsRoot);
+
 // Every program-wide variable to its start value.
 void InitialiseGlobals();
 // Frees every program-wide variable; runs once however the program ends.

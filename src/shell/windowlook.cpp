@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include "platform/dialogs.h"
+#include "shell/captionfit.h"
 
 QImage DrawWindowBackground(const WindowBackground& look)
 {
@@ -84,6 +85,7 @@ ShapedDialog::ShapedDialog(const QString& objectName, QSize size, const QColor& 
     setWindowTitle(title);
     setFixedSize(size);
     SetBackground(DrawWindowPicture(size, key, title));
+    FitCaptions(this);
 }
 
 void ShapedDialog::SetBackground(const QImage& picture)

@@ -245,4 +245,39 @@ TEST_F(StartTest, ALinkNoViewerTakesIsReportedWithItsAddress)
     EXPECT_TRUE(answers.asked[0].text.contains(WebAddress(WebLinkKind::HomePage)));
 }
 
+// Root cannot run the web engine sandboxed: start-up turns the sandbox off for root
+// when the variable is unset; a value the user set wins, other users keep theirs.
+TEST(WebEngineSandbox, TurnedOffOnlyForRootWithTheVariableUnset)
+{
+    struct Case {
+        bool root;
+        const char* before; // nullptr: unset
+        const char* after;
+    };
+    const Case cases[] = {
+        {true, nullptr, "1"},      {true, "0", "0"},  {true, "1", "1"},
+        {false, nullptr, nullptr}, {false, "0", "0"}, {false, "1", "1"},
+    };
+    const char* variable = "QTWEBENGINE_DISABLE_SANDBOX";
+    const QByteArray saved = qgetenv(variable);
+    const bool wasSet = qEnvironmentVariableIsSet(variable);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.root ? "root, " : "user, ") << (c.before ? c.before : "unset"));
+        if (c.before)
+            qputenv(variable, c.before);
+        else
+            qunsetenv(variable);
+        const bool turnedOff = TurnOffWebEngineSandboxForRoot(c.root);
+        EXPECT_EQ(turnedOff, c.root && !c.before);
+        EXPECT_EQ(qEnvironmentVariableIsSet(variable), c.after != nullptr);
+        if (c.after) {
+            EXPECT_EQ(qgetenv(variable), QByteArray(c.after));
+        }
+    }
+    if (wasSet)
+        qputenv(variable, saved);
+    else
+        qunsetenv(variable);
+}
+
 #include "test_startup.moc"

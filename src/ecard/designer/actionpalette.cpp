@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
+#include "shell/captionfit.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
 
@@ -215,6 +216,7 @@ ActionPaletteWindow::ActionPaletteWindow(QWidget* owner) : QWidget(owner, Qt::To
 {
     setObjectName(QStringLiteral("ActionPaletteWindow"));
     setFixedSize(201, 201);
+    FitCaptions(this);
     background_ = DrawWindowPicture(size(), kKeyMagenta, QString());
     ShapeByPicture(this, background_, kKeyMagenta);
 

@@ -40,6 +40,7 @@ QAbstractButton* AddPictureButton(QWidget* parent, const char* name, const QStri
                                   const QRect& place, bool onDark)
 {
     auto* button = new PictureButton(QString::fromUtf8(name), parent);
+    button->setFocusPolicy(Qt::NoFocus); // the design surface keeps the keys (arrows, Ctrl+Z)
     button->setGeometry(place);
     button->setText(caption);
     button->setToolTip(caption);

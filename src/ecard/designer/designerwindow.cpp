@@ -25,6 +25,7 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "shell/captionfit.h"
 #include "shell/cardwindowsurface.h"
 #include "shell/newproject.h"
 #include "shell/placeholders.h"
@@ -117,6 +118,7 @@ ECardDesignerWindow::ECardDesignerWindow(QWidget* parent) : QDialog(parent, Qt::
     measureBoard_->hide();
     EmbedSurface();
     BuildGrips();
+    FitCaptions(this);
 }
 
 ECardDesignerWindow::~ECardDesignerWindow()
@@ -270,6 +272,7 @@ void ECardDesignerWindow::BuildComponentCommands()
     };
     for (const Command& c : commands) {
         QPushButton* b = MakeCommandButton(QString::fromUtf8(c.name), QString::fromUtf8(c.caption), c.place, this);
+        b->setFocusPolicy(Qt::NoFocus); // the design surface keeps the keys
         connect(b, &QPushButton::clicked, this, c.run);
     }
 }

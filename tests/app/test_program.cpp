@@ -1,0 +1,176 @@
+// The built program, started as a user starts it, and driven from inside by the
+// library loaded ahead of it (drive/carddrive.cpp): what happens before its
+// application object exists and what the window system receives are seen only so.
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// The longest a start and a drive may take on a busy machine; only a bound.
+constexpr int kStartBoundMs = 120000;
+
+// A virtual X display of our own, gone with the object.
+class VirtualDisplay {
+public:
+    // Starts Xvfb, which picks a free display number and writes it out; false when
+    // none can start.
+    bool Start()
+    {
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                       QStringLiteral("1280x1024x24")});
+        if (!server_.waitForStarted())
+            return false;
+        const QDeadlineTimer deadline(kStartBoundMs);
+        while (!server_.canReadLine() && server_.state() == QProcess::Running && !deadline.hasExpired())
+            server_.waitForReadyRead(1000);
+        const QByteArray number = server_.readLine().trimmed();
+        if (number.isEmpty())
+            return false;
+        name_ = QStringLiteral(":") + QString::fromLatin1(number);
+        return true;
+    }
+    ~VirtualDisplay()
+    {
+        server_.kill();
+        server_.waitForFinished();
+    }
+    const QString& Name() const { return name_; }
+
+    // The titles the window system holds for the top-level windows (_NET_WM_NAME).
+    QStringList Titles() const
+    {
+        QStringList titles;
+        for (const QString& id : TopLevelIds()) {
+            QProcess xprop;
+            xprop.setProcessEnvironment(Environment());
+            xprop.start(QStringLiteral("xprop"),
+                        {QStringLiteral("-id"), id, QStringLiteral("-notype"), QStringLiteral("_NET_WM_NAME")});
+            xprop.waitForFinished();
+            // _NET_WM_NAME = "title"
+            const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+            const qsizetype open = line.indexOf(QLatin1Char('"'));
+            if (open >= 0 && line.endsWith(QLatin1Char('"')))
+                titles << line.mid(open + 1, line.size() - open - 2);
+        }
+        return titles;
+    }
+
+private:
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), name_);
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        return env;
+    }
+    QStringList TopLevelIds() const
+    {
+        QProcess tree;
+        tree.setProcessEnvironment(Environment());
+        tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+        tree.waitForFinished();
+        QStringList ids;
+        static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "));
+        for (const QString& line : QString::fromUtf8(tree.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (const QRegularExpressionMatch m = child.match(line); m.hasMatch())
+                ids << m.captured(1);
+        return ids;
+    }
+
+    QProcess server_;
+    QString name_;
+};
+
+// One run of the built program in a home of its own, with the driver's steps.
+class ProgramRun {
+public:
+    ProgramRun(const QStringList& arguments, const QString& steps, QProcessEnvironment env)
+    {
+        env.insert(QStringLiteral("HOME"), home_.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CARD_DRIVER));
+        env.insert(QStringLiteral("CARD_TEST_DRIVE"), steps);
+        // Under the sanitizers the driver is loaded ahead of their run-time library.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+        process_.setProcessEnvironment(env);
+        process_.start(QStringLiteral(CARD_PROGRAM), arguments);
+    }
+    ~ProgramRun()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    // True once the driver has done its last step; false when the program ended first.
+    bool WaitUntilDriven()
+    {
+        const QDeadlineTimer deadline(kStartBoundMs);
+        while (!output_.contains("carddrive: done") && process_.state() != QProcess::NotRunning &&
+               !deadline.hasExpired()) {
+            process_.waitForReadyRead(1000);
+            output_ += process_.readAllStandardOutput();
+        }
+        output_ += process_.readAllStandardOutput();
+        return output_.contains("carddrive: done");
+    }
+    bool Running() const { return process_.state() == QProcess::Running; }
+    QString Errors() { return QString::fromUtf8(process_.readAllStandardError()); }
+
+private:
+    QTemporaryDir home_;
+    QProcess process_;
+    QByteArray output_;
+};
+
+} // namespace
+
+// Started directly by root (the sandbox variable unset), the test run of a card with a
+// browser keeps the program running: start-up has turned the engine's sandbox off.
+TEST(BuiltProgram, TheTestRunOfABrowserCardKeepsTheProgramRunningForRoot)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the web engine refuses only root";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // 创建空白项目, the 超文本浏览框 kind confirmed in its properties and placed on the
+    // first page, then 测试运行.
+    ProgramRun run({QStringLiteral("2")},
+                   QStringLiteral("click 超级按钮4;click 超级按钮13#8;click 超级按钮1;press Return 超级列表框1;"
+                                  "click 超级按钮12;await QWebEngineView"),
+                   env);
+    const bool driven = run.WaitUntilDriven();
+    const QString errors = run.Errors();
+    ASSERT_TRUE(driven) << errors.toStdString();
+    EXPECT_TRUE(run.Running()) << errors.toStdString();
+    EXPECT_EQ(errors.count(QStringLiteral("the web engine's sandbox is turned off")), 1) << errors.toStdString();
+}
+
+// On X the window system receives each title as the window gives it: the program's
+// name is not added (a narrow box would show nothing of its own title).
+TEST(BuiltProgram, TitlesReachTheWindowSystemAsGiven)
+{
+    VirtualDisplay display;
+    if (!display.Start())
+        GTEST_SKIP() << "no virtual X display could start";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display.Name());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Esc in the new paper card window: the exit question stays up over it.
+    ProgramRun run({QStringLiteral("1")}, QStringLiteral("press Escape NewPaperCardDialog;await QMessageBox"), env);
+    ASSERT_TRUE(run.WaitUntilDriven()) << run.Errors().toStdString();
+    const QStringList titles = display.Titles();
+    EXPECT_TRUE(titles.contains(QStringLiteral("新建纸质名片"))) << titles.join(u'|').toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("询问"))) << titles.join(u'|').toStdString();
+    for (const QString& title : titles)
+        EXPECT_FALSE(title.contains(QStringLiteral(" — "))) << title.toStdString();
+}
