@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "ecard/designer/actionlist.h"
+#include "ecard/designer/creation.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/formhelpers.h"
 #include "ecard/designer/packedlist.h"
@@ -357,7 +358,11 @@ QStringList ActionEditorDialog::Parameters() const
 
 void ActionEditorDialog::CommitAction()
 {
-    const ActionEntry entry{gActionKind, Parameters()};
+    const QStringList parameters = Parameters();
+    for (const QString& parameter : parameters)
+        if (TextLengthRefused(parameter, this))
+            return;
+    const ActionEntry entry{gActionKind, parameters};
     gDialogText = QLatin1Char('*') + entry.Encode();
     done(QDialog::Accepted);
     ApplyEditedAction();

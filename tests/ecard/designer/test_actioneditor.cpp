@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include "platform/bounds.h"
 #include "shell/placeholders.h"
 #include "shell/windownames.h"
 
@@ -164,6 +165,26 @@ TEST_F(ActionTest, MailAndMessageFieldsAreStoredInFieldOrder)
     });
     EXPECT_EQ(UnpackActionList(gComponents[n - 1].actions),
               QStringList{Entry({U("发送邮件"), U("a@b.cn"), U("你好"), U("body;$@")})});
+}
+
+TEST_F(ActionTest, AFieldLongerThanACardStoresKeepsTheEditorOpen)
+{
+    Open();
+    const int n = WithActions(4, {});
+    const QString longest(kMostStoredTextChars, QLatin1Char('x'));
+    Press("按钮1");
+    Pick(4, [&](QDialog& dialog) {
+        In<QPlainTextEdit>(dialog, "编辑框3")->setPlainText(longest + QLatin1Char('x'));
+        EXPECT_EQ(Ok(dialog), 0); // refused with a message, still open
+        return Cancel(dialog);
+    });
+    EXPECT_TRUE(UnpackActionList(gComponents[n - 1].actions).isEmpty());
+    Press("按钮1");
+    Pick(4, [&](QDialog& dialog) {
+        In<QPlainTextEdit>(dialog, "编辑框3")->setPlainText(longest);
+        return Ok(dialog);
+    });
+    EXPECT_EQ(UnpackActionList(gComponents[n - 1].actions), QStringList{Entry({U("弹出信息框"), QString(), longest})});
 }
 
 #include "test_actioneditor.moc"
