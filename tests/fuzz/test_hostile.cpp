@@ -506,8 +506,8 @@ const HostileFile kHostileFiles[] = {
     {"vtb_big_preview.vtb", kTemplateChooser, Outcome::Opened, nullptr},
     // More components than a card holds.
     {"vte_compact_100000_components.vte", kECardDesigner, Outcome::Refused, kDamaged},
-    // Positions clamped before use, texts bounded; shown.
-    {"vte_huge_geometry.vte", kECardDesigner, Outcome::Opened, nullptr},
+    // Labels far longer than any text the designer's fields hold: damaged.
+    {"vte_huge_geometry.vte", kECardDesigner, Outcome::Refused, kDamaged},
     // Overlapping packed items expand far past the file's size.
     {"vte_packed_amplification_texts.vte", kECardDesigner, Outcome::Refused, kDamaged},
     // Its section and key names are UTF-8, not the code page, so no count is found
