@@ -10,10 +10,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "ecard/card/windowshapes.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
 #include "ecard/designer/formhelpers.h"
-#include "ecard/designer/windowshapes.h"
 #include "platform/dialogs.h"
 #include "shell/colourpopup.h"
 #include "shell/smalldialogs.h"
