@@ -1,6 +1,6 @@
-// The rules of the electronic card's folders, read off the sources: the run time
-// builds on the card (component list, controls, surface) and never on the
-// designer's window.
+// The rules of the electronic card's folders, read off the sources: the electronic
+// card takes nothing from the paper designer, and the run time builds on the card
+// (component list, controls, surface), never on the designer's window.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -55,6 +55,13 @@ TEST(FolderRules, TheSourcesAreThere)
 {
     EXPECT_GT(Includes(QStringLiteral("ecard")).size(), 100);
     EXPECT_TRUE(ClassesOf(QStringLiteral("ecard/designer")).contains(QStringLiteral("ECardDesignerWindow")));
+}
+
+// What both designers share (the text dialog, the grips, alignment) lives in shell.
+TEST(FolderRules, TheElectronicCardIncludesNothingOfThePaperDesigner)
+{
+    for (const auto& [file, header] : Includes(QStringLiteral("ecard")))
+        EXPECT_FALSE(header.startsWith(QStringLiteral("paper/"))) << file.toStdString() << ": " << header.toStdString();
 }
 
 TEST(FolderRules, TheRunTimeIncludesNoDesignerWindow)
