@@ -41,53 +41,6 @@ int ElementIndexAt(const ElementVector& elements, int x, int y, int zoomPercent)
     return 0;
 }
 
-const char* GripLabelName(Grip grip)
-{
-    static const char* const kNames[kGripCount] = {"标签6", "标签2", "标签5", "标签4",
-                                                   "标签3", "标签7", "标签8", "标签9"};
-    return kNames[int(grip)];
-}
-
-std::array<QPoint, kGripCount> GripPositions(const CardRect& rect, int zoomPercent, QPoint origin)
-{
-    const CardRect s = CardRectToScreen(rect, zoomPercent);
-    const int leftColumn = origin.x() + s.Left - kGripSize;
-    const int rightColumn = origin.x() + s.Left + s.Width;
-    const int middleColumn = (leftColumn + rightColumn) / 2;
-    const int topRow = origin.y() + s.Top - kGripSize;
-    const int bottomRow = origin.y() + s.Top + s.Height;
-    const int middleRow = (topRow + bottomRow) / 2;
-    return {QPoint(leftColumn, topRow),      QPoint(middleColumn, topRow),   QPoint(rightColumn, topRow),
-            QPoint(leftColumn, middleRow),   QPoint(rightColumn, middleRow), QPoint(leftColumn, bottomRow),
-            QPoint(middleColumn, bottomRow), QPoint(rightColumn, bottomRow)};
-}
-
-std::optional<CardRect> ResizedRect(Grip grip, const CardRect& rect, QPoint delta, int zoomPercent)
-{
-    const int dx = ScreenToCard(delta.x(), zoomPercent);
-    const int dy = ScreenToCard(delta.y(), zoomPercent);
-    const bool movesLeft = grip == Grip::TopLeft || grip == Grip::Left || grip == Grip::BottomLeft;
-    const bool movesRight = grip == Grip::TopRight || grip == Grip::Right || grip == Grip::BottomRight;
-    const bool movesTop = grip == Grip::TopLeft || grip == Grip::Top || grip == Grip::TopRight;
-    const bool movesBottom = grip == Grip::BottomLeft || grip == Grip::Bottom || grip == Grip::BottomRight;
-    CardRect r = rect;
-    if (movesLeft) {
-        r.Left += dx;
-        r.Width -= dx;
-    }
-    if (movesRight)
-        r.Width += dx;
-    if (movesTop) {
-        r.Top += dy;
-        r.Height -= dy;
-    }
-    if (movesBottom)
-        r.Height += dy;
-    if (r.Width < 0 || r.Height < 0)
-        return std::nullopt;
-    return r;
-}
-
 void ApplyResizeConstraints(CardElement& element, bool lockRatio)
 {
     if (ClassifyKind(element.Kind) != ElementFamily::Picture)

@@ -1,7 +1,9 @@
 #pragma once
-// The designer's geometry as plain functions: canvas size, typed zoom, hit test,
-// grip layout and the resize rules. The window only feeds them control positions.
+// The designer's geometry as plain functions: canvas size, typed zoom, hit test and
+// the resize rules (the grips' own layout is shell/grips.h). The window only feeds
+// them control positions.
 #include "document/element.h"
+#include "shell/grips.h"
 
 #include <QPoint>
 #include <QSize>
@@ -24,22 +26,6 @@ TypedZoom ParseTypedZoom(const QString& text);
 bool ZoomedRectContains(const CardRect& rect, int x, int y, int zoomPercent);
 // The topmost element (1-based) holding the point; 0 for none.
 int ElementIndexAt(const ElementVector& elements, int x, int y, int zoomPercent);
-
-// The eight grips, in the order of their labels 标签6, 标签2, 标签5, 标签4,
-// 标签3, 标签7, 标签8, 标签9.
-enum class Grip { TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight };
-inline constexpr int kGripCount = 8;
-inline constexpr int kGripSize = 6;
-const char* GripLabelName(Grip grip);
-
-// Top-left corners of the eight grips (window pixels) around a card rectangle whose
-// canvas origin lies at origin.
-std::array<QPoint, kGripCount> GripPositions(const CardRect& rect, int zoomPercent, QPoint origin);
-
-// The rectangle after a grip was moved by delta canvas pixels from its place. The
-// edges the grip does not hold stay; a grip that did not move leaves the rectangle
-// exactly as it was. Empty when the grip was dropped beyond the opposite side.
-std::optional<CardRect> ResizedRect(Grip grip, const CardRect& rect, QPoint delta, int zoomPercent);
 
 // QR pictures stay square (the smaller side wins); other pictures keep the natural
 // "W;H" proportion of FontName while lockRatio is set, measuring the picture first

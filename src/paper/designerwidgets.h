@@ -1,9 +1,8 @@
 #pragma once
-// The designer's own small widgets: the canvas board and the grip labels. They hold
-// their pictures and signal the user's mouse and keys; the canvas controller acts on
-// the signals.
+// The designer's own canvas board. It holds its picture and signals the user's mouse
+// and keys; the canvas controller acts on the signals. (The grip labels are
+// shell/grips.h.)
 #include <QImage>
-#include <QLabel>
 #include <QWidget>
 
 #include "paper/canvasgeometry.h"
@@ -45,29 +44,4 @@ protected:
 
 private:
     QImage picture_;
-};
-
-// One of the eight 6 x 6 grips; it follows the pointer while pressed.
-class GripLabel : public QLabel {
-    Q_OBJECT
-public:
-    GripLabel(Grip grip, QWidget* parent);
-    Grip Which() const { return grip_; }
-
-signals:
-    // Left button pressed on the grip / let go after the grip followed the pointer.
-    void grabbed(Grip grip);
-    void dropped(Grip grip);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    Grip grip_;
-    QPoint pressGlobal_;
-    QPoint pressPos_;
-    bool pressed_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "shell/alignment.h"
+
 namespace {
 
 int Trunc(double value)
@@ -45,15 +47,12 @@ CardRect FitReplacedPicture(const CardRect& old, QSize pixels, bool barcode)
 
 CardRect AlignedRect(const CardRect& rect, int mode, const CardRect& card)
 {
+    if (mode < int(AlignmentMode::Left) || mode > int(AlignmentMode::VerticalCentre))
+        return rect;
+    const QPoint p = AlignedPosition(AlignmentMode(mode), QRect(rect.Left, rect.Top, rect.Width, rect.Height),
+                                     QSize(card.Width, card.Height));
     CardRect r = rect;
-    switch (mode) {
-        case 1: r.Left = 0; break;
-        case 2: r.Left = card.Width - r.Width; break;
-        case 3: r.Top = 0; break;
-        case 4: r.Top = card.Height - r.Height; break;
-        case 5: r.Left = Trunc((card.Width - r.Width) / 2.0); break;
-        case 6: r.Top = Trunc((card.Height - r.Height) / 2.0); break;
-        default: break;
-    }
+    r.Left = p.x();
+    r.Top = p.y();
     return r;
 }

@@ -36,7 +36,7 @@ public:
     void Release() { --holders_; }
 
 private:
-    Fn fn_;
+    Fn fn_{}; // a pointer hook starts empty, not indeterminate
     int holders_ = 0;
 };
 

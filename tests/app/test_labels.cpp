@@ -36,7 +36,6 @@
 #include "ecard/runtime/testrunwindow.h"
 #include "paper/designerwindow.h"
 #include "paper/propertydialogs.h"
-#include "paper/textpropertiesdialog.h"
 #include "platform/fonts.h"
 #include "shell/cameracapture.h"
 #include "shell/modechooser.h"
@@ -46,6 +45,7 @@
 #include "shell/prompt.h"
 #include "shell/smalldialogs.h"
 #include "shell/splash.h"
+#include "shell/textpropertiesdialog.h"
 
 namespace {
 

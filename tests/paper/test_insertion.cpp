@@ -9,9 +9,9 @@
 
 #include "document/textmeasure.h"
 #include "paper/insertion.h"
-#include "paper/textpropertiesdialog.h"
 #include "shell/placeholders.h"
 #include "shell/state.h"
+#include "shell/textpropertiesdialog.h"
 #include "shell/windownames.h"
 
 namespace {

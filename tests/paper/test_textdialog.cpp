@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "answers.h"
-#include "paper/textpropertiesdialog.h"
 #include "shell/colourpopup.h"
 #include "shell/state.h"
+#include "shell/textpropertiesdialog.h"
 #include "shell/windownames.h"
 #include "testsupport.h"
 

@@ -14,7 +14,6 @@
 #include "ecard/designer/actionlist.h"
 #include "ecard/designer/creation.h"
 #include "ecard/designer/designerstate.h"
-#include "ecard/designer/formhelpers.h"
 #include "ecard/designer/packedlist.h"
 #include "ecard/designer/tokenfield.h"
 #include "platform/desktop.h"
@@ -22,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/programstate.h"
 #include "platform/textcodec.h"
+#include "shell/namedcontrols.h"
 #include "shell/placeholders.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
@@ -179,7 +179,7 @@ void ActionEditorDialog::BuildPages()
 
     QWidget* delay = page(QStringLiteral("延时操作"));
     AddCaption(delay, QStringLiteral("程序延时"), {80, 50, 60, 20});
-    delay_ = PlaceNamed(new QLineEdit(delay), "编辑框1", {140, 50, 70, 20});
+    delay_ = AddField(delay, "编辑框1", {140, 50, 70, 20});
     AddCaption(delay, QStringLiteral("秒"), {216, 50, 30, 20});
 
     QWidget* box = page(QStringLiteral("弹出信息框"));
@@ -190,14 +190,14 @@ void ActionEditorDialog::BuildPages()
 
     QWidget* file = page(QStringLiteral("打开文件"));
     AddCaption(file, QStringLiteral("文件位置:"), {10, 24, 76, 20});
-    file_ = PlaceNamed(new QLineEdit(file), "编辑框88888", {90, 24, 170, 20});
+    file_ = AddField(file, "编辑框88888", {90, 24, 170, 20});
     auto* pickFile = MakeCommandButton(QStringLiteral("按钮1"), QStringLiteral("选择文件"), {266, 22, 72, 24}, file);
     AddCaption(file, QStringLiteral("参数(可选):"), {10, 62, 76, 20});
-    fileArguments_ = PlaceNamed(new QLineEdit(file), "编辑框5", {90, 62, 170, 20});
+    fileArguments_ = AddField(file, "编辑框5", {90, 62, 170, 20});
 
     QWidget* folder = page(QStringLiteral("打开文件夹"));
     AddCaption(folder, QStringLiteral("文件位置:"), {10, 44, 76, 20});
-    folder_ = PlaceNamed(new QLineEdit(folder), "编辑框9", {90, 44, 162, 20});
+    folder_ = AddField(folder, "编辑框9", {90, 44, 162, 20});
     auto* pickFolder =
         MakeCommandButton(QStringLiteral("按钮2"), QStringLiteral("选择文件夹"), {258, 42, 80, 24}, folder);
 
@@ -221,7 +221,7 @@ void ActionEditorDialog::BuildPages()
     AddCaption(play, QStringLiteral("所属控件:"), {10, 24, 76, 20});
     media_ = AddChoice(play, "组合框3", {}, {90, 24, 160, 20});
     AddCaption(play, QStringLiteral("文件位置:"), {10, 60, 76, 20});
-    mediaFile_ = PlaceNamed(new QLineEdit(play), "编辑框13", {90, 60, 170, 20});
+    mediaFile_ = AddField(play, "编辑框13", {90, 60, 170, 20});
     auto* pickMedia = MakeCommandButton(QStringLiteral("按钮3"), QStringLiteral("选择文件"), {266, 58, 72, 24}, play);
 
     QWidget* jump = page(QStringLiteral("页面跳转"));

@@ -7,21 +7,6 @@
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
 
-QPoint AlignedPosition(AlignmentMode mode, const QRect& c, QSize window)
-{
-    QPoint p = c.topLeft();
-    switch (mode) {
-        case AlignmentMode::Left: p.setX(0); break;
-        case AlignmentMode::Right: p.setX(window.width() - c.width()); break;
-        case AlignmentMode::Top: p.setY(0); break;
-        case AlignmentMode::Bottom: p.setY(window.height() - c.height()); break;
-        // Integer division cuts toward zero.
-        case AlignmentMode::HorizontalCentre: p.setX((window.width() - c.width()) / 2); break;
-        case AlignmentMode::VerticalCentre: p.setY((window.height() - c.height()) / 2); break;
-    }
-    return p;
-}
-
 void AlignSelectedComponent(int mode)
 {
     ECardDesignerWindow* designer = CurrentECardDesigner();

@@ -13,12 +13,12 @@
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
 #include "ecard/designer/propertiesdialog.h"
-#include "paper/textpropertiesdialog.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "shell/colourpopup.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
+#include "shell/textpropertiesdialog.h"
 
 namespace {
 

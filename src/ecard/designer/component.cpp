@@ -164,15 +164,3 @@ void SetSelectionSlot(int n)
     slot.active = true;
     slot.control = control;
 }
-
-bool ComponentRectInBounds(const QRect& r)
-{
-    return std::abs(r.left()) <= kPlaceBound && std::abs(r.top()) <= kPlaceBound && r.width() >= 0 &&
-           r.width() <= kSideBound && r.height() >= 0 && r.height() <= kSideBound;
-}
-
-QRect ClampComponentRect(const QRect& r)
-{
-    return {qBound(-kPlaceBound, r.left(), kPlaceBound), qBound(-kPlaceBound, r.top(), kPlaceBound),
-            qBound(0, r.width(), kSideBound), qBound(0, r.height(), kSideBound)};
-}

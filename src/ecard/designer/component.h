@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "ecard/designer/designergeometry.h"
+
 class ComponentControl;
 
 // A reference to a live control; copying it never copies the control, and it reads
@@ -98,10 +100,3 @@ void MoveComponentDown();
 // control (none for n outside the list).
 void SetSelectionSlot(int n);
 void ClearSelectionSlots();
-
-// Bounds of a component's geometry: left and top -10000..10000, width and height
-// 0..10000.
-inline constexpr int kPlaceBound = 10000;
-inline constexpr int kSideBound = 10000;
-bool ComponentRectInBounds(const QRect& rect);
-QRect ClampComponentRect(const QRect& rect);

@@ -5,7 +5,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 
-#include "ecard/designer/component.h"
+#include "ecard/designer/designergeometry.h"
 #include "platform/colour.h"
 
 namespace {

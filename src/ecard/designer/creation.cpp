@@ -9,13 +9,13 @@
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
 #include "ecard/designer/propertiesdialog.h"
-#include "paper/textpropertiesdialog.h"
 #include "platform/bounds.h"
 #include "platform/colour.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
+#include "shell/textpropertiesdialog.h"
 
 QByteArray CreatedMarker()
 {

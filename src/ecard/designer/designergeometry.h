@@ -34,3 +34,10 @@ int32_t LeadingInteger(const QString& text);
 // A field's value: the current value for an empty text, else the leading number
 // truncated toward zero.
 double GeometryValueFromText(int current, const QString& text);
+
+// Bounds of a component's geometry: left and top -10000..10000, width and height
+// 0..10000.
+inline constexpr int kPlaceBound = 10000;
+inline constexpr int kSideBound = 10000;
+bool ComponentRectInBounds(const QRect& rect);
+QRect ClampComponentRect(const QRect& rect);

@@ -103,6 +103,7 @@ ECardDesignerWindow::ECardDesignerWindow(QWidget* parent) : QDialog(parent, Qt::
     setFixedSize(kWindowSize);
     setFont(SongFont(9));
     gDesigner = this;
+    SetDesignedCard(this);
     background_ = DrawECardDesignerBackground(kWindowSize, kBannerHeight, DesignerTitle());
     ShapeByPicture(this, background_, kKeyMagenta);
     BuildBanner();
@@ -127,6 +128,8 @@ ECardDesignerWindow::~ECardDesignerWindow()
     // longer refer to live controls.
     if (gDesigner == this)
         gDesigner = nullptr;
+    if (CurrentDesignedCard() == this)
+        SetDesignedCard(nullptr);
     if (surface_ && CurrentCardWindowSurface() == surface_)
         SetCardWindowSurface(nullptr);
 }
@@ -293,6 +296,25 @@ void ECardDesignerWindow::EmbedSurface()
         surfaceMenu_->addAction(text, this, [this, text] { AlignFromSurfaceMenu(text); });
     }
     ResetCanvasScroll();
+}
+
+CardSurfaceWindow* ECardDesignerWindow::CardSurface() const
+{
+    return surface_;
+}
+
+CardWindowChoices ECardDesignerWindow::WindowChoices() const
+{
+    return {WindowKind(), WindowShapeIndex(), int(gPageTabs.size())};
+}
+
+void ECardDesignerWindow::ShowWindowChoices(const CardWindowChoices& choices)
+{
+    ResetCanvasScroll();
+    LoadWindowSettings(choices.windowKind, choices.shapeIndex);
+    for (int i = int(gPageTabs.size()); i < choices.pageCount; ++i)
+        if (!AddPage())
+            break;
 }
 
 QPoint ECardDesignerWindow::ClientOrigin() const

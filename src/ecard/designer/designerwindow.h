@@ -7,6 +7,7 @@
 #include <QImage>
 #include <array>
 
+#include "ecard/card/designedcard.h"
 #include "ecard/designer/designsurface.h"
 #include "platform/bounds.h"
 
@@ -24,7 +25,7 @@ class QTabWidget;
 class QTimer;
 class GripLabel;
 
-class ECardDesignerWindow : public QDialog, public SurfaceInputHandler {
+class ECardDesignerWindow : public QDialog, public SurfaceInputHandler, public DesignedCard {
     Q_OBJECT
 public:
     explicit ECardDesignerWindow(QWidget* parent = nullptr);
@@ -49,6 +50,10 @@ public:
     void ScrollKindStripForward();
 
     DesignSurfaceWindow* Surface() const { return surface_; }
+    // The card as saving, opening and the test run see it.
+    CardSurfaceWindow* CardSurface() const override;
+    CardWindowChoices WindowChoices() const override;
+    void ShowWindowChoices(const CardWindowChoices& choices) override;
     // 处理画板: the hidden board on which text labels are measured.
     QWidget* MeasureBoard() const { return measureBoard_; }
 

@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -21,12 +20,12 @@
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/facesets.h"
-#include "ecard/designer/formhelpers.h"
 #include "platform/colour.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/imagebytes.h"
 #include "shell/colourpopup.h"
+#include "shell/namedcontrols.h"
 #include "shell/placeholders.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
@@ -55,38 +54,6 @@ namespace {
 
 const QStringList kStyleWords = {QStringLiteral("正常"), QStringLiteral("粗体"), QStringLiteral("斜体"),
                                  QStringLiteral("粗斜体")};
-
-QLineEdit* Field(QWidget* parent, const char* name, const QRect& place, const QString& text = QString())
-{
-    return PlaceNamed(new QLineEdit(text, parent), name, place);
-}
-
-// A box that takes whole-number text only.
-QLineEdit* NumberField(QWidget* parent, const char* name, const QRect& place, const QString& text)
-{
-    QLineEdit* field = Field(parent, name, place, text);
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), field));
-    return field;
-}
-
-ColourPicker* Picker(QWidget* parent, const char* name, const QRect& place, int32_t bgr)
-{
-    auto* picker = PlaceNamed(new ColourPicker(parent), name, place);
-    picker->SetColour(bgr);
-    return picker;
-}
-
-QRadioButton* Radio(QWidget* parent, const char* name, const QString& text, const QRect& place)
-{
-    auto* radio = PlaceNamed(new QRadioButton(text, parent), name, place);
-    radio->setAutoExclusive(false);
-    return radio;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const QString& text, const QRect& place)
-{
-    return PlaceNamed(new QCheckBox(text, parent), name, place);
-}
 
 void FillFontList(QComboBox* box, const QStringList& fonts)
 {
@@ -207,23 +174,23 @@ int ComponentPropertiesDialog::CurrentTab() const
 void ComponentPropertiesDialog::BuildBrowserTab(QWidget* page)
 {
     AddCaption(page, QStringLiteral("默认网址:"), {12, 20, 70, 20});
-    browserAddress_ = Field(page, "编辑框1", {82, 20, 256, 20}, QStringLiteral("about:blank"));
+    browserAddress_ = AddField(page, "编辑框1", {82, 20, 256, 20}, QStringLiteral("about:blank"));
 }
 
 void ComponentPropertiesDialog::BuildGraphicButtonTab(QWidget* page)
 {
     AddCaption(page, QStringLiteral("标题:"), {6, 4, 36, 20});
-    faceTitle_ = Field(page, "编辑框3", {42, 4, 120, 20});
+    faceTitle_ = AddField(page, "编辑框3", {42, 4, 120, 20});
     AddCaption(page, QStringLiteral("字体:"), {172, 4, 36, 20});
     faceFont_ = PlaceNamed(new QComboBox(page), "组合框6", {208, 4, 140, 20});
     AddCaption(page, QStringLiteral("文本大小:"), {6, 28, 56, 20});
-    faceSize_ = NumberField(page, "编辑框2", {62, 28, 36, 20}, QStringLiteral("9"));
+    faceSize_ = AddNumberField(page, "编辑框2", {62, 28, 36, 20}, QStringLiteral("9"));
     AddCaption(page, QStringLiteral("文本颜色:"), {106, 28, 56, 20});
-    faceColour_ = Picker(page, "颜色选择器1", {162, 30, 30, 16}, 0);
+    faceColour_ = AddColourPicker(page, "颜色选择器1", {162, 30, 30, 16}, 0);
     AddCaption(page, QStringLiteral("字体类型:"), {200, 28, 56, 20});
     faceStyle_ = AddChoice(page, "组合框1", kStyleWords, {256, 28, 92, 20});
-    faceStrikeout_ = Check(page, "选择框4", QStringLiteral("删除线"), {6, 50, 64, 18});
-    faceUnderline_ = Check(page, "选择框3", QStringLiteral("下划线"), {72, 50, 64, 18});
+    faceStrikeout_ = AddCheck(page, "选择框4", QStringLiteral("删除线"), {6, 50, 64, 18});
+    faceUnderline_ = AddCheck(page, "选择框3", QStringLiteral("下划线"), {72, 50, 64, 18});
 
     auto* previousGroup = PlaceNamed(new QGroupBox(page), "分组框7", {4, 70, 26, 58});
     auto* previous =
@@ -254,25 +221,25 @@ void ComponentPropertiesDialog::BuildGraphicButtonTab(QWidget* page)
 void ComponentPropertiesDialog::BuildHyperlinkTab(QWidget* page)
 {
     AddCaption(page, QStringLiteral("标题:"), {6, 4, 56, 20});
-    linkTitle_ = Field(page, "编辑框9", {62, 4, 100, 20});
+    linkTitle_ = AddField(page, "编辑框9", {62, 4, 100, 20});
     AddCaption(page, QStringLiteral("文本大小:"), {6, 28, 56, 20});
-    linkSize_ = NumberField(page, "编辑框12", {62, 28, 40, 20}, QStringLiteral("9"));
+    linkSize_ = AddNumberField(page, "编辑框12", {62, 28, 40, 20}, QStringLiteral("9"));
     AddCaption(page, QStringLiteral("背景颜色:"), {6, 52, 56, 20});
-    linkBack_ = Picker(page, "颜色选择器4", {62, 54, 40, 16}, 0);
+    linkBack_ = AddColourPicker(page, "颜色选择器4", {62, 54, 40, 16}, 0);
     AddCaption(page, QStringLiteral("文本颜色:"), {6, 76, 56, 20});
-    linkText_ = Picker(page, "颜色选择器5", {62, 78, 40, 16}, 0xFF0000);
-    webLink_ = Radio(page, "单选框2", QStringLiteral("网站链接"), {6, 102, 76, 20});
-    mailLink_ = Radio(page, "单选框1", QStringLiteral("邮箱链接"), {84, 102, 76, 20});
+    linkText_ = AddColourPicker(page, "颜色选择器5", {62, 78, 40, 16}, 0xFF0000);
+    webLink_ = AddRadio(page, "单选框2", QStringLiteral("网站链接"), {6, 102, 76, 20});
+    mailLink_ = AddRadio(page, "单选框1", QStringLiteral("邮箱链接"), {84, 102, 76, 20});
     webLink_->setChecked(true);
 
     webGroup_ = PlaceNamed(new QGroupBox(page), "分组框1", {168, 0, 184, 40});
     AddCaption(webGroup_, QStringLiteral("链接网址:"), {4, 12, 56, 20});
-    url_ = Field(webGroup_, "编辑框4", {60, 12, 118, 20}, QStringLiteral("about:blank"));
+    url_ = AddField(webGroup_, "编辑框4", {60, 12, 118, 20}, QStringLiteral("about:blank"));
     mailGroup_ = PlaceNamed(new QGroupBox(page), "分组框2", {168, 42, 184, 88});
     AddCaption(mailGroup_, QStringLiteral("收件人邮箱"), {4, 6, 62, 20});
-    recipient_ = Field(mailGroup_, "编辑框6", {66, 6, 112, 20});
+    recipient_ = AddField(mailGroup_, "编辑框6", {66, 6, 112, 20});
     AddCaption(mailGroup_, QStringLiteral("邮件标题"), {4, 30, 62, 20});
-    subject_ = Field(mailGroup_, "编辑框7", {66, 30, 112, 20});
+    subject_ = AddField(mailGroup_, "编辑框7", {66, 30, 112, 20});
     AddCaption(mailGroup_, QStringLiteral("正文"), {4, 54, 62, 20});
     body_ = PlaceNamed(new QPlainTextEdit(mailGroup_), "编辑框8", {66, 54, 112, 30});
     webGroup_->setEnabled(true);
@@ -293,14 +260,14 @@ void ComponentPropertiesDialog::BuildShapeTab(QWidget* page)
 {
     auto* group = PlaceNamed(new QGroupBox(page), "分组框6", {4, 0, 160, 128});
     AddCaption(group, QStringLiteral("背景颜色"), {6, 6, 60, 20});
-    shapeFill_ = Picker(group, "颜色选择器2", {70, 8, 40, 16}, 0xFFFFFF);
+    shapeFill_ = AddColourPicker(group, "颜色选择器2", {70, 8, 40, 16}, 0xFFFFFF);
     AddCaption(group, QStringLiteral("线条颜色"), {6, 30, 60, 20});
-    shapeLine_ = Picker(group, "颜色选择器3", {70, 32, 40, 16}, 0);
+    shapeLine_ = AddColourPicker(group, "颜色选择器3", {70, 32, 40, 16}, 0);
     AddCaption(group, QStringLiteral("线条效果"), {6, 54, 60, 20});
     lineEffect_ = AddChoice(group, "组合框3", {QStringLiteral("通常"), QStringLiteral("凹入"), QStringLiteral("凸出")},
                             {70, 54, 94, 20});
     AddCaption(group, QStringLiteral("线条宽度"), {6, 78, 60, 20});
-    lineWidth_ = NumberField(group, "编辑框5", {70, 78, 40, 20}, QStringLiteral("1"));
+    lineWidth_ = AddNumberField(group, "编辑框5", {70, 78, 40, 20}, QStringLiteral("1"));
     AddCaption(group, QStringLiteral("线条形状"), {6, 102, 60, 20});
     lineStyle_ = AddChoice(group, "组合框4",
                            {QStringLiteral("无"), QStringLiteral("直线"), QStringLiteral("划线"),
@@ -323,7 +290,7 @@ void ComponentPropertiesDialog::BuildShapeTab(QWidget* page)
         sample->show();
         samples_[i] = sample;
         sampleRadios_[i] =
-            Radio(page, radioNames[i], QString::fromUtf8(captions[i]), {168 + i * 58, 72, i == 2 ? 72 : 58, 20});
+            AddRadio(page, radioNames[i], QString::fromUtf8(captions[i]), {168 + i * 58, 72, i == 2 ? 72 : 58, 20});
         connect(sampleRadios_[i], &QRadioButton::clicked, this, [this, i] { ChooseShapeSample(i); });
     }
     sampleRadios_[0]->setChecked(true);
@@ -357,21 +324,21 @@ void ComponentPropertiesDialog::ChooseShapeSample(int sample)
 void ComponentPropertiesDialog::BuildButtonTab(QWidget* page)
 {
     AddCaption(page, QStringLiteral("标题:"), {12, 10, 60, 20});
-    buttonCaption_ = Field(page, "编辑框10", {72, 10, 200, 20});
+    buttonCaption_ = AddField(page, "编辑框10", {72, 10, 200, 20});
     AddCaption(page, QStringLiteral("字体:"), {12, 36, 60, 20});
     buttonFont_ = PlaceNamed(new QComboBox(page), "组合框5", {72, 36, 200, 20});
     AddCaption(page, QStringLiteral("字体类型:"), {12, 62, 60, 20});
     buttonStyle_ = AddChoice(page, "组合框2", kStyleWords, {72, 62, 100, 20});
     AddCaption(page, QStringLiteral("文本大小:"), {184, 62, 60, 20});
-    buttonSize_ = NumberField(page, "编辑框11", {244, 62, 40, 20}, QStringLiteral("9"));
-    buttonStrikeout_ = Check(page, "选择框2", QStringLiteral("删除线"), {72, 90, 70, 20});
-    buttonUnderline_ = Check(page, "选择框1", QStringLiteral("下划线"), {150, 90, 70, 20});
+    buttonSize_ = AddNumberField(page, "编辑框11", {244, 62, 40, 20}, QStringLiteral("9"));
+    buttonStrikeout_ = AddCheck(page, "选择框2", QStringLiteral("删除线"), {72, 90, 70, 20});
+    buttonUnderline_ = AddCheck(page, "选择框1", QStringLiteral("下划线"), {150, 90, 70, 20});
 }
 
 void ComponentPropertiesDialog::BuildEditBoxTab(QWidget* page)
 {
-    singleLine_ = Radio(page, "单选框6", QStringLiteral("单行编辑框"), {12, 8, 100, 20});
-    multiLine_ = Radio(page, "单选框7", QStringLiteral("多行编辑框"), {122, 8, 100, 20});
+    singleLine_ = AddRadio(page, "单选框6", QStringLiteral("单行编辑框"), {12, 8, 100, 20});
+    multiLine_ = AddRadio(page, "单选框7", QStringLiteral("多行编辑框"), {122, 8, 100, 20});
     singleLine_->setChecked(true);
     AddCaption(page, QStringLiteral("初始内容:"), {12, 36, 80, 20});
     content_ = new ContentModelBox(page);
@@ -406,7 +373,7 @@ void ComponentPropertiesDialog::BuildMediaTab(QWidget* page)
     autoplayOff_ = PlaceNamed(new QRadioButton(QStringLiteral("关闭"), start), "单选框11", {8, 40, 70, 20});
     autoplayOn_->setChecked(true);
     AddCaption(page, QStringLiteral("多媒体文件:"), {12, 76, 80, 20});
-    mediaFile_ = Field(page, "编辑框18", {12, 98, 250, 22});
+    mediaFile_ = AddField(page, "编辑框18", {12, 98, 250, 22});
     mediaFile_->setReadOnly(true);
     mediaFile_->setProperty("tag", QString());
     auto* choose = MakeCommandButton(QStringLiteral("按钮1"), QStringLiteral("选择文件"), {270, 96, 80, 26}, page);

@@ -9,20 +9,8 @@
 
 #include "ecard/designer/actionlist.h"
 #include "ecard/designer/componentcommands.h"
-#include "ecard/designer/formhelpers.h"
+#include "shell/namedcontrols.h"
 #include "shell/windowlook.h"
-
-namespace {
-
-QLineEdit* Field(QWidget* page, const char* name, const QRect& place)
-{
-    auto* field = new QLineEdit(page);
-    field->setObjectName(QString::fromUtf8(name));
-    field->setGeometry(place);
-    return field;
-}
-
-} // namespace
 
 void ECardDesignerWindow::BuildPropertyTabs()
 {
@@ -42,16 +30,16 @@ void ECardDesignerWindow::BuildPropertyTabs()
     // 控件: the selected component.
     const QStringList yesNo = {QStringLiteral("是"), QStringLiteral("否")};
     AddCaption(component, QStringLiteral("名称:"), {8, 10, 44, 20});
-    nameField_ = Field(component, "编辑框_类型", {52, 10, 100, 20});
+    nameField_ = AddField(component, "编辑框_类型", {52, 10, 100, 20});
     nameField_->setReadOnly(true);
     AddCaption(component, QStringLiteral("左边:"), {8, 38, 44, 20});
-    leftField_ = Field(component, "编辑框_左边", {52, 38, 92, 20});
+    leftField_ = AddField(component, "编辑框_左边", {52, 38, 92, 20});
     AddCaption(component, QStringLiteral("顶边:"), {8, 62, 44, 20});
-    topField_ = Field(component, "编辑框_顶边", {52, 62, 92, 20});
+    topField_ = AddField(component, "编辑框_顶边", {52, 62, 92, 20});
     AddCaption(component, QStringLiteral("宽度:"), {8, 86, 44, 20});
-    widthField_ = Field(component, "编辑框_宽度", {52, 86, 92, 20});
+    widthField_ = AddField(component, "编辑框_宽度", {52, 86, 92, 20});
     AddCaption(component, QStringLiteral("高度:"), {8, 110, 44, 20});
-    heightField_ = Field(component, "编辑框_高度", {52, 110, 92, 20});
+    heightField_ = AddField(component, "编辑框_高度", {52, 110, 92, 20});
     AddCaption(component, QStringLiteral("组件是否可见:"), {8, 138, 84, 20});
     visibleBox_ = AddChoice(component, "组合框_可见", yesNo, {92, 138, 52, 20});
     AddCaption(component, QStringLiteral("页面:"), {8, 166, 44, 20});

@@ -12,8 +12,7 @@
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designerstate.h"
-#include "paper/canvasgeometry.h"
-#include "paper/designerwidgets.h"
+#include "shell/grips.h"
 
 void ECardDesignerWindow::BuildGrips()
 {

@@ -10,12 +10,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "ecard/card/windowshapes.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
-#include "ecard/designer/formhelpers.h"
-#include "ecard/designer/windowshapes.h"
 #include "platform/dialogs.h"
 #include "shell/colourpopup.h"
+#include "shell/namedcontrols.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
 
@@ -40,18 +40,17 @@ void ECardDesignerWindow::BuildWindowSettingsPage(QWidget* window)
 {
     const QStringList haveNot = {QStringLiteral("有"), QStringLiteral("无")};
     AddCaption(window, QStringLiteral("类型:"), {8, 10, 44, 20});
-    windowTypeField_ = PlaceNamed(new QLineEdit(QStringLiteral("窗口"), window), "编辑框_类型1", {52, 10, 100, 20});
+    windowTypeField_ = AddField(window, "编辑框_类型1", {52, 10, 100, 20}, QStringLiteral("窗口"));
     windowTypeField_->setReadOnly(true);
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), window);
     AddCaption(window, QStringLiteral("宽度:"), {8, 38, 44, 20});
-    windowWidthField_ = PlaceNamed(new QLineEdit(window), "编辑框_宽度1", {52, 38, 92, 20});
+    windowWidthField_ = AddField(window, "编辑框_宽度1", {52, 38, 92, 20});
     windowWidthField_->setValidator(digits);
     AddCaption(window, QStringLiteral("高度:"), {8, 62, 44, 20});
-    windowHeightField_ = PlaceNamed(new QLineEdit(window), "编辑框_高度1", {52, 62, 92, 20});
+    windowHeightField_ = AddField(window, "编辑框_高度1", {52, 62, 92, 20});
     windowHeightField_->setValidator(digits);
     AddCaption(window, QStringLiteral("标题:"), {8, 86, 44, 20});
-    windowTitleField_ =
-        PlaceNamed(new QLineEdit(QStringLiteral("我的电子名片"), window), "编辑框_标题", {52, 86, 100, 20});
+    windowTitleField_ = AddField(window, "编辑框_标题", {52, 86, 100, 20}, QStringLiteral("我的电子名片"));
     AddCaption(window, QStringLiteral("底图:"), {8, 114, 44, 20});
     QPushButton* backgroundButton =
         MakeCommandButton(QStringLiteral("按钮5"), QStringLiteral("更换底图"), {52, 112, 92, 24}, window);

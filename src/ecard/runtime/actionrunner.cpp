@@ -15,8 +15,8 @@
 #include "ecard/designer/packedlist.h"
 #include "ecard/runtime/httpsubmit.h"
 #include "ecard/runtime/publishdir.h"
+#include "ecard/runtime/runtimecontrols.h"
 #include "ecard/runtime/runtimestate.h"
-#include "ecard/runtime/testrunwindow.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -60,9 +60,9 @@ QString ValueOfComponent(const QString& name)
         case ComponentKind::Text: return static_cast<const TextLabelControl*>(control)->Caption();
         case ComponentKind::Media: return MediaPathOf(static_cast<const ComponentControl*>(control)->Tag());
         case ComponentKind::Button: return static_cast<const ButtonControl*>(control)->Caption();
-        case ComponentKind::EditBox: return TestRunWindow::EditTextOf(control);
+        case ComponentKind::EditBox: return RuntimeEditText(control);
         case ComponentKind::Browser:
-            if (const QWebEngineView* view = TestRunWindow::BrowserOf(control))
+            if (const QWebEngineView* view = RuntimeBrowserOf(control))
                 return view->url().toString();
             return {};
         default: return {};
@@ -185,7 +185,7 @@ bool ShellOpenFile(const QString& path, const QString& parameters)
 
 // ---------------------------------------------------------------------------------
 
-ActionRun::ActionRun(TestRunWindow* window, const QString& actions)
+ActionRun::ActionRun(QWidget* window, const QString& actions)
     : QObject(window), window_(window), entries_(UnpackActionList(actions))
 {
 }
@@ -250,13 +250,13 @@ bool ActionRun::RunEntry(const QStringList& fields)
     } else if (kind == QStringLiteral("浏览网页")) {
         const QString name = param(1), address = param(2);
         if (const CardComponent* r = FindRuntime(name, ComponentKind::Browser))
-            if (QWebEngineView* view = TestRunWindow::BrowserOf(r->control.data()))
+            if (QWebEngineView* view = RuntimeBrowserOf(r->control.data()))
                 if (const std::optional<QUrl> url = BrowsableUrl(address))
                     view->setUrl(*url);
     } else if (kind == QStringLiteral("多媒体播放")) {
         const QString name = param(1), file = param(2);
         if (const CardComponent* r = FindRuntime(name, ComponentKind::Media))
-            if (QMediaPlayer* player = TestRunWindow::PlayerOf(r->control.data())) {
+            if (QMediaPlayer* player = RuntimePlayerOf(r->control.data())) {
                 const QString path = ResolveVirtualPathEitherWay(file);
                 player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
                 if (!path.isEmpty())
@@ -264,7 +264,7 @@ bool ActionRun::RunEntry(const QStringList& fields)
             }
     } else if (kind == QStringLiteral("页面跳转")) {
         gRunPage = JumpTarget(param(1), gRunPage, gRunPageCount);
-        window_->ShowRuntimePage();
+        emit pageChanged();
     }
     return true;
 }

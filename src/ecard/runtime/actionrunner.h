@@ -11,7 +11,7 @@
 #include <optional>
 
 class QTimer;
-class TestRunWindow;
+class QWidget;
 
 // How a token's value goes into the parameter: as it is, or form-encoded (the
 // submit action's URL and data).
@@ -48,15 +48,20 @@ bool ShellOpenFile(const QString& path, const QString& parameters);
 class ActionRun : public QObject {
     Q_OBJECT
 public:
-    ActionRun(TestRunWindow* window, const QString& actions);
+    // The run belongs to window (the test run's card window), over which its boxes open.
+    ActionRun(QWidget* window, const QString& actions);
     // Runs actions until one has to wait, or to the end (then the run deletes itself).
     void Continue();
+
+signals:
+    // A page jump changed gRunPage: the card window shows that page.
+    void pageChanged();
 
 private:
     // Runs entry next_; false when the run waits for a timer or a reply.
     bool RunEntry(const QStringList& fields);
 
-    TestRunWindow* window_;
+    QWidget* window_;
     QStringList entries_;
     int next_ = 0;
     QTimer* delay_ = nullptr;

@@ -5,11 +5,13 @@
 #include <QFrame>
 #include <algorithm>
 
+#include "ecard/card/cardsurface.h"
+#include "ecard/card/designedcard.h"
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerstate.h"
-#include "ecard/designer/designerwindow.h"
 #include "ecard/designer/packedlist.h"
+#include "platform/bounds.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/settings.h"
@@ -222,12 +224,12 @@ ECardRow CaptureComponent(const CardComponent& c)
     return row;
 }
 
-void ApplyWindowRow(ECardDesignerWindow& designer, const ECardRow& row)
+// Puts the window row on the surface and gWindowShape; the choices read, those of
+// current where the row leaves them out.
+CardWindowChoices ApplyWindowRow(CardSurfaceWindow& surface, const ECardRow& row, const CardWindowChoices& current)
 {
-    DesignSurfaceWindow* surface = designer.Surface();
     const std::array<int32_t, 4> position = PositionFromText(row.position);
-    surface->SetOuterSize(QSize(position[2], position[3]));
-    designer.ResetCanvasScroll();
+    surface.SetOuterSize(QSize(position[2], position[3]));
 
     QStringList texts = UnpackFieldList(row.texts);
     if (!texts.isEmpty())
@@ -235,54 +237,57 @@ void ApplyWindowRow(ECardDesignerWindow& designer, const ECardRow& row)
     const int present = int(qMin<qsizetype>(texts.size(), 10));
     const Items t{texts.mid(0, present)};
     if (present >= 1)
-        surface->SetTitle(t.Text(1));
+        surface.SetTitle(t.Text(1));
     if (present >= 2)
-        surface->SetBackgroundMode(qBound(0, t.Number(2), 2));
+        surface.SetBackgroundMode(qBound(0, t.Number(2), 2));
     if (present >= 3)
-        surface->SetControlBox(t.Flag(3));
+        surface.SetControlBox(t.Flag(3));
     if (present >= 4)
-        surface->SetMinimiseBox(t.Flag(4));
+        surface.SetMinimiseBox(t.Flag(4));
     if (present >= 5)
-        surface->SetBorder(t.Number(5) == 2);
+        surface.SetBorder(t.Number(5) == 2);
     if (present >= 6)
-        surface->SetBackgroundColour(t.Number(6) & 0xFFFFFF);
-    const int windowKind = present >= 7 ? qBound(0, t.Number(7), 2) : designer.WindowKind();
+        surface.SetBackgroundColour(t.Number(6) & 0xFFFFFF);
+    CardWindowChoices choices = current;
+    if (present >= 7)
+        choices.windowKind = qBound(0, t.Number(7), 2);
     if (present >= 8)
         gWindowShape.transparentColour = t.Number(8) & 0xFFFFFF;
     if (present >= 9)
         gWindowShape.enabled = t.Flag(9) ? 1 : 0;
-    const int shapeIndex = present >= 10 ? qMax(0, t.Number(10)) : designer.WindowShapeIndex();
+    if (present >= 10)
+        choices.shapeIndex = qMax(0, t.Number(10));
+    choices.pageCount = qBound(1, LeadingInteger(row.actions), kMostCardPages);
 
     QList<QByteArray> pictures = UnpackByteList(row.bytes);
     if (!pictures.isEmpty())
         pictures.removeLast();
     if (pictures.size() >= 1)
-        surface->SetBackgroundPicture(pictures[0]);
+        surface.SetBackgroundPicture(pictures[0]);
     if (pictures.size() >= 2)
         gWindowShape.picture = pictures[1];
-    designer.LoadWindowSettings(windowKind, shapeIndex);
+    return choices;
 }
 
 } // namespace
 
-ECardSnapshot CaptureECardSnapshot(const ECardDesignerWindow& designer)
+ECardSnapshot CaptureECardSnapshot(const CardSurfaceWindow& surface, const CardWindowChoices& choices)
 {
-    const DesignSurfaceWindow* surface = designer.Surface();
     ECardWindowSettings s;
-    s.width = surface->OuterSize().width();
-    s.height = surface->OuterSize().height();
-    s.pageCount = int32_t(gPageTabs.size());
-    s.title = surface->Title();
-    s.pictureMode = surface->BackgroundMode();
-    s.closeBox = surface->HasControlBox();
-    s.minimiseBox = surface->HasMinimiseBox();
-    s.border = surface->HasBorder() ? 2 : 0;
-    s.background = surface->BackgroundColour();
-    s.windowKind = designer.WindowKind();
+    s.width = surface.OuterSize().width();
+    s.height = surface.OuterSize().height();
+    s.pageCount = int32_t(choices.pageCount);
+    s.title = surface.Title();
+    s.pictureMode = surface.BackgroundMode();
+    s.closeBox = surface.HasControlBox();
+    s.minimiseBox = surface.HasMinimiseBox();
+    s.border = surface.HasBorder() ? 2 : 0;
+    s.background = surface.BackgroundColour();
+    s.windowKind = choices.windowKind;
     s.transparentColour = gWindowShape.transparentColour;
     s.shapeEnabled = gWindowShape.enabled != 0;
-    s.shapeIndex = designer.WindowShapeIndex();
-    s.backgroundPicture = surface->BackgroundPicture();
+    s.shapeIndex = choices.shapeIndex;
+    s.backgroundPicture = surface.BackgroundPicture();
     s.shapePicture = gWindowShape.picture;
 
     ECardSnapshot snapshot;
@@ -292,16 +297,12 @@ ECardSnapshot CaptureECardSnapshot(const ECardDesignerWindow& designer)
     return snapshot;
 }
 
-void ApplyECardSnapshot(ECardDesignerWindow& designer, const ECardSnapshot& snapshot)
+std::optional<CardWindowChoices> ApplyECardSnapshot(CardSurfaceWindow& surface, const ECardSnapshot& snapshot,
+                                                    const CardWindowChoices& current)
 {
-    int pages = 1;
-    if (snapshot.hasWindowRow) {
-        pages = qBound(1, LeadingInteger(snapshot.window.actions), kMostCardPages);
-        ApplyWindowRow(designer, snapshot.window);
-    }
-    for (int i = int(gPageTabs.size()); i < pages; ++i)
-        if (!designer.AddPage())
-            break;
+    std::optional<CardWindowChoices> choices;
+    if (snapshot.hasWindowRow)
+        choices = ApplyWindowRow(surface, snapshot.window, current);
 
     for (const ECardRow& row : snapshot.components) {
         CardComponent record;
@@ -312,7 +313,7 @@ void ApplyECardSnapshot(ECardDesignerWindow& designer, const ECardSnapshot& snap
         record.visible = row.visible;
         record.actions = row.actions;
         if (const KindLayout* layout = LayoutOf(row.category)) {
-            if (ComponentControl* control = designer.Surface()->ClonePrototype(KindNumberFromCode(row.category))) {
+            if (ComponentControl* control = surface.ClonePrototype(KindNumberFromCode(row.category))) {
                 control->hide();
                 control->SetRect(StoredRect(PositionFromText(row.position)));
                 record.control = control;
@@ -321,14 +322,15 @@ void ApplyECardSnapshot(ECardDesignerWindow& designer, const ECardSnapshot& snap
         }
         gComponents.append(record);
     }
+    return choices;
 }
 
 bool WriteECardProject(const QString& path)
 {
-    const ECardDesignerWindow* designer = CurrentECardDesigner();
-    if (!designer)
+    const DesignedCard* card = CurrentDesignedCard();
+    if (!card || !card->CardSurface())
         return false;
-    const QByteArray file = BuildECardProjectFile(CaptureECardSnapshot(*designer));
+    const QByteArray file = BuildECardProjectFile(CaptureECardSnapshot(*card->CardSurface(), card->WindowChoices()));
     return !file.isEmpty() && WriteFileAtomically(path, file);
 }
 
@@ -336,9 +338,10 @@ void SaveECardProject()
 {
     // The user hears of unreadable settings (the built-in key) before a file is written.
     TellIfSettingsUnreadable();
-    ECardDesignerWindow* designer = CurrentECardDesigner();
-    if (!designer)
+    const DesignedCard* card = CurrentDesignedCard();
+    if (!card || !card->CardSurface())
         return;
+    QWidget* designer = card->CardSurface()->window();
     const QString path = AskProjectSavePath(QStringLiteral("请输入保存后项目的文件名"),
                                             QStringLiteral("请选择项目保存到的目录"), QStringLiteral(".vte"));
     if (path.isEmpty())
@@ -363,10 +366,10 @@ void SaveECardProject()
 
 void OpenECardProject()
 {
-    ECardDesignerWindow* designer = CurrentECardDesigner();
+    DesignedCard* card = CurrentDesignedCard();
     const QString path = gDialogText;
     gDialogText.clear();
-    if (!designer)
+    if (!card || !card->CardSurface())
         return;
     bool readable = false;
     const QByteArray bytes = ReadWholeFile(path, &readable);
@@ -375,7 +378,9 @@ void OpenECardProject()
         ShowMessage(kDamagedProjectMessage, QStringLiteral("错误"));
         return;
     }
-    ApplyECardSnapshot(*designer, *snapshot);
+    if (const std::optional<CardWindowChoices> choices =
+            ApplyECardSnapshot(*card->CardSurface(), *snapshot, card->WindowChoices()))
+        card->ShowWindowChoices(*choices);
     if (auto* dialog = qobject_cast<QDialog*>(FindLoadedWindow(kNewECardDialog)))
         dialog->accept();
 }

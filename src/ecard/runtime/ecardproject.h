@@ -5,16 +5,20 @@
 #include <QString>
 #include <optional>
 
+#include "ecard/card/designedcard.h"
 #include "ecard/runtime/ecardfile.h"
 
-class ECardDesignerWindow;
-
-// The card of the designer as the file stores it.
-ECardSnapshot CaptureECardSnapshot(const ECardDesignerWindow& designer);
-// Rebuilds pages, window settings and components in a fresh designer. Values read
-// from the file are clamped into range: 1..1000 pages, the designer's geometry and
-// font-size bounds; missing items read as "" or 0.
-void ApplyECardSnapshot(ECardDesignerWindow& designer, const ECardSnapshot& snapshot);
+// The card as the file stores it: the window settings of the surface, gWindowShape
+// and choices, and every component of gComponents.
+ECardSnapshot CaptureECardSnapshot(const CardSurfaceWindow& surface, const CardWindowChoices& choices);
+// Puts a card on a surface that holds none yet: the window settings on the surface
+// and gWindowShape, and for every component a record in gComponents whose control is
+// a hidden clone on the surface. Values read from the file are clamped into range:
+// 1..1000 pages, the designer's geometry and font-size bounds; missing items read as
+// "" or 0. The choices of the window row (those of current where the row leaves them
+// out) are for the caller to show; nothing without a window row.
+std::optional<CardWindowChoices> ApplyECardSnapshot(CardSurfaceWindow& surface, const ECardSnapshot& snapshot,
+                                                    const CardWindowChoices& current);
 
 // Writes the open designer's card as a project file at path, whole or not at all;
 // false without a designer or when the file could not be written.

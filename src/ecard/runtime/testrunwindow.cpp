@@ -13,11 +13,11 @@
 #include <QVideoWidget>
 #include <QWebEngineView>
 
+#include "ecard/card/designedcard.h"
 #include "ecard/designer/componentcontrols.h"
-#include "ecard/designer/designerstate.h"
-#include "ecard/designer/designerwindow.h"
 #include "ecard/runtime/actionrunner.h"
 #include "ecard/runtime/publishdir.h"
+#include "ecard/runtime/runtimecontrols.h"
 #include "ecard/runtime/runtimestate.h"
 #include "platform/desktop.h"
 #include "platform/textcodec.h"
@@ -30,8 +30,6 @@ constexpr QRect kReturnButton(722, 12, 54, 67);
 constexpr QRect kViewport(23, 89, 740, 482);
 constexpr QRect kVerticalBar(764, 89, 16, 482);
 constexpr QRect kHorizontalBar(23, 572, 740, 16);
-
-const char* const kEditorName = "运行编辑框";
 
 bool Autoplays(const QString& setting)
 {
@@ -56,7 +54,7 @@ void WatchTree(QWidget* widget, QObject* watcher)
 
 // ---------------------------------------------------------------------------------
 
-TestRunWindow::TestRunWindow(QWidget* parent) : DesignSurfaceWindow(parent)
+TestRunWindow::TestRunWindow(QWidget* parent) : CardSurfaceWindow(parent)
 {
     setObjectName(QStringLiteral("TestRunWindow"));
     SetOuterSize(QSize(522, 417));
@@ -68,11 +66,11 @@ TestRunWindow::~TestRunWindow()
     DestroyRuntimeComponents();
 }
 
-void TestRunWindow::BuildTestRunWindow(const DesignSurfaceWindow& source)
+void TestRunWindow::BuildTestRunWindow(const CardSurfaceWindow& source, int pageCount)
 {
     DestroyRuntimeComponents();
     gRunPage = 1;
-    gRunPageCount = int32_t(gPageTabs.size());
+    gRunPageCount = int32_t(pageCount);
 
     SetTitle(source.Title());
     SetOuterSize(source.OuterSize());
@@ -150,7 +148,7 @@ void TestRunWindow::MakeActive(ComponentControl* clone, const ComponentControl& 
             } else {
                 editor = new QLineEdit(box->Content(), clone);
             }
-            editor->setObjectName(QString::fromUtf8(kEditorName));
+            editor->setObjectName(kRuntimeEditorName);
             editor->setFont(clone->font());
             FillWith(clone, editor);
             clone->SetTag(component.name);
@@ -222,30 +220,8 @@ void TestRunWindow::RunComponentActions(int index)
     if (actions.isEmpty())
         return;
     auto* run = new ActionRun(this, actions);
+    connect(run, &ActionRun::pageChanged, this, &TestRunWindow::ShowRuntimePage);
     run->Continue();
-}
-
-QMediaPlayer* TestRunWindow::PlayerOf(const QWidget* control)
-{
-    return control ? control->findChild<QMediaPlayer*>() : nullptr;
-}
-
-QWebEngineView* TestRunWindow::BrowserOf(const QWidget* control)
-{
-    return control ? control->findChild<QWebEngineView*>() : nullptr;
-}
-
-QString TestRunWindow::EditTextOf(const QWidget* control)
-{
-    if (!control)
-        return {};
-    if (const auto* line = control->findChild<QLineEdit*>(QString::fromUtf8(kEditorName)))
-        return line->text();
-    if (const auto* text = control->findChild<QPlainTextEdit*>(QString::fromUtf8(kEditorName)))
-        return text->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    if (const auto* box = qobject_cast<const EditBoxControl*>(control))
-        return box->Content();
-    return {};
 }
 
 void TestRunWindow::FollowHyperlink(const QWidget* control)
@@ -277,7 +253,7 @@ bool TestRunWindow::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
-    return DesignSurfaceWindow::eventFilter(watched, event);
+    return CardSurfaceWindow::eventFilter(watched, event);
 }
 
 void TestRunWindow::mouseReleaseEvent(QMouseEvent* event)
@@ -286,7 +262,7 @@ void TestRunWindow::mouseReleaseEvent(QMouseEvent* event)
         emit closeRequested();
         return;
     }
-    DesignSurfaceWindow::mouseReleaseEvent(event);
+    CardSurfaceWindow::mouseReleaseEvent(event);
 }
 
 void TestRunWindow::closeEvent(QCloseEvent* event)
@@ -329,9 +305,9 @@ void TestRunFrameWindow::EmbedTestRunWindow()
 {
     run_ = new TestRunWindow(panel_);
     run_->move(0, 0);
-    ECardDesignerWindow* designer = CurrentECardDesigner();
-    if (designer && designer->Surface())
-        run_->BuildTestRunWindow(*designer->Surface());
+    const DesignedCard* card = CurrentDesignedCard();
+    if (card && card->CardSurface())
+        run_->BuildTestRunWindow(*card->CardSurface(), card->WindowChoices().pageCount);
     run_->show();
     connect(run_, &TestRunWindow::closeRequested, this, &TestRunFrameWindow::CloseTestRunFrame);
     UpdateTestRunScrollRanges();

@@ -1,30 +1,29 @@
 #pragma once
 // The test run: TestRunFrameWindow, a shaped window with "返回", a viewport with the
-// card window and two scroll bars; and TestRunWindow, the card window built from the
-// designer's live model, with a run-time copy of every component whose left release
-// runs the component's actions.
+// card window and two scroll bars; and TestRunWindow, a card surface built from the
+// designed card's surface and component list, with a run-time copy of every component
+// whose left release runs the component's actions.
 #include <QPointer>
 #include <QString>
 
+#include "ecard/card/cardsurface.h"
 #include "ecard/designer/component.h"
-#include "ecard/designer/designsurface.h"
 #include "shell/windowlook.h"
 
 class QFrame;
-class QMediaPlayer;
 class QScrollBar;
-class QWebEngineView;
 class QWidget;
 
-class TestRunWindow : public DesignSurfaceWindow {
+class TestRunWindow : public CardSurfaceWindow {
     Q_OBJECT
 public:
     explicit TestRunWindow(QWidget* parent = nullptr);
     ~TestRunWindow() override;
 
-    // Copies the look of the card window and a run-time control of every component;
-    // shows page 1. The outline is the source's, as the window settings cut it.
-    void BuildTestRunWindow(const DesignSurfaceWindow& source);
+    // Copies the look of the card window and a run-time control of every component
+    // of gComponents; shows page 1 of pageCount. The outline is the source's, as the
+    // window settings cut it.
+    void BuildTestRunWindow(const CardSurfaceWindow& source, int pageCount);
     void ShowRuntimePage();
     // Ends every action run, then destroys the run-time controls and empties the list.
     void DestroyRuntimeComponents();
@@ -35,11 +34,6 @@ public:
     int IndexOfControl(const QWidget* control) const;
     // The first entry named name, or -1.
     int IndexOfName(const QString& name) const;
-
-    // The parts of a run-time control that act by themselves.
-    static QMediaPlayer* PlayerOf(const QWidget* control);
-    static QWebEngineView* BrowserOf(const QWidget* control);
-    static QString EditTextOf(const QWidget* control);
 
     // Action runs in progress.
     int RunningActionCount() const;

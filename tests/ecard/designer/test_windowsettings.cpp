@@ -3,8 +3,8 @@
 #include <QScrollBar>
 
 #include "creationfixture.h"
+#include "ecard/card/windowshapes.h"
 #include "ecard/designer/alignment.h"
-#include "ecard/designer/windowshapes.h"
 #include "shell/colourpopup.h"
 
 class WindowSettings : public CreationTest {

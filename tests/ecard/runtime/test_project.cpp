@@ -97,13 +97,13 @@ TEST_F(RuntimeTest, EveryKindRoundTripsInStackingOrder)
     QList<QRect> rects;
     for (const CardComponent& c : gComponents)
         rects.append(c.Control()->Rect());
-    const ECardSnapshot saved = CaptureECardSnapshot(*designer);
+    const ECardSnapshot saved = CaptureECardSnapshot(*designer->Surface(), designer->WindowChoices());
     ASSERT_EQ(Save(QStringLiteral("all")), QStringList{QStringLiteral("恭喜,保存成功")});
 
     EXPECT_TRUE(Reopen(PathOf(QStringLiteral("all.vte"))).isEmpty());
     EXPECT_EQ(gPageTabs.size(), 3);
     ASSERT_EQ(gComponents.size(), 10);
-    const ECardSnapshot reopened = CaptureECardSnapshot(*designer);
+    const ECardSnapshot reopened = CaptureECardSnapshot(*designer->Surface(), designer->WindowChoices());
     EXPECT_EQ(reopened.window, saved.window);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(reopened.components[i], saved.components[i]) << i;
@@ -166,7 +166,7 @@ TEST_F(RuntimeTest, PictureShapeAndUnknownKindsReopen)
     odd.kind = QStringLiteral("X");
     odd.name = QStringLiteral("怪");
     gComponents.append(odd);
-    const ECardSnapshot s = CaptureECardSnapshot(*designer);
+    const ECardSnapshot s = CaptureECardSnapshot(*designer->Surface(), designer->WindowChoices());
     EXPECT_TRUE(UnpackFieldList(s.window.texts)[8] == QStringLiteral("真"));
     EXPECT_EQ(s.components[0].position, QStringLiteral("0;0;0;0"));
     ASSERT_EQ(Save(QStringLiteral("shape")), QStringList{QStringLiteral("恭喜,保存成功")});

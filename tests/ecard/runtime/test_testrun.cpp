@@ -17,10 +17,11 @@
 #include "httpserver.h"
 #include "runtimefixture.h"
 
+#include "ecard/card/windowshapes.h"
 #include "ecard/designer/packedlist.h"
-#include "ecard/designer/windowshapes.h"
 #include "ecard/runtime/actionrunner.h"
 #include "ecard/runtime/publishdir.h"
+#include "ecard/runtime/runtimecontrols.h"
 #include "ecard/runtime/runtimestate.h"
 #include "ecard/runtime/testrunwindow.h"
 #include "platform/desktop.h"
@@ -175,7 +176,7 @@ TEST_F(TestRunTest, AClosedPlayerHasItsMediaButDoesNotPlay)
     WriteSchema({QStringLiteral("\\media\\a.wav\\"), media});
     Add(3, {0, 0, 100, 80}, 1, QStringLiteral("关闭\\media\\a.wav"));
     Run([&](TestRunFrameWindow&) {
-        QMediaPlayer* player = TestRunWindow::PlayerOf(Control(1));
+        QMediaPlayer* player = RuntimePlayerOf(Control(1));
         ASSERT_NE(player, nullptr);
         EXPECT_EQ(player->source(), QUrl::fromLocalFile(media));
         EXPECT_NE(player->playbackState(), QMediaPlayer::PlayingState);

@@ -1,4 +1,4 @@
-#include "ecard/designer/windowshapes.h"
+#include "ecard/card/windowshapes.h"
 
 #include <QPolygonF>
 #include <QtMath>

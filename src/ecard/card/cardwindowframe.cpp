@@ -1,4 +1,4 @@
-#include "ecard/designer/cardwindowframe.h"
+#include "ecard/card/cardwindowframe.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "paper/textpropertiesdialog.h"
+#include "shell/textpropertiesdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

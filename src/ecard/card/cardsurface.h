@@ -1,0 +1,90 @@
+#pragma once
+// CardSurfaceWindow: the card's own window, as the designer edits it and the test run
+// shows it. It draws its frame and its client area's background, holds the nine
+// hidden prototypes whose clones are the components, and carries the card-window
+// look (title, boxes, border, background, outline).
+#include <QByteArray>
+#include <QImage>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+#include "ecard/card/cardwindowframe.h"
+#include "shell/cardwindowsurface.h"
+
+class ComponentControl;
+class QMouseEvent;
+
+class CardSurfaceWindow : public QWidget, public CardWindowSurface {
+    Q_OBJECT
+public:
+    explicit CardSurfaceWindow(QWidget* parent = nullptr);
+
+    // The client area: the components' parent.
+    QWidget* Client() const { return client_; }
+    // The hidden prototype of kind number 1..9.
+    ComponentControl* Prototype(int kindNumber) const;
+    // A new component control: a clone of the kind's prototype on the client area,
+    // shown at (0, 0) in the prototype's size; nullptr for an unknown kind.
+    ComponentControl* ClonePrototype(int kindNumber);
+
+    QSize OuterSize() const { return size(); }
+    // Sides are clamped to 0..4096.
+    void SetOuterSize(QSize size);
+    QSize ClientSize() const { return client_->size(); }
+
+    const CardWindowLook& Look() const { return look_; }
+    bool HasBorder() const { return look_.border; }
+    void SetBorder(bool on);
+    QString Title() const { return look_.title; }
+    void SetTitle(const QString& title);
+    bool HasControlBox() const { return look_.closeBox; }
+    void SetControlBox(bool on);
+    bool HasMinimiseBox() const { return look_.minimiseBox; }
+    void SetMinimiseBox(bool on);
+
+    int32_t BackgroundColour() const { return background_; }
+    void SetBackgroundColour(int32_t bgr);
+    QByteArray BackgroundPicture() const { return picture_; }
+    void SetBackgroundPicture(const QByteArray& bytes) override;
+    // 0 top-left, 1 tiled, 2 centred in the client area.
+    int BackgroundMode() const { return pictureMode_; }
+    void SetBackgroundMode(int mode);
+
+    // The outline: one of the window shapes (0 the plain rectangle), or the pixels of
+    // a picture (at the top-left, natural size) that differ from a key colour. Each
+    // call replaces the outline the last one made; a picture that is empty, no picture
+    // or all key colour leaves the plain outline.
+    int OutlineShape() const { return outline_; }
+    void SetOutlineShape(int32_t shape) override;
+    void ShapeByPicture(const QByteArray& picture, int32_t key) override;
+    // Takes the outline source has (shape or picture), cut to this window's size.
+    void CopyOutline(const CardSurfaceWindow& source);
+
+    // Paints the client area's background (colour and picture).
+    void PaintClientBackground(QPainter& painter) const;
+    // A press, move or release of a mouse button on the client area; the client
+    // takes it whether or not the surface does anything with it.
+    virtual void ClientMouseEvent(QMouseEvent* event);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Called whenever the client area has been placed anew.
+    virtual void ClientPlaced() {}
+
+private:
+    void PlaceClient();
+    void ApplyOutline();
+
+    QWidget* client_ = nullptr;
+    std::array<ComponentControl*, 9> prototypes_{};
+    CardWindowLook look_;
+    int32_t background_ = 0xFFFFFF; // white
+    QByteArray picture_;
+    int pictureMode_ = 0;
+    int32_t outline_ = 0;
+    bool pictureOutline_ = false;
+    QImage outlinePicture_;
+    int32_t outlineKey_ = 0;
+};
