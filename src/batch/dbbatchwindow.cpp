@@ -1,6 +1,7 @@
 #include "batch/dbbatchwindow.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QScrollBar>
 #include <QUrl>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 #include "batch/batchwindows.h"
@@ -36,6 +38,9 @@ const QString kNoRecords = QStringLiteral("选中的数据表中没有任何数�
 const QString kOpenFailed = QStringLiteral("打开数据表失败:");
 // Barcodes of a batch are drawn at 10 pixels per millimetre, like the designer's.
 constexpr double kBarcodePixelsPerMm = 10.0;
+// What the made-picture caches keep, in KiB each: enough for the pictures of a
+// table's repeated values, bounded however many records are distinct.
+constexpr int kMadeCacheKiB = 16 * 1024;
 // The progress text is repainted once per this many records.
 constexpr int kProgressStep = 50;
 
@@ -72,6 +77,11 @@ QString ShownText(QString text)
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+int CostInKiB(const QByteArray& bytes)
+{
+    return int(std::max<qsizetype>(1, bytes.size() / 1024));
+}
+
 template <typename T> T* Tagged(T* control, int index)
 {
     control->setProperty("tag", QString::number(index));
@@ -97,12 +107,11 @@ void FreeDatabaseBatchState()
 
 DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent)
     : ShapedDialog(kDatabaseBatchWindow, QSize(381, 600), kKeyMagenta, QStringLiteral("数据库批量制作"), parent),
-      scratch_(120, 100, QImage::Format_RGB32)
+      madeQrPictures_(kMadeCacheKiB), madeBarcodes_(kMadeCacheKiB), madePhotos_(kMadeCacheKiB)
 {
     setFont(SongFont(9));
     AddCloseBox(this);
     qrMaker_.Bind(&qrControl_);
-    scratch_.fill(Qt::white);
 
     previewBox_ = new QLabel(this);
     previewBox_->setObjectName(QStringLiteral("图片框1"));
@@ -503,12 +512,13 @@ void DatabaseBatchWindow::ApplyQr(int index, const QString& tag)
     const int side = QrSide(split.parts[4]);
     const int colour = TruncNumber(split.parts[3]);
     const QString key = QStringLiteral("%1;%2;").arg(side).arg(colour) + split.payload;
-    auto made = madeQrPictures_.constFind(key);
-    if (made == madeQrPictures_.cend()) {
+    if (const QByteArray* made = madeQrPictures_.object(key)) {
+        element.Data = *made;
+    } else {
         qrMaker_.SetText(split.payload);
-        made = madeQrPictures_.insert(key, qrMaker_.MakePicture(side, side, colour));
+        element.Data = qrMaker_.MakePicture(side, side, colour);
+        madeQrPictures_.insert(key, new QByteArray(element.Data), CostInKiB(element.Data));
     }
-    element.Data = *made;
     RefreshPrepared(index);
     ShowThumbnail(tag, element.Data);
 }
@@ -529,7 +539,7 @@ void DatabaseBatchWindow::ApplyPicture(int index, const QString& tag)
     const QString field = PictureTemplateField(bindingTemplate);
     const MadePicture made = element.Content.startsWith(QStringLiteral("TX"))
                                  ? MakeBarcode(element.Content, records_->ReadText(field))
-                                 : MakePhoto(records_->ReadBytes(field));
+                                 : MakePhoto(records_->ReadBytes(field), QSize(element.Rect.Width, element.Rect.Height));
     // An empty or undecodable value leaves this card without a picture, never with
     // the previous record's.
     if (!made.content.isEmpty())
@@ -550,40 +560,42 @@ void DatabaseBatchWindow::ApplyPicture(int index, const QString& tag)
 DatabaseBatchWindow::MadePicture DatabaseBatchWindow::MakeBarcode(const QString& content, const QString& value)
 {
     const QString key = content + QChar(0) + value;
-    if (const auto made = madeBarcodes_.constFind(key); made != madeBarcodes_.cend())
+    if (const MadePicture* made = madeBarcodes_.object(key))
         return *made;
     MadePicture made;
     const CodeElementParts split = SplitCodeElementData(content);
     if (split.parts.size() >= 5) {
         QString shown = value;
-        const QByteArray picture =
-            code39_.Render(scratch_, shown, TruncNumber(split.parts[3]), TruncNumber(split.parts[4]),
+        QImage canvas;
+        QByteArray picture =
+            code39_.Render(canvas, shown, TruncNumber(split.parts[3]), TruncNumber(split.parts[4]),
                            TruncNumber(split.parts[2]), TruncNumber(split.parts[1]), kBarcodePixelsPerMm);
         const QString data =
             QStringLiteral("TX;%1;%2;%3;%4;$").arg(split.parts[1], split.parts[2], split.parts[3], split.parts[4]) +
             shown;
-        made = BuildMadePicture(StripImageHeader(picture), data);
+        // The encoder drew the picture: its size is the canvas's, nothing to decode.
+        if (!picture.isEmpty())
+            made = {std::move(picture), data, QStringLiteral("%1;%2").arg(canvas.width()).arg(canvas.height())};
         made.content = data;
     }
-    madeBarcodes_.insert(key, made);
+    madeBarcodes_.insert(key, new MadePicture(made), MadeCost(made));
     return made;
 }
 
-DatabaseBatchWindow::MadePicture DatabaseBatchWindow::MakePhoto(const QByteArray& value)
+DatabaseBatchWindow::MadePicture DatabaseBatchWindow::MakePhoto(const QByteArray& value, QSize shown)
 {
-    if (const auto made = madePhotos_.constFind(value); made != madePhotos_.cend())
+    // Keyed by the photo's content and the size it is shown at, never by the whole
+    // bytes: the key stays small however large the photo.
+    const QByteArray key = QCryptographicHash::hash(value, QCryptographicHash::Sha256) +
+                           QByteArray::number(shown.width()) + 'x' + QByteArray::number(shown.height());
+    if (const MadePicture* made = madePhotos_.object(key))
         return *made;
-    const MadePicture made = BuildMadePicture(StripImageHeader(value), QString());
-    madePhotos_.insert(value, made);
-    return made;
-}
-
-DatabaseBatchWindow::MadePicture DatabaseBatchWindow::BuildMadePicture(const QByteArray& picture, const QString& tag)
-{
+    MadePicture made;
     CardElement built;
-    if (!BuildPictureElement(built, picture, tag))
-        return {};
-    return {built.Data, built.Content, built.FontName};
+    if (BuildPictureElement(built, StripImageHeader(value), QString(), shown))
+        made = {built.Data, built.Content, built.FontName};
+    madePhotos_.insert(key, new MadePicture(made), MadeCost(made));
+    return made;
 }
 
 void RunDatabaseBatchWindow()

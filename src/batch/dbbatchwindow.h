@@ -4,9 +4,10 @@
 // gElements in place from a deep backup, shows an editor group per text and picture
 // element with its binding, previews the current record, and hands one card per
 // record to the print list.
-#include <QHash>
+#include <QCache>
 #include <QImage>
 #include <QSize>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -68,29 +69,29 @@ private:
     // The picture of a barcode element of Content content for a record's value, and
     // the element's Content with it.
     MadePicture MakeBarcode(const QString& content, const QString& value);
-    // The picture of a record's picture bytes (a wrapper's header cut off).
-    MadePicture MakePhoto(const QByteArray& value);
-    static MadePicture BuildMadePicture(const QByteArray& picture, const QString& tag);
+    // The picture of a record's picture bytes (a wrapper's header cut off), checked
+    // by decoding it once at shown, the size it is printed.
+    MadePicture MakePhoto(const QByteArray& value, QSize shown);
     void OpenDemo();
 
-    // What a record's value made, kept while the table is open: records that repeat a
-    // value (a photo, a name in a QR code) reuse the same picture bytes, which the card
-    // drawing then decodes once.
+    // What a record's value made, kept while the table is open within a bound:
+    // records that repeat a value (a photo, a name in a QR code) reuse the same
+    // picture bytes, which the card drawing then decodes once.
     struct MadePicture {
         QByteArray data;  // empty when the value gives no picture
         QString content;  // the element's Content with it; empty: Content stays
         QString fontName; // "width;height" of the picture
     };
-    QHash<QString, QByteArray> madeQrPictures_;
-    QHash<QString, MadePicture> madeBarcodes_;
-    QHash<QByteArray, MadePicture> madePhotos_;
+    static int MadeCost(const MadePicture& made) { return int(std::max<qsizetype>(1, made.data.size() / 1024)); }
+    QCache<QString, QByteArray> madeQrPictures_;
+    QCache<QString, MadePicture> madeBarcodes_;
+    QCache<QByteArray, MadePicture> madePhotos_;
 
     std::unique_ptr<DataSource> source_;
     std::unique_ptr<RecordSet> records_;
     QrMakerControl qrControl_;
     QrControlWrapper qrMaker_;
     Code39Encoder code39_;
-    QImage scratch_; // 处理画板: barcodes are drawn here
     QImage preview_;
     bool ready_ = false;
     bool closed_ = false;
