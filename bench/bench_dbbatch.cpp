@@ -15,19 +15,40 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <sys/resource.h>
 
+#include <QPainter>
+
 #include "batch/dbbatchwindow.h"
+#include "batch/dbbinding.h"
 #include "batch/dbodbc.h"
 #include "batch/dbstate.h"
 #include "batch/printlayout.h"
 #include "codes/code39.h"
 #include "codes/elementdata.h"
 #include "codes/qrmaker.h"
+#include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 #include "samplecard.h"
 #include "shell/state.h"
 
 namespace {
+
+// The nwind photo with pixels of its own for record r: a small block in its corner
+// takes a colour from r, stored again in the photo's own format (BMP), so both the
+// bytes and the pixels differ from every other record's.
+QByteArray DistinctPhoto(const QByteArray& stored, int r)
+{
+    QImage photo = DecodePictureBytes(StripImageHeader(stored));
+    if (photo.isNull())
+        return stored + QByteArray::number(r);
+    photo.convertTo(QImage::Format_RGB32);
+    QPainter painter(&photo);
+    painter.fillRect(QRect(0, 0, 12, 12), QColor::fromRgb(QRgb(0xFF000000u | uint32_t(r * 2654435761u))));
+    painter.end();
+    return ImageToBytes(photo, "BMP");
+}
 
 // The nwind Employees rows repeated to count records. With distinct set, every record
 // has names and photo bytes of its own (the row number appended), so nothing made
@@ -56,7 +77,7 @@ RecordSet EmployeesRepeated(int count, bool distinct = false)
             if (distinct && (field.name == QStringLiteral("FirstName") || field.name == QStringLiteral("LastName")))
                 value.text += QString::number(r);
             if (distinct && field.name == QStringLiteral("Photo"))
-                value.bytes += QByteArray::number(r);
+                value.bytes = DistinctPhoto(value.bytes, r);
             row.push_back(std::move(value));
         }
         rows.push_back(std::move(row));
@@ -95,18 +116,15 @@ void BuildDesign()
                  Picture(maker.MakePicture(350, 350, 0), qrData, {640, 20, 240, 240})};
 }
 
-// Opens the batch window over the repeated table with every element bound.
-std::unique_ptr<DatabaseBatchWindow> OpenBatch(int records, bool distinct = false)
+// Opens the batch window over table with every element bound.
+std::unique_ptr<DatabaseBatchWindow> OpenBatch(const RecordSet& table)
 {
-    BuildDesign();
-    static RecordSet table;
-    table = EmployeesRepeated(records, distinct);
     if (table.RecordCount() == 0) {
         // The window would stop on its "no records" message and wait for ever.
         std::fputs("bench_dbbatch: the Employees table of nwind.mdb could not be read\n", stderr);
         std::exit(1);
     }
-    SetDataSourceFactory([](const BatchSource&) {
+    SetDataSourceFactory([&table](const BatchSource&) {
         return std::make_unique<MemoryDataSource>(
             std::vector<MemoryDataSource::Table>{{{QString(), QStringLiteral("Employees")}, table}});
     });
@@ -119,6 +137,15 @@ std::unique_ptr<DatabaseBatchWindow> OpenBatch(int records, bool distinct = fals
     gBindingTemplates[5] = QStringLiteral("[LastName]");
     window->ApplyRecordToAll();
     return window;
+}
+
+// The same over the nwind rows repeated to records.
+std::unique_ptr<DatabaseBatchWindow> OpenBatch(int records, bool distinct = false)
+{
+    BuildDesign();
+    static RecordSet table;
+    table = EmployeesRepeated(records, distinct);
+    return OpenBatch(table);
 }
 
 void NotePeakMemory(benchmark::State& state)
@@ -204,6 +231,54 @@ void PdfOfAllCards(benchmark::State& state)
     NotePeakMemory(state);
 }
 BENCHMARK(PdfOfAllCards)->Unit(benchmark::kMillisecond);
+
+double CpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The whole batch for distinct records: the window opened over the table, every
+// binding applied, every card built (on every core), the print list, and the PDF of
+// the cards one place each. Reports the process's CPU seconds, its peak memory, the
+// PDF's size and the painting thread's own CPU milliseconds a card.
+void DistinctBatchToPdf(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cards.pdf"));
+    LayoutJob job;
+    job.copies = 1;
+    qint64 bytes = 0;
+    double cpu = 0;
+    double painting = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BuildDesign();
+        static RecordSet table;
+        table = EmployeesRepeated(records, true);
+        state.ResumeTiming();
+        const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        auto window = OpenBatch(table);
+        const PrintList cards = window->BuildRecordCards();
+        const double paintStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        {
+            QPdfWriter writer(path);
+            if (!PaintLayoutPages(writer, job, cards))
+                state.SkipWithError("the PDF could not be written");
+        }
+        painting += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - paintStart;
+        cpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+        bytes = QFileInfo(path).size();
+    }
+    const double runs = double(state.iterations());
+    state.counters["cpu_s"] = cpu / runs;
+    state.counters["paint_ms_per_card"] = painting * 1000.0 / runs / records;
+    state.counters["pdf_MB"] = double(bytes) / 1024.0 / 1024.0;
+    NotePeakMemory(state);
+}
+BENCHMARK(DistinctBatchToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -8,6 +8,9 @@
 #include <QPrinter>
 #include <QTransform>
 
+#include "document/elementlist.h"
+#include "platform/imagebytes.h"
+
 namespace {
 
 // Texts on cards are measured at 96 dots an inch (one card unit a pixel).
@@ -41,6 +44,69 @@ void ForEachUsedPlace(int page, const LayoutJob& job, const PrintList& list, dou
                 draw(card, PlaceRect(row, column, placeMm, job.spacing, scale));
         }
     }
+}
+
+// A barcode as the encoder drew it: a 1-bit picture of white and the bar colour.
+// Null for anything else (a prepared or turned barcode, a picture of an older
+// design), which the card drawing draws as any picture.
+QImage BarcodeBars(const CardElement& element)
+{
+    if (!IsBarcodeElementData(element.Content) || !element.ProcessedPicture.isEmpty() || element.Rotation % 360 != 0)
+        return {};
+    const QImage bars = ImageFromBytes(element.Data);
+    if (bars.format() != QImage::Format_Mono || bars.colorCount() != 2 || bars.color(0) != qRgb(255, 255, 255))
+        return {};
+    return bars;
+}
+
+// Draws a barcode for the printer at its own resolution, never smoothed nor made
+// lossy: black bars as a 1-bit picture (black and white, the one form a PDF keeps
+// at one bit a pixel), bars of another colour as filled rectangles.
+void PaintBarcodeBars(QPainter& painter, const CardElement& element, QImage bars)
+{
+    const QRectF box(element.Rect.Left, element.Rect.Top, element.Rect.Width, element.Rect.Height);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRgb bar = bars.color(1);
+    if (bar == qRgb(0, 0, 0)) {
+        bars.invertPixels();
+        bars.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        painter.drawImage(box, bars);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(bar));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const double unit = box.width() / bars.width();
+        for (int x = 0; x < bars.width();) {
+            if (bars.pixelIndex(x, 0) == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < bars.width() && bars.pixelIndex(x, 0) == 1)
+                ++x;
+            painter.drawRect(QRectF(box.left() + start * unit, box.top(), (x - start) * unit, box.height()));
+        }
+    }
+    painter.restore();
+}
+
+// A card onto the printer's painter, as PaintPrintCard draws it, with barcodes as
+// bars.
+void PaintCardForPrinter(QPainter& painter, const PrintListEntry& entry)
+{
+    const QSize size = PrintCardUnits(entry.CardSize);
+    const CardRect card{0, 0, size.width(), size.height()};
+    painter.save();
+    painter.setClipRect(QRect(QPoint(0, 0), size), Qt::IntersectClip);
+    for (const CardElement& element : entry.Elements) {
+        const QImage bars = BarcodeBars(element);
+        if (bars.isNull())
+            PaintCardElement(painter, card, element);
+        else
+            PaintBarcodeBars(painter, element, bars);
+    }
+    painter.restore();
 }
 
 } // namespace
@@ -107,7 +173,7 @@ bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const Pri
                 painter.translate(turned.width(), 0);
                 painter.rotate(90);
             }
-            PaintPrintCard(painter, entry);
+            PaintCardForPrinter(painter, entry);
             painter.restore();
             if (job.cutMarks) {
                 painter.save();
