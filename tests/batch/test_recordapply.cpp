@@ -1,9 +1,16 @@
 // Records applied to cards without a window: the row accessor, the card of one row
 // and every row's card on one thread and on many.
+#include <QFile>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include "../codes/zxingdecode.h"
 #include "batchsupport.h"
+#include "batch/printgeometry.h"
+#include "batch/printlayout.h"
 #include "batch/recordapply.h"
 #include "codes/code39.h"
 #include "codes/elementdata.h"
@@ -120,4 +127,117 @@ TEST_F(RecordApply, SameCardsInRecordOrderOnOneThreadAndOnMany)
         EXPECT_EQ(together[r].Elements, alone[r].Elements) << r;
         EXPECT_EQ(together[r].Elements[1].Content, Name(int(r)));
     }
+}
+
+namespace {
+
+class RecordPdf : public RecordApply {
+protected:
+    void SetUp() override
+    {
+        RecordApply::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+    }
+    // The cards, ten places a page, one place each, written to a PDF of name.
+    QString WritePdf(const PrintList& cards, const QString& name)
+    {
+        const QString path = dir_.filePath(name);
+        QPdfWriter writer(path);
+        LayoutJob job;
+        job.copies = 1;
+        EXPECT_TRUE(PaintLayoutPages(writer, job, cards));
+        return path;
+    }
+    QImage PageAt300Dpi(const QString& pdf, int page)
+    {
+        const QString prefix = dir_.filePath(QStringLiteral("page"));
+        const QString number = QString::number(page);
+        EXPECT_TRUE(batchtest::ToolSucceeds(
+            QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"),
+                                         QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+                                         QStringLiteral("-singlefile"), pdf, prefix}));
+        return QImage(prefix + QStringLiteral(".png"));
+    }
+    QTemporaryDir dir_;
+};
+
+// The PDF apart from its creation date, which is the time it was written.
+QByteArray WithoutCreationDate(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    static const QRegularExpression date(QStringLiteral("/CreationDate \\([^)]*\\)"));
+    return QString::fromLatin1(bytes).remove(date).toLatin1();
+}
+
+} // namespace
+
+// Ten distinct records sharing one photo, read back from the PDF: pdfimages lists
+// the pictures as written, zxing reads every code off the pages at 300 dpi, place by
+// place in record order.
+TEST_F(RecordPdf, CodesStayReadableBarsOneBitAndASharedPhotoIsEmbeddedOnce)
+{
+    RecordSet table;
+    table.AddField(QStringLiteral("名字"), AdoType::VarWChar);
+    table.AddField(QStringLiteral("照片"), AdoType::LongVarBinary);
+    const QByteArray photo = Png(QColor(200, 120, 40));
+    for (int r = 0; r < 10; ++r)
+        table.AddRow({TextValue(Name(r)), BytesValue(photo)});
+    MadePictureCache made;
+    const PrintList cards = RecordCards(NameCardBatch(), table, made);
+    const QString pdf = WritePdf(cards, QStringLiteral("cards.pdf"));
+
+    bool ok = false;
+    const QStringList rows = batchtest::RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}, &ok)
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_TRUE(ok);
+    // page num type width height color comp bpc enc interp object ...
+    QSet<QString> photos;
+    int bars = 0;
+    for (const QString& row : rows.mid(2)) {
+        const QStringList c = row.simplified().split(QLatin1Char(' '));
+        ASSERT_GT(c.size(), 10) << row.toStdString();
+        if (c[3] == QLatin1String("600") && c[4] == QLatin1String("180")) {
+            ++bars;
+            EXPECT_EQ(c[7], QStringLiteral("1")) << row.toStdString();
+            EXPECT_NE(c[8], QStringLiteral("jpeg")) << row.toStdString();
+        } else if (c[3] == QLatin1String("150") && c[4] == QLatin1String("180")) {
+            photos.insert(c[10]);
+        }
+    }
+    EXPECT_EQ(bars, 10);
+    EXPECT_EQ(photos.size(), 1);
+
+    const QImage page = PageAt300Dpi(pdf, 1);
+    ASSERT_FALSE(page.isNull());
+    const LayoutJob job;
+    const QSizeF placeMm = PlaceSizeMm(job.cardSize);
+    for (int r = 0; r < 10; ++r) {
+        SCOPED_TRACE(r);
+        const int row = r / kLayoutColumns + 1;
+        const int column = r % kLayoutColumns + 1;
+        const QRect place = PlaceRect(row, column, placeMm, job.spacing, 300 / 25.4).toAlignedRect();
+        const QImage card = page.copy(place);
+        EXPECT_EQ(DecodeCode39(card), Name(r).toLatin1());
+        EXPECT_EQ(DecodeQr(card), Name(r).toLatin1());
+    }
+}
+
+TEST_F(RecordPdf, SamePdfFromOneThreadAndFromMany)
+{
+    const RecordSet table = DistinctRows(24);
+    const RecordBatch batch = NameCardBatch();
+    QThreadPool one;
+    one.setMaxThreadCount(1);
+    QThreadPool many;
+    many.setMaxThreadCount(8);
+    MadePictureCache madeAlone;
+    MadePictureCache madeTogether;
+    const QString alone = WritePdf(RecordCards(batch, table, madeAlone, &one), QStringLiteral("one.pdf"));
+    const QString together = WritePdf(RecordCards(batch, table, madeTogether, &many), QStringLiteral("many.pdf"));
+    const QByteArray a = WithoutCreationDate(alone);
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_TRUE(a == WithoutCreationDate(together));
 }
