@@ -67,6 +67,15 @@ RecordSet DistinctRows(int count)
     return table;
 }
 
+// Every row's card prepared by a pool of threads, with caches of its own.
+PrintList CardsOn(int threads, const RecordBatch& batch, const RecordSet& table)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    MadePictureCache made;
+    return RecordCards(batch, table, made, &pool);
+}
+
 class RecordApply : public StateTest {};
 
 } // namespace
@@ -113,14 +122,8 @@ TEST_F(RecordApply, SameCardsInRecordOrderOnOneThreadAndOnMany)
 {
     const RecordSet table = DistinctRows(48);
     const RecordBatch batch = NameCardBatch();
-    QThreadPool one;
-    one.setMaxThreadCount(1);
-    QThreadPool many;
-    many.setMaxThreadCount(8);
-    MadePictureCache madeAlone;
-    MadePictureCache madeTogether;
-    const PrintList alone = RecordCards(batch, table, madeAlone, &one);
-    const PrintList together = RecordCards(batch, table, madeTogether, &many);
+    const PrintList alone = CardsOn(1, batch, table);
+    const PrintList together = CardsOn(8, batch, table);
     ASSERT_EQ(alone.size(), size_t(table.RecordCount()));
     ASSERT_EQ(together.size(), alone.size());
     for (size_t r = 0; r < alone.size(); ++r) {
@@ -229,14 +232,8 @@ TEST_F(RecordPdf, SamePdfFromOneThreadAndFromMany)
 {
     const RecordSet table = DistinctRows(24);
     const RecordBatch batch = NameCardBatch();
-    QThreadPool one;
-    one.setMaxThreadCount(1);
-    QThreadPool many;
-    many.setMaxThreadCount(8);
-    MadePictureCache madeAlone;
-    MadePictureCache madeTogether;
-    const QString alone = WritePdf(RecordCards(batch, table, madeAlone, &one), QStringLiteral("one.pdf"));
-    const QString together = WritePdf(RecordCards(batch, table, madeTogether, &many), QStringLiteral("many.pdf"));
+    const QString alone = WritePdf(CardsOn(1, batch, table), QStringLiteral("one.pdf"));
+    const QString together = WritePdf(CardsOn(8, batch, table), QStringLiteral("many.pdf"));
     const QByteArray a = WithoutCreationDate(alone);
     ASSERT_FALSE(a.isEmpty());
     EXPECT_TRUE(a == WithoutCreationDate(together));
