@@ -18,36 +18,40 @@
 #include <ctime>
 #include <sys/resource.h>
 
-#include <QPainter>
+#include <QtEndian>
 
 #include "batch/dbbatchwindow.h"
-#include "batch/dbbinding.h"
 #include "batch/dbodbc.h"
 #include "batch/dbstate.h"
 #include "batch/printlayout.h"
 #include "codes/code39.h"
 #include "codes/elementdata.h"
 #include "codes/qrmaker.h"
-#include "platform/imagebytes.h"
-#include "platform/picturedecoder.h"
 #include "samplecard.h"
 #include "shell/state.h"
 
 namespace {
 
-// The nwind photo with pixels of its own for record r: a small block in its corner
-// takes a colour from r, stored again in the photo's own format (BMP), so both the
-// bytes and the pixels differ from every other record's.
-QByteArray DistinctPhoto(const QByteArray& stored, int r)
+// The nwind photo with pixels of its own for record r: the first pixels of its
+// bottom rows take the bits of r, written straight into the stored bitmap, so both
+// the bytes and the pixels differ from every other record's while the photo keeps
+// its size and format (a 4-bit BMP in its wrapper).
+QByteArray DistinctPhoto(QByteArray stored, int r)
 {
-    QImage photo = DecodePictureBytes(StripImageHeader(stored));
-    if (photo.isNull())
+    const qsizetype bitmap = stored.indexOf("BM");
+    if (bitmap < 0 || stored.size() < bitmap + 14)
         return stored + QByteArray::number(r);
-    photo.convertTo(QImage::Format_RGB32);
-    QPainter painter(&photo);
-    painter.fillRect(QRect(0, 0, 12, 12), QColor::fromRgb(QRgb(0xFF000000u | uint32_t(r * 2654435761u))));
-    painter.end();
-    return ImageToBytes(photo, "BMP");
+    const auto* header = reinterpret_cast<const uchar*>(stored.constData() + bitmap);
+    const qsizetype pixels = bitmap + qsizetype(qFromLittleEndian<quint32>(header + 10));
+    constexpr int kRowBytes = 8;
+    constexpr int kRows = 4;
+    if (stored.size() < pixels + kRows * 96)
+        return stored + QByteArray::number(r);
+    for (int y = 0; y < kRows; ++y) {
+        for (int k = 0; k < kRowBytes; ++k)
+            stored[pixels + y * 96 + k] = char(quint32(r) >> ((k % 4) * 8) ^ quint32(y * 53 + k));
+    }
+    return stored;
 }
 
 // The nwind Employees rows repeated to count records. With distinct set, every record

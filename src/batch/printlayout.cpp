@@ -7,6 +7,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTransform>
+#include <QtConcurrent/QtConcurrentRun>
+#include <deque>
 
 #include "document/elementlist.h"
 #include "platform/imagebytes.h"
@@ -109,6 +111,52 @@ void PaintCardForPrinter(QPainter& painter, const PrintListEntry& entry)
     painter.restore();
 }
 
+// Pages whose pictures are made ready ahead of the one being painted: the painting
+// thread finds them decoded and scaled, and at most this many pages of pictures are
+// held in the meantime.
+constexpr int kPagesAhead = 4;
+
+// Decodes and scales the pictures of the cards of pages ahead of the painting, on
+// the global pool, a task a page; Next waits for a page's task, so the painter draws
+// from ready pictures and the work stays bounded.
+class PicturesAhead {
+public:
+    PicturesAhead(const LayoutJob& job, const PrintList& list, int pages) : job_(job), list_(list), pages_(pages) {}
+    ~PicturesAhead()
+    {
+        for (QFuture<void>& task : tasks_)
+            task.waitForFinished();
+    }
+    void WaitForPage(int page)
+    {
+        while (next_ <= std::min(pages_, page + kPagesAhead))
+            Start(next_++);
+        if (!tasks_.empty()) {
+            tasks_.front().waitForFinished();
+            tasks_.pop_front();
+        }
+    }
+
+private:
+    void Start(int page)
+    {
+        std::vector<int> cards;
+        ForEachUsedPlace(page, job_, list_, 1.0, [&](int card, const QRectF&) { cards.push_back(card); });
+        tasks_.push_back(QtConcurrent::run([&list = list_, cards = std::move(cards)] {
+            for (const int card : cards) {
+                for (const CardElement& element : list[size_t(card - 1)].Elements)
+                    PreparePictureDrawing(element);
+            }
+        }));
+    }
+
+    const LayoutJob& job_;
+    const PrintList& list_;
+    int pages_ = 0;
+    int next_ = 1;
+    std::deque<QFuture<void>> tasks_;
+};
+
 } // namespace
 
 double TotalPlaces(const LayoutJob& job, const PrintList& list)
@@ -157,9 +205,11 @@ bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const Pri
     // Millimetres from the sheet's corner.
     painter.scale(device.logicalDpiX() / 25.4, device.logicalDpiY() / 25.4);
     const int pages = std::max(PageCount(TotalPlaces(job, list)), 1);
+    PicturesAhead ahead(job, list, pages);
     for (int page = 1; page <= pages; ++page) {
         if (page > 1)
             device.newPage();
+        ahead.WaitForPage(page);
         ForEachUsedPlace(page, job, list, 1.0, [&](int card, const QRectF& place) {
             const PrintListEntry& entry = list[size_t(card - 1)];
             const QSize units = PrintCardUnits(entry.CardSize);

@@ -114,6 +114,19 @@ QImage ScaledPicture(const QByteArray& bytes, QSize size)
     return Remember(key, bytes, picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
+} // namespace
+
+void PreparePictureDrawing(const CardElement& element)
+{
+    if (ClassifyKind(element.Kind) != ElementFamily::Picture)
+        return;
+    const QByteArray& bytes = element.ProcessedPicture.isEmpty() ? element.Data : element.ProcessedPicture;
+    if (!DecodePicture(bytes).isNull())
+        ScaledPicture(bytes, QSize(element.Rect.Width, element.Rect.Height));
+}
+
+namespace {
+
 // ---- element drawing ----------------------------------------------------------
 
 // The three points of a triangle of orientation digit (1..8) in the box (l, t, w, h).
