@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -236,6 +237,30 @@ void PdfOfAllCards(benchmark::State& state)
 }
 BENCHMARK(PdfOfAllCards)->Unit(benchmark::kMillisecond);
 
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The bytes of the pictures the cards hold, each picture once: the least the print
+// list of distinct records can take.
+double PictureMegabytes(const PrintList& cards)
+{
+    QSet<const char*> seen;
+    double bytes = 0;
+    for (const PrintListEntry& card : cards) {
+        for (const CardElement& element : card.Elements) {
+            if (ClassifyKind(element.Kind) == ElementFamily::Picture && !seen.contains(element.Data.constData())) {
+                seen.insert(element.Data.constData());
+                bytes += double(element.Data.size());
+            }
+        }
+    }
+    return bytes / 1024.0 / 1024.0;
+}
+
 double CpuSeconds(clockid_t clock)
 {
     timespec t{};
@@ -257,15 +282,23 @@ void DistinctBatchToPdf(benchmark::State& state)
     qint64 bytes = 0;
     double cpu = 0;
     double painting = 0;
+    double tableMb = 0;
+    double builtMb = 0;
+    double floorMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
         BuildDesign();
         static RecordSet table;
         table = EmployeesRepeated(records, true);
+        tableMb = PeakMegabytes();
         state.ResumeTiming();
         const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         auto window = OpenBatch(table);
         const PrintList cards = window->BuildRecordCards();
+        builtMb = PeakMegabytes();
+        state.PauseTiming();
+        floorMb = PictureMegabytes(cards);
+        state.ResumeTiming();
         const double paintStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         {
             QPdfWriter writer(path);
@@ -280,6 +313,9 @@ void DistinctBatchToPdf(benchmark::State& state)
     state.counters["cpu_s"] = cpu / runs;
     state.counters["paint_ms_per_card"] = painting * 1000.0 / runs / records;
     state.counters["pdf_MB"] = double(bytes) / 1024.0 / 1024.0;
+    state.counters["table_peak_MB"] = tableMb;
+    state.counters["built_peak_MB"] = builtMb;
+    state.counters["picture_floor_MB"] = floorMb;
     NotePeakMemory(state);
 }
 BENCHMARK(DistinctBatchToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();

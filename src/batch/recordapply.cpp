@@ -21,7 +21,7 @@ namespace {
 constexpr double kBarcodePixelsPerMm = 10.0;
 // What each kind of made picture keeps, in KiB: enough for the pictures of a
 // table's repeated values, bounded however many records are distinct.
-constexpr int kMadeCacheKiB = 16 * 1024;
+constexpr int kMadeCacheKiB = 4 * 1024;
 
 // trunc(number(text)): the leading number of a header field, 0 when there is none.
 int TruncNumber(const QString& text)
