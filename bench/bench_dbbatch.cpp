@@ -12,10 +12,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <sys/resource.h>
+
+#include <QtEndian>
 
 #include "batch/dbbatchwindow.h"
 #include "batch/dbodbc.h"
@@ -28,6 +32,28 @@
 #include "shell/state.h"
 
 namespace {
+
+// The nwind photo with pixels of its own for record r: the first pixels of its
+// bottom rows take the bits of r, written straight into the stored bitmap, so both
+// the bytes and the pixels differ from every other record's while the photo keeps
+// its size and format (a 4-bit BMP in its wrapper).
+QByteArray DistinctPhoto(QByteArray stored, int r)
+{
+    const qsizetype bitmap = stored.indexOf("BM");
+    if (bitmap < 0 || stored.size() < bitmap + 14)
+        return stored + QByteArray::number(r);
+    const auto* header = reinterpret_cast<const uchar*>(stored.constData() + bitmap);
+    const qsizetype pixels = bitmap + qsizetype(qFromLittleEndian<quint32>(header + 10));
+    constexpr int kRowBytes = 8;
+    constexpr int kRows = 4;
+    if (stored.size() < pixels + kRows * 96)
+        return stored + QByteArray::number(r);
+    for (int y = 0; y < kRows; ++y) {
+        for (int k = 0; k < kRowBytes; ++k)
+            stored[pixels + y * 96 + k] = char(quint32(r) >> ((k % 4) * 8) ^ quint32(y * 53 + k));
+    }
+    return stored;
+}
 
 // The nwind Employees rows repeated to count records. With distinct set, every record
 // has names and photo bytes of its own (the row number appended), so nothing made
@@ -56,7 +82,7 @@ RecordSet EmployeesRepeated(int count, bool distinct = false)
             if (distinct && (field.name == QStringLiteral("FirstName") || field.name == QStringLiteral("LastName")))
                 value.text += QString::number(r);
             if (distinct && field.name == QStringLiteral("Photo"))
-                value.bytes += QByteArray::number(r);
+                value.bytes = DistinctPhoto(value.bytes, r);
             row.push_back(std::move(value));
         }
         rows.push_back(std::move(row));
@@ -95,18 +121,15 @@ void BuildDesign()
                  Picture(maker.MakePicture(350, 350, 0), qrData, {640, 20, 240, 240})};
 }
 
-// Opens the batch window over the repeated table with every element bound.
-std::unique_ptr<DatabaseBatchWindow> OpenBatch(int records, bool distinct = false)
+// Opens the batch window over table with every element bound.
+std::unique_ptr<DatabaseBatchWindow> OpenBatch(const RecordSet& table)
 {
-    BuildDesign();
-    static RecordSet table;
-    table = EmployeesRepeated(records, distinct);
     if (table.RecordCount() == 0) {
         // The window would stop on its "no records" message and wait for ever.
         std::fputs("bench_dbbatch: the Employees table of nwind.mdb could not be read\n", stderr);
         std::exit(1);
     }
-    SetDataSourceFactory([](const BatchSource&) {
+    SetDataSourceFactory([&table](const BatchSource&) {
         return std::make_unique<MemoryDataSource>(
             std::vector<MemoryDataSource::Table>{{{QString(), QStringLiteral("Employees")}, table}});
     });
@@ -119,6 +142,15 @@ std::unique_ptr<DatabaseBatchWindow> OpenBatch(int records, bool distinct = fals
     gBindingTemplates[5] = QStringLiteral("[LastName]");
     window->ApplyRecordToAll();
     return window;
+}
+
+// The same over the nwind rows repeated to records.
+std::unique_ptr<DatabaseBatchWindow> OpenBatch(int records, bool distinct = false)
+{
+    BuildDesign();
+    static RecordSet table;
+    table = EmployeesRepeated(records, distinct);
+    return OpenBatch(table);
 }
 
 void NotePeakMemory(benchmark::State& state)
@@ -204,6 +236,89 @@ void PdfOfAllCards(benchmark::State& state)
     NotePeakMemory(state);
 }
 BENCHMARK(PdfOfAllCards)->Unit(benchmark::kMillisecond);
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The bytes of the pictures the cards hold, each picture once: the least the print
+// list of distinct records can take.
+double PictureMegabytes(const PrintList& cards)
+{
+    QSet<const char*> seen;
+    double bytes = 0;
+    for (const PrintListEntry& card : cards) {
+        for (const CardElement& element : card.Elements) {
+            if (ClassifyKind(element.Kind) == ElementFamily::Picture && !seen.contains(element.Data.constData())) {
+                seen.insert(element.Data.constData());
+                bytes += double(element.Data.size());
+            }
+        }
+    }
+    return bytes / 1024.0 / 1024.0;
+}
+
+double CpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The whole batch for distinct records: the window opened over the table, every
+// binding applied, every card built (on every core), the print list, and the PDF of
+// the cards one place each. Reports the process's CPU seconds, its peak memory, the
+// PDF's size and the painting thread's own CPU milliseconds a card.
+void DistinctBatchToPdf(benchmark::State& state)
+{
+    const int records = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cards.pdf"));
+    LayoutJob job;
+    job.copies = 1;
+    qint64 bytes = 0;
+    double cpu = 0;
+    double painting = 0;
+    double tableMb = 0;
+    double builtMb = 0;
+    double floorMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BuildDesign();
+        static RecordSet table;
+        table = EmployeesRepeated(records, true);
+        tableMb = PeakMegabytes();
+        state.ResumeTiming();
+        const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        auto window = OpenBatch(table);
+        const PrintList cards = window->BuildRecordCards();
+        builtMb = PeakMegabytes();
+        state.PauseTiming();
+        floorMb = PictureMegabytes(cards);
+        state.ResumeTiming();
+        const double paintStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        {
+            QPdfWriter writer(path);
+            if (!PaintLayoutPages(writer, job, cards))
+                state.SkipWithError("the PDF could not be written");
+        }
+        painting += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - paintStart;
+        cpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+        bytes = QFileInfo(path).size();
+    }
+    const double runs = double(state.iterations());
+    state.counters["cpu_s"] = cpu / runs;
+    state.counters["paint_ms_per_card"] = painting * 1000.0 / runs / records;
+    state.counters["pdf_MB"] = double(bytes) / 1024.0 / 1024.0;
+    state.counters["table_peak_MB"] = tableMb;
+    state.counters["built_peak_MB"] = builtMb;
+    state.counters["picture_floor_MB"] = floorMb;
+    NotePeakMemory(state);
+}
+BENCHMARK(DistinctBatchToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

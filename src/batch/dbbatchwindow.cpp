@@ -1,6 +1,7 @@
 #include "batch/dbbatchwindow.h"
 
 #include <QApplication>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QScrollBar>
 #include <QUrl>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 #include "batch/batchwindows.h"
@@ -16,6 +18,7 @@
 #include "batch/dbdialogs.h"
 #include "batch/dbfieldbinding.h"
 #include "batch/dbstate.h"
+#include "batch/recordapply.h"
 #include "codes/elementdata.h"
 #include "document/elementlist.h"
 #include "document/picture.h"
@@ -34,10 +37,6 @@
 namespace {
 const QString kNoRecords = QStringLiteral("选中的数据表中没有任何数据,请确认数据表中包含至少一条数据");
 const QString kOpenFailed = QStringLiteral("打开数据表失败:");
-// Barcodes of a batch are drawn at 10 pixels per millimetre, like the designer's.
-constexpr double kBarcodePixelsPerMm = 10.0;
-// The progress text is repainted once per this many records.
-constexpr int kProgressStep = 50;
 
 const QRect kTextGroup(10, 0, 309, 135);
 const QRect kTextBox(7, 13, 296, 39);
@@ -47,25 +46,6 @@ const QSize kBindingGroup(300, 79);
 const QRect kBindingBox(7, 16, 285, 39);
 const QRect kBindingLink(222, 57, 73, 18);
 const QRect kViewport(13, 345, 350, 207);
-
-// trunc(number(text)): the leading number of a header field, 0 when there is none.
-int TruncNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? int(std::trunc(qBound(-2e9, value, 2e9))) : 0;
-}
-
-int QrSide(const QString& size)
-{
-    if (size == QStringLiteral("大"))
-        return 500;
-    if (size == QStringLiteral("中"))
-        return 350;
-    if (size == QStringLiteral("小"))
-        return 200;
-    return 0;
-}
 
 QString ShownText(QString text)
 {
@@ -96,13 +76,11 @@ void FreeDatabaseBatchState()
 }
 
 DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent)
-    : ShapedDialog(kDatabaseBatchWindow, QSize(381, 600), kKeyMagenta, QStringLiteral("数据库批量制作"), parent),
-      scratch_(120, 100, QImage::Format_RGB32)
+    : ShapedDialog(kDatabaseBatchWindow, QSize(381, 600), kKeyMagenta, QStringLiteral("数据库批量制作"), parent)
 {
+    connect(&cardsWatcher_, &QFutureWatcher<PrintList>::finished, this, &DatabaseBatchWindow::FinishPrinting);
     setFont(SongFont(9));
     AddCloseBox(this);
-    qrMaker_.Bind(&qrControl_);
-    scratch_.fill(Qt::white);
 
     previewBox_ = new QLabel(this);
     previewBox_->setObjectName(QStringLiteral("图片框1"));
@@ -137,7 +115,6 @@ DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent)
 
     busyBox_ = MakeBusyBox(QStringLiteral("外形框1"), QRect(130, 145, 120, 80), QStringLiteral("处理中"), this,
                            QStringLiteral("图片框3"), QStringLiteral("标签1"));
-    busyText_ = busyBox_->findChild<QLabel*>(QStringLiteral("标签1"));
 
     auto* print =
         MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("开始打印"), QRect(285, 558, 80, 28), this);
@@ -151,6 +128,8 @@ DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent)
 
 DatabaseBatchWindow::~DatabaseBatchWindow()
 {
+    // Cards still being prepared read the records and the caches about to go.
+    cardsWatcher_.waitForFinished();
     // A window that goes without "开始打印" or a close leaves the design as it was.
     if (ready_ && !closed_) {
         gPrintList.clear();
@@ -351,39 +330,32 @@ void DatabaseBatchWindow::EditElementBinding(QWidget* link)
 
 PrintList DatabaseBatchWindow::BuildRecordCards()
 {
-    PrintList cards;
-    if (!ready_)
-        return cards;
-    const int shown = gCurrentRecord;
-    const int count = RecordCount();
-    cards.reserve(size_t(count));
-    thumbnails_ = false;
-    for (int r = 1; r <= count; ++r) {
-        gCurrentRecord = r;
-        ApplyRecordToAll();
-        if (busyText_ && (r == 1 || r % kProgressStep == 0)) {
-            busyText_->setText(QStringLiteral("正在处理第%1张").arg(r));
-            busyText_->repaint();
-        }
-        cards.push_back(CurrentCardEntry());
-    }
-    thumbnails_ = true;
-    gCurrentRecord = shown;
-    ApplyRecordToAll();
-    return cards;
+    if (!ready_ || !records_)
+        return {};
+    return RecordCards(CurrentBatch(), *records_, made_);
 }
 
 void DatabaseBatchWindow::PrintAllRecords()
 {
-    if (!ready_ || busy_)
+    if (!ready_ || busy_ || !records_)
         return;
     busy_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     busyBox_->show();
     busyBox_->raise();
-    PrintList cards = BuildRecordCards();
+    // The cards are prepared on every core while the window stays responsive; the
+    // records, the design and the caches stay untouched until the work is done,
+    // since every other command waits while busy.
+    cardsWatcher_.setFuture(QtConcurrent::run(
+        [batch = CurrentBatch(), records = records_.get(), made = &made_] { return RecordCards(batch, *records, *made); }));
+}
+
+void DatabaseBatchWindow::FinishPrinting()
+{
+    PrintList cards = cardsWatcher_.result();
     busyBox_->hide();
     QApplication::restoreOverrideCursor();
+    busy_ = false;
     CloseBatchDataSource();
     closed_ = true;
     gElements = gDbBatchBackup;
@@ -417,9 +389,7 @@ void DatabaseBatchWindow::reject()
 
 void DatabaseBatchWindow::CloseBatchDataSource()
 {
-    madeQrPictures_.clear();
-    madeBarcodes_.clear();
-    madePhotos_.clear();
+    made_.Clear();
     records_.reset();
     source_.reset();
     gDialogText.clear();
@@ -444,13 +414,13 @@ void DatabaseBatchWindow::ApplyRecordToElement(const QString& tag)
     if (records_ && index >= 1 && index <= ElementCount() && index <= gBindingTemplates.size() &&
         index <= int(gDbBatchBackup.size())) {
         records_->MoveTo(gCurrentRecord - 1);
+        ApplyRecordToCardElement(gElements, index, CurrentBatch(), records_->RowAt(gCurrentRecord - 1), made_);
+        const CardElement& element = ElementAt(index);
         if (FindTagged(gDbImageBoxes, tag)) {
-            if (ElementAt(index).Content.startsWith(QStringLiteral("QR")))
-                ApplyQr(index, tag);
-            else
-                ApplyPicture(index, tag);
-        } else if (FindTagged(gDbTextGroups, tag)) {
-            ApplyText(index, tag);
+            ShowThumbnail(tag, element.Data);
+        } else if (thumbnails_) {
+            if (auto* box = qobject_cast<QPlainTextEdit*>(FindTagged(gDbTextBoxes, tag)))
+                box->setPlainText(ShownText(element.Content));
         }
     }
     // The binding boxes show the templates, which no record changes.
@@ -458,132 +428,9 @@ void DatabaseBatchWindow::ApplyRecordToElement(const QString& tag)
         ShowBindingText(tag);
 }
 
-void DatabaseBatchWindow::ApplyText(int index, const QString& tag)
+RecordBatch DatabaseBatchWindow::CurrentBatch() const
 {
-    CardElement& element = ElementAt(index);
-    const QString& bindingTemplate = gBindingTemplates[index - 1];
-    element.Content =
-        ExpandBindingTemplate(bindingTemplate, [this](const QString& field) { return records_->ReadText(field); });
-    if (bindingTemplate.isEmpty())
-        element.Content = gDbBatchBackup[size_t(index - 1)].Content;
-    if (thumbnails_) {
-        if (auto* box = qobject_cast<QPlainTextEdit*>(FindTagged(gDbTextBoxes, tag)))
-            box->setPlainText(ShownText(element.Content));
-    }
-    element.Rect = MeasureTextBox(element, gItalicExtraWidth);
-}
-
-void DatabaseBatchWindow::RefreshPrepared(int index)
-{
-    CardElement& element = ElementAt(index);
-    if (gDbBatchBackup[size_t(index - 1)].ProcessedPicture.isEmpty() || element.Data.isEmpty()) {
-        element.ProcessedPicture.clear();
-        return;
-    }
-    // Full opacity without a turn draws the source as it is: nothing to prepare.
-    if (element.Opacity >= 100 && element.Rotation % 360 == 0) {
-        element.ProcessedPicture.clear();
-        return;
-    }
-    ApplyPictureEffects(index);
-}
-
-void DatabaseBatchWindow::ApplyQr(int index, const QString& tag)
-{
-    CardElement& element = ElementAt(index);
-    element.Content = ExpandBindingTemplate(gBindingTemplates[index - 1],
-                                            [this](const QString& field) { return records_->ReadText(field); });
-    const CodeElementParts split = SplitCodeElementData(element.Content);
-    if (split.parts.size() != 5) {
-        element.Data.clear();
-        element.ProcessedPicture.clear();
-        ShowThumbnail(tag, QByteArray());
-        return;
-    }
-    const int side = QrSide(split.parts[4]);
-    const int colour = TruncNumber(split.parts[3]);
-    const QString key = QStringLiteral("%1;%2;").arg(side).arg(colour) + split.payload;
-    auto made = madeQrPictures_.constFind(key);
-    if (made == madeQrPictures_.cend()) {
-        qrMaker_.SetText(split.payload);
-        made = madeQrPictures_.insert(key, qrMaker_.MakePicture(side, side, colour));
-    }
-    element.Data = *made;
-    RefreshPrepared(index);
-    ShowThumbnail(tag, element.Data);
-}
-
-void DatabaseBatchWindow::ApplyPicture(int index, const QString& tag)
-{
-    CardElement& element = ElementAt(index);
-    const CardElement& design = gDbBatchBackup[size_t(index - 1)];
-    const QString& bindingTemplate = gBindingTemplates[index - 1];
-    if (bindingTemplate.isEmpty()) {
-        // Unbound: the design's picture, prepared picture and data come back.
-        element.Data = design.ProcessedPicture.isEmpty() ? design.Data : design.ProcessedPicture;
-        element.ProcessedPicture = design.ProcessedPicture;
-        element.Content = design.Content;
-        ShowThumbnail(tag, element.Data);
-        return;
-    }
-    const QString field = PictureTemplateField(bindingTemplate);
-    const MadePicture made = element.Content.startsWith(QStringLiteral("TX"))
-                                 ? MakeBarcode(element.Content, records_->ReadText(field))
-                                 : MakePhoto(records_->ReadBytes(field));
-    // An empty or undecodable value leaves this card without a picture, never with
-    // the previous record's.
-    if (!made.content.isEmpty())
-        element.Content = made.content;
-    if (made.data.isEmpty()) {
-        element.Data.clear();
-        element.ProcessedPicture.clear();
-        ShowThumbnail(tag, QByteArray());
-        return;
-    }
-    element.Kind = kKindPicture;
-    element.Data = made.data;
-    element.FontName = made.fontName;
-    RefreshPrepared(index);
-    ShowThumbnail(tag, element.Data);
-}
-
-DatabaseBatchWindow::MadePicture DatabaseBatchWindow::MakeBarcode(const QString& content, const QString& value)
-{
-    const QString key = content + QChar(0) + value;
-    if (const auto made = madeBarcodes_.constFind(key); made != madeBarcodes_.cend())
-        return *made;
-    MadePicture made;
-    const CodeElementParts split = SplitCodeElementData(content);
-    if (split.parts.size() >= 5) {
-        QString shown = value;
-        const QByteArray picture =
-            code39_.Render(scratch_, shown, TruncNumber(split.parts[3]), TruncNumber(split.parts[4]),
-                           TruncNumber(split.parts[2]), TruncNumber(split.parts[1]), kBarcodePixelsPerMm);
-        const QString data =
-            QStringLiteral("TX;%1;%2;%3;%4;$").arg(split.parts[1], split.parts[2], split.parts[3], split.parts[4]) +
-            shown;
-        made = BuildMadePicture(StripImageHeader(picture), data);
-        made.content = data;
-    }
-    madeBarcodes_.insert(key, made);
-    return made;
-}
-
-DatabaseBatchWindow::MadePicture DatabaseBatchWindow::MakePhoto(const QByteArray& value)
-{
-    if (const auto made = madePhotos_.constFind(value); made != madePhotos_.cend())
-        return *made;
-    const MadePicture made = BuildMadePicture(StripImageHeader(value), QString());
-    madePhotos_.insert(value, made);
-    return made;
-}
-
-DatabaseBatchWindow::MadePicture DatabaseBatchWindow::BuildMadePicture(const QByteArray& picture, const QString& tag)
-{
-    CardElement built;
-    if (!BuildPictureElement(built, picture, tag))
-        return {};
-    return {built.Data, built.Content, built.FontName};
+    return {gDbBatchBackup, gBindingTemplates, gCardSize, gItalicExtraWidth};
 }
 
 void RunDatabaseBatchWindow()

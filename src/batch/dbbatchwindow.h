@@ -4,7 +4,7 @@
 // gElements in place from a deep backup, shows an editor group per text and picture
 // element with its binding, previews the current record, and hands one card per
 // record to the print list.
-#include <QHash>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QSize>
 #include <functional>
@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "batch/dbsource.h"
-#include "codes/code39.h"
-#include "codes/qrmaker.h"
+#include "batch/recordapply.h"
 #include "document/element.h"
 #include "shell/windowlook.h"
 
@@ -46,8 +45,8 @@ public:
     void CloseBatchDataSource();
     void ApplyRecordToAll();
     void ApplyRecordToElement(const QString& tag);
-    // Every record applied in turn: one card per record, in record order. The record
-    // shown before is applied again afterwards.
+    // Every record applied: one card per record, in record order, prepared on every
+    // core. The design and the record shown stay as they are.
     PrintList BuildRecordCards();
 
     // The last preview at card resolution.
@@ -60,37 +59,15 @@ private:
     void BuildEditors();
     void UpdateCounter();
     void ShowThumbnail(const QString& tag, const QByteArray& picture);
-    void ApplyText(int index, const QString& tag);
-    void ApplyQr(int index, const QString& tag);
-    void ApplyPicture(int index, const QString& tag);
-    void RefreshPrepared(int index);
-    struct MadePicture;
-    // The picture of a barcode element of Content content for a record's value, and
-    // the element's Content with it.
-    MadePicture MakeBarcode(const QString& content, const QString& value);
-    // The picture of a record's picture bytes (a wrapper's header cut off).
-    MadePicture MakePhoto(const QByteArray& value);
-    static MadePicture BuildMadePicture(const QByteArray& picture, const QString& tag);
+    RecordBatch CurrentBatch() const;
+    void FinishPrinting();
     void OpenDemo();
 
-    // What a record's value made, kept while the table is open: records that repeat a
-    // value (a photo, a name in a QR code) reuse the same picture bytes, which the card
-    // drawing then decodes once.
-    struct MadePicture {
-        QByteArray data;  // empty when the value gives no picture
-        QString content;  // the element's Content with it; empty: Content stays
-        QString fontName; // "width;height" of the picture
-    };
-    QHash<QString, QByteArray> madeQrPictures_;
-    QHash<QString, MadePicture> madeBarcodes_;
-    QHash<QByteArray, MadePicture> madePhotos_;
+    MadePictureCache made_;
+    QFutureWatcher<PrintList> cardsWatcher_;
 
     std::unique_ptr<DataSource> source_;
     std::unique_ptr<RecordSet> records_;
-    QrMakerControl qrControl_;
-    QrControlWrapper qrMaker_;
-    Code39Encoder code39_;
-    QImage scratch_; // 处理画板: barcodes are drawn here
     QImage preview_;
     bool ready_ = false;
     bool closed_ = false;
@@ -103,7 +80,6 @@ private:
     QWidget* content_ = nullptr;
     QScrollBar* scrollBar_ = nullptr;
     QFrame* busyBox_ = nullptr;
-    QLabel* busyText_ = nullptr;
 };
 
 // Opens the batch window modally when it could open its table.

@@ -116,28 +116,44 @@ void RecordSet::MoveTo(int position)
     position_ = position >= 0 && position < RecordCount() ? position : -1;
 }
 
-const FieldValue* RecordSet::Current(const QString& field) const
+const FieldValue* RecordRow::Find(const QString& field) const
 {
-    if (position_ < 0)
+    if (!fields_ || !values_)
         return nullptr;
-    const auto& row = rows_[size_t(position_)];
-    for (size_t i = 0; i < fields_.size() && i < row.size(); ++i) {
-        if (fields_[i].name == field)
-            return &row[i];
+    for (size_t i = 0; i < fields_->size() && i < values_->size(); ++i) {
+        if ((*fields_)[i].name == field)
+            return &(*values_)[i];
     }
     return nullptr;
 }
 
+QString RecordRow::ReadText(const QString& field) const
+{
+    const FieldValue* value = Find(field);
+    return value ? value->text : QString();
+}
+
+QByteArray RecordRow::ReadBytes(const QString& field) const
+{
+    const FieldValue* value = Find(field);
+    return value ? value->bytes : QByteArray();
+}
+
+RecordRow RecordSet::RowAt(int position) const
+{
+    if (position < 0 || position >= RecordCount())
+        return {};
+    return {&fields_, &rows_[size_t(position)]};
+}
+
 QString RecordSet::ReadText(const QString& field) const
 {
-    const FieldValue* value = Current(field);
-    return value ? value->text : QString();
+    return RowAt(position_).ReadText(field);
 }
 
 QByteArray RecordSet::ReadBytes(const QString& field) const
 {
-    const FieldValue* value = Current(field);
-    return value ? value->bytes : QByteArray();
+    return RowAt(position_).ReadBytes(field);
 }
 
 void RecordSet::AddField(const QString& name, int adoType)

@@ -63,6 +63,29 @@ struct FieldInfo {
     int type = 0; // ADO code
 };
 
+class RecordSet;
+
+// One row of a record set, read without moving the set: many rows can be read at
+// once (from several threads) while the set itself is not changed.
+class RecordRow {
+public:
+    RecordRow() = default;
+    RecordRow(const std::vector<FieldInfo>* fields, const std::vector<FieldValue>* values)
+        : fields_(fields), values_(values)
+    {
+    }
+    // The row's value of the named field; empty for an unknown name or a row
+    // outside the set.
+    QString ReadText(const QString& field) const;
+    QByteArray ReadBytes(const QString& field) const;
+
+private:
+    const FieldValue* Find(const QString& field) const;
+
+    const std::vector<FieldInfo>* fields_ = nullptr;
+    const std::vector<FieldValue>* values_ = nullptr;
+};
+
 class RecordSet {
 public:
     RecordSet() = default;
@@ -80,6 +103,8 @@ public:
     // there is no current row.
     QString ReadText(const QString& field) const;
     QByteArray ReadBytes(const QString& field) const;
+    // The 0-based row position, read-only; a row that reads empty outside the rows.
+    RecordRow RowAt(int position) const;
 
     // Building by hand: the fields, then rows of values in field order; missing
     // values read empty.
@@ -87,8 +112,6 @@ public:
     void AddRow(std::vector<FieldValue> values);
 
 private:
-    const FieldValue* Current(const QString& field) const;
-
     std::vector<FieldInfo> fields_;
     std::vector<std::vector<FieldValue>> rows_;
     int position_ = -1;

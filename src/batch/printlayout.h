@@ -27,5 +27,7 @@ QImage DrawLayoutPage(int page, const LayoutJob& job, const PrintList& list);
 // drawn from its elements onto the device's painter (texts stay text, pictures keep
 // their own pixels), cut marks as 0.1 mm lines. A printer or PDF writer is set to 96
 // dots an inch, the resolution card texts are sized for. False when painting cannot
-// begin (the output cannot be opened).
+// begin (the output cannot be opened). Painting stays on the calling thread in card
+// order; the pictures of the next few pages are decoded and scaled meanwhile on the
+// global thread pool.
 bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list);

@@ -4,8 +4,7 @@
 #include "platform/imagebytes.h"
 #include "platform/textcodec.h"
 
-#include <QPainter>
-
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -93,20 +92,24 @@ QByteArray Code39Encoder::Render(QImage& canvas, QString& data, int width, int h
     if (right <= 0 || bottom <= 0)
         return {};
 
-    canvas = QImage(right, bottom, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    const QColor bar = ColourFromBgr(colour);
+    // Two colours, white and the bar colour, one bit a pixel: the PNG is a 1-bit
+    // picture with a two-entry colour table and the PDF gets the bars as 1-bit too.
+    // Every row is the same, so one row is drawn and copied down.
+    canvas = QImage(right, bottom, QImage::Format_Mono);
+    canvas.setColorTable({qRgb(255, 255, 255), ColourFromBgr(colour).rgb()});
+    uchar* first = canvas.scanLine(0);
+    std::fill(first, first + canvas.bytesPerLine(), uchar(0));
     double x = 0;
     for (const QChar m : modules) {
         if (m == u'1') {
-            const int left = ToPixels(std::trunc(x), pixelsPerMm);
-            const int end = ToPixels(std::trunc(x + module), pixelsPerMm);
-            if (end > left)
-                painter.fillRect(left, 0, end - left, bottom, bar);
+            const int left = std::max(0, ToPixels(std::trunc(x), pixelsPerMm));
+            const int end = std::min(right, ToPixels(std::trunc(x + module), pixelsPerMm));
+            for (int px = left; px < end; ++px)
+                first[px >> 3] |= uchar(0x80 >> (px & 7));
         }
         x += module;
     }
-    painter.end();
+    for (int y = 1; y < bottom; ++y)
+        std::copy(first, first + canvas.bytesPerLine(), canvas.scanLine(y));
     return ImageToBytes(canvas, "PNG");
 }

@@ -25,7 +25,8 @@ public:
 
     // Draws the barcode of data width x height millimetres on canvas at
     // pixelsPerMm (10 for paper cards) in the bar colour (0x00BBGGRR) on white and
-    // returns the canvas as PNG bytes. data becomes its upper-case form (ASCII letters
+    // returns the canvas as PNG bytes. The canvas is a 1-bit picture whose colour
+    // table is white and the bar colour, and so is the PNG. data becomes its upper-case form (ASCII letters
     // only; callers store it back). Another type returns empty bytes and leaves data
     // and canvas as they were; a width or height of 0 or less, or a resolution of
     // 0 or less, returns empty bytes and draws nothing.

@@ -104,8 +104,9 @@ QByteArray QrControlWrapper::MakePicture(int width, int height, int colour) cons
     const QImage symbol = control_->Picture();
     if (symbol.isNull())
         return {};
-    // The symbol goes through the card's thumbnail maker: fitted on white, as JPEG.
-    const QByteArray jpeg = MakeJpegThumbnail(ImageToBytes(symbol, "PNG"), width, height);
+    // The symbol goes through the card's thumbnail maker as the image it is: fitted
+    // on white, encoded once, as JPEG.
+    const QByteArray jpeg = MakeJpegThumbnail(symbol, width, height);
     if (jpeg.isEmpty())
         return {};
     if (colour == 0)

@@ -1,10 +1,12 @@
 #include "document/elementlist.h"
 
 #include <QCache>
+#include <QMutex>
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "document/canvas.h"
 #include "document/picture.h"
@@ -49,15 +51,32 @@ struct DecodedPicture {
 // Cost in KiB of what an entry keeps alive: its pixels and the picture bytes it
 // holds on to (bytes that do not decode cost their size all the same); about
 // 128 MiB at most.
+// Cards are prepared on several threads at once: every use of the cache holds its
+// lock, and a hit hands out a copy of the image (sharing its pixels).
 QCache<BytesKey, DecodedPicture>& DecodedPictures()
 {
     static QCache<BytesKey, DecodedPicture> cache(128 * 1024);
     return cache;
 }
 
+QMutex& DecodedPicturesLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+std::optional<QImage> Recall(const BytesKey& key)
+{
+    const QMutexLocker locker(&DecodedPicturesLock());
+    if (const DecodedPicture* hit = DecodedPictures().object(key))
+        return hit->image;
+    return std::nullopt;
+}
+
 QImage Remember(const BytesKey& key, const QByteArray& bytes, const QImage& image)
 {
     const qsizetype cost = std::max<qsizetype>(1, (image.sizeInBytes() + bytes.size()) / 1024);
+    const QMutexLocker locker(&DecodedPicturesLock());
     DecodedPictures().insert(key, new DecodedPicture{bytes, image}, cost);
     return image;
 }
@@ -67,8 +86,8 @@ QImage DecodePicture(const QByteArray& bytes)
     if (bytes.isEmpty())
         return {};
     const BytesKey key{bytes.constData(), bytes.size()};
-    if (const DecodedPicture* hit = DecodedPictures().object(key))
-        return hit->image;
+    if (std::optional<QImage> hit = Recall(key))
+        return *hit;
     QImage image = DecodePictureBytes(bytes);
     if (!image.isNull())
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
@@ -90,10 +109,23 @@ QImage ScaledPicture(const QByteArray& bytes, QSize size)
     if (picture.size() == size)
         return picture;
     const BytesKey key{bytes.constData(), bytes.size(), size.width(), size.height()};
-    if (const DecodedPicture* hit = DecodedPictures().object(key))
-        return hit->image;
+    if (std::optional<QImage> hit = Recall(key))
+        return *hit;
     return Remember(key, bytes, picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
+
+} // namespace
+
+void PreparePictureDrawing(const CardElement& element)
+{
+    if (ClassifyKind(element.Kind) != ElementFamily::Picture)
+        return;
+    const QByteArray& bytes = element.ProcessedPicture.isEmpty() ? element.Data : element.ProcessedPicture;
+    if (!DecodePicture(bytes).isNull())
+        ScaledPicture(bytes, QSize(element.Rect.Width, element.Rect.Height));
+}
+
+namespace {
 
 // ---- element drawing ----------------------------------------------------------
 

@@ -57,6 +57,10 @@ public:
 // the element draws nothing (as DrawElement). Printing draws cards this way, straight
 // onto the printer's painter.
 bool PaintCardElement(QPainter& painter, const CardRect& region, const CardElement& element);
+// Decodes and scales a picture element's picture as drawing it would, and keeps it
+// for the drawing; nothing for other elements. Runs on any thread, so pictures can
+// be made ready ahead of the thread that draws.
+void PreparePictureDrawing(const CardElement& element);
 
 // Repaints the canvas after the selected element changed; element is the committed
 // copy, its Rect the element's new rectangle. Prepares the selected element's picture

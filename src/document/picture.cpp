@@ -134,7 +134,8 @@ QByteArray PreparePicture(const CardElement& element)
         int rotation = 0;
         QByteArray result;
     };
-    static Prepared last;
+    // Kept per thread: cards are prepared on several threads at once.
+    thread_local Prepared last;
     if (!last.result.isEmpty() && last.opacity == element.Opacity && last.rotation == element.Rotation &&
         last.data == element.Data)
         return last.result;
@@ -151,21 +152,50 @@ void ApplyPictureEffects(int index)
     element.ProcessedPicture = PreparePicture(element);
 }
 
+namespace {
+
+void FillPictureElement(CardElement& element, const QByteArray& pictureBytes, const QString& tag,
+                        const QByteArray& format, QSize own)
+{
+    element.Content = ContentForFormat(format);
+    element.Rect = {0, 0, own.width(), own.height()};
+    element.FontName = QStringLiteral("%1;%2").arg(own.width()).arg(own.height());
+    element.Data = pictureBytes;
+    element.Kind = kKindPicture;
+    if (IsQrElementData(tag) || IsBarcodeElementData(tag))
+        element.Content = tag;
+}
+
+} // namespace
+
 bool BuildPictureElement(CardElement& element, const QByteArray& pictureBytes, const QString& tag, CardElement* copyOut)
 {
     QByteArray format;
     const QImage image = DecodePictureBytes(pictureBytes, &format);
     if (image.isNull())
         return false;
-    element.Content = ContentForFormat(format);
-    element.Rect = {0, 0, image.width(), image.height()};
-    element.FontName = QStringLiteral("%1;%2").arg(image.width()).arg(image.height());
-    element.Data = pictureBytes;
-    element.Kind = kKindPicture;
-    if (IsQrElementData(tag) || IsBarcodeElementData(tag))
-        element.Content = tag;
+    FillPictureElement(element, pictureBytes, tag, format, image.size());
     if (copyOut)
         *copyOut = element;
+    return true;
+}
+
+bool BuildPictureElement(CardElement& element, const QByteArray& pictureBytes, const QString& tag, QSize shown)
+{
+    QByteArray format;
+    const QImage image =
+        DecodePictureBytes(pictureBytes, shown.isEmpty() ? QSize() : shown, Qt::KeepAspectRatio, &format);
+    if (image.isNull())
+        return false;
+    // The picture's own size comes from its header; an EMF is drawn by the decoder
+    // child, and its size is what was drawn.
+    QSize own = image.size();
+    if (format != "emf") {
+        const QSize header = DecodedPictureSize(pictureBytes, QSize(), Qt::IgnoreAspectRatio);
+        if (header.isValid() && !header.isEmpty())
+            own = header;
+    }
+    FillPictureElement(element, pictureBytes, tag, format, own);
     return true;
 }
 

@@ -48,6 +48,10 @@ void ApplyPictureEffects(int index);
 // not a picture.
 bool BuildPictureElement(CardElement& element, const QByteArray& pictureBytes, const QString& tag,
                          CardElement* copyOut = nullptr);
+// The same when the picture is shown at most shown in size: the bytes are decoded
+// once, straight to that size (which checks them), and the picture's own size is
+// read from its header.
+bool BuildPictureElement(CardElement& element, const QByteArray& pictureBytes, const QString& tag, QSize shown);
 
 // The picture scaled to fit maxWidth x maxHeight (enlarged when smaller), on opaque
 // white, as JPEG bytes of the encoder's default quality. The factor is the larger of

@@ -44,6 +44,9 @@ QByteArray ImageToBytes(const QImage& image, const char* format, int quality)
     writer.setQuality(quality);
     if (!writer.write(image))
         return {};
+    // The buffer grew by doubling: pictures that are kept (a batch keeps one per
+    // record) should hold only their bytes.
+    bytes.squeeze();
     return bytes;
 }
 

@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include "answers.h"
 #include "batch/printsettings.h"
 #include "document/element.h"
+#include "document/picture.h"
 #include "document/printlist.h"
 #include "document/state.h"
 #include "platform/imagebytes.h"
@@ -64,6 +66,16 @@ inline CardElement Picture(CardRect rect, QColor colour)
     e.Content = QStringLiteral("png");
     e.FontName = QStringLiteral("%1;%2").arg(rect.Width).arg(rect.Height);
     e.Opacity = 100;
+    return e;
+}
+
+// A picture element built from picture bytes as the designer builds one, placed at rect.
+inline CardElement BuiltPicture(const QByteArray& bytes, const QString& tag, const CardRect& rect)
+{
+    CardElement e;
+    e.Opacity = 100;
+    EXPECT_TRUE(BuildPictureElement(e, bytes, tag));
+    e.Rect = rect;
     return e;
 }
 

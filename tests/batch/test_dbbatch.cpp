@@ -11,6 +11,7 @@
 
 #include "../codes/zxingdecode.h"
 #include "answers.h"
+#include "batchsupport.h"
 #include "batch/dbbatchwindow.h"
 #include "batch/dbdialogs.h"
 #include "batch/dbstate.h"
@@ -41,11 +42,7 @@ CardElement Text(int left, int top, const QString& content)
 
 CardElement Picture(const QByteArray& bytes, const QString& tag, const CardRect& rect)
 {
-    CardElement e;
-    e.Opacity = 100;
-    EXPECT_TRUE(BuildPictureElement(e, bytes, tag));
-    e.Rect = rect;
-    return e;
+    return batchtest::BuiltPicture(bytes, tag, rect);
 }
 
 QByteArray Png(const QColor& colour, QSize size = QSize(40, 30))
@@ -144,6 +141,14 @@ ModalResponder BindPicture(const QString& field)
 void Press(QWidget* window, const QString& name)
 {
     QTest::mouseClick(window->findChild<QWidget*>(name), Qt::LeftButton);
+}
+
+// "开始打印" prepares the cards away from the window, behind the busy box, and opens
+// the layout when they are ready.
+void PrintAndWait(QWidget* window, const PrintCapture& print)
+{
+    Press(window, QStringLiteral("超级按钮2"));
+    QTRY_COMPARE_WITH_TIMEOUT(print.layouts, 1, 60000);
 }
 
 class DatabaseBatch : public StateTest {
@@ -301,7 +306,7 @@ TEST_F(DatabaseBatch, RecordsRepeatingAValueStillGetTheirOwnPictures)
     gBindingTemplates[0] = QStringLiteral("[照片]");
     gBindingTemplates[1] = QStringLiteral("[名字]");
     window.ApplyRecordToAll();
-    Press(&window, QStringLiteral("超级按钮2"));
+    PrintAndWait(&window, print);
     ASSERT_EQ(print.cards.size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
         const QImage card = RenderPrintCard(print.cards[i]);
@@ -326,6 +331,13 @@ TEST_F(DatabaseBatch, ShippersPrintOneCardPerRecordInOrder)
     window.ApplyRecordToAll();
     Press(&window, QStringLiteral("超级链接框2"));
     Press(&window, QStringLiteral("超级按钮2"));
+    // Busy: the other commands wait and the window cannot be closed meanwhile.
+    if (print.layouts == 0) {
+        EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("外形框1"))->isVisible());
+        window.reject();
+        EXPECT_TRUE(window.isVisible());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(print.layouts, 1, 60000);
     ASSERT_EQ(print.cards.size(), 3u);
     const QStringList names = {"Speedy Express", "United Package", "Federal Shipping"};
     for (int i = 0; i < 3; ++i) {

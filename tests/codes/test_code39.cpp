@@ -193,6 +193,22 @@ TEST(Code39Encoder, BarsTakeTheColour)
     EXPECT_EQ(red.pixel(0, 50), qRgb(255, 0, 0));
 }
 
+// The PNG read by Qt's own reader: one bit a pixel, a table of white and the bar
+// colour, and every row the same as the first.
+TEST(Code39Encoder, PictureIsOneBitWithWhiteAndTheBarColour)
+{
+    for (const int colour : {0, 0xFF0000}) {
+        SCOPED_TRACE(colour);
+        const QImage picture = RenderPicture(QStringLiteral("CODE 39"), 60, 18, kPaper, colour);
+        ASSERT_EQ(picture.format(), QImage::Format_Mono);
+        const QRgb bar = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        EXPECT_EQ(picture.colorTable(), QList<QRgb>({qRgb(255, 255, 255), bar}));
+        const QImage first = picture.copy(0, 0, picture.width(), 1);
+        for (int y = 1; y < picture.height(); ++y)
+            ASSERT_EQ(picture.copy(0, y, picture.width(), 1), first) << y;
+    }
+}
+
 TEST(Code39Encoder, OtherTypeOrNoSizeDrawsNothing)
 {
     const Code39Encoder encoder;

@@ -1,0 +1,67 @@
+#pragma once
+// A record applied to a card, apart from any window: the design, one binding
+// template per element and a row give the card of that row. Every function here
+// reads only what it is handed, so records can be applied on several threads at
+// once; the pictures made from record values are shared through a locked, bounded
+// cache.
+#include <QByteArray>
+#include <QCache>
+#include <QMutex>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include "batch/dbrecordset.h"
+#include "document/element.h"
+#include "document/printlist.h"
+
+class QThreadPool;
+
+// What every record of a batch is applied to.
+struct RecordBatch {
+    ElementVector design;  // the card as designed, bottom to top
+    QStringList templates; // the binding template of each element ("" unbound)
+    QString cardSize;
+    int italicExtraWidth = 0;
+};
+
+// A picture made from a record's value, and what the element takes with it.
+struct MadePicture {
+    QByteArray data;  // empty when the value gives no picture
+    QString content;  // the element's Content with it; empty: Content stays
+    QString fontName; // "width;height" of the picture
+};
+
+// Pictures made from record values, kept while a table is open: records that repeat
+// a value (a photo, a name in a QR code) share the same picture bytes, which the card
+// drawing then decodes once. Each kind is bounded in bytes, so a table of distinct
+// values keeps only the latest; keys are the value's content and the size made.
+class MadePictureCache {
+public:
+    MadePictureCache();
+    MadePicture Barcode(const QString& content, const QString& value);
+    QByteArray QrPicture(const QString& payload, int side, int colour);
+    MadePicture Photo(const QByteArray& value, QSize shown);
+    void Clear();
+
+private:
+    QMutex lock_;
+    QCache<QString, MadePicture> barcodes_;
+    QCache<QString, QByteArray> qrPictures_;
+    QCache<QByteArray, MadePicture> photos_;
+};
+
+// Applies row to the element at index (1-based) of elements: a text takes its
+// expanded template (the design's text when unbound) and is measured again; a QR
+// picture takes the picture of its expanded QR data; a bound picture the barcode or
+// photo of its field, an unbound one the design's. An empty or undecodable value
+// leaves the card without that picture, never with another record's. Elements of
+// other kinds, and indexes outside the design, stay as they are.
+void ApplyRecordToCardElement(ElementVector& elements, int index, const RecordBatch& batch, const RecordRow& row,
+                              MadePictureCache& made);
+// The card of one row: the design with every element applied.
+PrintListEntry RecordCard(const RecordBatch& batch, const RecordRow& row, MadePictureCache& made);
+// One card per record, in record order, prepared on the threads of pool (the
+// global pool when null); the same cards whatever the number of threads.
+PrintList RecordCards(const RecordBatch& batch, const RecordSet& records, MadePictureCache& made,
+                      QThreadPool* pool = nullptr);

@@ -1,0 +1,240 @@
+// Records applied to cards without a window: the row accessor, the card of one row
+// and every row's card on one thread and on many.
+#include <QFile>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include "../codes/zxingdecode.h"
+#include "batchsupport.h"
+#include "batch/printgeometry.h"
+#include "batch/printlayout.h"
+#include "batch/recordapply.h"
+#include "codes/code39.h"
+#include "codes/elementdata.h"
+#include "codes/qrmaker.h"
+#include "document/picture.h"
+#include "document/state.h"
+#include "platform/imagebytes.h"
+#include "testsupport.h"
+
+namespace {
+
+QByteArray Png(const QColor& colour)
+{
+    return batchtest::PictureBytes(40, 30, colour);
+}
+
+// A photo, a name, a Code 39 and a QR code, each bound to the row.
+RecordBatch NameCardBatch()
+{
+    QImage canvas;
+    QString data = QStringLiteral("CODE 39");
+    const QByteArray barcode = Code39Encoder().Render(canvas, data, 60, 18, 0, Code39Encoder::kCode39, 10);
+    const QString qrData = QStringLiteral("QR;4;0;0;中;$[名字]");
+    QrMakerControl control;
+    QrControlWrapper maker;
+    maker.Bind(&control);
+    maker.SetText(SplitCodeElementData(qrData).payload);
+    RecordBatch batch;
+    batch.design = {batchtest::BuiltPicture(Png(Qt::green), QStringLiteral("png"), {20, 110, 150, 180}), batchtest::Text(QStringLiteral("姓名"), {20, 20, 10, 10}),
+                    batchtest::BuiltPicture(barcode, QStringLiteral("TX;1;0;60;18;$CODE 39"), {200, 340, 600, 180}),
+                    batchtest::BuiltPicture(maker.MakePicture(350, 350, 0), qrData, {640, 20, 240, 240})};
+    batch.templates = {QStringLiteral("[照片]"), QStringLiteral("[名字]"), QStringLiteral("[名字]"), qrData};
+    batch.cardSize = kCardSize90x55;
+    return batch;
+}
+
+QColor PhotoColour(int row)
+{
+    return QColor::fromRgb((row * 37) % 256, (row * 91) % 256, 200);
+}
+
+QString Name(int row)
+{
+    return QStringLiteral("ROW%1").arg(row);
+}
+
+RecordSet DistinctRows(int count)
+{
+    RecordSet table;
+    table.AddField(QStringLiteral("名字"), AdoType::VarWChar);
+    table.AddField(QStringLiteral("照片"), AdoType::LongVarBinary);
+    for (int r = 0; r < count; ++r)
+        table.AddRow({TextValue(Name(r)), BytesValue(Png(PhotoColour(r)))});
+    return table;
+}
+
+// Every row's card prepared by a pool of threads, with caches of its own.
+PrintList CardsOn(int threads, const RecordBatch& batch, const RecordSet& table)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    MadePictureCache made;
+    return RecordCards(batch, table, made, &pool);
+}
+
+class RecordApply : public StateTest {};
+
+} // namespace
+
+TEST_F(RecordApply, RowAtReadsAnyRowWithoutMovingTheSet)
+{
+    const RecordSet table = DistinctRows(3);
+    RecordSet moved = table;
+    moved.MoveTo(2);
+    EXPECT_EQ(moved.RowAt(0).ReadText(QStringLiteral("名字")), Name(0));
+    EXPECT_EQ(moved.RowAt(1).ReadBytes(QStringLiteral("照片")), Png(PhotoColour(1)));
+    EXPECT_EQ(moved.Position(), 2);
+    EXPECT_EQ(moved.ReadText(QStringLiteral("名字")), Name(2));
+    for (const int outside : {-1, 3})
+        EXPECT_TRUE(moved.RowAt(outside).ReadText(QStringLiteral("名字")).isEmpty()) << outside;
+    EXPECT_TRUE(moved.RowAt(0).ReadText(QStringLiteral("没有")).isEmpty());
+}
+
+// Each card carries its own row's name, barcode, QR code and photo, read back by
+// zxing and by the photo's pixels; an undecodable or empty photo leaves no picture.
+TEST_F(RecordApply, EveryCardCarriesItsOwnRow)
+{
+    RecordSet table = DistinctRows(3);
+    table.AddRow({TextValue(QStringLiteral("BAD")), BytesValue(QByteArray("not a picture"))});
+    table.AddRow({TextValue(QStringLiteral("NONE")), BytesValue(QByteArray())});
+    const RecordBatch batch = NameCardBatch();
+    MadePictureCache made;
+    for (int r = 0; r < table.RecordCount(); ++r) {
+        SCOPED_TRACE(r);
+        const PrintListEntry card = RecordCard(batch, table.RowAt(r), made);
+        const QString name = table.RowAt(r).ReadText(QStringLiteral("名字"));
+        EXPECT_EQ(card.Elements[1].Content, name);
+        const QImage picture = RenderPrintCard(card);
+        EXPECT_EQ(DecodeCode39(picture), name.toLatin1());
+        EXPECT_EQ(DecodeQr(picture), name.toLatin1());
+        if (r < 3)
+            EXPECT_EQ(picture.pixelColor(95, 200), PhotoColour(r));
+        else
+            EXPECT_TRUE(card.Elements[0].Data.isEmpty());
+    }
+}
+
+TEST_F(RecordApply, SameCardsInRecordOrderOnOneThreadAndOnMany)
+{
+    const RecordSet table = DistinctRows(48);
+    const RecordBatch batch = NameCardBatch();
+    const PrintList alone = CardsOn(1, batch, table);
+    const PrintList together = CardsOn(8, batch, table);
+    ASSERT_EQ(alone.size(), size_t(table.RecordCount()));
+    ASSERT_EQ(together.size(), alone.size());
+    for (size_t r = 0; r < alone.size(); ++r) {
+        EXPECT_EQ(together[r].Elements, alone[r].Elements) << r;
+        EXPECT_EQ(together[r].Elements[1].Content, Name(int(r)));
+    }
+}
+
+namespace {
+
+class RecordPdf : public RecordApply {
+protected:
+    void SetUp() override
+    {
+        RecordApply::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+    }
+    // The cards, ten places a page, one place each, written to a PDF of name.
+    QString WritePdf(const PrintList& cards, const QString& name)
+    {
+        const QString path = dir_.filePath(name);
+        QPdfWriter writer(path);
+        LayoutJob job;
+        job.copies = 1;
+        EXPECT_TRUE(PaintLayoutPages(writer, job, cards));
+        return path;
+    }
+    QImage PageAt300Dpi(const QString& pdf, int page)
+    {
+        const QString prefix = dir_.filePath(QStringLiteral("page"));
+        const QString number = QString::number(page);
+        EXPECT_TRUE(batchtest::ToolSucceeds(
+            QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"),
+                                         QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+                                         QStringLiteral("-singlefile"), pdf, prefix}));
+        return QImage(prefix + QStringLiteral(".png"));
+    }
+    QTemporaryDir dir_;
+};
+
+// The PDF apart from its creation date, which is the time it was written.
+QByteArray WithoutCreationDate(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    static const QRegularExpression date(QStringLiteral("/CreationDate \\([^)]*\\)"));
+    return QString::fromLatin1(bytes).remove(date).toLatin1();
+}
+
+} // namespace
+
+// Ten distinct records sharing one photo, read back from the PDF: pdfimages lists
+// the pictures as written, zxing reads every code off the pages at 300 dpi, place by
+// place in record order.
+TEST_F(RecordPdf, CodesStayReadableBarsOneBitAndASharedPhotoIsEmbeddedOnce)
+{
+    RecordSet table;
+    table.AddField(QStringLiteral("名字"), AdoType::VarWChar);
+    table.AddField(QStringLiteral("照片"), AdoType::LongVarBinary);
+    const QByteArray photo = Png(QColor(200, 120, 40));
+    for (int r = 0; r < 10; ++r)
+        table.AddRow({TextValue(Name(r)), BytesValue(photo)});
+    MadePictureCache made;
+    const PrintList cards = RecordCards(NameCardBatch(), table, made);
+    const QString pdf = WritePdf(cards, QStringLiteral("cards.pdf"));
+
+    bool ok = false;
+    const QStringList rows = batchtest::RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}, &ok)
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_TRUE(ok);
+    // page num type width height color comp bpc enc interp object ...
+    QSet<QString> photos;
+    int bars = 0;
+    for (const QString& row : rows.mid(2)) {
+        const QStringList c = row.simplified().split(QLatin1Char(' '));
+        ASSERT_GT(c.size(), 10) << row.toStdString();
+        if (c[3] == QLatin1String("600") && c[4] == QLatin1String("180")) {
+            ++bars;
+            EXPECT_EQ(c[7], QStringLiteral("1")) << row.toStdString();
+            EXPECT_NE(c[8], QStringLiteral("jpeg")) << row.toStdString();
+        } else if (c[3] == QLatin1String("150") && c[4] == QLatin1String("180")) {
+            photos.insert(c[10]);
+        }
+    }
+    EXPECT_EQ(bars, 10);
+    EXPECT_EQ(photos.size(), 1);
+
+    const QImage page = PageAt300Dpi(pdf, 1);
+    ASSERT_FALSE(page.isNull());
+    const LayoutJob job;
+    const QSizeF placeMm = PlaceSizeMm(job.cardSize);
+    for (int r = 0; r < 10; ++r) {
+        SCOPED_TRACE(r);
+        const int row = r / kLayoutColumns + 1;
+        const int column = r % kLayoutColumns + 1;
+        const QRect place = PlaceRect(row, column, placeMm, job.spacing, 300 / 25.4).toAlignedRect();
+        const QImage card = page.copy(place);
+        EXPECT_EQ(DecodeCode39(card), Name(r).toLatin1());
+        EXPECT_EQ(DecodeQr(card), Name(r).toLatin1());
+    }
+}
+
+TEST_F(RecordPdf, SamePdfFromOneThreadAndFromMany)
+{
+    const RecordSet table = DistinctRows(24);
+    const RecordBatch batch = NameCardBatch();
+    const QString alone = WritePdf(CardsOn(1, batch, table), QStringLiteral("one.pdf"));
+    const QString together = WritePdf(CardsOn(8, batch, table), QStringLiteral("many.pdf"));
+    const QByteArray a = WithoutCreationDate(alone);
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_TRUE(a == WithoutCreationDate(together));
+}
