@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(dir_);
         folder_ = dir_->filePath(QStringLiteral("类别"));
         QProcess script;
-        script.start(QStringLiteral("bash"), {Hostile(QStringLiteral("template_special_files.sh")), folder_});
+        script.start(QStringLiteral("bash"), {Hostile(QStringLiteral("make_nonregular_entries.sh")), folder_});
         ASSERT_TRUE(script.waitForFinished(60000));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
     }
