@@ -9,84 +9,47 @@
 #include <memory>
 #include <unistd.h>
 
+#include "virtualdisplay.h"
+
 namespace {
 
 // The longest a start and a drive may take on a busy machine; only a bound.
 constexpr int kStartBoundMs = 120000;
 
-// A virtual X display of our own, gone with the object.
-class VirtualDisplay {
-public:
-    // Starts Xvfb, which picks a free display number and writes it out; false when
-    // none can start.
-    bool Start()
-    {
-        server_.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                       QStringLiteral("1280x1024x24")});
-        if (!server_.waitForStarted())
-            return false;
-        const QDeadlineTimer deadline(kStartBoundMs);
-        while (!server_.canReadLine() && server_.state() == QProcess::Running && !deadline.hasExpired())
-            server_.waitForReadyRead(1000);
-        const QByteArray number = server_.readLine().trimmed();
-        if (number.isEmpty())
-            return false;
-        name_ = QStringLiteral(":") + QString::fromLatin1(number);
-        return true;
-    }
-    ~VirtualDisplay()
-    {
-        server_.kill();
-        server_.waitForFinished();
-    }
-    const QString& Name() const { return name_; }
+// The top-level windows of the display.
+QStringList TopLevelIds(const VirtualDisplay& display)
+{
+    QProcess tree;
+    tree.setProcessEnvironment(display.Environment());
+    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    tree.waitForFinished();
+    QStringList ids;
+    static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "));
+    for (const QString& line : QString::fromUtf8(tree.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (const QRegularExpressionMatch m = child.match(line); m.hasMatch())
+            ids << m.captured(1);
+    return ids;
+}
 
-    // The titles the window system holds for the top-level windows (_NET_WM_NAME).
-    QStringList Titles() const
-    {
-        QStringList titles;
-        for (const QString& id : TopLevelIds()) {
-            QProcess xprop;
-            xprop.setProcessEnvironment(Environment());
-            xprop.start(QStringLiteral("xprop"),
-                        {QStringLiteral("-id"), id, QStringLiteral("-notype"), QStringLiteral("_NET_WM_NAME")});
-            xprop.waitForFinished();
-            // _NET_WM_NAME = "title"
-            const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
-            const qsizetype open = line.indexOf(QLatin1Char('"'));
-            if (open >= 0 && line.endsWith(QLatin1Char('"')))
-                titles << line.mid(open + 1, line.size() - open - 2);
-        }
-        return titles;
+// The titles the window system holds for the top-level windows (_NET_WM_NAME).
+QStringList WindowTitles(const VirtualDisplay& display)
+{
+    QStringList titles;
+    for (const QString& id : TopLevelIds(display)) {
+        QProcess xprop;
+        xprop.setProcessEnvironment(display.Environment());
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), id, QStringLiteral("-notype"), QStringLiteral("_NET_WM_NAME")});
+        xprop.waitForFinished();
+        // _NET_WM_NAME = "title"
+        const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+        const qsizetype open = line.indexOf(QLatin1Char('"'));
+        if (open >= 0 && line.endsWith(QLatin1Char('"')))
+            titles << line.mid(open + 1, line.size() - open - 2);
     }
+    return titles;
+}
 
-private:
-    QProcessEnvironment Environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), name_);
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        return env;
-    }
-    QStringList TopLevelIds() const
-    {
-        QProcess tree;
-        tree.setProcessEnvironment(Environment());
-        tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
-        tree.waitForFinished();
-        QStringList ids;
-        static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+) "));
-        for (const QString& line : QString::fromUtf8(tree.readAllStandardOutput()).split(QLatin1Char('\n')))
-            if (const QRegularExpressionMatch m = child.match(line); m.hasMatch())
-                ids << m.captured(1);
-        return ids;
-    }
-
-    QProcess server_;
-    QString name_;
-};
 
 // One run of the built program in a home of its own, with the driver's steps.
 class ProgramRun {
@@ -168,7 +131,7 @@ TEST(BuiltProgram, TitlesReachTheWindowSystemAsGiven)
     // Esc in the new paper card window: the exit question stays up over it.
     ProgramRun run({QStringLiteral("1")}, QStringLiteral("press Escape NewPaperCardDialog;await QMessageBox"), env);
     ASSERT_TRUE(run.WaitUntilDriven()) << run.Errors().toStdString();
-    const QStringList titles = display.Titles();
+    const QStringList titles = WindowTitles(display);
     EXPECT_TRUE(titles.contains(QStringLiteral("新建纸质名片"))) << titles.join(u'|').toStdString();
     EXPECT_TRUE(titles.contains(QStringLiteral("询问"))) << titles.join(u'|').toStdString();
     for (const QString& title : titles)

@@ -1,5 +1,5 @@
 #include "ecardfixture.h"
-#include "virtualx.h"
+#include "virtualdisplay.h"
 
 #include <QFile>
 #include <QFileInfo>

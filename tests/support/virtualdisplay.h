@@ -1,14 +1,58 @@
 #pragma once
-// Tests that need a real X server's window geometry (placement of top-level windows,
-// which the offscreen platform does not do): the test starts a virtual X server
-// (Xvfb) and runs itself again in a child process on it, through the xcb platform.
+// A virtual X server (Xvfb) for tests that need what only a real window system shows:
+// where top-level windows are placed, the titles it receives.
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <gtest/gtest.h>
 #include <optional>
+
+// A virtual X display of our own, gone with the object.
+class VirtualDisplay {
+public:
+    // Starts Xvfb, which picks a free display number and writes it out; false when
+    // none can start.
+    bool Start()
+    {
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                       QStringLiteral("1280x1024x24")});
+        if (!server_.waitForStarted())
+            return false;
+        // Only a bound, for a busy machine.
+        const QDeadlineTimer deadline(120000);
+        while (!server_.canReadLine() && server_.state() == QProcess::Running && !deadline.hasExpired())
+            server_.waitForReadyRead(1000);
+        const QByteArray number = server_.readLine().trimmed();
+        if (number.isEmpty())
+            return false;
+        name_ = QStringLiteral(":") + QString::fromLatin1(number);
+        return true;
+    }
+    ~VirtualDisplay()
+    {
+        server_.kill();
+        server_.waitForFinished();
+    }
+    const QString& Name() const { return name_; }
+
+    // This environment with DISPLAY naming the virtual server.
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), name_);
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        return env;
+    }
+
+private:
+    QProcess server_;
+    QString name_;
+};
 
 // True in the child that runs on the virtual X server.
 inline bool RunningUnderX()
@@ -21,28 +65,11 @@ inline bool RunningUnderX()
 // be started here (then the caller skips).
 inline std::optional<int> RunTestUnderVirtualX(const QString& test, QString* output)
 {
-    QProcess server;
-    server.setProgram(QStringLiteral("Xvfb"));
-    // -displayfd: the server picks a free display and writes its number once it
-    // accepts clients.
-    server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
-    server.start();
-    if (!server.waitForStarted())
+    VirtualDisplay display;
+    if (!display.Start())
         return std::nullopt;
-    QByteArray display;
-    while (!display.contains('\n') && server.state() == QProcess::Running) {
-        server.waitForReadyRead(-1);
-        display += server.readAllStandardOutput();
-    }
-    if (!display.contains('\n')) {
-        server.waitForFinished();
-        return std::nullopt;
-    }
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display.trimmed()));
+    QProcessEnvironment env = display.Environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -50,8 +77,6 @@ inline std::optional<int> RunTestUnderVirtualX(const QString& test, QString* out
     child.waitForFinished(-1);
     if (output)
         *output = QString::fromLocal8Bit(child.readAll());
-    server.terminate();
-    server.waitForFinished();
     if (child.exitStatus() != QProcess::NormalExit)
         return -1;
     return child.exitCode();
