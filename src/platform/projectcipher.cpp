@@ -3,13 +3,18 @@
 #include <sodium.h>
 
 #include "platform/bytefields.h"
-#include "platform/settings.h"
+#include "platform/programstate.h"
 
 namespace {
 
 // The built-in project key; the setting overrides it.
 constexpr char kBuiltInProjectKey[] = "q4m8z1t7k2w9c5r3h6n0b8xv";
 static_assert(sizeof(kBuiltInProjectKey) == 25);
+
+// The key handed over by SetProjectKey.
+QString projectKey = QString::fromLatin1(kBuiltInProjectKey);
+[[maybe_unused]] const bool kRegistered =
+    RegisterStateReset([] { projectKey = QString::fromLatin1(kBuiltInProjectKey); });
 
 const QByteArray kMagic = QByteArrayLiteral("CDPX");
 constexpr char kVersion = 1;
@@ -52,8 +57,12 @@ const unsigned char* U(const char* p)
 
 QString ProjectKey()
 {
-    const QString key = OpenUserSettings()->value(QStringLiteral("project/key")).toString();
-    return key.isEmpty() ? QString::fromLatin1(kBuiltInProjectKey) : key;
+    return projectKey;
+}
+
+void SetProjectKey(const QString& key)
+{
+    projectKey = key.isEmpty() ? QString::fromLatin1(kBuiltInProjectKey) : key;
 }
 
 QByteArray EncipherProject(const QByteArray& plain, int algorithm)

@@ -13,9 +13,12 @@
 
 enum ProjectAlgorithm : int { kPaperProjectAlgorithm = 1, kElectronicProjectAlgorithm = 2 };
 
-// The project key text: the setting "project/key" of the user's settings file,
-// the built-in key when the setting is missing or empty. Never log or show it.
+// The project key text the cipher uses: the built-in key until a key is handed over
+// (start-up hands over the setting "project/key", see ProjectKeySetting), and again
+// after the program state reset. The cipher itself reads no file. Never log or show it.
 QString ProjectKey();
+// Hands the cipher the project key text; an empty text gives the built-in key.
+void SetProjectKey(const QString& key);
 
 // Empty bytes only when the cipher library cannot start.
 QByteArray EncipherProject(const QByteArray& plain, int algorithm);

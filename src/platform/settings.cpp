@@ -47,6 +47,11 @@ std::unique_ptr<QSettings> OpenUserSettings()
     return std::make_unique<QSettings>(UserSettingsPath(), QSettings::IniFormat);
 }
 
+QString ProjectKeySetting()
+{
+    return OpenUserSettings()->value(QStringLiteral("project/key")).toString();
+}
+
 bool TellIfSettingsUnreadable()
 {
     if (!SettingsUnreadable())

@@ -13,6 +13,11 @@ std::unique_ptr<QSettings> OpenUserSettings();
 // as settings: not a regular file, too large, no permission, or not INI. Its
 // settings, the project key among them, are then not in force.
 bool SettingsUnreadable();
+
+// The setting "project/key": the project key text of this site, empty when the setting
+// is missing or not in force (the cipher then keeps its built-in key). Start-up reads
+// it once and hands it to the cipher (SetProjectKey).
+QString ProjectKeySetting();
 // When the settings file cannot be read and the user has not yet been told in this
 // run, says so in a "提示" box naming the file. Start-up calls it, and every save of
 // a project calls it before writing, so no project is written with the built-in key

@@ -9,6 +9,8 @@
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/programstate.h"
+#include "platform/projectcipher.h"
+#include "platform/settings.h"
 #include "platform/translations.h"
 #include "shell/modechooser.h"
 #include "shell/projectfiles.h"
@@ -19,6 +21,8 @@
 void InitialiseGlobals()
 {
     ResetProgramState();
+    // The project key is read once, here: the cipher itself reads no file.
+    SetProjectKey(ProjectKeySetting());
     // Saving a project asks through the shell's prompt before replacing a file.
     SetOverwriteQuestion([](const QString& path) { return ConfirmOverwriteIfExists(path, 0) == 0; });
 }

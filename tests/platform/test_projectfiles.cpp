@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "platform/bounds.h"
+#include "platform/programstate.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
 #include "platform/settings.h"
@@ -130,6 +131,7 @@ TEST(ProjectCipher, KeyComesFromTheSettingWithTheBuiltInKeyAsDefault)
     auto settings = OpenUserSettings();
     settings->remove(QStringLiteral("project/key"));
     settings->sync();
+    SetProjectKey(ProjectKeySetting());
     const QString builtIn = ProjectKey();
     EXPECT_EQ(builtIn.size(), 24);
     for (QChar c : builtIn)
@@ -139,14 +141,25 @@ TEST(ProjectCipher, KeyComesFromTheSettingWithTheBuiltInKeyAsDefault)
 
     settings->setValue(QStringLiteral("project/key"), QStringLiteral("another key of this site"));
     settings->sync();
+    // The cipher reads no file: the setting is in force once it is handed over.
+    EXPECT_EQ(ProjectKey(), builtIn);
+    SetProjectKey(ProjectKeySetting());
     EXPECT_EQ(ProjectKey(), QStringLiteral("another key of this site"));
     bool ok = true;
     DecipherProject(withBuiltIn, kPaperProjectAlgorithm, &ok);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(DecipherProject(EncipherProject("card", kPaperProjectAlgorithm), kPaperProjectAlgorithm, &ok), "card");
+    const QByteArray withSetting = EncipherProject("card", kPaperProjectAlgorithm);
+    EXPECT_EQ(DecipherProject(withSetting, kPaperProjectAlgorithm, &ok), "card");
 
+    // Taking the setting away from the file leaves the handed-over key in force.
     settings->remove(QStringLiteral("project/key"));
     settings->sync();
+    EXPECT_EQ(DecipherProject(withSetting, kPaperProjectAlgorithm, &ok), "card");
+    EXPECT_TRUE(ok);
+
+    // A fresh run of the program state starts from the built-in key.
+    ResetProgramState();
+    EXPECT_EQ(ProjectKey(), builtIn);
     EXPECT_EQ(DecipherProject(withBuiltIn, kPaperProjectAlgorithm, &ok), "card");
     EXPECT_TRUE(ok);
 }

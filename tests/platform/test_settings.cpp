@@ -9,7 +9,6 @@
 
 #include "answers.h"
 #include "platform/programstate.h"
-#include "platform/projectcipher.h"
 #include "platform/settings.h"
 #include "testsupport.h"
 
@@ -56,7 +55,7 @@ TEST_F(UnreadableSettings, ReadableOrMissingSettingsRaiseNothing)
     WriteSettings("[project]\nkey=a key of this site\n");
     EXPECT_FALSE(SettingsUnreadable());
     EXPECT_FALSE(TellIfSettingsUnreadable());
-    EXPECT_EQ(ProjectKey(), QStringLiteral("a key of this site"));
+    EXPECT_EQ(ProjectKeySetting(), QStringLiteral("a key of this site"));
     EXPECT_TRUE(answers.asked.isEmpty());
 }
 
@@ -66,7 +65,7 @@ TEST_F(UnreadableSettings, TheUserIsToldOnceNamingTheFile)
     ASSERT_EQ(::mkfifo(QFile::encodeName(path_ + QStringLiteral(".pipe")).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(path_ + QStringLiteral(".pipe"), path_));
     EXPECT_TRUE(SettingsUnreadable());
-    EXPECT_EQ(ProjectKey().size(), 24); // the built-in key
+    EXPECT_EQ(ProjectKeySetting(), QString()); // the built-in key stays in force
 
     ScriptedAnswers answers;
     EXPECT_TRUE(TellIfSettingsUnreadable());

@@ -10,11 +10,14 @@
 #include "answers.h"
 #include "platform/desktop.h"
 #include "platform/programstate.h"
+#include "platform/projectcipher.h"
 #include "platform/settings.h"
 #include "shell/modechooser.h"
 #include "shell/newproject.h"
 #include "shell/picturesources.h"
+#include "shell/projectfiles.h"
 #include "shell/splash.h"
+#include "shell/startup.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
 #include "startsupport.h"
@@ -225,6 +228,28 @@ TEST_F(StartTest, LinkButtonsOpenTheConfiguredPages)
     EXPECT_EQ(recorder.urls[2], QUrl(QStringLiteral("https://cards.test/home")));
     EXPECT_EQ(window.findChild<HyperlinkBox*>(QStringLiteral("超级链接框1"))->Address(),
               QStringLiteral("https://cards.test/home"));
+}
+
+// Start-up hands the site's project key to the cipher: a card saved with it opens
+// only with it, and a setting changed later is not read until the next start.
+TEST_F(StartTest, StartUpHandsTheProjectKeySettingToTheCipher)
+{
+    const QString ini = UserSettingsPath();
+    QFile::remove(ini);
+    InitialiseGlobals();
+    const QByteArray withBuiltIn = EncipherProject("card", kPaperProjectAlgorithm);
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("project/key"), QStringLiteral("a key of this site"));
+    }
+    bool ok = false;
+    EXPECT_EQ(DecipherProject(withBuiltIn, kPaperProjectAlgorithm, &ok), "card");
+    InitialiseGlobals();
+    QFile::remove(ini);
+    EXPECT_EQ(ProjectKey(), QStringLiteral("a key of this site"));
+    DecipherProject(withBuiltIn, kPaperProjectAlgorithm, &ok);
+    EXPECT_FALSE(ok);
+    SetOverwriteQuestion({});
 }
 
 // With no viewer on the desktop the link still answers: a "提示" box names the page.
