@@ -3,9 +3,6 @@
 # loaded ahead of it (tests/app/drive).
 add_library(carddrive SHARED ${CMAKE_CURRENT_SOURCE_DIR}/app/drive/carddrive.cpp)
 target_link_libraries(carddrive PRIVATE Qt6::Widgets)
-add_dependencies(test_app carddesigner carddrive)
-if(TARGET sample_templates)
-  add_dependencies(test_app sample_templates)
-endif()
+add_dependencies(test_app carddesigner carddrive sample_templates)
 target_compile_definitions(test_app PRIVATE CARD_PROGRAM="$<TARGET_FILE:carddesigner>"
   CARD_DRIVER="$<TARGET_FILE:carddrive>")

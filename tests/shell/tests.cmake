@@ -1,6 +1,4 @@
 # The shell's tests read the picture library and the sample templates staged beside
 # the executable at build time (tools/CMakeLists.txt).
 add_dependencies(test_shell piclib)
-if(TARGET sample_templates)
-  add_dependencies(test_shell sample_templates)
-endif()
+add_dependencies(test_shell sample_templates)
