@@ -129,7 +129,7 @@ std::unique_ptr<DatabaseBatchWindow> OpenBatch(const RecordSet& table)
         std::fputs("bench_dbbatch: the Employees table of nwind.mdb could not be read\n", stderr);
         std::exit(1);
     }
-    SetDataSourceFactory([&table](const BatchSource&) {
+    DataSourceFactoryHook().Install([&table](const BatchSource&) {
         return std::make_unique<MemoryDataSource>(
             std::vector<MemoryDataSource::Table>{{{QString(), QStringLiteral("Employees")}, table}});
     });

@@ -85,7 +85,7 @@ void SaveDatabaseBatchWindows(Screenshots& shots)
     table.AddRow({TextValue(QStringLiteral("张三")), TextValue(QStringLiteral("总经理")),
                   BytesValue(ImageToBytes(photo, "PNG"))});
     table.AddRow({TextValue(QStringLiteral("李四")), TextValue(QStringLiteral("销售经理")), BytesValue({})});
-    const DataSourceFactory previous = SetDataSourceFactory([table](const BatchSource&) {
+    const DataSourceFactory previous = DataSourceFactoryHook().Install([table](const BatchSource&) {
         return std::make_unique<MemoryDataSource>(
             std::vector<MemoryDataSource::Table>{{{QString(), QStringLiteral("名片")}, table}});
     });
@@ -124,7 +124,7 @@ void SaveDatabaseBatchWindows(Screenshots& shots)
         shots.Save(binding, QStringLiteral("dbbinding"));
         window.CancelDatabaseBatch();
     }
-    SetDataSourceFactory(previous);
+    DataSourceFactoryHook().Install(previous);
 }
 
 } // namespace

@@ -2,25 +2,16 @@
 
 #include "batch/dbodbc.h"
 
-namespace {
-DataSourceFactory& Factory()
+InstalledHook<DataSourceFactory>& DataSourceFactoryHook()
 {
-    static DataSourceFactory factory;
-    return factory;
-}
-} // namespace
-
-DataSourceFactory SetDataSourceFactory(DataSourceFactory factory)
-{
-    DataSourceFactory previous = std::move(Factory());
-    Factory() = std::move(factory);
-    return previous;
+    static InstalledHook<DataSourceFactory>& hook = MakeHook<DataSourceFactory>();
+    return hook;
 }
 
 std::unique_ptr<DataSource> MakeDataSource(const BatchSource& origin)
 {
-    if (Factory())
-        return Factory()(origin);
+    if (const DataSourceFactory& factory = DataSourceFactoryHook().Get())
+        return factory(origin);
     return std::make_unique<OdbcDataSource>(origin);
 }
 

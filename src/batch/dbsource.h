@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/dbrecordset.h"
+#include "platform/programstate.h"
 
 // A server login: kept in memory only, the password never logged or shown.
 struct DatabaseConnectionSettings {
@@ -47,9 +48,9 @@ public:
 };
 
 using DataSourceFactory = std::function<std::unique_ptr<DataSource>(const BatchSource&)>;
-// Replaces the way sources are made (an empty factory brings back ODBC); returns the
-// previous one.
-DataSourceFactory SetDataSourceFactory(DataSourceFactory factory);
+// How sources are made when one is installed (tests); ODBC otherwise. The program
+// state reset takes it away (InstalledHook).
+InstalledHook<DataSourceFactory>& DataSourceFactoryHook();
 std::unique_ptr<DataSource> MakeDataSource(const BatchSource& origin);
 
 // A source that lives in memory: named tables with their records.

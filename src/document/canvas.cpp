@@ -1,26 +1,19 @@
 #include "document/canvas.h"
 
-#include "platform/programstate.h"
-
 CardCanvas::~CardCanvas() = default;
 
-namespace {
-CardCanvas* currentCanvas = nullptr;
-
-void ResetCardCanvas()
+InstalledHook<CardCanvas*>& CardCanvasHook()
 {
-    currentCanvas = nullptr;
+    static InstalledHook<CardCanvas*>& hook = MakeHook<CardCanvas*>();
+    return hook;
 }
-
-[[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetCardCanvas);
-} // namespace
 
 void SetCardCanvas(CardCanvas* canvas)
 {
-    currentCanvas = canvas;
+    CardCanvasHook().Install(canvas);
 }
 
 CardCanvas* CurrentCardCanvas()
 {
-    return currentCanvas;
+    return CardCanvasHook().Get();
 }

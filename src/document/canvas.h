@@ -8,6 +8,7 @@
 #include <QSize>
 
 #include "document/element.h"
+#include "platform/programstate.h"
 
 class CardCanvas {
 public:
@@ -23,6 +24,8 @@ public:
 };
 
 // The canvas the redraw routines paint on; none until the designer sets one. The
-// designer clears it (SetCardCanvas(nullptr)) before it goes away.
+// designer clears it (SetCardCanvas(nullptr)) before it goes away. A hook the program
+// state reset takes away (InstalledHook).
 void SetCardCanvas(CardCanvas* canvas);
+InstalledHook<CardCanvas*>& CardCanvasHook();
 CardCanvas* CurrentCardCanvas();

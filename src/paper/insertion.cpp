@@ -22,16 +22,10 @@
 
 namespace {
 
-TextDialogOpener& Opener()
-{
-    static TextDialogOpener opener;
-    return opener;
-}
-
 void OpenTextDialog()
 {
-    if (Opener())
-        Opener()();
+    if (const TextDialogOpener& opener = TextDialogOpenerHook().Get())
+        opener();
     else
         OpenNamedWindow(kTextPropertiesDialog);
 }
@@ -51,9 +45,10 @@ void SayPictureUnreadable()
 
 } // namespace
 
-TextDialogOpener SetTextDialogOpener(TextDialogOpener opener)
+InstalledHook<TextDialogOpener>& TextDialogOpenerHook()
 {
-    return std::exchange(Opener(), std::move(opener));
+    static InstalledHook<TextDialogOpener>& hook = MakeHook<TextDialogOpener>();
+    return hook;
 }
 
 CardElement TextElementFromStyle(const TextStyle& style)

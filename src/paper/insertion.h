@@ -9,15 +9,16 @@
 #include <optional>
 
 #include "document/element.h"
+#include "platform/programstate.h"
 
 struct TextStyle;
 
 // How the text insert opens the text dialog (modally); it leaves its answer in
-// gTextDialogResult and gTextDialogConfirmed. By default the window registered as
-// kTextPropertiesDialog (RegisterTextPropertiesDialog). Returns the opener it replaced; an empty opener brings the
-// default back.
+// gTextDialogResult and gTextDialogConfirmed. While no opener is installed (tests
+// install one), the window registered as kTextPropertiesDialog
+// (RegisterTextPropertiesDialog). The program state reset takes it away (InstalledHook).
 using TextDialogOpener = std::function<void()>;
-TextDialogOpener SetTextDialogOpener(TextDialogOpener opener);
+InstalledHook<TextDialogOpener>& TextDialogOpenerHook();
 
 // The text element a confirmed text dialog describes, its box measured for its text.
 CardElement TextElementFromStyle(const TextStyle& style);

@@ -23,9 +23,6 @@
 
 namespace {
 
-EmfDecoderChild gEmfChild = DefaultEmfDecoderChild();
-const bool gEmfChildReset = RegisterStateReset([] { gEmfChild = DefaultEmfDecoderChild(); });
-
 bool LooksLikeEmf(const QByteArray& bytes)
 {
     // EMR_HEADER record type 1 and the " EMF" signature at offset 40.
@@ -55,11 +52,14 @@ QByteArray RunEmfChild(const QByteArray& bytes)
     // One child at a time, however many pictures are wanted at once.
     static QMutex oneAtATime;
     QMutexLocker lock(&oneAtATime);
-    const EmfDecoderChild child = gEmfChild;
-    const QString program = child.program.isEmpty() ? ProgramPath(QStringLiteral("emfdecode")) : child.program;
+    EmfDecoderChild child = EmfDecoderChildHook().Get();
+    if (child.program.isEmpty())
+        child.program = ProgramPath(QStringLiteral("emfdecode"));
+    if (child.waitMilliseconds <= 0)
+        child.waitMilliseconds = kEmfWallMilliseconds;
 
     QProcess process;
-    process.setProgram(program);
+    process.setProgram(child.program);
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setChildProcessModifier(LimitChild);
     QElapsedTimer clock;
@@ -160,12 +160,8 @@ QImage FlattenOnWhite(const QImage& picture, QSize size)
     return flat;
 }
 
-EmfDecoderChild DefaultEmfDecoderChild()
+InstalledHook<EmfDecoderChild>& EmfDecoderChildHook()
 {
-    return {QString(), kEmfWallMilliseconds};
-}
-
-EmfDecoderChild SetEmfDecoderChild(EmfDecoderChild child)
-{
-    return std::exchange(gEmfChild, std::move(child));
+    static InstalledHook<EmfDecoderChild>& hook = MakeHook<EmfDecoderChild>();
+    return hook;
 }

@@ -10,6 +10,8 @@
 #include <QSize>
 #include <QString>
 
+#include "platform/programstate.h"
+
 // The picture the bytes hold as a 32-bit image: RGB32, ARGB32 and premultiplied
 // pictures keep their format, every other one (palette, 16-bit, EMF) becomes ARGB32.
 // A null image when the bytes do not decode. format receives the format name in
@@ -29,12 +31,11 @@ QSize DecodedPictureSize(const QByteArray& bytes, QSize shown, Qt::AspectRatioMo
 QImage FlattenOnWhite(const QImage& picture, QSize size = QSize());
 
 // The EMF decoder child: the program run (empty: emfdecode beside the executable)
-// and how long it may take before it is killed.
+// and how long it may take before it is killed (0: the decoder's own limit).
 struct EmfDecoderChild {
     QString program;
     int waitMilliseconds = 0;
 };
-EmfDecoderChild DefaultEmfDecoderChild();
-// Installs the child later EMF decodes run; returns the one it replaced. The program
-// state reset brings back the default.
-EmfDecoderChild SetEmfDecoderChild(EmfDecoderChild child);
+// The child EMF decodes run, installed by tests; the program state reset brings back
+// the real decoder (InstalledHook).
+InstalledHook<EmfDecoderChild>& EmfDecoderChildHook();

@@ -11,17 +11,12 @@ NwindCopy::NwindCopy(const QString& name)
 }
 
 MemorySources::MemorySources(std::vector<MemoryDataSource::Table> tables, QString openError)
+    : factory_(DataSourceFactoryHook(), [tables = std::move(tables), openError = std::move(openError),
+                                         requests = requests](const BatchSource& origin) {
+          requests->push_back(origin);
+          return std::make_unique<MemoryDataSource>(tables, openError);
+      })
 {
-    auto requests = this->requests;
-    previous_ = SetDataSourceFactory([tables, openError, requests](const BatchSource& origin) {
-        requests->push_back(origin);
-        return std::make_unique<MemoryDataSource>(tables, openError);
-    });
-}
-
-MemorySources::~MemorySources()
-{
-    SetDataSourceFactory(previous_);
 }
 
 RecordSet TextTable(const QStringList& fields, const QList<QStringList>& rows)

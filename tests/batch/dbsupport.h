@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "batch/dbsource.h"
+#include "scopedhook.h"
 
 // A copy of tests/fixtures/nwind.mdb in a fresh folder (under a name of choice).
 class NwindCopy {
@@ -21,14 +22,11 @@ private:
 class MemorySources {
 public:
     explicit MemorySources(std::vector<MemoryDataSource::Table> tables, QString openError = QString());
-    ~MemorySources();
-    MemorySources(const MemorySources&) = delete;
-    MemorySources& operator=(const MemorySources&) = delete;
     // The sources asked for, in order.
     std::shared_ptr<std::vector<BatchSource>> requests = std::make_shared<std::vector<BatchSource>>();
 
 private:
-    DataSourceFactory previous_;
+    ScopedHook<DataSourceFactory> factory_;
 };
 
 // A table with text columns (all VarWChar) and rows of texts.

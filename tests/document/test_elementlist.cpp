@@ -7,6 +7,7 @@
 #include "document/picture.h"
 #include "document/state.h"
 #include "document/undo.h"
+#include "scopedhook.h"
 #include "testsupport.h"
 
 using namespace cardtest;
@@ -336,7 +337,7 @@ TEST_F(CardRendering, RedrawSelectedElementPaintsOldAndNewAreas)
     gCardSize = kCardSize90x55;
     gZoomPercent = 50;
     FakeCanvas canvas;
-    SetCardCanvas(&canvas);
+    const ScopedHook<CardCanvas*> onCanvas(CardCanvasHook(), &canvas);
     CardElement picture = Picture({0, 0, 40, 20}, Encoded(Solid(4, 2, Qt::red)));
     picture.Opacity = 50;
     gElements = {Shape(kKindRectangle, {0, 0, 900, 550}, 0xFF0000), picture};
@@ -361,7 +362,6 @@ TEST_F(CardRendering, RedrawSelectedElementPaintsOldAndNewAreas)
     EXPECT_EQ(gLastSelectionRect, (CardRect{100, 60, 40, 20}));
     ASSERT_EQ(canvas.grips.size(), 1u);
     EXPECT_EQ(canvas.grips[0], gLastSelectionRect);
-    SetCardCanvas(nullptr);
 }
 
 TEST_F(CardRendering, RedrawSelectedElementWithoutCanvasStillPreparesAndRecords)
@@ -379,41 +379,42 @@ TEST_F(CardRendering, RedrawSelectedElementWithoutCanvasStillPreparesAndRecords)
 
 TEST_F(CardRendering, RedrawWholeCardRendersTheCardSizeAtAnyZoom)
 {
-    FakeCanvas canvas;
-    SetCardCanvas(&canvas);
-    gElements = {Shape(kKindRectangle, {890, 540, 10, 10}, 0x0000FF)};
-    struct Case {
-        const QString& size;
-        int zoom;
-        QSize canvasSize;
-        QSize picture;
-    };
-    const Case cases[] = {
-        {kCardSize90x55, 1, {9, 5}, {900, 550}},
-        {kCardSize90x55, 7, {63, 38}, {900, 550}},
-        {kCardSize90x54, 75, {675, 405}, {900, 540}},
-        {kCardSize55x90, 100, {550, 900}, {550, 900}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.zoom);
-        gCardSize = c.size;
-        gZoomPercent = c.zoom;
-        canvas.size = c.canvasSize;
+    {
+        FakeCanvas canvas;
+        const ScopedHook<CardCanvas*> onCanvas(CardCanvasHook(), &canvas);
+        gElements = {Shape(kKindRectangle, {890, 540, 10, 10}, 0x0000FF)};
+        struct Case {
+            const QString& size;
+            int zoom;
+            QSize canvasSize;
+            QSize picture;
+        };
+        const Case cases[] = {
+            {kCardSize90x55, 1, {9, 5}, {900, 550}},
+            {kCardSize90x55, 7, {63, 38}, {900, 550}},
+            {kCardSize90x54, 75, {675, 405}, {900, 540}},
+            {kCardSize55x90, 100, {550, 900}, {550, 900}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.zoom);
+            gCardSize = c.size;
+            gZoomPercent = c.zoom;
+            canvas.size = c.canvasSize;
+            canvas.paints.clear();
+            canvas.panelLoads = 0;
+            RedrawWholeCard();
+            EXPECT_EQ(canvas.panelLoads, 1);
+            ASSERT_EQ(canvas.paints.size(), 1u);
+            EXPECT_EQ(canvas.paints[0].picture.size(), c.picture);
+            EXPECT_EQ(canvas.paints[0].target, QRect(QPoint(0, 0), c.canvasSize));
+        }
+        // The bottom-right corner of a 9.0*5.5cm card is really drawn.
+        gCardSize = kCardSize90x55;
         canvas.paints.clear();
-        canvas.panelLoads = 0;
         RedrawWholeCard();
-        EXPECT_EQ(canvas.panelLoads, 1);
-        ASSERT_EQ(canvas.paints.size(), 1u);
-        EXPECT_EQ(canvas.paints[0].picture.size(), c.picture);
-        EXPECT_EQ(canvas.paints[0].target, QRect(QPoint(0, 0), c.canvasSize));
+        EXPECT_EQ(Rgb(canvas.paints[0].picture, 899, 549), 0xFF0000u);
+        EXPECT_EQ(gUndoPosition, 0);
     }
-    // The bottom-right corner of a 9.0*5.5cm card is really drawn.
-    gCardSize = kCardSize90x55;
-    canvas.paints.clear();
-    RedrawWholeCard();
-    EXPECT_EQ(Rgb(canvas.paints[0].picture, 899, 549), 0xFF0000u);
-    EXPECT_EQ(gUndoPosition, 0);
-    SetCardCanvas(nullptr);
     RedrawWholeCard(); // no canvas: nothing to do, nothing breaks
 }
 

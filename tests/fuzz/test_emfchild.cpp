@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
+#include "scopedhook.h"
 #include "shell/picturefiles.h"
 #include "testsupport.h"
 
@@ -30,7 +31,6 @@ protected:
         StateTest::SetUp();
         ASSERT_TRUE(dir_);
     }
-    void TearDown() override { SetEmfDecoderChild(DefaultEmfDecoderChild()); }
 
     // A stand-in for the decoder: a shell script with the given body.
     QString Script(const QString& name, const QByteArray& body)
@@ -98,18 +98,24 @@ TEST_F(EmfChild, ACrashingHangingOrRaveningChildIsNoPicture)
         {"reads nothing", "exit 0"},
     };
     for (const Case& c : cases) {
-        SetEmfDecoderChild({Script(QStringLiteral("child.sh"), c.body), 1500});
+        const ScopedHook<EmfDecoderChild> child(EmfDecoderChildHook(),
+                                                {Script(QStringLiteral("child.sh"), c.body), 1500});
         EXPECT_TRUE(DecodePictureBytes(emf).isNull()) << c.name;
         QFile::remove(dir_->filePath(QStringLiteral("child.sh")));
     }
-    // A child that is not there is no picture either.
-    SetEmfDecoderChild({dir_->filePath(QStringLiteral("missing")), 1500});
-    EXPECT_TRUE(DecodePictureBytes(emf).isNull());
-
-    // The stand-in's picture is taken when it ends well; the real decoder is back after.
-    SetEmfDecoderChild({Script(QStringLiteral("good.sh"), "cat " + QFile::encodeName(png)), 5000});
-    EXPECT_EQ(DecodePictureBytes(emf).size(), QSize(4, 4));
-    SetEmfDecoderChild(DefaultEmfDecoderChild());
+    {
+        // A child that is not there is no picture either.
+        const ScopedHook<EmfDecoderChild> missing(EmfDecoderChildHook(),
+                                                  {dir_->filePath(QStringLiteral("missing")), 1500});
+        EXPECT_TRUE(DecodePictureBytes(emf).isNull());
+    }
+    {
+        // The stand-in's picture is taken when it ends well.
+        const ScopedHook<EmfDecoderChild> good(
+            EmfDecoderChildHook(), {Script(QStringLiteral("good.sh"), "cat " + QFile::encodeName(png)), 5000});
+        EXPECT_EQ(DecodePictureBytes(emf).size(), QSize(4, 4));
+    }
+    // The real decoder is back after.
     EXPECT_EQ(DecodePictureBytes(emf).size(), QSize(99, 49));
 }
 
@@ -120,7 +126,8 @@ TEST_F(EmfChild, ManyPicturesAtOnceRunOneChildAtATime)
     const QByteArray running = QFile::encodeName(dir_->filePath(QStringLiteral("running")));
     const QByteArray overlaps = QFile::encodeName(dir_->filePath(QStringLiteral("overlaps")));
     const QByteArray runs = QFile::encodeName(dir_->filePath(QStringLiteral("runs")));
-    SetEmfDecoderChild(
+    const ScopedHook<EmfDecoderChild> child(
+        EmfDecoderChildHook(),
         {Script(QStringLiteral("child.sh"), "cat >/dev/null; mkdir " + running + " || echo x >>" + overlaps +
                                                 "; echo x >>" + runs + "; sleep 0.05; rmdir " + running + "; exit 1"),
          20000});

@@ -1,6 +1,7 @@
 // The element commands driven without a designer window: a small canvas stands in.
 #include <QImage>
 #include <QTest>
+#include <optional>
 
 #include "box.h"
 #include "document/canvas.h"
@@ -9,6 +10,7 @@
 #include "document/undo.h"
 #include "paper/elementcommands.h"
 #include "paper/state.h"
+#include "scopedhook.h"
 #include "testsupport.h"
 
 namespace {
@@ -43,11 +45,10 @@ protected:
         gCardSize = kCardSize90x55;
         gZoomPercent = 50;
         gElements = card;
-        SetCardCanvas(&canvas);
+        onCanvas.emplace(CardCanvasHook(), &canvas);
         RedrawWholeCard();
         PushUndoSnapshot(gElements);
     }
-    void TearDown() override { SetCardCanvas(nullptr); }
     // Selects as a click on the element does.
     void Select(int index)
     {
@@ -57,6 +58,7 @@ protected:
     QColor Pixel(int x, int y) const { return canvas.picture.pixelColor(x, y); }
 
     TestCanvas canvas{QSize(450, 275)};
+    std::optional<ScopedHook<CardCanvas*>> onCanvas;
 };
 
 } // namespace
@@ -191,7 +193,7 @@ TEST_F(ElementCommandTest, CommitWhileThePanelIsBeingFilledIsIgnored)
 TEST_F(ElementCommandTest, CommandsWorkWithoutAnyCanvas)
 {
     Open({Box(0, 0, 100, 100)});
-    SetCardCanvas(nullptr);
+    onCanvas.reset();
     Select(1);
     CopySelectedElement();
     PasteElement();

@@ -9,6 +9,7 @@
 
 #include "document/textmeasure.h"
 #include "paper/insertion.h"
+#include "scopedhook.h"
 #include "shell/placeholders.h"
 #include "shell/state.h"
 #include "shell/textpropertiesdialog.h"
@@ -22,11 +23,6 @@ const QColor kWhite(255, 255, 255);
 
 class InsertionTest : public DesignerTest {
 protected:
-    void TearDown() override
-    {
-        SetTextDialogOpener({});
-        DesignerTest::TearDown();
-    }
     QAbstractButton* Button(const char* name) const { return Child<QAbstractButton>(name); }
     void InsertPicture(const QByteArray& bytes, const QString& text = {})
     {
@@ -139,7 +135,7 @@ TEST_F(InsertionTest, ATextFromTheDialogGoesOnTopAtTheCornerAndOneUndoRemovesIt)
 {
     Open({Box(0, 0, 300, 200, 0xFFFFFF - 0x00FF00)}, 100); // magenta ground
     int opened = 0;
-    SetTextDialogOpener([&] {
+    const ScopedHook<TextDialogOpener> dialog(TextDialogOpenerHook(), [&] {
         ++opened;
         EXPECT_EQ(gTextDialogConfirmed, 0); // the insert asks afresh
         gTextDialogResult = DialogDefaults();
@@ -183,7 +179,7 @@ TEST_F(InsertionTest, ATextFromTheDialogGoesOnTopAtTheCornerAndOneUndoRemovesIt)
 TEST_F(InsertionTest, ACancelledOrClosedTextDialogInsertsNothing)
 {
     Open({});
-    SetTextDialogOpener([] {
+    const ScopedHook<TextDialogOpener> dialog(TextDialogOpenerHook(), [] {
         gTextDialogResult = DialogDefaults();
         gDialogBytes.clear(); // cancelled: the flag stays 0
     });
@@ -196,7 +192,7 @@ TEST_F(InsertionTest, ACancelledOrClosedTextDialogInsertsNothing)
 TEST_F(InsertionTest, AnEmptyTextMeasuresNothingAndDrawsNothing)
 {
     Open({}, 100);
-    SetTextDialogOpener([] {
+    const ScopedHook<TextDialogOpener> dialog(TextDialogOpenerHook(), [] {
         gTextDialogResult = DialogDefaults();
         gTextDialogResult.content.clear();
         gTextDialogConfirmed = 1;

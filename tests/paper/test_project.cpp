@@ -119,11 +119,10 @@ TEST_F(ProjectTest, ExitEndsTheProgramWithCodeZero)
 {
     Open({});
     QList<int> ended;
-    const ProgramEnder previous = SetProgramEnder([&](int code) { ended << code; });
+    const ScopedHook<ProgramEnder> ender(ProgramEnderHook(), [&](int code) { ended << code; });
     ScriptedAnswers answers;
     answers.Answer(true);
     Child<QAbstractButton>("超级按钮2")->click();
-    SetProgramEnder(previous);
     EXPECT_EQ(ended, QList<int>{0});
 }
 
@@ -132,18 +131,16 @@ TEST_F(ProjectTest, NewProjectAndElectronicModeRestartTheProgram)
     Open({});
     QList<QStringList> started;
     QList<int> ended;
-    const ProcessStarter previousStarter = SetProcessStarter([&](const QString&, const QStringList& arguments) {
+    const ScopedHook<ProcessStarter> starter(ProcessStarterHook(), [&](const QString&, const QStringList& arguments) {
         started << arguments;
         return true;
     });
-    const ProgramEnder previousEnder = SetProgramEnder([&](int code) { ended << code; });
+    const ScopedHook<ProgramEnder> ender(ProgramEnderHook(), [&](int code) { ended << code; });
     ScriptedAnswers answers;
     answers.Answer(true);
     answers.Answer(true);
     Child<QAbstractButton>("超级按钮8")->click();
     Child<QAbstractButton>("超级按钮18")->click();
-    SetProcessStarter(previousStarter);
-    SetProgramEnder(previousEnder);
     EXPECT_EQ(started, (QList<QStringList>{{QStringLiteral("1")}, {QStringLiteral("2")}}));
     EXPECT_EQ(ended, (QList<int>{0, 0}));
 }
@@ -191,9 +188,8 @@ TEST_F(ProjectTest, TheStartWindowOpensTheRegisteredDesigner)
         return designer.result();
     });
     QList<int> ended;
-    const ProgramEnder previous = SetProgramEnder([&](int code) { ended << code; });
+    const ScopedHook<ProgramEnder> ender(ProgramEnderHook(), [&](int code) { ended << code; });
     OpenNamedWindow(QStringLiteral("PaperDesignerWindow"));
-    SetProgramEnder(previous);
     EXPECT_EQ(ended, QList<int>{0}); // leaving the designer ends the program
     EXPECT_EQ(canvas, QSize(275, 450));
     EXPECT_EQ(corner, QColor(0, 255, 0));
@@ -205,7 +201,7 @@ TEST_F(ProjectTest, ClosingThroughTheWindowSystemAsksTheExitQuestion)
 {
     Open({Box(0, 0, 10, 10)});
     QList<int> ended;
-    const ProgramEnder previous = SetProgramEnder([&](int code) { ended << code; });
+    const ScopedHook<ProgramEnder> ender(ProgramEnderHook(), [&](int code) { ended << code; });
     ScriptedAnswers answers;
     answers.Answer(false);
     EXPECT_FALSE(window->windowHandle()->close()); // the close box or Alt+F4
@@ -217,7 +213,6 @@ TEST_F(ProjectTest, ClosingThroughTheWindowSystemAsksTheExitQuestion)
 
     answers.Answer(true);
     window->windowHandle()->close();
-    SetProgramEnder(previous);
     EXPECT_EQ(answers.asked.size(), 2);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(ended, QList<int>{0});

@@ -111,7 +111,7 @@ TEST(FileOrFolderChooser, TreeTakesAFileOrAFolderAndCancelGivesNothing)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     for (const QString& wanted : {dir.filePath(QStringLiteral("sub/a.txt")), dir.filePath(QStringLiteral("sub"))}) {
-        SetModalResponder([&](QDialog& dialog) {
+        const ScopedHook<ModalResponder> choose(ModalResponderHook(), [&](QDialog& dialog) {
             auto& chooser = static_cast<FileOrFolderChooser&>(dialog);
             EXPECT_EQ(chooser.windowTitle(), QStringLiteral("请选择文件夹"));
             chooser.SelectPath(wanted);
@@ -120,11 +120,10 @@ TEST(FileOrFolderChooser, TreeTakesAFileOrAFolderAndCancelGivesNothing)
         });
         EXPECT_EQ(AskFileOrFolder(QStringLiteral("请选择文件夹"), dir.path()), QDir::toNativeSeparators(wanted));
     }
-    SetModalResponder([&](QDialog& dialog) {
+    const ScopedHook<ModalResponder> cancel(ModalResponderHook(), [&](QDialog& dialog) {
         static_cast<FileOrFolderChooser&>(dialog).SelectPath(dir.filePath(QStringLiteral("sub")));
         dialog.findChild<QAbstractButton*>(QStringLiteral("cancel"))->click();
         return dialog.result();
     });
     EXPECT_EQ(AskFileOrFolder(QStringLiteral("请选择文件夹"), dir.path()), QString());
-    SetModalResponder({});
 }

@@ -107,7 +107,6 @@ TEST_F(PromptTest, SavingAProjectOverAFileAsksWithTheQuestionBox)
     SavePaperProject();
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("用户取消操作,保存失败")});
     EXPECT_EQ(ReadWholeFile(path), QByteArray("earlier card"));
-    SetOverwriteQuestion({});
 }
 
 TEST_F(PromptTest, TextInputConfirmWritesBackCancelKeepsTheCallersText)

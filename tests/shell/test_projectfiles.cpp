@@ -16,6 +16,7 @@
 #include "platform/imagebytes.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
+#include "scopedhook.h"
 #include "shell/projectfiles.h"
 #include "testsupport.h"
 
@@ -38,11 +39,9 @@ protected:
     void SetUp() override
     {
         StateTest::SetUp();
-        SetCardCanvas(&canvas);
         dir = FreshTempDir();
         ASSERT_TRUE(dir);
     }
-    void TearDown() override { SetCardCanvas(nullptr); }
 
     // The preview picture stored in a saved file.
     static QImage PreviewOf(const QByteArray& file)
@@ -56,6 +55,7 @@ protected:
     QString PathOf(const QString& name) const { return QDir(dir->path()).filePath(name); }
 
     CountingCanvas canvas;
+    const ScopedHook<CardCanvas*> onCanvas{CardCanvasHook(), &canvas};
     std::unique_ptr<QTemporaryDir> dir;
 };
 

@@ -15,7 +15,6 @@
 #include "shell/modechooser.h"
 #include "shell/newproject.h"
 #include "shell/picturesources.h"
-#include "shell/projectfiles.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -249,7 +248,6 @@ TEST_F(StartTest, StartUpHandsTheProjectKeySettingToTheCipher)
     EXPECT_EQ(ProjectKey(), QStringLiteral("a key of this site"));
     DecipherProject(withBuiltIn, kPaperProjectAlgorithm, &ok);
     EXPECT_FALSE(ok);
-    SetOverwriteQuestion({});
 }
 
 // With no viewer on the desktop the link still answers: a "提示" box names the page.

@@ -280,17 +280,16 @@ TEST_F(WindowTest, LeavingAsksThenClosesTheProjectAndEndsOrRestarts)
             QPointer<DesignSurfaceWindow> surface = designer->Surface();
             QList<int> ended;
             QStringList started;
-            const ProgramEnder oldEnder = SetProgramEnder([&](int code) { ended << code; });
-            const ProcessStarter oldStarter = SetProcessStarter([&](const QString&, const QStringList& args) {
-                started << args;
-                EndProgram(0);
-                return true;
-            });
+            const ScopedHook<ProgramEnder> ender(ProgramEnderHook(), [&](int code) { ended << code; });
+            const ScopedHook<ProcessStarter> starter(ProcessStarterHook(),
+                                                     [&](const QString&, const QStringList& args) {
+                                                         started << args;
+                                                         EndProgram(0);
+                                                         return true;
+                                                     });
             ScriptedAnswers answers;
             answers.Answer(yes);
             Click(c.button);
-            SetProgramEnder(oldEnder);
-            SetProcessStarter(oldStarter);
             ASSERT_EQ(answers.asked.size(), 1);
             EXPECT_EQ(answers.asked[0].text, QString::fromUtf8(c.question));
             EXPECT_EQ(answers.asked[0].title, QStringLiteral("询问"));
@@ -446,7 +445,7 @@ TEST_F(WindowTest, CommandsReachTheirWindowsByName)
 TEST_F(WindowTest, TheStartWindowOpensTheDesignerOnABlankCard)
 {
     QList<int> ended;
-    const ProgramEnder oldEnder = SetProgramEnder([&](int code) { ended << code; });
+    const ScopedHook<ProgramEnder> ender(ProgramEnderHook(), [&](int code) { ended << code; });
     ScriptedAnswers answers;
     answers.HandleModal([](QDialog& dialog) {
         EXPECT_EQ(dialog.objectName(), QStringLiteral("NewECardDialog"));
@@ -463,7 +462,6 @@ TEST_F(WindowTest, TheStartWindowOpensTheDesignerOnABlankCard)
         return dialog.result();
     });
     OpenNamedWindow(QStringLiteral("ECardDesignerWindow"));
-    SetProgramEnder(oldEnder);
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(selected, -1);
     EXPECT_EQ(ended, QList<int>{0}); // leaving the designer ends the program

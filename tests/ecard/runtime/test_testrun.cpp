@@ -412,12 +412,11 @@ TEST_F(TestRunTest, OpenFileFindsSinglyAddedFilesAndStartsProgramsWithoutAShell)
     });
     LinkCatcher files(QStringLiteral("file"));
     QList<QPair<QString, QStringList>> started;
-    const ProcessStarter previous = SetProcessStarter([&](const QString& p, const QStringList& args) {
+    const ScopedHook<ProcessStarter> starter(ProcessStarterHook(), [&](const QString& p, const QStringList& args) {
         started.append({p, args});
         return true;
     });
     Run([&](TestRunFrameWindow&) { ClickOn(Control(1)); });
-    SetProcessStarter(previous);
     EXPECT_EQ(files.urls, QList<QUrl>{QUrl::fromLocalFile(text)});
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0].first, program);
