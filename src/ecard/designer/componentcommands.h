@@ -1,7 +1,7 @@
 #pragma once
 // Commands on components that the designer's buttons, keys and menus call: creating
-// (the kind buttons), copy, paste, delete, adjusting properties, alignment and the
-// event list of the selection.
+// (the kind buttons), copy, paste, delete, alignment and the event list of the
+// selection.
 #include <QString>
 
 // A kind button was clicked; kindCode is its tag "1".."9".
@@ -9,7 +9,6 @@ void CreateComponent(const QString& kindCode);
 void CopyComponent();
 void PasteComponent();
 void DeleteComponent();
-void AdjustComponentProperties();
 // 位置调整 of the designer (超级按钮22).
 void ShowAlignMenu();
 void AlignLeft();

@@ -196,7 +196,8 @@ void CreateComponent(const QString& kindCode)
     } else {
         gDialogBytes.clear();
         gDialogText = KindDialogTab(kind);
-        RunComponentPropertiesDialog(designer);
+        RunComponentPropertiesDialog(
+            {designer, designer->Surface(), [designer] { designer->AskPageOfNewestComponent(); }, {}});
         gDialogText.clear();
     }
     if (gDialogBytes == CreatedMarker() && !gComponents.isEmpty()) {

@@ -8,7 +8,7 @@
 #include <QTabWidget>
 
 #include "ecard/designer/actionlist.h"
-#include "ecard/designer/componentcommands.h"
+#include "ecard/designer/propertiesdialog.h"
 #include "shell/namedcontrols.h"
 #include "shell/windowlook.h"
 
@@ -46,7 +46,9 @@ void ECardDesignerWindow::BuildPropertyTabs()
     pageBox_ = AddChoice(component, "组合框_层次", {QStringLiteral("所有页面")}, {52, 166, 92, 20});
     auto* adjust =
         MakeCommandButton(QStringLiteral("按钮888"), QStringLiteral("调整组件属性"), {8, 196, 146, 26}, component);
-    connect(adjust, &QPushButton::clicked, this, [] { AdjustComponentProperties(); });
+    connect(adjust, &QPushButton::clicked, this, [this] {
+        AdjustComponentProperties({this, surface_, {}, [this] { ShowSelection(); }});
+    });
     BuildEventListGroup(component);
     codeCaption_ = AddCaption(component, QStringLiteral("二维码信息:"), {8, 414, 146, 18});
     codeCaption_->setObjectName(QStringLiteral("标签26"));

@@ -94,11 +94,14 @@ protected:
         return int(gComponents.size());
     }
 
+    // 调整组件属性 (按钮888) on the selected component.
+    void AdjustSelected() { Click("按钮888"); }
+
     // Adjusts the selected component through the properties dialog.
     void AdjustThroughDialog(std::function<void(QDialog&)> fill, bool confirm = true)
     {
         ScriptedAnswers answers;
         AnswerProperties(answers, std::move(fill), confirm);
-        AdjustComponentProperties();
+        AdjustSelected();
     }
 };

@@ -6,6 +6,7 @@
 
 #include "creationfixture.h"
 #include "ecard/designer/facesets.h"
+#include "ecard/designer/properties/hyperlinktab.h"
 #include "platform/bounds.h"
 #include "shell/colourpopup.h"
 #include "shell/placeholders.h"
@@ -348,7 +349,7 @@ TEST_F(Properties, NumbersOutsideTheirBoundsAreRefused)
         dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮3"))->click();
         return dialog.result();
     });
-    AdjustComponentProperties();
+    AdjustSelected();
     EXPECT_EQ(static_cast<ShapeBoxControl*>(gComponents[n - 1].Control())->LineWidth(), 1);
     EXPECT_EQ(widths.messages(), QStringList{QStringLiteral("线条宽度应在0到100之间")});
 }
@@ -399,7 +400,7 @@ TEST_F(Properties, CancelledAdjustsLeaveTheComponents)
             In<QPlainTextEdit>(dialog, "编辑框2")->setPlainText(QStringLiteral("Other"));
         },
         false);
-    AdjustComponentProperties();
+    AdjustSelected();
     EXPECT_EQ(label->Caption(), QStringLiteral("Name"));
     EXPECT_TRUE(label->font().bold());
     EXPECT_EQ(RectOf(1), placed);
@@ -409,7 +410,7 @@ TEST_F(Properties, CancelledAdjustsLeaveTheComponents)
     AnswerPage(answers, 1);
     CreateComponent(QStringLiteral("1"));
     AnswerPicture(answers, QByteArray());
-    AdjustComponentProperties();
+    AdjustSelected();
     EXPECT_EQ(gEditExisting, 0);
     AnswerText(
         answers, [](QDialog& dialog) { EXPECT_EQ(In<QPlainTextEdit>(dialog, "编辑框2")->toPlainText(), QString()); },
@@ -419,7 +420,7 @@ TEST_F(Properties, CancelledAdjustsLeaveTheComponents)
     designer->SelectComponent(2);
     const QByteArray before = static_cast<PictureBoxControl*>(gComponents[1].Control())->Picture();
     AnswerPicture(answers, QByteArray("garbage"));
-    AdjustComponentProperties();
+    AdjustSelected();
     EXPECT_EQ(static_cast<PictureBoxControl*>(gComponents[1].Control())->Picture(), before);
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("所选图片无法读取")});
 }
