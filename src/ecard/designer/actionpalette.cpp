@@ -12,7 +12,6 @@
 #include "ecard/designer/actionlist.h"
 #include "ecard/designer/designercontrols.h"
 #include "ecard/designer/designerpictures.h"
-#include "ecard/designer/designerwindow.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
@@ -306,8 +305,9 @@ void ActionPaletteWindow::BuildPalette()
 
 void ActionPaletteWindow::PickPaletteIcon(QWidget* icon)
 {
-    const ECardDesignerWindow* designer = CurrentECardDesigner();
-    const auto* tabs = designer ? designer->findChild<QTabWidget*>(QStringLiteral("选择夹2")) : nullptr;
+    // Actions go to the component the owner's 控件 page shows.
+    const QWidget* owner = parentWidget();
+    const auto* tabs = owner ? owner->findChild<QTabWidget*>(QStringLiteral("选择夹2")) : nullptr;
     if (!tabs || tabs->currentIndex() != 1) {
         gDialogText.clear();
         gDialogBytes.clear();
@@ -352,12 +352,8 @@ void ActionPaletteWindow::mousePressEvent(QMouseEvent* event)
 
 ActionPaletteWindow* ShowActionPalette(QWidget* anchor)
 {
-    if (!gPalette) {
-        QWidget* owner = CurrentECardDesigner();
-        if (!owner && anchor)
-            owner = anchor->window();
-        gPalette = new ActionPaletteWindow(owner);
-    }
+    if (!gPalette)
+        gPalette = new ActionPaletteWindow(anchor ? anchor->window() : nullptr);
     gPalette->show();
     gPalette->raise();
     if (anchor)

@@ -53,8 +53,8 @@ private:
     QTimer* downTimer_ = nullptr; // 时钟2
 };
 
-// Creates the palette (once per designer) and shows it at the anchor's lower right
-// corner plus (4, 8).
+// Creates the palette (once, owned by the anchor's window) and shows it at the
+// anchor's lower right corner plus (4, 8).
 ActionPaletteWindow* ShowActionPalette(QWidget* anchor);
 // The palette while it exists, else nullptr.
 ActionPaletteWindow* CurrentActionPalette();
