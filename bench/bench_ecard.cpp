@@ -12,6 +12,7 @@
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
+#include "ecard/designer/pagestrip.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
 #include "samplecard.h"

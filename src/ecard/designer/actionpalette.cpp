@@ -8,8 +8,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "ecard/designer/actioneditor.h"
-#include "ecard/designer/actionlist.h"
+#include "ecard/designer/actionkinds.h"
 #include "ecard/designer/designercontrols.h"
 #include "ecard/designer/designerpictures.h"
 #include "platform/dialogs.h"
@@ -316,7 +315,8 @@ void ActionPaletteWindow::PickPaletteIcon(QWidget* icon)
     }
     gDialogText = ActionKindName(icon->property(kTagProperty).toString().toInt());
     hide();
-    RunActionEditor();
+    if (onPick_)
+        onPick_();
     gDialogText.clear();
     gDialogBytes.clear();
 }
@@ -350,10 +350,11 @@ void ActionPaletteWindow::mousePressEvent(QMouseEvent* event)
     MoveWindowOnPress(this, event);
 }
 
-ActionPaletteWindow* ShowActionPalette(QWidget* anchor)
+ActionPaletteWindow* ShowActionPalette(QWidget* anchor, std::function<void()> onPick)
 {
     if (!gPalette)
         gPalette = new ActionPaletteWindow(anchor ? anchor->window() : nullptr);
+    gPalette->SetPickHandler(std::move(onPick));
     gPalette->show();
     gPalette->raise();
     if (anchor)
