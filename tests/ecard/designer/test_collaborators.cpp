@@ -18,6 +18,7 @@
 #include "ecard/designer/designsurface.h"
 #include "ecard/designer/geometryfields.h"
 #include "ecard/designer/pagestrip.h"
+#include "ecard/designer/windowsettings.h"
 
 namespace {
 
@@ -258,4 +259,28 @@ TEST_F(CollaboratorTest, PageStripAddsAndRemovesPages)
     EXPECT_EQ(gPageTabs.size(), 1);
     pages->DeletePage();
     EXPECT_EQ(gPageTabs.size(), 1);
+}
+
+// The 主窗口 page on its own: a typed side outside 0..4096 is refused and the box
+// shows the card window's side again; a side inside resizes the card window, and
+// filling the boxes from the card window runs no handler.
+TEST_F(CollaboratorTest, WindowSettingsRefuseASideOutOfRange)
+{
+    auto* page = new QWidget(host.get());
+    auto* settings = new CardWindowSettings(host.get(), page);
+    settings->SetSurface(surface);
+    QSignalSpy resized(settings, &CardWindowSettings::windowResized);
+    settings->ShowWindowFields();
+    EXPECT_EQ(Child<QLineEdit>("编辑框_宽度1")->text(), QStringLiteral("400"));
+    EXPECT_EQ(resized.count(), 0);
+
+    for (const char* text : {"4097", "99999"}) {
+        Paste("编辑框_宽度1", QString::fromUtf8(text));
+        EXPECT_EQ(surface->OuterSize(), QSize(400, 300)) << text;
+        EXPECT_EQ(Child<QLineEdit>("编辑框_宽度1")->text(), QStringLiteral("400")) << text;
+    }
+    EXPECT_EQ(resized.count(), 0);
+    Paste("编辑框_高度1", QStringLiteral("4096"));
+    EXPECT_EQ(surface->OuterSize(), QSize(400, 4096));
+    EXPECT_EQ(resized.count(), 1);
 }
