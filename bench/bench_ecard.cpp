@@ -13,6 +13,7 @@
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
 #include "ecard/designer/pagestrip.h"
+#include "ecard/designer/selectionframe.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
 #include "samplecard.h"
