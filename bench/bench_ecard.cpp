@@ -12,6 +12,8 @@
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
+#include "ecard/designer/pagestrip.h"
+#include "ecard/designer/selectionframe.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
 #include "samplecard.h"
@@ -25,7 +27,7 @@ std::unique_ptr<ECardDesignerWindow> DesignerWithComponents()
 {
     ResetProgramState();
     auto designer = std::make_unique<ECardDesignerWindow>();
-    designer->AddPage();
+    designer->Pages()->AddPage();
     gCurrentPage = 1;
     for (int i = 0; i < 100; ++i) {
         const int kind = i % 9 + 1;
@@ -45,22 +47,22 @@ std::unique_ptr<ECardDesignerWindow> DesignerWithComponents()
 void DragMove(benchmark::State& state)
 {
     auto designer = DesignerWithComponents();
-    designer->SurfaceLeftPress(GetComponentRect(50).topLeft() + QPoint(2, 2));
+    designer->Selection()->SurfaceLeftPress(GetComponentRect(50).topLeft() + QPoint(2, 2));
     int x = 0;
     for (auto _ : state) {
-        designer->SurfaceMove(QPoint(100 + x, 80));
+        designer->Selection()->SurfaceMove(QPoint(100 + x, 80));
         x = (x + 1) % 50;
     }
-    designer->SurfaceLeftRelease(QPoint(100, 80));
+    designer->Selection()->SurfaceLeftRelease(QPoint(100, 80));
 }
 BENCHMARK(DragMove)->Unit(benchmark::kMillisecond);
 
 void ShowSelectionOfAComponent(benchmark::State& state)
 {
     auto designer = DesignerWithComponents();
-    designer->SelectComponent(50);
+    designer->Selection()->SelectComponent(50);
     for (auto _ : state)
-        designer->ShowSelection();
+        designer->Selection()->ShowSelection();
 }
 BENCHMARK(ShowSelectionOfAComponent)->Unit(benchmark::kMillisecond);
 
@@ -76,7 +78,7 @@ void ReshapeByPictureOnColourChange(benchmark::State& state)
         p.drawEllipse(QRect(20, 20, 980, 720));
     }
     gWindowShape.picture = ImageToBytes(picture, "PNG");
-    designer->SelectCardWindow();
+    designer->Selection()->SelectCardWindow();
     auto* picker = designer->findChild<ColourPicker*>(QStringLiteral("颜色选择器1"));
     int32_t colours[] = {0xFF00FF, 0x000000};
     int i = 0;

@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QUrl>
 
-#include "ecard/designer/actionlist.h"
+#include "ecard/designer/actionkinds.h"
 #include "ecard/designer/creation.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/packedlist.h"
@@ -364,8 +364,8 @@ void ActionEditorDialog::CommitAction()
             return;
     const ActionEntry entry{gActionKind, parameters};
     gDialogText = QLatin1Char('*') + entry.Encode();
+    committed_ = true;
     done(QDialog::Accepted);
-    ApplyEditedAction();
 }
 
 void ActionEditorDialog::CancelActionEditor()
@@ -420,9 +420,10 @@ bool ActionEditorDialog::eventFilter(QObject* watched, QEvent* event)
     return ShapedDialog::eventFilter(watched, event);
 }
 
-void RunActionEditor()
+bool RunActionEditor()
 {
     ActionEditorDialog dialog;
     if (!dialog.ClosedAtCreation())
         RunModal(dialog);
+    return dialog.Committed();
 }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "ecard/designer/actioneditor.h"
 #include "ecard/designer/actionpalette.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/packedlist.h"
@@ -20,15 +21,6 @@ PendingActionTarget gPendingAction;
 namespace {
 
 const char* const kTagProperty = "tag";
-
-struct KindInfo {
-    const char* name;
-    int parameters;
-};
-constexpr KindInfo kKinds[kActionKindCount] = {
-    {"发送邮件", 3},   {"退出程序", 0},     {"延时操作", 1}, {"弹出信息框", 2}, {"打开文件", 2},
-    {"打开文件夹", 1}, {"网络提交数据", 3}, {"浏览网页", 2}, {"多媒体播放", 2}, {"页面跳转", 1},
-};
 
 QPointer<QListWidget> gList;          // 列表框1
 QPointer<QAbstractButton> gAddButton; // 按钮1
@@ -73,7 +65,11 @@ void CaptureAndShowPalette(int row, bool replace)
     const CardComponent* record = SelectedRecord();
     gPendingAction = {record ? record->control : ControlRef(), row, replace};
     SetPendingMode(replace);
-    ShowActionPalette(gAddButton);
+    // The editor opens for the kind picked; its OK writes into the captured target.
+    ShowActionPalette(gAddButton, [] {
+        if (RunActionEditor())
+            ApplyEditedAction();
+    });
 }
 
 void ResetActionListState()
@@ -84,46 +80,6 @@ void ResetActionListState()
 [[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetActionListState);
 
 } // namespace
-
-QString ActionKindName(int tag)
-{
-    return tag >= 1 && tag <= kActionKindCount ? QString::fromUtf8(kKinds[tag - 1].name) : QString();
-}
-
-int ActionKindFromName(const QString& name)
-{
-    for (int tag = 1; tag <= kActionKindCount; ++tag) {
-        if (name == QString::fromUtf8(kKinds[tag - 1].name))
-            return tag;
-    }
-    return 0;
-}
-
-int ActionParameterCount(int tag)
-{
-    return tag >= 1 && tag <= kActionKindCount ? kKinds[tag - 1].parameters : 0;
-}
-
-QString ActionEntry::Encode() const
-{
-    return EncodeFieldList(QStringList{kind} + parameters);
-}
-
-ActionEntry ActionEntry::Decode(const QString& entry)
-{
-    QStringList fields = UnpackFieldList(entry);
-    ActionEntry result;
-    if (!fields.isEmpty())
-        result.kind = fields.takeFirst();
-    result.parameters = fields;
-    return result;
-}
-
-QString ActionRowText(const QString& entry)
-{
-    const QStringList fields = UnpackFieldList(entry);
-    return fields.isEmpty() ? QString() : fields.first();
-}
 
 void RefreshEventList()
 {

@@ -13,48 +13,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "ecard/designer/actionkinds.h"
 #include "ecard/designer/component.h"
 
 class QGroupBox;
 class QListWidget;
 class QAbstractButton;
 class QWidget;
-
-// The ten kinds in palette order; the number is the palette tag.
-enum class ActionKind {
-    SendMail = 1,
-    ExitProgram,
-    Delay,
-    MessageBox,
-    OpenFile,
-    OpenFolder,
-    SubmitData,
-    BrowseWeb,
-    PlayMedia,
-    JumpToPage
-};
-inline constexpr int kActionKindCount = 10;
-
-// Name of kind tag 1..10 ("发送邮件" ...); empty for any other number.
-QString ActionKindName(int tag);
-// Tag 1..10 of a kind name; 0 for any other text.
-int ActionKindFromName(const QString& name);
-// Number of parameters an entry of the kind carries after its name.
-int ActionParameterCount(int tag);
-
-// One action: the kind name and its parameters in field order.
-struct ActionEntry {
-    QString kind;
-    QStringList parameters;
-
-    QString Encode() const;
-    // Fields of a stored entry; a damaged entry reads with what it holds.
-    static ActionEntry Decode(const QString& entry);
-};
-
-// The text a row of the event list shows for an entry: its first field, or the
-// empty text for an entry without fields.
-QString ActionRowText(const QString& entry);
 
 // --- The selected component's list ---------------------------------------------
 // Refills 列表框1 from the selected component; no row is selected afterwards.

@@ -8,11 +8,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "ecard/designer/actioneditor.h"
-#include "ecard/designer/actionlist.h"
+#include "ecard/designer/actionkinds.h"
 #include "ecard/designer/designercontrols.h"
 #include "ecard/designer/designerpictures.h"
-#include "ecard/designer/designerwindow.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
@@ -306,8 +304,9 @@ void ActionPaletteWindow::BuildPalette()
 
 void ActionPaletteWindow::PickPaletteIcon(QWidget* icon)
 {
-    const ECardDesignerWindow* designer = CurrentECardDesigner();
-    const auto* tabs = designer ? designer->findChild<QTabWidget*>(QStringLiteral("选择夹2")) : nullptr;
+    // Actions go to the component the owner's 控件 page shows.
+    const QWidget* owner = parentWidget();
+    const auto* tabs = owner ? owner->findChild<QTabWidget*>(QStringLiteral("选择夹2")) : nullptr;
     if (!tabs || tabs->currentIndex() != 1) {
         gDialogText.clear();
         gDialogBytes.clear();
@@ -316,7 +315,8 @@ void ActionPaletteWindow::PickPaletteIcon(QWidget* icon)
     }
     gDialogText = ActionKindName(icon->property(kTagProperty).toString().toInt());
     hide();
-    RunActionEditor();
+    if (onPick_)
+        onPick_();
     gDialogText.clear();
     gDialogBytes.clear();
 }
@@ -350,14 +350,11 @@ void ActionPaletteWindow::mousePressEvent(QMouseEvent* event)
     MoveWindowOnPress(this, event);
 }
 
-ActionPaletteWindow* ShowActionPalette(QWidget* anchor)
+ActionPaletteWindow* ShowActionPalette(QWidget* anchor, std::function<void()> onPick)
 {
-    if (!gPalette) {
-        QWidget* owner = CurrentECardDesigner();
-        if (!owner && anchor)
-            owner = anchor->window();
-        gPalette = new ActionPaletteWindow(owner);
-    }
+    if (!gPalette)
+        gPalette = new ActionPaletteWindow(anchor ? anchor->window() : nullptr);
+    gPalette->SetPickHandler(std::move(onPick));
     gPalette->show();
     gPalette->raise();
     if (anchor)

@@ -1,11 +1,13 @@
 #pragma once
 // ActionPaletteWindow: the small popup from which the user picks the kind of a click
 // action. 添加 and 编辑 create it once, owned by the designer, and show it beside
-// the 添加 button; a pick hides it and opens the action editor for that kind.
+// the 添加 button; a pick hides it and hands the kind to the pick handler, which
+// opens the action editor for it.
 // Holding the mouse on the strip above or below the icon grid scrolls the grid.
 #include <QByteArray>
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 #include "ecard/designer/component.h"
 
@@ -26,8 +28,10 @@ public:
 
     // Recreates the icons of the tab whose button is down.
     void BuildPalette();
-    // A left release on an icon: the kind of its tag goes to the editor.
+    // A left release on an icon: the name of its kind goes to gDialogText and the
+    // pick handler runs.
     void PickPaletteIcon(QWidget* icon);
+    void SetPickHandler(std::function<void()> onPick) { onPick_ = std::move(onPick); }
     // One tick of the scroll timers (时钟1: towards the first row, 时钟2: towards
     // the last row).
     void ScrollTowardsFirstRow();
@@ -51,10 +55,11 @@ private:
     QWidget* template_ = nullptr; // 超级按钮2
     QTimer* upTimer_ = nullptr;   // 时钟1
     QTimer* downTimer_ = nullptr; // 时钟2
+    std::function<void()> onPick_;
 };
 
-// Creates the palette (once per designer) and shows it at the anchor's lower right
-// corner plus (4, 8).
-ActionPaletteWindow* ShowActionPalette(QWidget* anchor);
+// Creates the palette (once, owned by the anchor's window) and shows it at the
+// anchor's lower right corner plus (4, 8); a pick runs onPick.
+ActionPaletteWindow* ShowActionPalette(QWidget* anchor, std::function<void()> onPick);
 // The palette while it exists, else nullptr.
 ActionPaletteWindow* CurrentActionPalette();

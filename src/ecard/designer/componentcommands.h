@@ -1,21 +1,64 @@
 #pragma once
-// Commands on components that the designer's buttons, keys and menus call: creating
-// (the kind buttons), copy, paste, delete, alignment and the event list of the
-// selection.
+// ComponentCommands: what the designer's kind buttons, command buttons, keys and the
+// 位置调整 menu do to the component list: create, copy, paste, delete, restack and
+// align. It reports through signals what the selection and the pages must show.
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
-// A kind button was clicked; kindCode is its tag "1".."9".
-void CreateComponent(const QString& kindCode);
-void CopyComponent();
-void PasteComponent();
-void DeleteComponent();
-// 位置调整 of the designer (超级按钮22).
-void ShowAlignMenu();
-void AlignLeft();
-void AlignRight();
-void AlignTop();
-void AlignBottom();
-void AlignHorizontalCentre();
-void AlignVerticalCentre();
-// Lists the actions of the selected component.
-void RefreshEventList();
+#include "ecard/designer/designsurface.h"
+
+class QMenu;
+class QWidget;
+
+class ComponentCommands : public QObject {
+    Q_OBJECT
+public:
+    // Builds the command buttons (上移 .. 位置调整) and the 位置调整 menu on window,
+    // the parent of the dialogs the commands open.
+    explicit ComponentCommands(QWidget* window);
+
+    // The card window new components are cloned onto; none leaves the commands idle.
+    void SetSurface(DesignSurfaceWindow* surface) { surface_ = surface; }
+    // 处理画板: the hidden board on which text labels are measured.
+    void SetMeasureBoard(QWidget* board) { measureBoard_ = board; }
+
+    // A kind button was clicked; kindCode is its tag "1".."9".
+    void CreateComponent(const QString& kindCode);
+    void CopyComponent();
+    void PasteComponent();
+    void DeleteComponent();
+    // Aligns the selected component (mode 1..6) against the card window's outer
+    // size; the card window or no selection leaves everything as it is.
+    void AlignSelectedComponent(int mode);
+    void AlignLeft();
+    void AlignRight();
+    void AlignTop();
+    void AlignBottom();
+    void AlignHorizontalCentre();
+    void AlignVerticalCentre();
+    // 位置调整 of the designer (超级按钮22): the menu at the pointer.
+    void ShowAlignMenu();
+    void PopUpAlignMenu(QPoint globalPos);
+    void AlignFromSurfaceMenu(const QString& caption);
+    QMenu* SurfaceMenu() const { return surfaceMenu_; }
+
+signals:
+    // Component n was appended to the list and is to be selected.
+    void componentAdded(int n);
+    // Which components the shown page lets be seen may have changed.
+    void componentsShownChanged();
+    // The selection or its rectangle changed.
+    void selectionChanged();
+    // The newest component needs its page chosen.
+    void newestNeedsPage();
+
+private:
+    bool CreatePicture();
+    bool CreateTextLabel();
+    QWidget* Window() const;
+
+    QPointer<DesignSurfaceWindow> surface_;
+    QPointer<QWidget> measureBoard_;
+    QMenu* surfaceMenu_ = nullptr; // 位置调整
+};

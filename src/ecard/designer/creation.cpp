@@ -3,12 +3,10 @@
 #include <QFontMetrics>
 #include <cmath>
 
-#include "ecard/designer/componentcommands.h"
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designergeometry.h"
+#include "ecard/designer/properties/propertytab.h"
 #include "ecard/designer/designerstate.h"
-#include "ecard/designer/designerwindow.h"
-#include "ecard/designer/propertiesdialog.h"
 #include "platform/bounds.h"
 #include "platform/colour.h"
 #include "platform/dialogs.h"
@@ -98,65 +96,6 @@ bool TextSizeRefused(QWidget* parent)
     return true;
 }
 
-// Branch "1": a picture from the picture sources. False when nothing was made.
-bool CreatePicture(ECardDesignerWindow* designer)
-{
-    gDialogBytes.clear();
-    gDialogText.clear();
-    {
-        PictureSourceDialog dialog(designer);
-        RunModal(dialog);
-    }
-    if (gDialogBytes.isEmpty())
-        return false;
-    const QSize natural = ImageSizeFromBytes(gDialogBytes);
-    if (!natural.isValid() || natural.isEmpty()) {
-        ShowMessage(QStringLiteral("所选图片无法读取"), QStringLiteral("提示"), designer);
-        gDialogBytes.clear();
-        return false;
-    }
-    const QSize size = FitPictureToWindow(natural, designer->Surface()->OuterSize());
-    auto* picture = static_cast<PictureBoxControl*>(designer->Surface()->ClonePrototype(int(ComponentKind::Picture)));
-    picture->SetRect(QRect(QPoint(0, 0), size));
-    picture->SetTag(gDialogText);
-    picture->SetPicture(gDialogBytes);
-    CardComponent record;
-    record.control = picture;
-    gComponents.append(record);
-    gDialogBytes = CreatedMarker();
-    designer->AskPageOfNewestComponent();
-    gDialogBytes = CreatedMarker();
-    return true;
-}
-
-// Branch "2": a text label from the text dialog.
-bool CreateTextLabel(ECardDesignerWindow* designer)
-{
-    gDialogBytes.clear();
-    gTextDialogConfirmed = 0;
-    RunTextPropertiesDialog(designer);
-    if (gDialogBytes.isEmpty())
-        return false;
-    gDialogBytes.clear();
-    if ((gTextDialogConfirmed == 1 && TextSizeRefused(designer)) || LabelTextRefused(designer))
-        return false;
-    auto* label = static_cast<TextLabelControl*>(designer->Surface()->ClonePrototype(int(ComponentKind::Text)));
-    if (gTextDialogConfirmed == 1) {
-        const QFont font = FontFromTextStyle(gTextDialogResult, label->font());
-        designer->MeasureBoard()->setFont(font);
-        label->SetRect(QRect(QPoint(0, 0), MeasureLabel(gTextDialogResult.content, designer->MeasureBoard()->font())));
-        label->setFont(font);
-        label->SetCaption(gTextDialogResult.content);
-        label->SetTextColour(gTextDialogResult.colour);
-    }
-    CardComponent record;
-    record.control = label;
-    gComponents.append(record);
-    designer->AskPageOfNewestComponent();
-    gDialogBytes = CreatedMarker();
-    return true;
-}
-
 } // namespace
 
 bool TextSizeOutOfBounds(QWidget* parent)
@@ -179,35 +118,4 @@ bool ComponentCountRefused(QWidget* parent)
     ShowMessage(QStringLiteral("一张名片最多有%1个组件,不能再添加").arg(kMostCardComponents), QStringLiteral("提示"),
                 parent);
     return true;
-}
-
-void CreateComponent(const QString& kindCode)
-{
-    ECardDesignerWindow* designer = CurrentECardDesigner();
-    const int kind = KindNumberFromCode(kindCode);
-    if (!designer || !designer->Surface() || kind == 0 || ComponentCountRefused(designer))
-        return;
-    if (kind == int(ComponentKind::Picture)) {
-        if (!CreatePicture(designer))
-            return;
-    } else if (kind == int(ComponentKind::Text)) {
-        if (!CreateTextLabel(designer))
-            return;
-    } else {
-        gDialogBytes.clear();
-        gDialogText = KindDialogTab(kind);
-        RunComponentPropertiesDialog(
-            {designer, designer->Surface(), [designer] { designer->AskPageOfNewestComponent(); }, {}});
-        gDialogText.clear();
-    }
-    if (gDialogBytes == CreatedMarker() && !gComponents.isEmpty()) {
-        CardComponent& newest = gComponents.last();
-        newest.kind = kindCode;
-        newest.serialId = 1;
-        NameNewestComponent(kind);
-        designer->SelectComponent(int(gComponents.size()));
-    }
-    gDialogBytes.clear();
-    designer->ShowCurrentPageComponents();
-    designer->ShowSelection();
 }

@@ -1,27 +1,25 @@
 #include "ecard/designer/designerwindow.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcommands.h"
+#include "ecard/designer/propertiesdialog.h"
+#include "ecard/designer/designcanvas.h"
 #include "ecard/designer/designercontrols.h"
-#include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerpictures.h"
 #include "ecard/designer/designerstate.h"
+#include "ecard/designer/geometryfields.h"
+#include "ecard/designer/kindstrip.h"
+#include "ecard/designer/pagestrip.h"
+#include "ecard/designer/selectionframe.h"
+#include "ecard/designer/windowsettings.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -38,11 +36,6 @@ namespace {
 
 constexpr QSize kWindowSize(800, 600);
 constexpr int kBannerHeight = 72;
-constexpr QRect kCanvasFrame(193, 189, 585, 325); // 外形框1
-constexpr QRect kViewport(0, 0, 567, 284);        // 外形框2 in 外形框1
-constexpr QRect kKindFrame(216, 521, 536, 67);    // 外形框3
-constexpr QRect kKindPrototype(2, 0, 86, 67);     // 超级按钮13 in 外形框6
-constexpr QRect kPropertyTabs(16, 83, 168, 524);  // 选择夹2
 
 ECardDesignerWindow* gDesigner = nullptr;
 
@@ -68,27 +61,6 @@ void AddCommandButtons(ECardDesignerWindow* window, std::initializer_list<Window
     }
 }
 
-// A frame that paints one flat colour (the canvas's ground around the card window).
-class GroundFrame : public QFrame {
-public:
-    GroundFrame(const QString& name, const QColor& ground, QWidget* parent) : QFrame(parent), ground_(ground)
-    {
-        setObjectName(name);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!ground_.isValid())
-            return;
-        QPainter p(this);
-        p.fillRect(rect(), ground_);
-    }
-
-private:
-    QColor ground_;
-};
-
 } // namespace
 
 ECardDesignerWindow* CurrentECardDesigner()
@@ -108,17 +80,19 @@ ECardDesignerWindow::ECardDesignerWindow(QWidget* parent) : QDialog(parent, Qt::
     ShapeByPicture(this, background_, kKeyMagenta);
     BuildBanner();
     BuildCommandRow();
-    BuildCanvas();
-    BuildPageStrip();
-    BuildKindStrip();
-    BuildComponentCommands();
+    canvas_ = new DesignCanvas(this);
+    pages_ = new PageStrip(this);
+    kinds_ = new KindStrip(this);
+    commands_ = new ComponentCommands(this);
     BuildPropertyTabs();
     measureBoard_ = new QWidget(this);
     measureBoard_->setObjectName(QStringLiteral("处理画板"));
     measureBoard_->setGeometry(120, 16, 24, 32);
     measureBoard_->hide();
+    commands_->SetMeasureBoard(measureBoard_);
+    selection_ = new SelectionFrame(this, canvas_, fields_, commands_);
+    WireCollaborators();
     EmbedSurface();
-    BuildGrips();
     FitCaptions(this);
 }
 
@@ -130,8 +104,7 @@ ECardDesignerWindow::~ECardDesignerWindow()
         gDesigner = nullptr;
     if (CurrentDesignedCard() == this)
         SetDesignedCard(nullptr);
-    if (surface_ && CurrentCardWindowSurface() == surface_)
-        SetCardWindowSurface(nullptr);
+    canvas_->DropSurface();
 }
 
 void ECardDesignerWindow::paintEvent(QPaintEvent*)
@@ -149,7 +122,6 @@ void ECardDesignerWindow::BuildBanner()
         if (QWindow* w = windowHandle())
             w->startSystemMove();
     });
-    banner_ = banner;
     AddCommandButtons(
         this,
         {
@@ -191,137 +163,98 @@ void ECardDesignerWindow::BuildCommandRow()
         false);
 }
 
-void ECardDesignerWindow::BuildCanvas()
+void ECardDesignerWindow::BuildPropertyTabs()
 {
-    canvasFrame_ = new GroundFrame(QStringLiteral("外形框1"), QColor(), this);
-    canvasFrame_->setGeometry(kCanvasFrame);
-    viewport_ = new GroundFrame(QStringLiteral("外形框2"), QColor(128, 140, 160), canvasFrame_);
-    viewport_->setGeometry(kViewport);
-    holder_ = new GroundFrame(QStringLiteral("外形框7"), QColor(), viewport_);
-    holder_->setGeometry(0, 0, 380, 250);
-    vScroll_ = new QScrollBar(Qt::Vertical, canvasFrame_);
-    vScroll_->setObjectName(QStringLiteral("纵向滚动条1"));
-    vScroll_->setGeometry(kViewport.right() + 1, 0, 18, kViewport.height());
-    hScroll_ = new QScrollBar(Qt::Horizontal, canvasFrame_);
-    hScroll_->setObjectName(QStringLiteral("横向滚动条1"));
-    hScroll_->setGeometry(0, kViewport.bottom() + 1, kViewport.width(), 18);
-    connect(hScroll_, &QScrollBar::valueChanged, this, &ECardDesignerWindow::ScrollDesignSurfaceHorizontally);
-    connect(vScroll_, &QScrollBar::valueChanged, this, &ECardDesignerWindow::ScrollDesignSurfaceVertically);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("选择夹2"));
+    tabs_->setGeometry(16, 83, 168, 524 - 16); // the window's rounded foot cuts the form's last pixels
+    auto* intro = new QWidget;
+    auto* component = new QWidget;
+    auto* window = new QWidget;
+    tabs_->addTab(intro, QString());
+    tabs_->addTab(component, QStringLiteral("控件"));
+    tabs_->addTab(window, QStringLiteral("主窗口"));
+    auto* hint = new QLabel(QStringLiteral("选择一个组件或主窗口,\n在这里查看和修改它的属性。"), intro);
+    hint->setGeometry(8, 12, 146, 60);
+    hint->setWordWrap(true);
+
+    fields_ = new GeometryFields(this, component);
+    settings_ = new CardWindowSettings(this, window);
 }
 
-void ECardDesignerWindow::BuildKindStrip()
+void ECardDesignerWindow::WireCollaborators()
 {
-    kindFrame_ = new QFrame(this);
-    kindFrame_->setObjectName(QStringLiteral("外形框3"));
-    kindFrame_->setGeometry(kKindFrame);
-    kindStrip_ = new QFrame(kindFrame_);
-    kindStrip_->setObjectName(QStringLiteral("外形框6"));
-    kindStrip_->setGeometry(0, 0, kKindFrame.width(), kKindFrame.height());
-    kindPrototype_ = AddPictureButton(kindStrip_, "超级按钮13", QStringLiteral("控件"), DesignerIcon::ShapeBox,
-                                      kKindPrototype, false);
-    kindPrototype_->hide();
-
-    auto* back = new HoldLabel(QStringLiteral("透明标签1"), this);
-    back->setGeometry(184, 520, 32, 72);
-    back->SetPicture(DrawDesignerIcon(DesignerIcon::ArrowLeft, 22));
-    auto* forward = new HoldLabel(QStringLiteral("透明标签2"), this);
-    forward->setGeometry(752, 520, 32, 72);
-    forward->SetPicture(DrawDesignerIcon(DesignerIcon::ArrowRight, 22));
-    kindBackTimer_ = new QTimer(this);
-    kindBackTimer_->setObjectName(QStringLiteral("时钟1"));
-    kindForwardTimer_ = new QTimer(this);
-    kindForwardTimer_->setObjectName(QStringLiteral("时钟2"));
-    connect(kindBackTimer_, &QTimer::timeout, this, &ECardDesignerWindow::ScrollKindStripBack);
-    connect(kindForwardTimer_, &QTimer::timeout, this, &ECardDesignerWindow::ScrollKindStripForward);
-    auto start = [](QTimer* timer) {
-        if (!timer->isActive())
-            timer->start(10);
-    };
-    auto stopBoth = [this] {
-        kindForwardTimer_->stop();
-        kindBackTimer_->stop();
-    };
-    connect(back, &HoldLabel::leftPressed, this, [this, start] { start(kindBackTimer_); });
-    connect(forward, &HoldLabel::leftPressed, this, [this, start] { start(kindForwardTimer_); });
-    connect(back, &HoldLabel::leftReleased, this, stopBoth);
-    connect(forward, &HoldLabel::leftReleased, this, stopBoth);
-}
-
-void ECardDesignerWindow::ScrollKindStripBack()
-{
-    kindStrip_->move(KindStripBackStep(kindStrip_->x(), kindStrip_->width(), kindFrame_->width()), kindStrip_->y());
-}
-
-void ECardDesignerWindow::ScrollKindStripForward()
-{
-    kindStrip_->move(KindStripForwardStep(kindStrip_->x(), kindStrip_->width(), kindFrame_->width()), kindStrip_->y());
-}
-
-void ECardDesignerWindow::BuildComponentCommands()
-{
-    struct Command {
-        const char* name;
-        const char* caption;
-        QRect place;
-        void (*run)();
-    };
-    const Command commands[] = {
-        {"超级按钮14", "上移", {191, 491, 53, 23}, &MoveComponentUp},
-        {"超级按钮4", "下移", {244, 491, 53, 23}, &MoveComponentDown},
-        {"z_超级按钮16", "删除", {300, 491, 53, 23}, &DeleteComponent},
-        {"z_超级按钮15", "复制", {353, 491, 53, 23}, &CopyComponent},
-        {"z_超级按钮23", "粘贴", {406, 491, 53, 23}, &PasteComponent},
-        {"超级按钮22", "位置调整", {461, 491, 76, 23}, &ShowAlignMenu},
-    };
-    for (const Command& c : commands) {
-        QPushButton* b = MakeCommandButton(QString::fromUtf8(c.name), QString::fromUtf8(c.caption), c.place, this);
-        b->setFocusPolicy(Qt::NoFocus); // the design surface keeps the keys
-        connect(b, &QPushButton::clicked, this, c.run);
-    }
+    connect(canvas_, &DesignCanvas::scrolled, selection_, &SelectionFrame::ShowSelection);
+    connect(kinds_, &KindStrip::kindChosen, commands_, &ComponentCommands::CreateComponent);
+    connect(pages_, &PageStrip::pagesChanged, fields_, &GeometryFields::FillPageItems);
+    connect(pages_, &PageStrip::pageShown, this, [this] {
+        selection_->ShowSelection();
+        update();
+    });
+    connect(selection_, &SelectionFrame::shown, this, &ECardDesignerWindow::ShowSelectedProperties);
+    connect(fields_, &GeometryFields::selectionChanged, selection_, &SelectionFrame::ShowSelection);
+    connect(fields_, &GeometryFields::componentsShownChanged, pages_, &PageStrip::ShowCurrentPageComponents);
+    connect(fields_, &GeometryFields::adjustRequested, this,
+            [this] { AdjustComponentProperties({this, Surface(), {}, [this] { ShowSelection(); }}); });
+    connect(settings_, &CardWindowSettings::outlineChanged, selection_, &SelectionFrame::ShowSelection);
+    connect(settings_, &CardWindowSettings::windowResized, this, [this] {
+        canvas_->HomeCanvas();
+        const QPoint origin = canvas_->WindowOrigin();
+        selection_->PlaceGrabHandles(origin.x(), origin.y(), QRect(QPoint(0, 0), Surface()->OuterSize()));
+    });
+    connect(commands_, &ComponentCommands::componentAdded, selection_, &SelectionFrame::SelectComponent);
+    connect(commands_, &ComponentCommands::componentsShownChanged, pages_, &PageStrip::ShowCurrentPageComponents);
+    connect(commands_, &ComponentCommands::selectionChanged, selection_, &SelectionFrame::ShowSelection);
+    connect(commands_, &ComponentCommands::newestNeedsPage, pages_, &PageStrip::AskPageOfNewestComponent);
 }
 
 void ECardDesignerWindow::EmbedSurface()
 {
-    // The card window lies at the holder's top-left corner: its client origin is
-    // what the grips and the press positions are measured from.
-    surface_ = new DesignSurfaceWindow(holder_);
-    surface_->move(0, 0);
-    surface_->SetInputHandler(this);
-    surface_->show();
-    SetCardWindowSurface(surface_);
-    surfaceMenu_ = new QMenu(surface_);
-    surfaceMenu_->setObjectName(QStringLiteral("位置调整"));
-    for (const char* caption : {"左对齐", "右对齐", "上对齐", "下对齐", "横向居中", "纵向居中"}) {
-        const QString text = QString::fromUtf8(caption);
-        surfaceMenu_->addAction(text, this, [this, text] { AlignFromSurfaceMenu(text); });
-    }
-    ResetCanvasScroll();
+    DesignSurfaceWindow* surface = canvas_->EmbedSurface(selection_);
+    settings_->SetSurface(surface);
+    commands_->SetSurface(surface);
+}
+
+void ECardDesignerWindow::ShowSelectedProperties(int index)
+{
+    tabs_->setCurrentIndex(index > 0 ? 1 : 2);
+    fields_->ShowCodeInformation(index);
+    if (index <= 0)
+        settings_->ShowWindowFields();
+}
+
+DesignSurfaceWindow* ECardDesignerWindow::Surface() const
+{
+    return canvas_->Surface();
+}
+
+void ECardDesignerWindow::ShowSelection()
+{
+    selection_->ShowSelection();
+}
+
+void ECardDesignerWindow::AskPageOfNewestComponent()
+{
+    pages_->AskPageOfNewestComponent();
 }
 
 CardSurfaceWindow* ECardDesignerWindow::CardSurface() const
 {
-    return surface_;
+    return Surface();
 }
 
 CardWindowChoices ECardDesignerWindow::WindowChoices() const
 {
-    return {WindowKind(), WindowShapeIndex(), int(gPageTabs.size())};
+    return {settings_->WindowKind(), settings_->WindowShapeIndex(), int(gPageTabs.size())};
 }
 
 void ECardDesignerWindow::ShowWindowChoices(const CardWindowChoices& choices)
 {
-    ResetCanvasScroll();
-    LoadWindowSettings(choices.windowKind, choices.shapeIndex);
+    canvas_->ResetCanvasScroll();
+    settings_->LoadWindowSettings(choices.windowKind, choices.shapeIndex);
     for (int i = int(gPageTabs.size()); i < choices.pageCount; ++i)
-        if (!AddPage())
+        if (!pages_->AddPage())
             break;
-}
-
-QPoint ECardDesignerWindow::ClientOrigin() const
-{
-    if (!surface_)
-        return canvasFrame_->pos() + holder_->pos();
-    return SurfaceClientOrigin(canvasFrame_->pos(), holder_->pos(), surface_->OuterSize(), surface_->ClientSize());
 }
 
 void ECardDesignerWindow::ResetDesignerLists()
@@ -335,31 +268,14 @@ void ECardDesignerWindow::ResetDesignerLists()
 void ECardDesignerWindow::InitDesignerWindow()
 {
     ResetDesignerLists();
-    int x = 0;
-    for (int i = 1; i <= kKindCount; ++i) {
-        auto* button =
-            AddPictureButton(kindStrip_, "超级按钮13", KindCaption(i), DesignerIcon(i),
-                             QRect(x, kKindPrototype.top(), kKindPrototype.width(), kKindPrototype.height()), false);
-        const QString tag = QString::number(i);
-        button->setProperty("tag", tag);
-        button->show();
-        x += button->width();
-        connect(button, &QAbstractButton::clicked, this, [tag] { CreateComponent(tag); });
-        gKindButtons.append(button);
-    }
-    kindStrip_->setGeometry(0, kindStrip_->y(), x + kKindPrototype.height(), kindStrip_->height());
-
+    kinds_->FillKindButtons();
     RunNewECardDialog();
-    ShowSelection();
+    selection_->ShowSelection();
     if (gPageTabs.isEmpty())
         return;
-    for (const ControlRef& tab : gPageTabs)
-        qobject_cast<QAbstractButton*>(tab.data())->setChecked(false);
-    qobject_cast<QAbstractButton*>(gPageTabs.first().data())->setChecked(true);
-    gCurrentPage = gPageTabs.first()->property("tag").toString().toInt();
-    ShowCurrentPageComponents();
+    pages_->ShowFirstPage();
     gSelectedComponent = -1;
-    ShowSelection();
+    selection_->ShowSelection();
 }
 
 void ECardDesignerWindow::CloseCardProject()
@@ -373,10 +289,7 @@ void ECardDesignerWindow::CloseCardProject()
         delete button.data();
     for (const ControlRef& tab : gPageTabs)
         delete tab.data();
-    if (CurrentCardWindowSurface() == surface_)
-        SetCardWindowSurface(nullptr);
-    delete surface_;
-    surface_ = nullptr;
+    canvas_->DropSurface();
     gCurrentPage = 1;
     gSelectedComponent = -1;
     gComponents.clear();
@@ -443,8 +356,8 @@ void ECardDesignerWindow::OpenManual()
 void ECardDesignerWindow::StartTestRun()
 {
     OpenNamedWindow(kTestRunFrameWindow);
-    if (surface_)
-        surface_->FocusSink()->setFocus();
+    if (DesignSurfaceWindow* surface = Surface())
+        surface->FocusSink()->setFocus();
 }
 
 void ECardDesignerWindow::OpenPublishDirectoryManager()
@@ -475,6 +388,6 @@ void RegisterECardDesigner()
     });
     RegisterOperation(kAddPageOperation, [] {
         if (ECardDesignerWindow* designer = CurrentECardDesigner())
-            designer->AddPage();
+            designer->Pages()->AddPage();
     });
 }

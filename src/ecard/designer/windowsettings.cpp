@@ -1,3 +1,5 @@
+#include "ecard/designer/windowsettings.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -12,7 +14,6 @@
 
 #include "ecard/card/windowshapes.h"
 #include "ecard/designer/designerstate.h"
-#include "ecard/designer/designerwindow.h"
 #include "platform/dialogs.h"
 #include "shell/colourpopup.h"
 #include "shell/namedcontrols.h"
@@ -36,7 +37,7 @@ std::optional<int> TypedSide(const QString& text)
 
 } // namespace
 
-void ECardDesignerWindow::BuildWindowSettingsPage(QWidget* window)
+CardWindowSettings::CardWindowSettings(QWidget* owner, QWidget* window) : QObject(owner)
 {
     const QStringList haveNot = {QStringLiteral("有"), QStringLiteral("无")};
     AddCaption(window, QStringLiteral("类型:"), {8, 10, 44, 20});
@@ -97,24 +98,24 @@ void ECardDesignerWindow::BuildWindowSettingsPage(QWidget* window)
     shapeBox_ = AddChoice(shaped, "组合框_可见3", WindowShapeNames(), {46, 10, 98, 20});
     shapeBox_->setMaxVisibleItems(12);
 
-    connect(windowWidthField_, &QLineEdit::textEdited, this, &ECardDesignerWindow::ApplyCardWindowWidth);
-    connect(windowHeightField_, &QLineEdit::textEdited, this, &ECardDesignerWindow::ApplyCardWindowHeight);
-    connect(windowTitleField_, &QLineEdit::textEdited, this, &ECardDesignerWindow::ApplyCardWindowTitle);
-    connect(backgroundButton, &QPushButton::clicked, this, &ECardDesignerWindow::ChooseCardBackgroundPicture);
-    connect(pictureModeBox_, &QComboBox::activated, this, &ECardDesignerWindow::ApplyBackgroundPictureMode);
-    connect(backColourPicker_, &ColourPicker::colourPicked, this, &ECardDesignerWindow::ApplyCardBackgroundColour);
-    connect(borderBox_, &QComboBox::activated, this, &ECardDesignerWindow::ApplyCardBorder);
-    connect(minimiseBoxBox_, &QComboBox::activated, this, &ECardDesignerWindow::ApplyMinimiseButton);
-    connect(controlBoxBox_, &QComboBox::activated, this, &ECardDesignerWindow::ApplyControlButton);
-    connect(windowKindBox_, &QComboBox::activated, this, &ECardDesignerWindow::ApplyWindowKind);
-    connect(shapePictureOn_, &QRadioButton::clicked, this, &ECardDesignerWindow::EnableShapePicture);
-    connect(shapePictureOff_, &QRadioButton::clicked, this, &ECardDesignerWindow::DisableShapePicture);
-    connect(shapeBox_, &QComboBox::activated, this, &ECardDesignerWindow::ApplyWindowShape);
-    connect(shapePictureButton_, &QAbstractButton::clicked, this, &ECardDesignerWindow::ChooseWindowShapePicture);
-    connect(transparentPicker_, &ColourPicker::colourPicked, this, &ECardDesignerWindow::ApplyShapeTransparentColour);
+    connect(windowWidthField_, &QLineEdit::textEdited, this, &CardWindowSettings::ApplyCardWindowWidth);
+    connect(windowHeightField_, &QLineEdit::textEdited, this, &CardWindowSettings::ApplyCardWindowHeight);
+    connect(windowTitleField_, &QLineEdit::textEdited, this, &CardWindowSettings::ApplyCardWindowTitle);
+    connect(backgroundButton, &QPushButton::clicked, this, &CardWindowSettings::ChooseCardBackgroundPicture);
+    connect(pictureModeBox_, &QComboBox::activated, this, &CardWindowSettings::ApplyBackgroundPictureMode);
+    connect(backColourPicker_, &ColourPicker::colourPicked, this, &CardWindowSettings::ApplyCardBackgroundColour);
+    connect(borderBox_, &QComboBox::activated, this, &CardWindowSettings::ApplyCardBorder);
+    connect(minimiseBoxBox_, &QComboBox::activated, this, &CardWindowSettings::ApplyMinimiseButton);
+    connect(controlBoxBox_, &QComboBox::activated, this, &CardWindowSettings::ApplyControlButton);
+    connect(windowKindBox_, &QComboBox::activated, this, &CardWindowSettings::ApplyWindowKind);
+    connect(shapePictureOn_, &QRadioButton::clicked, this, &CardWindowSettings::EnableShapePicture);
+    connect(shapePictureOff_, &QRadioButton::clicked, this, &CardWindowSettings::DisableShapePicture);
+    connect(shapeBox_, &QComboBox::activated, this, &CardWindowSettings::ApplyWindowShape);
+    connect(shapePictureButton_, &QAbstractButton::clicked, this, &CardWindowSettings::ChooseWindowShapePicture);
+    connect(transparentPicker_, &ColourPicker::colourPicked, this, &CardWindowSettings::ApplyShapeTransparentColour);
 }
 
-void ECardDesignerWindow::ApplyCardWindowSide(QLineEdit* field, bool width)
+void CardWindowSettings::ApplyCardWindowSide(QLineEdit* field, bool width)
 {
     if (gWindowFieldsLoading == 1 || !surface_)
         return;
@@ -128,73 +129,70 @@ void ECardDesignerWindow::ApplyCardWindowSide(QLineEdit* field, bool width)
     }
     (width ? size.rwidth() : size.rheight()) = *side;
     surface_->SetOuterSize(size);
-    ResetCanvasScroll();
-    holder_->move(0, 0);
-    const QPoint origin = canvasFrame_->pos() + holder_->pos();
-    PlaceGrabHandles(origin.x(), origin.y(), QRect(QPoint(0, 0), surface_->OuterSize()));
+    emit windowResized();
 }
 
-void ECardDesignerWindow::ApplyCardWindowWidth()
+void CardWindowSettings::ApplyCardWindowWidth()
 {
     ApplyCardWindowSide(windowWidthField_, true);
 }
 
-void ECardDesignerWindow::ApplyCardWindowHeight()
+void CardWindowSettings::ApplyCardWindowHeight()
 {
     ApplyCardWindowSide(windowHeightField_, false);
 }
 
-void ECardDesignerWindow::ApplyCardWindowTitle()
+void CardWindowSettings::ApplyCardWindowTitle()
 {
     if (surface_)
         surface_->SetTitle(windowTitleField_->text());
 }
 
-void ECardDesignerWindow::ChooseCardBackgroundPicture()
+void CardWindowSettings::ChooseCardBackgroundPicture()
 {
     gDialogText = QStringLiteral("0");
-    WindowPictureDialog dialog(this);
+    WindowPictureDialog dialog(Owner());
     RunModal(dialog);
 }
 
-void ECardDesignerWindow::ApplyBackgroundPictureMode()
+void CardWindowSettings::ApplyBackgroundPictureMode()
 {
     if (surface_)
         surface_->SetBackgroundMode(pictureModeBox_->currentIndex());
 }
 
-void ECardDesignerWindow::OpenCardColourPopup()
+void CardWindowSettings::OpenCardColourPopup()
 {
     const QPoint below = backColourPicker_->mapToGlobal(QPoint(0, backColourPicker_->height()));
-    ShowColourPopup(below.x(), below.y(), this, backColourPicker_);
+    ShowColourPopup(below.x(), below.y(), Owner(), backColourPicker_);
 }
 
-void ECardDesignerWindow::ApplyCardBackgroundColour()
+void CardWindowSettings::ApplyCardBackgroundColour()
 {
     if (surface_)
         surface_->SetBackgroundColour(backColourPicker_->Colour());
 }
 
-void ECardDesignerWindow::ApplyCardBorder()
+void CardWindowSettings::ApplyCardBorder()
 {
     if (surface_)
         surface_->SetBorder(borderBox_->currentIndex() == 0);
-    ShowSelection();
+    emit outlineChanged();
 }
 
-void ECardDesignerWindow::ApplyMinimiseButton()
+void CardWindowSettings::ApplyMinimiseButton()
 {
     if (surface_)
         surface_->SetMinimiseBox(minimiseBoxBox_->currentIndex() == 0);
 }
 
-void ECardDesignerWindow::ApplyControlButton()
+void CardWindowSettings::ApplyControlButton()
 {
     if (surface_)
         surface_->SetControlBox(controlBoxBox_->currentIndex() == 0);
 }
 
-void ECardDesignerWindow::ApplyWindowKind()
+void CardWindowSettings::ApplyWindowKind()
 {
     if (!surface_)
         return;
@@ -221,11 +219,11 @@ void ECardDesignerWindow::ApplyWindowKind()
             break;
         default: break;
     }
-    ShowSelection();
+    emit outlineChanged();
     kindPages_->show();
 }
 
-void ECardDesignerWindow::DisableShapePicture()
+void CardWindowSettings::DisableShapePicture()
 {
     gWindowShape.enabled = 0;
     shapePictureButton_->setEnabled(false);
@@ -236,7 +234,7 @@ void ECardDesignerWindow::DisableShapePicture()
     surface_->SetOutlineShape(0);
 }
 
-void ECardDesignerWindow::EnableShapePicture()
+void CardWindowSettings::EnableShapePicture()
 {
     gWindowShape.enabled = 1;
     shapePictureButton_->setEnabled(true);
@@ -245,24 +243,24 @@ void ECardDesignerWindow::EnableShapePicture()
         surface_->ShapeByPicture(gWindowShape.picture, gWindowShape.transparentColour);
 }
 
-void ECardDesignerWindow::ApplyWindowShape()
+void CardWindowSettings::ApplyWindowShape()
 {
     if (surface_)
         surface_->SetOutlineShape(shapeBox_->currentIndex());
-    ShowSelection();
+    emit outlineChanged();
 }
 
-int ECardDesignerWindow::WindowKind() const
+int CardWindowSettings::WindowKind() const
 {
     return qMax(0, windowKindBox_->currentIndex());
 }
 
-int ECardDesignerWindow::WindowShapeIndex() const
+int CardWindowSettings::WindowShapeIndex() const
 {
     return qMax(0, shapeBox_->currentIndex());
 }
 
-void ECardDesignerWindow::LoadWindowSettings(int windowKind, int shapeIndex)
+void CardWindowSettings::LoadWindowSettings(int windowKind, int shapeIndex)
 {
     if (!surface_)
         return;
@@ -302,16 +300,35 @@ void ECardDesignerWindow::LoadWindowSettings(int windowKind, int shapeIndex)
     }
 }
 
-void ECardDesignerWindow::ChooseWindowShapePicture()
+void CardWindowSettings::ChooseWindowShapePicture()
 {
     gDialogText = QStringLiteral("1");
-    WindowPictureDialog dialog(this);
+    WindowPictureDialog dialog(Owner());
     RunModal(dialog);
 }
 
-void ECardDesignerWindow::ApplyShapeTransparentColour()
+void CardWindowSettings::ApplyShapeTransparentColour()
 {
     gWindowShape.transparentColour = transparentPicker_->Colour();
     if (surface_)
         surface_->ShapeByPicture(gWindowShape.picture, gWindowShape.transparentColour);
+}
+
+void CardWindowSettings::ShowWindowFields()
+{
+    if (!surface_)
+        return;
+    gWindowFieldsLoading = 1;
+    windowWidthField_->setText(QString::number(surface_->OuterSize().width()));
+    windowHeightField_->setText(QString::number(surface_->OuterSize().height()));
+    surface_->SetTitle(windowTitleField_->text());
+    gWindowFieldsLoading = 0;
+    controlBoxBox_->setCurrentIndex(surface_->HasControlBox() ? 0 : 1);
+    minimiseBoxBox_->setCurrentIndex(surface_->HasMinimiseBox() ? 0 : 1);
+    borderBox_->setCurrentIndex(surface_->HasBorder() ? 0 : 1);
+}
+
+QWidget* CardWindowSettings::Owner() const
+{
+    return qobject_cast<QWidget*>(parent());
 }

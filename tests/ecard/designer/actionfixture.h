@@ -48,7 +48,7 @@ protected:
     {
         const int n = Add(kind, rect);
         gComponents[n - 1].actions = entries.isEmpty() ? QString() : EncodeActionList(entries);
-        designer->SelectComponent(n);
+        designer->Selection()->SelectComponent(n);
         return n;
     }
     // Releases the mouse on palette icon tag (1..10); the editor, when it opens, is

@@ -90,7 +90,7 @@ protected:
         ScriptedAnswers answers;
         AnswerProperties(answers, std::move(fill));
         AnswerPage(answers, page);
-        CreateComponent(QString::number(kind));
+        designer->Commands()->CreateComponent(QString::number(kind));
         return int(gComponents.size());
     }
 

@@ -14,9 +14,14 @@
 #include "testsupport.h"
 
 #include "ecard/designer/component.h"
+#include "ecard/designer/componentcommands.h"
 #include "ecard/designer/componentcontrols.h"
+#include "ecard/designer/designcanvas.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
+#include "ecard/designer/kindstrip.h"
+#include "ecard/designer/pagestrip.h"
+#include "ecard/designer/selectionframe.h"
 #include "platform/programstate.h"
 
 // A designer after 创建空白项目 (the new-project dialog answered), not yet shown.
@@ -47,7 +52,7 @@ protected:
         designer.reset();
         designer = MakeBlankDesigner();
         for (int i = 1; i < pages; ++i)
-            designer->AddPage();
+            designer->Pages()->AddPage();
         designer->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(designer.get()));
     }
@@ -66,7 +71,7 @@ protected:
         record.name = KindCaption(kind) + QStringLiteral(":%1").arg(gComponents.size() + 1);
         record.control = control;
         gComponents.append(record);
-        designer->ShowCurrentPageComponents();
+        designer->Pages()->ShowCurrentPageComponents();
         RestackComponents();
         return int(gComponents.size());
     }
@@ -79,7 +84,7 @@ protected:
     }
     QWidget* Client() const { return designer->Surface()->Client(); }
     QWidget* Sink() const { return designer->Surface()->FocusSink(); }
-    QPoint Origin() const { return designer->ClientOrigin(); }
+    QPoint Origin() const { return designer->Canvas()->ClientOrigin(); }
     QPoint GripPos(const char* name) const { return Child(name)->pos(); }
     QRect RectOf(int n) const { return GetComponentRect(n); }
     QString FieldText(const char* name) const { return Child<QLineEdit>(name)->text(); }

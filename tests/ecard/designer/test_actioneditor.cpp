@@ -78,7 +78,7 @@ TEST_F(ActionTest, ABrowseWhoseTargetIsGoneTakesTheFirstBrowser)
     Add(8, {100, 10, 80, 60});
     Add(8, {100, 100, 80, 60});
     Add(3, {200, 10, 80, 60});
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     ClickRow(0);
     Press("按钮2");
     Pick(8, [](QDialog& dialog) {

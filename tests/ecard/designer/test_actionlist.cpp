@@ -232,7 +232,7 @@ TEST_F(ActionTest, AddWithTheCardWindowSelectedOnlyReturnsToAddMode)
     QTest::mouseClick(CurrentActionPalette()->findChild<QWidget*>(QStringLiteral("透明标签1")), Qt::LeftButton);
     EXPECT_FALSE(CurrentActionPalette()->isVisible());
 
-    designer->SelectCardWindow();
+    designer->Selection()->SelectCardWindow();
     Press("按钮1");
     EXPECT_EQ(AddActionButton()->property("tag").toString(), QString());
     EXPECT_FALSE(CurrentActionPalette()->isVisible());
@@ -245,10 +245,10 @@ TEST_F(ActionTest, TheResultGoesToTheComponentEditedNotTheOneSelectedAtOk)
     const int first = WithActions(4, {a}, {10, 10, 80, 30});
     const int second = WithActions(5, {b}, {10, 100, 80, 30});
 
-    designer->SelectComponent(first);
+    designer->Selection()->SelectComponent(first);
     ClickRow(0);
     Press("按钮2");
-    designer->SelectComponent(second);
+    designer->Selection()->SelectComponent(second);
     Pick(3, [](QDialog& dialog) {
         EXPECT_EQ(In<QLineEdit>(dialog, "编辑框1")->text(), U("1")); // the entry of the first
         In<QLineEdit>(dialog, "编辑框1")->setText(U("9"));
@@ -259,9 +259,9 @@ TEST_F(ActionTest, TheResultGoesToTheComponentEditedNotTheOneSelectedAtOk)
     EXPECT_EQ(Rows(), QStringList{U("延时操作")});
 
     // An add for a component that is deleted before OK goes nowhere.
-    designer->SelectComponent(first);
+    designer->Selection()->SelectComponent(first);
     Press("按钮1");
-    designer->SelectComponent(second);
+    designer->Selection()->SelectComponent(second);
     const QString secondBefore = Stored(second);
     DestroyComponentControl(first);
     gComponents.removeAt(first - 1);
@@ -337,7 +337,7 @@ TEST_F(ActionTest, APickWithTheCardWindowSelectedOnlyHidesThePalette)
     Open();
     const int n = WithActions(4, {});
     Press("按钮1");
-    designer->SelectCardWindow();
+    designer->Selection()->SelectCardWindow();
     Pick(3); // nothing may open
     EXPECT_FALSE(CurrentActionPalette()->isVisible());
     EXPECT_EQ(Stored(n), QString());

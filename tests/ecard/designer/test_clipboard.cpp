@@ -22,7 +22,7 @@ TEST_F(Clipboard, APasteTakesTheSourcesLookAsItIsNow)
     gComponents[source - 1].serialId = 7;
     gComponents[source - 1].actions = QStringLiteral("packed actions");
     gComponents[source - 1].visible = false;
-    designer->SelectComponent(source);
+    designer->Selection()->SelectComponent(source);
     Click("z_超级按钮15"); // 复制
     // The source changes after the copy: its size and place are read at the paste,
     // its page and serial id were taken at the copy.
@@ -56,13 +56,13 @@ TEST_F(Clipboard, PasteNeedsACopyAndASelectionOtherThanTheCardWindow)
     const int n = CreateThroughDialog(6);
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(gComponents.size(), 1);
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     // Ctrl+Shift+C is no copy.
     Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(gComponents.size(), 1);
     Key(Qt::Key_C, Qt::ControlModifier);
-    designer->SelectCardWindow();
+    designer->Selection()->SelectCardWindow();
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(gComponents.size(), 1);
     EXPECT_EQ(gSelectedComponent, -1);
@@ -72,7 +72,7 @@ TEST_F(Clipboard, CreatingOrPastingPastTheMostComponentsIsRefusedWithAMessage)
 {
     Open();
     const int n = CreateThroughDialog(4);
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     Key(Qt::Key_C, Qt::ControlModifier);
     // The card is full: the records are enough, their controls play no part.
     CardComponent filler;
@@ -82,7 +82,7 @@ TEST_F(Clipboard, CreatingOrPastingPastTheMostComponentsIsRefusedWithAMessage)
     ScriptedAnswers answers; // no dialog may open
     Key(Qt::Key_V, Qt::ControlModifier);
     for (int kind = 1; kind <= 9; ++kind)
-        CreateComponent(QString::number(kind));
+        designer->Commands()->CreateComponent(QString::number(kind));
     EXPECT_EQ(answers.messages(), QStringList(10, QStringLiteral("一张名片最多有2000个组件,不能再添加")));
     EXPECT_EQ(gComponents.size(), kMostCardComponents);
 }
@@ -94,9 +94,9 @@ TEST_F(Clipboard, AnEditBoxKeepsItsLinesButNotItsContent)
         In<QRadioButton>(dialog, "单选框7")->click();
         In<QPlainTextEdit>(dialog, "编辑框13")->setPlainText(QStringLiteral("hello"));
     });
-    designer->SelectComponent(n);
-    CopyComponent();
-    PasteComponent();
+    designer->Selection()->SelectComponent(n);
+    designer->Commands()->CopyComponent();
+    designer->Commands()->PasteComponent();
     auto* pasted = static_cast<EditBoxControl*>(gComponents.last().Control());
     EXPECT_TRUE(pasted->MultiLine());
     EXPECT_TRUE(pasted->ReadOnly());
@@ -111,17 +111,17 @@ TEST_F(Clipboard, APasteAfterTheSourceIsDeletedUsesItsLookAtTheCopy)
     const int n = CreateThroughDialog(6, {}, 2);
     static_cast<ShapeBoxControl*>(gComponents[n - 1].Control())->SetFillColour(0x0000FF);
     gSelectedComponent = n;
-    CopyComponent();
+    designer->Commands()->CopyComponent();
     // Page 2 goes, and the component with it.
     gCurrentPage = 2;
     {
         ScriptedAnswers answers;
         answers.Answer(true);
-        designer->DeletePage();
+        designer->Pages()->DeletePage();
     }
     ASSERT_EQ(gComponents.size(), 1);
-    designer->SelectComponent(stays);
-    PasteComponent();
+    designer->Selection()->SelectComponent(stays);
+    designer->Commands()->PasteComponent();
     ASSERT_EQ(gComponents.size(), 2);
     // Its page is gone: it lands on the current page, shown and selected.
     EXPECT_EQ(gComponents[1].page, 1);
@@ -136,7 +136,7 @@ TEST_F(Clipboard, DeleteRemovesTheSelectionWithAnyModifier)
     const QPoint cardCorner = GripPos("标签9");
     const int a = CreateThroughDialog(4);
     const int b = CreateThroughDialog(4);
-    designer->SelectComponent(a);
+    designer->Selection()->SelectComponent(a);
     Key(Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
     ASSERT_EQ(gComponents.size(), 1);
     EXPECT_EQ(gComponents[0].name, QStringLiteral("按钮:2"));
@@ -145,7 +145,7 @@ TEST_F(Clipboard, DeleteRemovesTheSelectionWithAnyModifier)
     // With the card window selected nothing goes.
     Click("z_超级按钮16");
     EXPECT_EQ(gComponents.size(), 1);
-    designer->SelectComponent(1);
+    designer->Selection()->SelectComponent(1);
     Click("z_超级按钮16");
     EXPECT_TRUE(gComponents.isEmpty());
     EXPECT_EQ(gSelectedComponent, -1);

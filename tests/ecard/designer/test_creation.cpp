@@ -55,7 +55,7 @@ TEST_F(Creation, PicturesAreFittedNamedAndSelected)
         ScriptedAnswers answers;
         AnswerPicture(answers, PictureBytes(size));
         AnswerPage(answers, 1);
-        CreateComponent(QStringLiteral("1"));
+        designer->Commands()->CreateComponent(QStringLiteral("1"));
     }
     ASSERT_EQ(gComponents.size(), 3);
     EXPECT_EQ(RectOf(1), QRect(0, 0, 380, 150));
@@ -78,7 +78,7 @@ TEST_F(Creation, PicturesAreFittedNamedAndSelected)
     ScriptedAnswers answers;
     AnswerPicture(answers, PictureBytes({20, 20}));
     AnswerPage(answers, 1);
-    CreateComponent(QStringLiteral("1"));
+    designer->Commands()->CreateComponent(QStringLiteral("1"));
     EXPECT_EQ(gComponents.last().name, QStringLiteral("图片:2"));
 }
 
@@ -87,7 +87,7 @@ TEST_F(Creation, BytesThatAreNoPictureCreateNothing)
     Open();
     ScriptedAnswers answers;
     AnswerPicture(answers, QByteArray("not a picture at all"));
-    CreateComponent(QStringLiteral("1"));
+    designer->Commands()->CreateComponent(QStringLiteral("1"));
     EXPECT_TRUE(gComponents.isEmpty());
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("所选图片无法读取")});
     EXPECT_EQ(answers.asked.last().title, QStringLiteral("提示"));
@@ -106,7 +106,7 @@ TEST_F(Creation, ATwoLineLabelIsAsWideAsItsWidestLineAndTwoLinesHigh)
         In<QPlainTextEdit>(dialog, "编辑框2")->setPlainText(QStringLiteral("AB\nCDEF"));
     });
     AnswerPage(answers, 1);
-    CreateComponent(QStringLiteral("2"));
+    designer->Commands()->CreateComponent(QStringLiteral("2"));
     ASSERT_EQ(gComponents.size(), 1);
     QFont font(QStringLiteral("新宋体"));
     font.setPointSize(10);
@@ -123,17 +123,17 @@ TEST_F(Creation, CancellingAnyDialogCreatesNothing)
     {
         ScriptedAnswers answers;
         AnswerPicture(answers, QByteArray());
-        CreateComponent(QStringLiteral("1"));
+        designer->Commands()->CreateComponent(QStringLiteral("1"));
     }
     {
         ScriptedAnswers answers;
         AnswerText(answers, {}, false);
-        CreateComponent(QStringLiteral("2"));
+        designer->Commands()->CreateComponent(QStringLiteral("2"));
     }
     for (int kind = 3; kind <= 9; ++kind) {
         ScriptedAnswers answers;
         AnswerProperties(answers, {}, false);
-        CreateComponent(QString::number(kind));
+        designer->Commands()->CreateComponent(QString::number(kind));
     }
     EXPECT_TRUE(gComponents.isEmpty());
     EXPECT_EQ(gSelectedComponent, -1);
@@ -158,7 +158,7 @@ TEST_F(Creation, ACancelledNewDialogAfterAnAdjustAppendsAndRenamesNothing)
     {
         ScriptedAnswers answers;
         AnswerProperties(answers, {}, false);
-        CreateComponent(QStringLiteral("4"));
+        designer->Commands()->CreateComponent(QStringLiteral("4"));
     }
     EXPECT_EQ(gComponents.size(), 1);
     EXPECT_EQ(gComponents[n - 1].name, QStringLiteral("按钮:1"));

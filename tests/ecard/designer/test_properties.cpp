@@ -249,7 +249,7 @@ TEST_F(Properties, AMailBodyReopensAsTwoLines)
     EXPECT_EQ(link->MailTarget(), QStringLiteral("me@example.cn?subject=Hello&Body=line one%0dline two"));
     // Resized on the surface, it is 80 x 26 again after an edit.
     link->SetRect(QRect(10, 10, 200, 60));
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     AdjustThroughDialog([](QDialog& dialog) {
         EXPECT_TRUE(In<QRadioButton>(dialog, "单选框1")->isChecked());
         EXPECT_FALSE(In(dialog, "分组框1")->isEnabled());
@@ -268,7 +268,7 @@ TEST_F(Properties, AShapeKeepsItsSizeAndOpensWithItsShape)
     auto* shape = static_cast<ShapeBoxControl*>(gComponents[n - 1].Control());
     EXPECT_EQ(shape->Shape(), 1);
     shape->SetRect(QRect(5, 5, 60, 40));
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     AdjustThroughDialog([](QDialog& dialog) {
         EXPECT_TRUE(In<QRadioButton>(dialog, "单选框4")->isChecked());
         EXPECT_FALSE(In<QRadioButton>(dialog, "单选框3")->isChecked());
@@ -293,7 +293,7 @@ TEST_F(Properties, TextsLongerThanACardStoresAreRefused)
         dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮3"))->click();
         return dialog.result();
     });
-    CreateComponent(QStringLiteral("5"));
+    designer->Commands()->CreateComponent(QStringLiteral("5"));
     EXPECT_TRUE(gComponents.isEmpty());
     EXPECT_EQ(answers.messages(), QStringList{message});
     // A label's text from the text dialog.
@@ -301,7 +301,7 @@ TEST_F(Properties, TextsLongerThanACardStoresAreRefused)
     AnswerText(label, [&](QDialog& dialog) {
         In<QPlainTextEdit>(dialog, "编辑框2")->setPlainText(longest + QLatin1Char('x'));
     });
-    CreateComponent(QStringLiteral("2"));
+    designer->Commands()->CreateComponent(QStringLiteral("2"));
     EXPECT_TRUE(gComponents.isEmpty());
     EXPECT_EQ(label.messages(), QStringList{message});
     // The longest text is taken.
@@ -318,7 +318,7 @@ TEST_F(Properties, AShapeOfNoSampleKeepsItsKind)
     const int n = CreateThroughDialog(6);
     auto* shape = static_cast<ShapeBoxControl*>(gComponents[n - 1].Control());
     shape->SetShape(7);
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     AdjustThroughDialog([](QDialog& dialog) {
         for (const char* radio : {"单选框3", "单选框4", "单选框5"})
             EXPECT_FALSE(In<QRadioButton>(dialog, radio)->isChecked()) << radio;
@@ -337,11 +337,11 @@ TEST_F(Properties, NumbersOutsideTheirBoundsAreRefused)
         dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮3"))->click();
         return dialog.result();
     });
-    CreateComponent(QStringLiteral("4"));
+    designer->Commands()->CreateComponent(QStringLiteral("4"));
     EXPECT_TRUE(gComponents.isEmpty());
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("文本大小应在1到500之间")});
     const int n = CreateThroughDialog(6);
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     ScriptedAnswers widths;
     widths.HandleModal([](QDialog& dialog) {
         Type(dialog, "编辑框5", QStringLiteral("101"));
@@ -367,7 +367,7 @@ TEST_F(Properties, AMediaPlayerStoresItsAutoplayWordAndPath)
     auto* player = static_cast<MediaPlayerControl*>(gComponents[n - 1].Control());
     EXPECT_EQ(player->Tag(), QStringLiteral("关闭/媒体/歌.mp3"));
     EXPECT_EQ(player->DisplayMode(), QStringLiteral("mini"));
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     AdjustThroughDialog(
         [](QDialog& dialog) {
             EXPECT_TRUE(In<QRadioButton>(dialog, "单选框11")->isChecked());
@@ -386,10 +386,10 @@ TEST_F(Properties, CancelledAdjustsLeaveTheComponents)
         In<QComboBox>(dialog, "组合框2")->setCurrentText(QStringLiteral("粗体"));
     });
     AnswerPage(answers, 1);
-    CreateComponent(QStringLiteral("2"));
+    designer->Commands()->CreateComponent(QStringLiteral("2"));
     auto* label = static_cast<TextLabelControl*>(gComponents[0].Control());
     const QRect placed = RectOf(1);
-    designer->SelectComponent(1);
+    designer->Selection()->SelectComponent(1);
     AnswerText(
         answers,
         [](QDialog& dialog) {
@@ -408,16 +408,16 @@ TEST_F(Properties, CancelledAdjustsLeaveTheComponents)
     // A cancelled picture adjust, then a new text: the text dialog opens empty.
     AnswerPicture(answers, PictureBytes({50, 50}));
     AnswerPage(answers, 1);
-    CreateComponent(QStringLiteral("1"));
+    designer->Commands()->CreateComponent(QStringLiteral("1"));
     AnswerPicture(answers, QByteArray());
     AdjustSelected();
     EXPECT_EQ(gEditExisting, 0);
     AnswerText(
         answers, [](QDialog& dialog) { EXPECT_EQ(In<QPlainTextEdit>(dialog, "编辑框2")->toPlainText(), QString()); },
         false);
-    CreateComponent(QStringLiteral("2"));
+    designer->Commands()->CreateComponent(QStringLiteral("2"));
     // Bytes that are no picture change nothing.
-    designer->SelectComponent(2);
+    designer->Selection()->SelectComponent(2);
     const QByteArray before = static_cast<PictureBoxControl*>(gComponents[1].Control())->Picture();
     AnswerPicture(answers, QByteArray("garbage"));
     AdjustSelected();

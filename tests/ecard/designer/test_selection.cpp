@@ -39,7 +39,7 @@ TEST_F(SelectionTest, GripsSitJustOutsideTheSelectedComponent)
 {
     Open();
     const int n = Add(6, {10, 20, 100, 50});
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     const QPoint o = Origin();
     // With the border: 3 pixels of frame on the left, 3 + 24 above the client area.
     EXPECT_EQ(o, FrameOrigin() + QPoint(3, 27));
@@ -73,7 +73,7 @@ TEST_F(SelectionTest, EachGripResizesItsEdgesAndAPressAloneChangesNothing)
             ResetProgramState();
             Open();
             const int n = Add(6, {10, 20, 100, 50});
-            designer->SelectComponent(n);
+            designer->Selection()->SelectComponent(n);
             DragGripBy(c.grip, move ? c.delta : QPoint());
             EXPECT_EQ(RectOf(1), move ? c.expected : QRect(10, 20, 100, 50)) << c.grip << " moved " << move;
             // The grips frame the result.
@@ -87,7 +87,7 @@ TEST_F(SelectionTest, AGripDroppedPastTheOppositeSideIsRefused)
 {
     Open();
     const int n = Add(6, {10, 20, 100, 50});
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     const QPoint home = GripPos("标签3");
     DragGripBy("标签3", {-101, 0});
     EXPECT_EQ(RectOf(1), QRect(10, 20, 100, 50));
@@ -101,7 +101,7 @@ TEST_F(SelectionTest, AGripDroppedPastTheOppositeSideIsRefused)
 TEST_F(SelectionTest, TheCardWindowResizesFromItsGripsAndTheCanvasGoesHome)
 {
     Open();
-    designer->SelectCardWindow();
+    designer->Selection()->SelectCardWindow();
     auto* vScroll = Child<QScrollBar>("纵向滚动条1");
     auto* hScroll = Child<QScrollBar>("横向滚动条1");
     DragGripBy("标签6", {20, 10});
@@ -129,14 +129,14 @@ TEST_F(SelectionTest, AQrPictureEndsSquareAfterAGripDrag)
 {
     Open();
     const int n = Add(1, {0, 0, 90, 90}, 1, kQrTag);
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     DragGripBy("标签9", {10, -10});
     EXPECT_EQ(RectOf(1), QRect(0, 0, 80, 80));
     EXPECT_EQ(FieldText("编辑框_宽度"), QStringLiteral("80"));
     EXPECT_EQ(FieldText("编辑框_高度"), QStringLiteral("80"));
     // Any other picture keeps the size it is given.
     const int other = Add(1, {100, 0, 90, 90});
-    designer->SelectComponent(other);
+    designer->Selection()->SelectComponent(other);
     DragGripBy("标签9", {10, -10});
     EXPECT_EQ(RectOf(other), QRect(100, 0, 100, 80));
 }
@@ -145,7 +145,7 @@ TEST_F(SelectionTest, TypingAppliesEveryKeystroke)
 {
     Open();
     const int n = Add(6, {10, 20, 100, 50});
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     QList<int> widths;
     auto* field = Child<QLineEdit>("编辑框_宽度");
     QObject::connect(field, &QLineEdit::textEdited, [&] { widths << RectOf(1).width(); });
@@ -167,7 +167,7 @@ TEST_F(SelectionTest, AValueBeyondTheBoundsIsRefused)
 {
     Open();
     const int n = Add(6, {10, 20, 100, 50});
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     struct Case {
         const char* field;
         const char* text;
@@ -192,7 +192,7 @@ TEST_F(SelectionTest, AQrPicturesWidthAndHeightMoveTogether)
 {
     Open();
     const int n = Add(1, {0, 0, 50, 50}, 1, kQrTag);
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     Paste("编辑框_宽度", QStringLiteral("90"));
     EXPECT_EQ(RectOf(1), QRect(0, 0, 90, 90));
     EXPECT_EQ(FieldText("编辑框_高度"), QStringLiteral("90"));
@@ -205,7 +205,7 @@ TEST_F(SelectionTest, FieldsDoNothingWhileTheCardWindowIsSelected)
 {
     Open();
     Add(6, {10, 20, 100, 50});
-    designer->SelectCardWindow();
+    designer->Selection()->SelectCardWindow();
     Paste("编辑框_宽度", QStringLiteral("30"));
     EXPECT_EQ(RectOf(1), QRect(10, 20, 100, 50));
     EXPECT_EQ(designer->Surface()->OuterSize(), QSize(380, 250));
@@ -216,7 +216,7 @@ TEST_F(SelectionTest, TheVisibilityFieldSetsTheFlagOnly)
     Open();
     const int n = Add(6, {10, 20, 100, 50});
     gComponents[0].visible = true;
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     auto* box = Child<QComboBox>("组合框_可见");
     EXPECT_EQ(box->currentIndex(), 0);
     box->setCurrentIndex(1);
@@ -239,7 +239,7 @@ TEST_F(SelectionTest, CodePicturesShowTheirDescription)
     };
     for (const Case& c : cases) {
         const int n = Add(1, {0, 0, 40, 40}, 1, c.tag);
-        designer->SelectComponent(n);
+        designer->Selection()->SelectComponent(n);
         auto* box = Child<QPlainTextEdit>("编辑框838");
         auto* caption = Child<QLabel>("标签26");
         EXPECT_EQ(box->isVisibleTo(designer.get()), !c.tag.isEmpty()) << c.tag.toStdString();
@@ -251,21 +251,21 @@ TEST_F(SelectionTest, CodePicturesShowTheirDescription)
         EXPECT_EQ(box->toPlainText(), QString(c.description).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
     EXPECT_TRUE(DescribeBarcodeElement(kBarcodeTag).contains(QStringLiteral("ABC-123")));
-    designer->SelectCardWindow();
+    designer->Selection()->SelectCardWindow();
     EXPECT_FALSE(Child("编辑框838")->isVisibleTo(designer.get()));
 }
 
 TEST_F(SelectionTest, TheCardWindowPageShowsItsSizeAndTitle)
 {
     Open();
-    designer->SelectCardWindow();
+    designer->Selection()->SelectCardWindow();
     EXPECT_EQ(Child<QTabWidget>("选择夹2")->currentIndex(), 2);
     EXPECT_EQ(FieldText("编辑框_宽度1"), QStringLiteral("380"));
     EXPECT_EQ(FieldText("编辑框_高度1"), QStringLiteral("250"));
     EXPECT_EQ(designer->Surface()->Title(), QStringLiteral("我的电子名片"));
     EXPECT_EQ(Child<QComboBox>("组合框_可见1")->currentText(), QStringLiteral("有"));
     designer->Surface()->SetMinimiseBox(false);
-    designer->SelectCardWindow();
+    designer->Selection()->SelectCardWindow();
     EXPECT_EQ(Child<QComboBox>("组合框_可见2")->currentText(), QStringLiteral("无"));
     EXPECT_EQ(GripPos("标签6"), FrameOrigin() - QPoint(6, 6));
     EXPECT_EQ(GripPos("标签9"), FrameOrigin() + QPoint(380, 250));

@@ -104,7 +104,7 @@ TEST_F(SurfaceTest, AfterADropScrollingStillFramesTheComponent)
 {
     Open();
     designer->Surface()->SetOuterSize({900, 700});
-    designer->ResetCanvasScroll();
+    designer->Canvas()->ResetCanvasScroll();
     const int n = Add(6, {10, 10, 40, 40});
     DragOnSurface({20, 20}, {{30, 20}, {40, 20}, {50, 20}});
     auto* bar = Child<QScrollBar>("横向滚动条1");
@@ -119,7 +119,7 @@ TEST_F(SurfaceTest, APressOnTheEmptySurfaceSelectsTheCardWindow)
 {
     Open();
     const int n = Add(6, {10, 10, 40, 40});
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     QTest::mouseClick(Client(), Qt::LeftButton, {}, {200, 150});
     EXPECT_EQ(gSelectedComponent, -1);
     EXPECT_EQ(Child<QTabWidget>("选择夹2")->currentIndex(), 2);
@@ -133,9 +133,9 @@ TEST_F(SurfaceTest, ARightPressPopsUpTheMenuWithoutChangingTheSelection)
     Open();
     const int a = Add(6, {10, 10, 40, 40});
     Add(6, {100, 10, 40, 40});
-    designer->SelectComponent(a);
+    designer->Selection()->SelectComponent(a);
     QTest::mousePress(Client(), Qt::RightButton, {}, {110, 20});
-    QMenu* menu = designer->SurfaceMenu();
+    QMenu* menu = designer->Commands()->SurfaceMenu();
     EXPECT_TRUE(menu->isVisible());
     QStringList items;
     for (QAction* action : menu->actions())
@@ -152,7 +152,7 @@ TEST_F(SurfaceTest, AnArrowMovesOnceAtItsReleaseByTheKeysCounted)
 {
     Open();
     const int n = Add(6, {10, 10, 40, 40});
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     SendKey(QEvent::KeyPress, Qt::Key_Right);
     for (int i = 0; i < 9; ++i) {
         SendKey(QEvent::KeyRelease, Qt::Key_Right, {}, true);
@@ -180,7 +180,7 @@ TEST_F(SurfaceTest, ArrowsDoNothingForTheCardWindowAndStopAtTheBound)
 {
     Open();
     const int n = Add(6, {10, 10, 40, 40});
-    designer->SelectCardWindow();
+    designer->Selection()->SelectCardWindow();
     SendKey(QEvent::KeyPress, Qt::Key_Left);
     SendKey(QEvent::KeyPress, Qt::Key_Left, {}, true);
     SendKey(QEvent::KeyRelease, Qt::Key_Left);
@@ -188,7 +188,7 @@ TEST_F(SurfaceTest, ArrowsDoNothingForTheCardWindowAndStopAtTheBound)
     EXPECT_EQ(designer->Surface()->OuterSize(), QSize(380, 250));
     EXPECT_EQ(gNudgeCount, 0);
 
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     gComponents[0].Control()->SetRect({9995, -9998, 40, 40});
     for (int i = 0; i < 9; ++i)
         SendKey(QEvent::KeyPress, Qt::Key_Right, {}, i > 0);
@@ -224,5 +224,5 @@ TEST_F(SurfaceTest, TheSurfaceRefusesToCloseAndDrawsItsFrame)
     EXPECT_EQ(surface->Client()->geometry(), QRect(3, 27, 374, 220));
     surface->SetBorder(false);
     EXPECT_EQ(surface->Client()->geometry(), QRect(0, 0, 380, 250));
-    EXPECT_EQ(designer->ClientOrigin(), Child("外形框1")->pos());
+    EXPECT_EQ(designer->Canvas()->ClientOrigin(), Child("外形框1")->pos());
 }

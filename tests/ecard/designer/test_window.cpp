@@ -59,7 +59,7 @@ TEST_F(WindowTest, TheKindStripArrowsScrollUntilReleased)
     EXPECT_TRUE(forward->isActive());
     EXPECT_EQ(forward->interval(), 10);
     for (int tick = 0; tick < 40; ++tick)
-        designer->ScrollKindStripForward();
+        designer->Kinds()->ScrollKindStripForward();
     EXPECT_EQ(strip->x(), -290);
     QTest::mouseRelease(Child("透明标签2"), Qt::LeftButton);
     EXPECT_FALSE(forward->isActive());
@@ -67,10 +67,10 @@ TEST_F(WindowTest, TheKindStripArrowsScrollUntilReleased)
 
     QTest::mousePress(Child("透明标签1"), Qt::LeftButton);
     EXPECT_TRUE(back->isActive());
-    designer->ScrollKindStripBack();
+    designer->Kinds()->ScrollKindStripBack();
     EXPECT_EQ(strip->x(), -280);
     for (int tick = 0; tick < 40; ++tick)
-        designer->ScrollKindStripBack();
+        designer->Kinds()->ScrollKindStripBack();
     EXPECT_EQ(strip->x(), 0);
     QTest::mousePress(Child("透明标签2"), Qt::LeftButton); // both running
     QTest::mouseRelease(Child("透明标签1"), Qt::LeftButton);
@@ -89,8 +89,8 @@ TEST_F(WindowTest, PageStripIsCentredAndScrollsOnlyWhenWider)
     for (int i = 2; i <= 7; ++i)
         Click("超级按钮6");
     EXPECT_EQ(strip->x(), 2);
-    designer->ScrollPageStripForward();
-    designer->ScrollPageStripBack();
+    designer->Pages()->ScrollPageStripForward();
+    designer->Pages()->ScrollPageStripBack();
     EXPECT_EQ(strip->x(), 2); // seven pages fit: the arrows do nothing
     EXPECT_TRUE(TabAt(1)->isChecked());
     EXPECT_FALSE(TabAt(7)->isChecked());
@@ -102,12 +102,12 @@ TEST_F(WindowTest, PageStripIsCentredAndScrollsOnlyWhenWider)
     QTest::mousePress(Child("超级按钮10"), Qt::LeftButton);
     EXPECT_TRUE(Child<QTimer>("时钟3")->isActive());
     for (int tick = 0; tick < 20; ++tick)
-        designer->ScrollPageStripForward();
+        designer->Pages()->ScrollPageStripForward();
     EXPECT_EQ(strip->x(), -72);
     QTest::mouseRelease(Child("超级按钮10"), Qt::LeftButton);
     EXPECT_FALSE(Child<QTimer>("时钟3")->isActive());
     for (int tick = 0; tick < 20; ++tick)
-        designer->ScrollPageStripBack();
+        designer->Pages()->ScrollPageStripBack();
     EXPECT_EQ(strip->x(), 8);
 
     auto* pages = Child<QComboBox>("组合框_层次");
@@ -119,7 +119,7 @@ TEST_F(WindowTest, PageStripIsCentredAndScrollsOnlyWhenWider)
 TEST_F(WindowTest, AddingStopsAtTheMostPagesAFileReopens)
 {
     Open();
-    while (designer->AddPage()) {
+    while (designer->Pages()->AddPage()) {
     }
     EXPECT_EQ(gPageTabs.size(), kMostCardPages);
 }
@@ -189,7 +189,7 @@ TEST_F(WindowTest, SwitchingPagesShowsThePageAndSelectsTheCardWindow)
     const int a = Add(6, {0, 0, 40, 40}, 1);
     const int b = Add(6, {0, 0, 40, 40}, 2);
     const int all = Add(6, {50, 0, 40, 40}, -1);
-    designer->SelectComponent(a);
+    designer->Selection()->SelectComponent(a);
     TabAt(2)->click();
     EXPECT_EQ(gCurrentPage, 2);
     EXPECT_FALSE(gComponents[a - 1].Control()->isVisible());
@@ -204,7 +204,7 @@ TEST_F(WindowTest, ThePageFieldMovesTheSelectedComponent)
 {
     Open(2);
     const int n = Add(6, {10, 10, 40, 40}, 1);
-    designer->SelectComponent(n);
+    designer->Selection()->SelectComponent(n);
     auto* pages = Child<QComboBox>("组合框_层次");
     EXPECT_EQ(pages->currentIndex(), 1);
     pages->setCurrentIndex(0);

@@ -4,7 +4,7 @@
 
 #include "creationfixture.h"
 #include "ecard/card/windowshapes.h"
-#include "ecard/designer/alignment.h"
+#include "shell/alignment.h"
 #include "shell/colourpopup.h"
 
 class WindowSettings : public CreationTest {
@@ -141,26 +141,26 @@ TEST_F(WindowSettings, AlignmentMovesTheSelectionButNotThePositionBoxes)
     Open();
     Choose("组合框_可见5", 1); // borderless
     const int n = Add(4, {30, 40, 100, 20});
-    designer->SelectComponent(n);
-    AlignRight();
+    designer->Selection()->SelectComponent(n);
+    designer->Commands()->AlignRight();
     EXPECT_EQ(RectOf(n), QRect(280, 40, 100, 20));
     EXPECT_EQ(FieldText("编辑框_左边"), QStringLiteral("30"));
     // Through the surface's menu.
-    for (QAction* action : designer->SurfaceMenu()->actions()) {
+    for (QAction* action : designer->Commands()->SurfaceMenu()->actions()) {
         if (action->text() == QStringLiteral("横向居中"))
             action->trigger();
     }
     EXPECT_EQ(RectOf(n), QRect(140, 40, 100, 20));
     gComponents[n - 1].Control()->SetRect(QRect(0, 0, 385, 20));
-    AlignHorizontalCentre();
+    designer->Commands()->AlignHorizontalCentre();
     EXPECT_EQ(RectOf(n).left(), -2);
     // With a border the bottom edge lies at the outer height.
     Choose("组合框_可见5", 0);
-    designer->SelectComponent(n);
-    AlignBottom();
+    designer->Selection()->SelectComponent(n);
+    designer->Commands()->AlignBottom();
     EXPECT_EQ(RectOf(n).top(), 250 - 20);
-    designer->SelectCardWindow();
-    AlignLeft();
-    AlignVerticalCentre();
+    designer->Selection()->SelectCardWindow();
+    designer->Commands()->AlignLeft();
+    designer->Commands()->AlignVerticalCentre();
     EXPECT_EQ(RectOf(n), QRect(-2, 230, 385, 20));
 }

@@ -1,8 +1,7 @@
-#include "ecard/designer/designerwindow.h"
+#include "ecard/designer/pagestrip.h"
 
 #include <QComboBox>
 #include <QFrame>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -12,8 +11,8 @@
 #include "ecard/designer/designerpictures.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/pagepicker.h"
+#include "platform/bounds.h"
 #include "platform/dialogs.h"
-#include "shell/windownames.h"
 
 namespace {
 
@@ -42,9 +41,9 @@ QAbstractButton* Tab(int n)
 
 } // namespace
 
-void ECardDesignerWindow::BuildPageStrip()
+PageStrip::PageStrip(QWidget* window) : QObject(window)
 {
-    pageFrame_ = new QFrame(this);
+    pageFrame_ = new QFrame(window);
     pageFrame_->setObjectName(QStringLiteral("外形框4"));
     pageFrame_->setGeometry(kPageFrame);
     pageStrip_ = new QFrame(pageFrame_);
@@ -68,18 +67,18 @@ void ECardDesignerWindow::BuildPageStrip()
     QAbstractButton* made[4] = {};
     int i = 0;
     for (const Button& b : buttons)
-        made[i++] = AddPictureButton(this, b.name, QString(), b.icon, QRect(b.left, 163, 23, 23), false);
+        made[i++] = AddPictureButton(window, b.name, QString(), b.icon, QRect(b.left, 163, 23, 23), false);
     made[0]->setToolTip(QStringLiteral("添加页面"));
     made[1]->setToolTip(QStringLiteral("删除页面"));
     connect(made[0], &QAbstractButton::clicked, this, [this] { AddPage(); });
-    connect(made[1], &QAbstractButton::clicked, this, &ECardDesignerWindow::DeletePage);
+    connect(made[1], &QAbstractButton::clicked, this, &PageStrip::DeletePage);
 
-    pageForwardTimer_ = new QTimer(this);
+    pageForwardTimer_ = new QTimer(window);
     pageForwardTimer_->setObjectName(QStringLiteral("时钟3"));
-    pageBackTimer_ = new QTimer(this);
+    pageBackTimer_ = new QTimer(window);
     pageBackTimer_->setObjectName(QStringLiteral("时钟4"));
-    connect(pageForwardTimer_, &QTimer::timeout, this, &ECardDesignerWindow::ScrollPageStripForward);
-    connect(pageBackTimer_, &QTimer::timeout, this, &ECardDesignerWindow::ScrollPageStripBack);
+    connect(pageForwardTimer_, &QTimer::timeout, this, &PageStrip::ScrollPageStripForward);
+    connect(pageBackTimer_, &QTimer::timeout, this, &PageStrip::ScrollPageStripBack);
     auto stopBoth = [this] {
         pageBackTimer_->stop();
         pageForwardTimer_->stop();
@@ -96,7 +95,7 @@ void ECardDesignerWindow::BuildPageStrip()
     connect(made[3], &QAbstractButton::released, this, stopBoth);
 }
 
-bool ECardDesignerWindow::AddPage()
+bool PageStrip::AddPage()
 {
     const int count = int(gPageTabs.size());
     if (count >= kMostCardPages)
@@ -114,21 +113,14 @@ bool ECardDesignerWindow::AddPage()
     return true;
 }
 
-void ECardDesignerWindow::LayoutPageTabs()
+void PageStrip::LayoutPageTabs()
 {
     const int width = pagePrototype_->width() * int(gPageTabs.size());
     pageStrip_->setGeometry(CentredStripLeft(pageFrame_->width(), width), pageStrip_->y(), width, pageStrip_->height());
-    pageBox_->clear();
-    pageBox_->addItem(QStringLiteral("所有页面"));
-    for (const ControlRef& tab : gPageTabs)
-        pageBox_->addItem(qobject_cast<QAbstractButton*>(tab.data())->text());
-    // The refilled list starts on its first item; the field keeps showing the page of
-    // the selected component.
-    if (const CardComponent* record = ComponentAt(gSelectedComponent))
-        ShowPageItem(record->page);
+    emit pagesChanged(PageNames());
 }
 
-void ECardDesignerWindow::SwitchPage(QAbstractButton* clicked)
+void PageStrip::SwitchPage(QAbstractButton* clicked)
 {
     gSelectedComponent = -1;
     for (const ControlRef& tab : gPageTabs)
@@ -136,16 +128,15 @@ void ECardDesignerWindow::SwitchPage(QAbstractButton* clicked)
     clicked->setChecked(true);
     gCurrentPage = clicked->property("tag").toString().toInt();
     ShowCurrentPageComponents();
-    ShowSelection();
-    update();
+    emit pageShown();
 }
 
-void ECardDesignerWindow::DeletePage()
+void PageStrip::DeletePage()
 {
     if (gPageTabs.size() <= 1)
         return;
     if (!AskYesNo(QStringLiteral("删除页面将会把页面下的控件一并删除,请确认是否要删除选定的页面?"),
-                  QStringLiteral("message"), this))
+                  QStringLiteral("message"), Window()))
         return;
     DeletePageComponents(gCurrentPage);
     const QString current = QString::number(gCurrentPage);
@@ -168,10 +159,10 @@ void ECardDesignerWindow::DeletePage()
     ShowCurrentPageComponents();
     gSelectedComponent = -1;
     LayoutPageTabs();
-    ShowSelection();
+    emit pageShown();
 }
 
-void ECardDesignerWindow::DeletePageComponents(int page)
+void PageStrip::DeletePageComponents(int page)
 {
     int j = 1;
     while (j <= gComponents.size()) {
@@ -187,7 +178,7 @@ void ECardDesignerWindow::DeletePageComponents(int page)
     }
 }
 
-void ECardDesignerWindow::ShowCurrentPageComponents()
+void PageStrip::ShowCurrentPageComponents()
 {
     for (int n = 1; n <= gComponents.size(); ++n) {
         const int page = gComponents[n - 1].page;
@@ -195,67 +186,45 @@ void ECardDesignerWindow::ShowCurrentPageComponents()
     }
 }
 
-void ECardDesignerWindow::AssignComponentPage()
-{
-    CardComponent* record = ComponentAt(gSelectedComponent);
-    if (gFieldsLoading == 1 || !record)
-        return;
-    const int item = pageBox_->currentIndex();
-    record->page = item == 0 ? -1 : item;
-    ShowCurrentPageComponents();
-    // A component moved off the shown page cannot stay selected.
-    if (record->page != -1 && record->page != gCurrentPage)
-        gSelectedComponent = -1;
-    ShowSelection();
-}
-
-void ECardDesignerWindow::ScrollPageStripForward()
+void PageStrip::ScrollPageStripForward()
 {
     pageStrip_->move(PageStripForwardStep(pageStrip_->x(), pageStrip_->width(), pageFrame_->width()), pageStrip_->y());
 }
 
-void ECardDesignerWindow::ScrollPageStripBack()
+void PageStrip::ScrollPageStripBack()
 {
     pageStrip_->move(PageStripBackStep(pageStrip_->x(), pageStrip_->width(), pageFrame_->width()), pageStrip_->y());
 }
 
-void ECardDesignerWindow::AskPageOfNewestComponent()
+void PageStrip::AskPageOfNewestComponent()
 {
-    PagePickerDialog picker(this);
+    PagePickerDialog picker(Window());
     RunModal(picker);
     // Closed without a choice: the component stays on the shown page.
     if (!picker.Picked() && !gComponents.isEmpty())
         gComponents.last().page = gCurrentPage;
 }
 
-// ---------------------------------------------------------------------------------
-
-PagePickerDialog::PagePickerDialog(QWidget* parent)
-    : ShapedDialog(kPagePickerDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("选择页面"), parent)
+void PageStrip::ShowFirstPage()
 {
-    setFont(SongFont(9));
-    AddCloseBox(this);
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("超级列表框1"));
-    list_->setGeometry(16, 75, 352, 163);
-    connect(list_, &QListWidget::itemActivated, this, &PagePickerDialog::PickPage);
-    FillPagePicker();
+    if (gPageTabs.isEmpty())
+        return;
+    for (const ControlRef& tab : gPageTabs)
+        qobject_cast<QAbstractButton*>(tab.data())->setChecked(false);
+    qobject_cast<QAbstractButton*>(gPageTabs.first().data())->setChecked(true);
+    gCurrentPage = gPageTabs.first()->property("tag").toString().toInt();
+    ShowCurrentPageComponents();
 }
 
-void PagePickerDialog::FillPagePicker()
+QStringList PageStrip::PageNames() const
 {
-    for (gPageListIndex = 1; gPageListIndex <= gPageTabs.size(); ++gPageListIndex) {
-        auto* row = new QListWidgetItem(QStringLiteral("页面%1").arg(gPageListIndex), list_);
-        row->setData(Qt::UserRole, gPageListIndex);
-    }
+    QStringList names;
+    for (const ControlRef& tab : gPageTabs)
+        names.append(qobject_cast<QAbstractButton*>(tab.data())->text());
+    return names;
 }
 
-void PagePickerDialog::PickPage()
+QWidget* PageStrip::Window() const
 {
-    if (!gComponents.isEmpty()) {
-        const QListWidgetItem* row = list_->currentItem();
-        gComponents.last().page = row ? row->data(Qt::UserRole).toInt() : -1;
-    }
-    picked_ = true;
-    accept();
+    return qobject_cast<QWidget*>(parent());
 }
