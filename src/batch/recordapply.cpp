@@ -231,3 +231,15 @@ PrintList RecordCards(const RecordBatch& batch, const RecordSet& records, MadePi
     const auto card = [&](int r) { return RecordCard(batch, records.RowAt(r), made); };
     return QtConcurrent::blockingMapped<PrintList>(pool ? pool : QThreadPool::globalInstance(), rows, card);
 }
+
+bool PrintRecordCards(QPagedPaintDevice& device, const LayoutJob& job, const RecordBatch& batch,
+                      const RecordSet& records, MadePictureCache& made, PrintList& cards, int threads)
+{
+    cards.assign(size_t(std::max(0, records.RecordCount())), PrintListEntry{});
+    const bool printed = PaintLayoutPages(
+        device, job, cards,
+        [&](int card) { cards[size_t(card - 1)] = RecordCard(batch, records.RowAt(card - 1), made); }, threads);
+    if (!printed)
+        cards.clear();
+    return printed;
+}

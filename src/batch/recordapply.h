@@ -12,9 +12,11 @@
 #include <QStringList>
 
 #include "batch/dbrecordset.h"
+#include "batch/printlayout.h"
 #include "document/element.h"
 #include "document/printlist.h"
 
+class QPagedPaintDevice;
 class QThreadPool;
 
 // What every record of a batch is applied to.
@@ -65,3 +67,9 @@ PrintListEntry RecordCard(const RecordBatch& batch, const RecordRow& row, MadePi
 // global pool when null); the same cards whatever the number of threads.
 PrintList RecordCards(const RecordBatch& batch, const RecordSet& records, MadePictureCache& made,
                       QThreadPool* pool = nullptr);
+// Every record's card into cards, as RecordCards makes them, printed with job onto
+// device while they are made: threads of their own (as PaintLayoutPages) make the
+// cards of the next few pages while the calling thread paints, in record order. The same PDF whatever the number of
+// threads. False, with cards empty, when painting cannot begin.
+bool PrintRecordCards(QPagedPaintDevice& device, const LayoutJob& job, const RecordBatch& batch,
+                      const RecordSet& records, MadePictureCache& made, PrintList& cards, int threads = 0);
