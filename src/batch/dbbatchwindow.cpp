@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "batch/batchwindows.h"
+#include "batch/batchhelp.h"
 #include "batch/dbbinding.h"
 #include "batch/dbdialogs.h"
 #include "batch/dbfieldbinding.h"
