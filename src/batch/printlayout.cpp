@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_set>
 
 #include "document/elementlist.h"
 #include "platform/imagebytes.h"
@@ -119,11 +120,12 @@ CardPictures PrepareCardPictures(const PrintListEntry& entry)
     return pictures;
 }
 
-// The pictures handed to the printer for the last few picture elements, by their
-// bytes and size: a picture repeated on the next cards (the same photo on every
-// card) is handed again as the same image, which a PDF embeds once. Only the
-// painting thread keeps it, in card order, so what is shared never depends on the
-// threads that made the cards ready.
+// The pictures handed to the printer for the last few dozen picture elements, by
+// their bytes and size: a picture repeated on later cards (the same photo on every
+// card, a few photos in turn) is handed again as the same image, which a PDF embeds
+// once. Only the painting thread keeps it, in card order, and a picture not found
+// here goes to the printer as an image it has never seen, so what the printer
+// shares never depends on the threads that made the cards ready.
 class RecentPictures {
 public:
     const PreparedPicture& Same(const QByteArray& bytes, QSize box, PreparedPicture made)
@@ -135,6 +137,12 @@ public:
                 return kept_.front().picture;
             }
         }
+        // The cache of made pictures may hand out an image already printed for an
+        // entry let go here: a copy gives it an identity of its own.
+        if (!handed_.insert(made.image.cacheKey()).second) {
+            made.image = made.image.copy();
+            handed_.insert(made.image.cacheKey());
+        }
         kept_.push_front({bytes, box, std::move(made)});
         if (kept_.size() > kKept)
             kept_.pop_back();
@@ -142,13 +150,14 @@ public:
     }
 
 private:
-    static constexpr size_t kKept = 8;
+    static constexpr size_t kKept = 32;
     struct Kept {
         QByteArray bytes;
         QSize box;
         PreparedPicture picture;
     };
     std::list<Kept> kept_;
+    std::unordered_set<qint64> handed_; // every image handed to the printer
 };
 
 // A card onto the printer's painter, as PaintPrintCard draws it, with barcodes as

@@ -1,11 +1,11 @@
 #include "document/elementlist.h"
 
 #include <QCache>
-#include <QMutex>
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <optional>
 
 #include "document/canvas.h"
@@ -48,36 +48,41 @@ struct DecodedPicture {
     QImage image;
 };
 
-// Cost in KiB of what an entry keeps alive: its pixels and the picture bytes it
-// holds on to (bytes that do not decode cost their size all the same); about
-// 128 MiB at most.
-// Cards are prepared on several threads at once: every use of the cache holds its
-// lock, and a hit hands out a copy of the image (sharing its pixels).
-QCache<BytesKey, DecodedPicture>& DecodedPictures()
+// Pictures by the identity of their bytes, with a lock: cards are prepared on
+// several threads at once, every use of the cache holds its lock, and a hit hands
+// out a copy of the image (sharing its pixels). The cost of an entry is what it
+// keeps alive, in KiB: its pixels and the picture bytes it holds on to (bytes that
+// do not decode cost their size all the same).
+template <typename Value> struct LockedPictureCache {
+    explicit LockedPictureCache(qsizetype kib) : cache(kib) {}
+    std::mutex lock;
+    QCache<BytesKey, Value> cache;
+};
+
+// About 128 MiB at most.
+LockedPictureCache<DecodedPicture>& DecodedPictures()
 {
-    static QCache<BytesKey, DecodedPicture> cache(128 * 1024);
-    return cache;
+    static LockedPictureCache<DecodedPicture> decoded(128 * 1024);
+    return decoded;
 }
 
-QMutex& DecodedPicturesLock()
+qsizetype PictureCost(const QImage& image, const QByteArray& bytes)
 {
-    static QMutex lock;
-    return lock;
+    return std::max<qsizetype>(1, (image.sizeInBytes() + bytes.size()) / 1024);
 }
 
 std::optional<QImage> Recall(const BytesKey& key)
 {
-    const QMutexLocker locker(&DecodedPicturesLock());
-    if (const DecodedPicture* hit = DecodedPictures().object(key))
+    const std::lock_guard<std::mutex> locker(DecodedPictures().lock);
+    if (const DecodedPicture* hit = DecodedPictures().cache.object(key))
         return hit->image;
     return std::nullopt;
 }
 
 QImage Remember(const BytesKey& key, const QByteArray& bytes, const QImage& image)
 {
-    const qsizetype cost = std::max<qsizetype>(1, (image.sizeInBytes() + bytes.size()) / 1024);
-    const QMutexLocker locker(&DecodedPicturesLock());
-    DecodedPictures().insert(key, new DecodedPicture{bytes, image}, cost);
+    const std::lock_guard<std::mutex> locker(DecodedPictures().lock);
+    DecodedPictures().cache.insert(key, new DecodedPicture{bytes, image}, PictureCost(image, bytes));
     return image;
 }
 
@@ -142,19 +147,56 @@ const QByteArray& PreparedPictureBytes(const CardElement& element)
     return element.ProcessedPicture.isEmpty() ? element.Data : element.ProcessedPicture;
 }
 
-PreparedPicture PreparePictureDrawing(const CardElement& element)
+namespace {
+
+// Printing a batch draws thousands of pictures once each: the pictures made ready
+// for it are kept apart, in a small cache of their own, so printing neither fills
+// the decoded-picture cache nor holds every card's pixels, while a picture repeated
+// on many cards is still decoded once. Keys are the bytes' identity, as above.
+struct PrintedPicture {
+    QByteArray bytes;
+    PreparedPicture picture;
+};
+
+// About 16 MiB: the pictures of the few pages made ready ahead of the printing.
+LockedPictureCache<PrintedPicture>& PrintedPictures()
 {
-    if (ClassifyKind(element.Kind) != ElementFamily::Picture)
-        return {};
-    const QImage picture = DecodeForDrawing(PreparedPictureBytes(element));
+    static LockedPictureCache<PrintedPicture> printed(16 * 1024);
+    return printed;
+}
+
+PreparedPicture MakePrintedPicture(const QByteArray& bytes, QSize box)
+{
+    const QImage picture = DecodeForDrawing(bytes);
     if (picture.isNull())
         return {};
-    const QSize box(element.Rect.Width, element.Rect.Height);
     if (!KeepsScaled(box))
         return {picture.size(), picture, false};
     return {picture.size(),
             picture.size() == box ? picture : picture.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
             true};
+}
+
+} // namespace
+
+PreparedPicture PreparePictureDrawing(const CardElement& element)
+{
+    if (ClassifyKind(element.Kind) != ElementFamily::Picture)
+        return {};
+    const QByteArray& bytes = PreparedPictureBytes(element);
+    if (bytes.isEmpty())
+        return {};
+    const QSize box(element.Rect.Width, element.Rect.Height);
+    const BytesKey key{bytes.constData(), bytes.size(), box.width(), box.height()};
+    {
+        const std::lock_guard<std::mutex> locker(PrintedPictures().lock);
+        if (const PrintedPicture* hit = PrintedPictures().cache.object(key))
+            return hit->picture;
+    }
+    PreparedPicture made = MakePrintedPicture(bytes, box);
+    const std::lock_guard<std::mutex> locker(PrintedPictures().lock);
+    PrintedPictures().cache.insert(key, new PrintedPicture{bytes, made}, PictureCost(made.image, bytes));
+    return made;
 }
 
 namespace {

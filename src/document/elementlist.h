@@ -66,9 +66,11 @@ struct PreparedPicture {
     QImage image;
     bool scaled = false;
 };
-// Decodes and scales a picture element's picture as drawing it would, keeping
-// nothing: printing draws each card once, and makes its pictures ready on other
-// threads (this runs on any thread). Empty for other elements.
+// Decodes and scales a picture element's picture as drawing it would, for printing:
+// runs on any thread, so pictures can be made ready ahead of the thread that
+// prints. The pictures of the last few pages are kept in a small cache of their own
+// (about 16 MiB), so a picture repeated on many cards is decoded once. Empty for
+// other elements.
 PreparedPicture PreparePictureDrawing(const CardElement& element);
 // The bytes PreparePictureDrawing decodes: the prepared picture when there is one.
 const QByteArray& PreparedPictureBytes(const CardElement& element);

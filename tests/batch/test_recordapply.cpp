@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include "../codes/zxingdecode.h"
 #include "batchsupport.h"
@@ -67,13 +66,11 @@ RecordSet DistinctRows(int count)
     return table;
 }
 
-// Every row's card prepared by a pool of threads, with caches of its own.
+// Every row's card prepared by threads threads, with caches of its own.
 PrintList CardsOn(int threads, const RecordBatch& batch, const RecordSet& table)
 {
-    QThreadPool pool;
-    pool.setMaxThreadCount(threads);
     MadePictureCache made;
-    return RecordCards(batch, table, made, &pool);
+    return RecordCards(batch, table, made, threads);
 }
 
 class RecordApply : public StateTest {};
