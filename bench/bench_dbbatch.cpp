@@ -259,21 +259,34 @@ void ResetPeakMemory()
         clear.write("5");
 }
 
-// The bytes of the pictures the cards hold, each picture once: the least the print
-// list of distinct records can take.
-double PictureMegabytes(const PrintList& cards)
+// The bytes of the pictures the cards hold, each picture once, in MiB: the least the
+// print list of distinct records can take. Also the bytes of each kind (photo, QR
+// JPEG, barcode PNG) in KiB a card.
+struct PictureBytes {
+    double total = 0;
+    double photo = 0;
+    double qr = 0;
+    double barcode = 0;
+};
+
+PictureBytes CardPictureBytes(const PrintList& cards)
 {
     QSet<const char*> seen;
-    double bytes = 0;
+    PictureBytes bytes;
     for (const PrintListEntry& card : cards) {
         for (const CardElement& element : card.Elements) {
-            if (ClassifyKind(element.Kind) == ElementFamily::Picture && !seen.contains(element.Data.constData())) {
-                seen.insert(element.Data.constData());
-                bytes += double(element.Data.size());
-            }
+            if (ClassifyKind(element.Kind) != ElementFamily::Picture || seen.contains(element.Data.constData()))
+                continue;
+            seen.insert(element.Data.constData());
+            const double size = double(element.Data.size());
+            bytes.total += size;
+            (IsQrElementData(element.Content)        ? bytes.qr
+             : IsBarcodeElementData(element.Content) ? bytes.barcode
+                                                     : bytes.photo) += size;
         }
     }
-    return bytes / 1024.0 / 1024.0;
+    const double perCard = cards.empty() ? 1.0 : 1024.0 * double(cards.size());
+    return {bytes.total / 1024.0 / 1024.0, bytes.photo / perCard, bytes.qr / perCard, bytes.barcode / perCard};
 }
 
 // The bytes of the table's values: the benchmark's input, held before the batch
@@ -321,7 +334,7 @@ void BatchToPdf(benchmark::State& state)
     double painting = 0;
     double wall = 0;
     double tableMb = 0;
-    double floorMb = 0;
+    PictureBytes floor;
     double peakMb = 0;
     double startMb = 0;
     for (auto _ : state) {
@@ -352,7 +365,7 @@ void BatchToPdf(benchmark::State& state)
         peakMb = StatusMegabytes("VmHWM");
         bytes = QFileInfo(path).size();
         state.PauseTiming();
-        floorMb = PictureMegabytes(cards);
+        floor = CardPictureBytes(cards);
         state.ResumeTiming();
     }
     const double runs = double(state.iterations());
@@ -364,7 +377,10 @@ void BatchToPdf(benchmark::State& state)
     state.counters["peak_MB"] = peakMb;
     state.counters["table_MB"] = tableMb;
     state.counters["program_peak_MB"] = peakMb - tableMb;
-    state.counters["picture_floor_MB"] = floorMb;
+    state.counters["picture_floor_MB"] = floor.total;
+    state.counters["photo_KB_per_card"] = floor.photo;
+    state.counters["qr_KB_per_card"] = floor.qr;
+    state.counters["barcode_KB_per_card"] = floor.barcode;
     state.counters["start_MB"] = startMb;
 }
 BENCHMARK(BatchToPdf)
