@@ -17,6 +17,7 @@
 #include "batch/dbbinding.h"
 #include "batch/dbdialogs.h"
 #include "batch/dbfieldbinding.h"
+#include "batch/dbodbc.h"
 #include "batch/dbstate.h"
 #include "batch/recordapply.h"
 #include "codes/elementdata.h"

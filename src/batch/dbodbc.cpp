@@ -392,3 +392,25 @@ std::unique_ptr<RecordSet> OdbcDataSource::OpenTable(const QString& shownName, Q
         return fail(Diagnostics(SQL_HANDLE_STMT, stmt.handle));
     return std::make_unique<RecordSet>(std::move(fields), std::move(rows));
 }
+
+namespace {
+DataSourceFactory& Factory()
+{
+    static DataSourceFactory factory;
+    return factory;
+}
+} // namespace
+
+DataSourceFactory SetDataSourceFactory(DataSourceFactory factory)
+{
+    DataSourceFactory previous = std::move(Factory());
+    Factory() = std::move(factory);
+    return previous;
+}
+
+std::unique_ptr<DataSource> MakeDataSource(const BatchSource& origin)
+{
+    if (Factory())
+        return Factory()(origin);
+    return std::make_unique<OdbcDataSource>(origin);
+}

@@ -5,6 +5,7 @@
 // Latin-1). Tables are read whole into memory: the drivers offer no scrollable
 // cursor and answer 0 to the row count.
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "batch/dbsource.h"
@@ -37,3 +38,10 @@ private:
     bool connected_ = false;
     std::unique_ptr<QTemporaryDir> linkDir_; // holds the link to a path with ";"
 };
+
+// How the batch makes its data sources: ODBC, unless replaced.
+using DataSourceFactory = std::function<std::unique_ptr<DataSource>(const BatchSource&)>;
+// Replaces the way sources are made (an empty factory brings back ODBC); returns the
+// previous one.
+DataSourceFactory SetDataSourceFactory(DataSourceFactory factory);
+std::unique_ptr<DataSource> MakeDataSource(const BatchSource& origin);

@@ -1,29 +1,5 @@
 #include "batch/dbsource.h"
 
-#include "batch/dbodbc.h"
-
-namespace {
-DataSourceFactory& Factory()
-{
-    static DataSourceFactory factory;
-    return factory;
-}
-} // namespace
-
-DataSourceFactory SetDataSourceFactory(DataSourceFactory factory)
-{
-    DataSourceFactory previous = std::move(Factory());
-    Factory() = std::move(factory);
-    return previous;
-}
-
-std::unique_ptr<DataSource> MakeDataSource(const BatchSource& origin)
-{
-    if (Factory())
-        return Factory()(origin);
-    return std::make_unique<OdbcDataSource>(origin);
-}
-
 MemoryDataSource::MemoryDataSource(std::vector<Table> tables, QString openError)
     : tables_(std::move(tables)), openError_(std::move(openError))
 {

@@ -46,12 +46,6 @@ public:
     virtual std::unique_ptr<RecordSet> OpenTable(const QString& shownName, QString* error) = 0;
 };
 
-using DataSourceFactory = std::function<std::unique_ptr<DataSource>(const BatchSource&)>;
-// Replaces the way sources are made (an empty factory brings back ODBC); returns the
-// previous one.
-DataSourceFactory SetDataSourceFactory(DataSourceFactory factory);
-std::unique_ptr<DataSource> MakeDataSource(const BatchSource& origin);
-
 // A source that lives in memory: named tables with their records.
 class MemoryDataSource : public DataSource {
 public:

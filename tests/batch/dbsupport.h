@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "batch/dbodbc.h"
 #include "batch/dbsource.h"
 
 // A copy of tests/fixtures/nwind.mdb in a fresh folder (under a name of choice).

@@ -1,10 +1,15 @@
-// The rules of the electronic card's folders, read off the sources: the electronic
-// card takes nothing from the paper designer, and the run time builds on the card
-// (component list, controls, surface), never on the designer's window.
+// The rules of the folders, read off the sources: the electronic card takes nothing
+// from the paper designer, the run time builds on the card (component list,
+// controls, surface), never on the designer's window, and the files of the batch
+// depend on each other in one direction only.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +54,43 @@ QStringList ClassesOf(const QString& folder)
     return names;
 }
 
+// The units of folder (a header with its source file, by their base name) and the
+// other units of the folder each includes.
+QHash<QString, QSet<QString>> UnitDependencies(const QString& folder)
+{
+    QHash<QString, QSet<QString>> uses;
+    const QString prefix = folder + QLatin1Char('/');
+    for (const auto& [file, header] : Includes(folder)) {
+        const QString unit = QFileInfo(file).baseName();
+        uses[unit];
+        if (header.startsWith(prefix) && QFileInfo(header).baseName() != unit)
+            uses[unit].insert(QFileInfo(header).baseName());
+    }
+    return uses;
+}
+
+// A circle of units through unit ("a -> b -> a"), empty when there is none.
+QString CircleThrough(const QHash<QString, QSet<QString>>& uses, const QString& unit)
+{
+    QStringList path{unit};
+    QSet<QString> seen;
+    std::function<bool(const QString&)> reaches = [&](const QString& from) {
+        for (const QString& next : uses.value(from)) {
+            path.append(next);
+            if (next == unit)
+                return true;
+            if (!seen.contains(next)) {
+                seen.insert(next);
+                if (reaches(next))
+                    return true;
+            }
+            path.removeLast();
+        }
+        return false;
+    };
+    return reaches(unit) ? path.join(QStringLiteral(" -> ")) : QString();
+}
+
 } // namespace
 
 TEST(FolderRules, TheSourcesAreThere)
@@ -80,4 +122,14 @@ TEST(FolderRules, TheTestRunWindowBuildsOnNoDesignerClass)
     static const QRegularExpression word(QStringLiteral(R"(\w+)"));
     for (const QRegularExpressionMatch& base : word.globalMatch(m.captured(1)))
         EXPECT_FALSE(designerClasses.contains(base.captured(0))) << base.captured(0).toStdString();
+}
+
+// A window's file opens the help page or another window through a file of its own
+// or the other window's, never through the file that registers it.
+TEST(FolderRules, TheBatchFilesDependOnEachOtherInOneDirection)
+{
+    const QHash<QString, QSet<QString>> uses = UnitDependencies(QStringLiteral("batch"));
+    ASSERT_TRUE(uses.value(QStringLiteral("batchwindows")).contains(QStringLiteral("dbbatchwindow")));
+    for (auto it = uses.begin(); it != uses.end(); ++it)
+        EXPECT_EQ(CircleThrough(uses, it.key()), QString()) << it.key().toStdString();
 }
