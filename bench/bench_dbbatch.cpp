@@ -25,6 +25,7 @@
 #include "batch/dbodbc.h"
 #include "batch/dbstate.h"
 #include "batch/printlayout.h"
+#include "batch/recordapply.h"
 #include "codes/code39.h"
 #include "codes/elementdata.h"
 #include "codes/qrmaker.h"
@@ -237,25 +238,66 @@ void PdfOfAllCards(benchmark::State& state)
 }
 BENCHMARK(PdfOfAllCards)->Unit(benchmark::kMillisecond);
 
-double PeakMegabytes()
+// A figure of /proc/self/status in MiB ("VmRSS", "VmHWM"); 0 when unreadable.
+double StatusMegabytes(const QByteArray& name)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
 }
 
-// The bytes of the pictures the cards hold, each picture once: the least the print
-// list of distinct records can take.
-double PictureMegabytes(const PrintList& cards)
+// Starts the process's peak resident memory afresh from what it holds now.
+void ResetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// The bytes of the pictures the cards hold, each picture once, in MiB: the least the
+// print list of distinct records can take. Also the bytes of each kind (photo, QR
+// JPEG, barcode PNG) in KiB a card.
+struct PictureBytes {
+    double total = 0;
+    double photo = 0;
+    double qr = 0;
+    double barcode = 0;
+};
+
+PictureBytes CardPictureBytes(const PrintList& cards)
 {
     QSet<const char*> seen;
-    double bytes = 0;
+    PictureBytes bytes;
     for (const PrintListEntry& card : cards) {
         for (const CardElement& element : card.Elements) {
-            if (ClassifyKind(element.Kind) == ElementFamily::Picture && !seen.contains(element.Data.constData())) {
-                seen.insert(element.Data.constData());
-                bytes += double(element.Data.size());
-            }
+            if (ClassifyKind(element.Kind) != ElementFamily::Picture || seen.contains(element.Data.constData()))
+                continue;
+            seen.insert(element.Data.constData());
+            const double size = double(element.Data.size());
+            bytes.total += size;
+            (IsQrElementData(element.Content)        ? bytes.qr
+             : IsBarcodeElementData(element.Content) ? bytes.barcode
+                                                     : bytes.photo) += size;
+        }
+    }
+    const double perCard = cards.empty() ? 1.0 : 1024.0 * double(cards.size());
+    return {bytes.total / 1024.0 / 1024.0, bytes.photo / perCard, bytes.qr / perCard, bytes.barcode / perCard};
+}
+
+// The bytes of the table's values: the benchmark's input, held before the batch
+// starts.
+double TableMegabytes(const RecordSet& table)
+{
+    double bytes = 0;
+    for (int r = 0; r < table.RecordCount(); ++r) {
+        for (int f = 0; f < table.FieldCount(); ++f) {
+            const QString name = table.FieldName(f);
+            bytes += double(table.RowAt(r).ReadBytes(name).size()) + 2.0 * table.RowAt(r).ReadText(name).size();
         }
     }
     return bytes / 1024.0 / 1024.0;
@@ -268,13 +310,21 @@ double CpuSeconds(clockid_t clock)
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The whole batch for distinct records: the window opened over the table, every
-// binding applied, every card built (on every core), the print list, and the PDF of
-// the cards one place each. Reports the process's CPU seconds, its peak memory, the
-// PDF's size and the painting thread's own CPU milliseconds a card.
-void DistinctBatchToPdf(benchmark::State& state)
+// The whole batch: the window opened over the table, every binding applied, then
+// the print list of the cards and its PDF, one place each, made together (the cards
+// of the next pages built on every core while the pages are painted). Arguments:
+// the records, and whether they are distinct (a name and photo of their own each)
+// or the nwind rows repeated. Reports the process's CPU seconds; the painting
+// thread's own CPU milliseconds a card and the share of the wall time it was busy;
+// the PDF's size; the peak resident memory of the batch (peak_MB, the peak since
+// the table was made), the table's values (table_MB) and that peak without them
+// (program_peak_MB); and the pictures the cards hold (picture_floor_MB).
+// Run one workload a process (--benchmark_filter=BatchToPdf/records:10000) for its
+// own peak.
+void BatchToPdf(benchmark::State& state)
 {
     const int records = int(state.range(0));
+    const bool distinct = state.range(1) != 0;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cards.pdf"));
     LayoutJob job;
@@ -282,43 +332,64 @@ void DistinctBatchToPdf(benchmark::State& state)
     qint64 bytes = 0;
     double cpu = 0;
     double painting = 0;
+    double wall = 0;
     double tableMb = 0;
-    double builtMb = 0;
-    double floorMb = 0;
+    PictureBytes floor;
+    double peakMb = 0;
+    double startMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
         BuildDesign();
         static RecordSet table;
-        table = EmployeesRepeated(records, true);
-        tableMb = PeakMegabytes();
+        table = {};
+        table = EmployeesRepeated(records, distinct);
+        tableMb = TableMegabytes(table);
+        ResetPeakMemory();
+        startMb = StatusMegabytes("VmRSS");
         state.ResumeTiming();
+        const double wallStart = CpuSeconds(CLOCK_MONOTONIC);
         const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         auto window = OpenBatch(table);
-        const PrintList cards = window->BuildRecordCards();
-        builtMb = PeakMegabytes();
-        state.PauseTiming();
-        floorMb = PictureMegabytes(cards);
-        state.ResumeTiming();
+        PrintList cards;
         const double paintStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         {
+            MadePictureCache made;
             QPdfWriter writer(path);
-            if (!PaintLayoutPages(writer, job, cards))
+            if (!PrintRecordCards(writer, job, window->CurrentBatch(), table, made, cards))
                 state.SkipWithError("the PDF could not be written");
         }
         painting += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - paintStart;
+        window.reset();
         cpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+        wall += CpuSeconds(CLOCK_MONOTONIC) - wallStart;
+        peakMb = StatusMegabytes("VmHWM");
         bytes = QFileInfo(path).size();
+        state.PauseTiming();
+        floor = CardPictureBytes(cards);
+        state.ResumeTiming();
     }
     const double runs = double(state.iterations());
     state.counters["cpu_s"] = cpu / runs;
     state.counters["paint_ms_per_card"] = painting * 1000.0 / runs / records;
+    state.counters["paint_busy_pct"] = wall > 0 ? 100.0 * painting / wall : 0;
     state.counters["pdf_MB"] = double(bytes) / 1024.0 / 1024.0;
-    state.counters["table_peak_MB"] = tableMb;
-    state.counters["built_peak_MB"] = builtMb;
-    state.counters["picture_floor_MB"] = floorMb;
-    NotePeakMemory(state);
+    state.counters["pdf_KB_per_card"] = double(bytes) / 1024.0 / records;
+    state.counters["peak_MB"] = peakMb;
+    state.counters["table_MB"] = tableMb;
+    state.counters["program_peak_MB"] = peakMb - tableMb;
+    state.counters["picture_floor_MB"] = floor.total;
+    state.counters["photo_KB_per_card"] = floor.photo;
+    state.counters["qr_KB_per_card"] = floor.qr;
+    state.counters["barcode_KB_per_card"] = floor.barcode;
+    state.counters["start_MB"] = startMb;
 }
-BENCHMARK(DistinctBatchToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BatchToPdf)
+    ->ArgNames({"records", "distinct"})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "batch/dbbatchwindow.h"
 #include "batch/dbdialogs.h"
 #include "batch/dbfieldbinding.h"
+#include "batch/dbodbc.h"
 #include "batch/dbstate.h"
 #include "document/picture.h"
 #include "document/state.h"

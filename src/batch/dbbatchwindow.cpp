@@ -13,10 +13,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "batch/batchwindows.h"
+#include "batch/batchhelp.h"
 #include "batch/dbbinding.h"
 #include "batch/dbdialogs.h"
 #include "batch/dbfieldbinding.h"
+#include "batch/dbodbc.h"
 #include "batch/dbstate.h"
 #include "batch/recordapply.h"
 #include "codes/elementdata.h"

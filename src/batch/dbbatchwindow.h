@@ -48,6 +48,9 @@ public:
     // Every record applied: one card per record, in record order, prepared on every
     // core. The design and the record shown stay as they are.
     PrintList BuildRecordCards();
+    // What every record is applied to: the design as the batch opened it, the
+    // binding templates and the card size.
+    RecordBatch CurrentBatch() const;
 
     // The last preview at card resolution.
     const QImage& PreviewCard() const { return preview_; }
@@ -59,7 +62,6 @@ private:
     void BuildEditors();
     void UpdateCounter();
     void ShowThumbnail(const QString& tag, const QByteArray& picture);
-    RecordBatch CurrentBatch() const;
     void FinishPrinting();
     void OpenDemo();
 

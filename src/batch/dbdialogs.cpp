@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "batch/dbconnect.h"
+#include "batch/dbodbc.h"
 #include "batch/dbstate.h"
 #include "platform/dialogs.h"
 #include "shell/placeholders.h"

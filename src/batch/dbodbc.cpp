@@ -392,3 +392,16 @@ std::unique_ptr<RecordSet> OdbcDataSource::OpenTable(const QString& shownName, Q
         return fail(Diagnostics(SQL_HANDLE_STMT, stmt.handle));
     return std::make_unique<RecordSet>(std::move(fields), std::move(rows));
 }
+
+InstalledHook<DataSourceFactory>& DataSourceFactoryHook()
+{
+    static InstalledHook<DataSourceFactory>& hook = MakeHook<DataSourceFactory>();
+    return hook;
+}
+
+std::unique_ptr<DataSource> MakeDataSource(const BatchSource& origin)
+{
+    if (const DataSourceFactory& factory = DataSourceFactoryHook().Get())
+        return factory(origin);
+    return std::make_unique<OdbcDataSource>(origin);
+}

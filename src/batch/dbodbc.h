@@ -5,9 +5,11 @@
 // Latin-1). Tables are read whole into memory: the drivers offer no scrollable
 // cursor and answer 0 to the row count.
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "batch/dbsource.h"
+#include "platform/programstate.h"
 
 // Limits on what one table may bring into memory.
 inline constexpr qint64 kMaxFieldBytes = 16LL * 1024 * 1024;
@@ -37,3 +39,9 @@ private:
     bool connected_ = false;
     std::unique_ptr<QTemporaryDir> linkDir_; // holds the link to a path with ";"
 };
+
+using DataSourceFactory = std::function<std::unique_ptr<DataSource>(const BatchSource&)>;
+// How sources are made when one is installed (tests); ODBC otherwise. The program
+// state reset takes it away (InstalledHook).
+InstalledHook<DataSourceFactory>& DataSourceFactoryHook();
+std::unique_ptr<DataSource> MakeDataSource(const BatchSource& origin);

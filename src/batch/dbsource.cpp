@@ -1,20 +1,5 @@
 #include "batch/dbsource.h"
 
-#include "batch/dbodbc.h"
-
-InstalledHook<DataSourceFactory>& DataSourceFactoryHook()
-{
-    static InstalledHook<DataSourceFactory>& hook = MakeHook<DataSourceFactory>();
-    return hook;
-}
-
-std::unique_ptr<DataSource> MakeDataSource(const BatchSource& origin)
-{
-    if (const DataSourceFactory& factory = DataSourceFactoryHook().Get())
-        return factory(origin);
-    return std::make_unique<OdbcDataSource>(origin);
-}
-
 MemoryDataSource::MemoryDataSource(std::vector<Table> tables, QString openError)
     : tables_(std::move(tables)), openError_(std::move(openError))
 {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "batch/dbrecordset.h"
-#include "platform/programstate.h"
 
 // A server login: kept in memory only, the password never logged or shown.
 struct DatabaseConnectionSettings {
@@ -46,12 +45,6 @@ public:
     // Reads the whole table named as the list shows it; null with error on failure.
     virtual std::unique_ptr<RecordSet> OpenTable(const QString& shownName, QString* error) = 0;
 };
-
-using DataSourceFactory = std::function<std::unique_ptr<DataSource>(const BatchSource&)>;
-// How sources are made when one is installed (tests); ODBC otherwise. The program
-// state reset takes it away (InstalledHook).
-InstalledHook<DataSourceFactory>& DataSourceFactoryHook();
-std::unique_ptr<DataSource> MakeDataSource(const BatchSource& origin);
 
 // A source that lives in memory: named tables with their records.
 class MemoryDataSource : public DataSource {

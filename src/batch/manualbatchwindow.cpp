@@ -10,7 +10,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "batch/batchwindows.h"
+#include "batch/batchhelp.h"
+#include "batch/printlayoutwindow.h"
 #include "batch/state.h"
 #include "document/picture.h"
 #include "document/printlist.h"

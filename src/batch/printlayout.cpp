@@ -6,9 +6,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QThread>
 #include <QTransform>
-#include <QtConcurrent/QtConcurrentRun>
-#include <deque>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_set>
 
 #include "document/elementlist.h"
 #include "platform/imagebytes.h"
@@ -48,12 +53,19 @@ void ForEachUsedPlace(int page, const LayoutJob& job, const PrintList& list, dou
     }
 }
 
+// Whether element is a barcode drawn straight (neither prepared nor turned), whose
+// picture the printer may take as bars.
+bool MayBeBars(const CardElement& element)
+{
+    return IsBarcodeElementData(element.Content) && element.ProcessedPicture.isEmpty() && element.Rotation % 360 == 0;
+}
+
 // A barcode as the encoder drew it: a 1-bit picture of white and the bar colour.
 // Null for anything else (a prepared or turned barcode, a picture of an older
 // design), which the card drawing draws as any picture.
 QImage BarcodeBars(const CardElement& element)
 {
-    if (!IsBarcodeElementData(element.Content) || !element.ProcessedPicture.isEmpty() || element.Rotation % 360 != 0)
+    if (!MayBeBars(element))
         return {};
     const QImage bars = ImageFromBytes(element.Data);
     if (bars.format() != QImage::Format_Mono || bars.colorCount() != 2 || bars.color(0) != qRgb(255, 255, 255))
@@ -93,69 +105,242 @@ void PaintBarcodeBars(QPainter& painter, const CardElement& element, QImage bars
     painter.restore();
 }
 
+// The pictures made ready for a card's elements, one per element; none for an
+// element that is no picture, or a barcode printed as bars.
+using CardPictures = std::vector<std::optional<PreparedPicture>>;
+
+CardPictures PrepareCardPictures(const PrintListEntry& entry)
+{
+    CardPictures pictures(entry.Elements.size());
+    for (size_t i = 0; i < entry.Elements.size(); ++i) {
+        const CardElement& element = entry.Elements[i];
+        if (ClassifyKind(element.Kind) == ElementFamily::Picture && !MayBeBars(element))
+            pictures[i] = PreparePictureDrawing(element);
+    }
+    return pictures;
+}
+
+// The pictures handed to the printer for the last few dozen picture elements, by
+// their bytes and size: a picture repeated on later cards (the same photo on every
+// card, a few photos in turn) is handed again as the same image, which a PDF embeds
+// once. Only the painting thread keeps it, in card order, and a picture not found
+// here goes to the printer as an image it has never seen, so what the printer
+// shares never depends on the threads that made the cards ready.
+class RecentPictures {
+public:
+    const PreparedPicture& Same(const QByteArray& bytes, QSize box, PreparedPicture made)
+    {
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->box == box && ((it->bytes.constData() == bytes.constData() && it->bytes.size() == bytes.size()) ||
+                                   it->bytes == bytes)) {
+                kept_.splice(kept_.begin(), kept_, it);
+                return kept_.front().picture;
+            }
+        }
+        // The cache of made pictures may hand out an image already printed for an
+        // entry let go here: a copy gives it an identity of its own.
+        if (!handed_.insert(made.image.cacheKey()).second) {
+            made.image = made.image.copy();
+            handed_.insert(made.image.cacheKey());
+        }
+        kept_.push_front({bytes, box, std::move(made)});
+        if (kept_.size() > kKept)
+            kept_.pop_back();
+        return kept_.front().picture;
+    }
+
+private:
+    static constexpr size_t kKept = 32;
+    struct Kept {
+        QByteArray bytes;
+        QSize box;
+        PreparedPicture picture;
+    };
+    std::list<Kept> kept_;
+    std::unordered_set<qint64> handed_; // every image handed to the printer
+};
+
 // A card onto the printer's painter, as PaintPrintCard draws it, with barcodes as
-// bars.
-void PaintCardForPrinter(QPainter& painter, const PrintListEntry& entry)
+// bars and pictures from those made ready (made here when there are none).
+void PaintCardForPrinter(QPainter& painter, const PrintListEntry& entry, const CardPictures& pictures,
+                         RecentPictures& recent)
 {
     const QSize size = PrintCardUnits(entry.CardSize);
     const CardRect card{0, 0, size.width(), size.height()};
     painter.save();
     painter.setClipRect(QRect(QPoint(0, 0), size), Qt::IntersectClip);
-    for (const CardElement& element : entry.Elements) {
-        const QImage bars = BarcodeBars(element);
-        if (bars.isNull())
-            PaintCardElement(painter, card, element);
-        else
+    for (size_t i = 0; i < entry.Elements.size(); ++i) {
+        const CardElement& element = entry.Elements[i];
+        if (const QImage bars = BarcodeBars(element); !bars.isNull()) {
             PaintBarcodeBars(painter, element, bars);
+        } else if (ClassifyKind(element.Kind) == ElementFamily::Picture) {
+            PreparedPicture made = i < pictures.size() && pictures[i] ? *pictures[i] : PreparePictureDrawing(element);
+            if (made.decoded.isEmpty())
+                PaintPreparedElement(painter, card, element, made);
+            else
+                PaintPreparedElement(painter, card, element,
+                                     recent.Same(PreparedPictureBytes(element),
+                                                 QSize(element.Rect.Width, element.Rect.Height), std::move(made)));
+        } else {
+            PaintCardElement(painter, card, element);
+        }
     }
     painter.restore();
 }
 
-// Pages whose pictures are made ready ahead of the one being painted: the painting
-// thread finds them decoded and scaled, and at most this many pages of pictures are
-// held in the meantime.
-constexpr int kPagesAhead = 4;
+// Pages whose cards are made ready ahead of the one being painted: the painting
+// thread finds them made, their pictures decoded and scaled, and at most this many
+// pages of cards are in the making meanwhile.
+constexpr int kPagesAhead = 3;
 
-// Decodes and scales the pictures of the cards of pages ahead of the painting, on
-// the global pool, a task a page; Next waits for a page's task, so the painter draws
-// from ready pictures and the work stays bounded.
-class PicturesAhead {
+// Makes the cards of the pages ahead of the painting ready on threads of its own:
+// each card once, in card order (make, when given, then its pictures prepared), at
+// most kPagesAhead pages past the page being painted. The threads hand every card
+// over through one mutex, so a card is whole before the painter reads it.
+class CardsAhead {
 public:
-    PicturesAhead(const LayoutJob& job, const PrintList& list, int pages) : job_(job), list_(list), pages_(pages) {}
-    ~PicturesAhead()
+    CardsAhead(const LayoutJob& job, const PrintList& list, int pages, const CardMaker& make, int threads)
+        : job_(job), list_(list), pages_(pages), make_(make), pictures_(list.size()), made_(list.size(), false)
     {
-        for (QFuture<void>& task : tasks_)
-            task.waitForFinished();
+        if (threads <= 0)
+            threads = std::max(1, QThread::idealThreadCount() - 1);
+        for (int i = 0; i < threads; ++i)
+            workers_.emplace_back([this] { Work(); });
     }
+    ~CardsAhead()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        more_.notify_all();
+        for (std::thread& worker : workers_)
+            worker.join();
+    }
+    // Waits until the cards of page are made, and lets the threads go on with the
+    // pages after it; the pictures of the cards of earlier pages are let go.
     void WaitForPage(int page)
     {
-        while (next_ <= std::min(pages_, page + kPagesAhead))
-            Start(next_++);
-        if (!tasks_.empty()) {
-            tasks_.front().waitForFinished();
-            tasks_.pop_front();
+        const int allowed = LastCardOf(std::min(pages_, page + kPagesAhead));
+        const int needed = LastCardOf(page);
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (allowed > allowed_) {
+            allowed_ = allowed;
+            more_.notify_all();
         }
+        ready_.wait(lock, [&] { return madeUpTo_ >= needed; });
+        // Cards before the page's first are painted and no thread touches them.
+        for (const int first = FirstCardOf(page); dropped_ + 1 < first; ++dropped_)
+            pictures_[size_t(dropped_)] = {};
     }
+    // The pictures made ready for card, once WaitForPage returned for a page of it.
+    const CardPictures& PicturesOf(int card) const { return pictures_[size_t(card - 1)]; }
 
 private:
-    void Start(int page)
+    int FirstCardOf(int page) const
     {
-        std::vector<int> cards;
-        ForEachUsedPlace(page, job_, list_, 1.0, [&](int card, const QRectF&) { cards.push_back(card); });
-        tasks_.push_back(QtConcurrent::run([&list = list_, cards = std::move(cards)] {
-            for (const int card : cards) {
-                for (const CardElement& element : list[size_t(card - 1)].Elements)
-                    PreparePictureDrawing(element);
-            }
-        }));
+        int first = 0;
+        ForEachUsedPlace(page, job_, list_, 1.0, [&](int card, const QRectF&) { first = first ? first : card; });
+        return first ? first : int(list_.size()) + 1;
+    }
+    int LastCardOf(int page) const
+    {
+        int last = 0;
+        ForEachUsedPlace(page, job_, list_, 1.0, [&](int card, const QRectF&) { last = std::max(last, card); });
+        return last;
+    }
+    void Work()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            more_.wait(lock, [&] { return stopping_ || next_ <= allowed_; });
+            if (stopping_)
+                return;
+            const int card = next_++;
+            lock.unlock();
+            if (make_)
+                make_(card);
+            CardPictures pictures = PrepareCardPictures(list_[size_t(card - 1)]);
+            lock.lock();
+            pictures_[size_t(card - 1)] = std::move(pictures);
+            made_[size_t(card - 1)] = true;
+            while (madeUpTo_ < int(made_.size()) && made_[size_t(madeUpTo_)])
+                ++madeUpTo_;
+            ready_.notify_one();
+        }
     }
 
     const LayoutJob& job_;
     const PrintList& list_;
     int pages_ = 0;
-    int next_ = 1;
-    std::deque<QFuture<void>> tasks_;
+    const CardMaker& make_;
+    std::vector<CardPictures> pictures_;
+    std::vector<bool> made_;
+    int dropped_ = 0; // cards whose pictures were let go, 1 to dropped_
+
+    std::mutex mutex_;              // guards what follows, made_ and pictures_ of cards not yet made
+    std::condition_variable more_;  // cards allowed, or stopping
+    std::condition_variable ready_; // a card made
+    int allowed_ = 0;               // the threads make cards 1 to allowed_
+    int next_ = 1;                  // the next card a thread takes
+    int madeUpTo_ = 0;              // cards 1 to madeUpTo_ are made
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
 };
+
+bool PaintPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list, const CardMaker& make,
+                int threads)
+{
+    if (auto* printer = dynamic_cast<QPrinter*>(&device)) {
+        printer->setResolution(kCardTextDpi);
+        printer->setFullPage(true);
+    } else if (auto* writer = dynamic_cast<QPdfWriter*>(&device)) {
+        writer->setResolution(kCardTextDpi);
+    }
+    device.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Millimetres from the sheet's corner.
+    painter.scale(device.logicalDpiX() / 25.4, device.logicalDpiY() / 25.4);
+    const int pages = std::max(PageCount(TotalPlaces(job, list)), 1);
+    CardsAhead ahead(job, list, pages, make, threads);
+    RecentPictures recent;
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            device.newPage();
+        ahead.WaitForPage(page);
+        ForEachUsedPlace(page, job, list, 1.0, [&](int card, const QRectF& place) {
+            const PrintListEntry& entry = list[size_t(card - 1)];
+            const QSize units = PrintCardUnits(entry.CardSize);
+            const bool portrait = IsPortrait(entry.CardSize);
+            const QSizeF turned = portrait ? QSizeF(units.height(), units.width()) : QSizeF(units);
+            painter.save();
+            painter.translate(place.topLeft());
+            painter.scale(place.width() / turned.width(), place.height() / turned.height());
+            if (portrait) {
+                // A quarter turn clockwise: the card's top edge becomes the right edge.
+                painter.translate(turned.width(), 0);
+                painter.rotate(90);
+            }
+            PaintCardForPrinter(painter, entry, ahead.PicturesOf(card), recent);
+            painter.restore();
+            if (job.cutMarks) {
+                painter.save();
+                QPen pen(Qt::black, 0.1);
+                pen.setCapStyle(Qt::FlatCap);
+                painter.setPen(pen);
+                for (const QLineF& line : CutMarkLines(place, kCutMarkMm))
+                    painter.drawLine(line);
+                painter.restore();
+            }
+        });
+    }
+    return painter.end();
+}
 
 } // namespace
 
@@ -189,52 +374,11 @@ QImage DrawLayoutPage(int page, const LayoutJob& job, const PrintList& list)
 
 bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list)
 {
-    if (auto* printer = dynamic_cast<QPrinter*>(&device)) {
-        printer->setResolution(kCardTextDpi);
-        printer->setFullPage(true);
-    } else if (auto* writer = dynamic_cast<QPdfWriter*>(&device)) {
-        writer->setResolution(kCardTextDpi);
-    }
-    device.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&device))
-        return false;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Millimetres from the sheet's corner.
-    painter.scale(device.logicalDpiX() / 25.4, device.logicalDpiY() / 25.4);
-    const int pages = std::max(PageCount(TotalPlaces(job, list)), 1);
-    PicturesAhead ahead(job, list, pages);
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1)
-            device.newPage();
-        ahead.WaitForPage(page);
-        ForEachUsedPlace(page, job, list, 1.0, [&](int card, const QRectF& place) {
-            const PrintListEntry& entry = list[size_t(card - 1)];
-            const QSize units = PrintCardUnits(entry.CardSize);
-            const bool portrait = IsPortrait(entry.CardSize);
-            const QSizeF turned = portrait ? QSizeF(units.height(), units.width()) : QSizeF(units);
-            painter.save();
-            painter.translate(place.topLeft());
-            painter.scale(place.width() / turned.width(), place.height() / turned.height());
-            if (portrait) {
-                // A quarter turn clockwise: the card's top edge becomes the right edge.
-                painter.translate(turned.width(), 0);
-                painter.rotate(90);
-            }
-            PaintCardForPrinter(painter, entry);
-            painter.restore();
-            if (job.cutMarks) {
-                painter.save();
-                QPen pen(Qt::black, 0.1);
-                pen.setCapStyle(Qt::FlatCap);
-                painter.setPen(pen);
-                for (const QLineF& line : CutMarkLines(place, kCutMarkMm))
-                    painter.drawLine(line);
-                painter.restore();
-            }
-        });
-    }
-    return painter.end();
+    return PaintPages(device, job, list, {}, 0);
+}
+
+bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, PrintList& list, const CardMaker& make,
+                      int threads)
+{
+    return PaintPages(device, job, list, make, threads);
 }

@@ -2,6 +2,7 @@
 // Drawing the A4 layout of the print list: one preview page as a picture, and every
 // page onto a printer or PDF writer with the cards drawn from their elements.
 #include <QImage>
+#include <functional>
 
 #include "batch/printgeometry.h"
 #include "document/printlist.h"
@@ -28,6 +29,16 @@ QImage DrawLayoutPage(int page, const LayoutJob& job, const PrintList& list);
 // their own pixels), cut marks as 0.1 mm lines. A printer or PDF writer is set to 96
 // dots an inch, the resolution card texts are sized for. False when painting cannot
 // begin (the output cannot be opened). Painting stays on the calling thread in card
-// order; the pictures of the next few pages are decoded and scaled meanwhile on the
-// global thread pool.
+// order; the pictures of the next few pages are decoded and scaled meanwhile on
+// threads of its own, one for each further core.
 bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list);
+
+// Makes card `card` (1 to the list's size) of a list being printed.
+using CardMaker = std::function<void(int card)>;
+// The same, with the cards made while the pages are painted: make fills each entry
+// of list (sized beforehand) once, on threads of their own (threads of them, one
+// for each further core when 0), a few pages ahead of the painting, and a card is
+// painted once it is made. make runs on several threads at once, each call for a
+// card of its own.
+bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, PrintList& list, const CardMaker& make,
+                      int threads = 0);

@@ -354,3 +354,9 @@ void PrintLayoutWindow::PrintLaidOutPages()
             QStringLiteral("无法开始打印,请检查打印机或输出文件是否可以写入。\n%1").arg(printer.outputFileName()),
             QStringLiteral("提示"), this);
 }
+
+void RunPrintLayoutWindow()
+{
+    PrintLayoutWindow window;
+    RunModal(window);
+}

@@ -86,3 +86,7 @@ private:
     QAbstractButton* cutMarks_ = nullptr;
     QImage page_;
 };
+
+// Opens PrintLayoutWindow modally over the print list; returns after it closed (the
+// list is then empty).
+void RunPrintLayoutWindow();

@@ -1,11 +1,11 @@
 #include "batch/recordapply.h"
 
 #include <QCryptographicHash>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <numeric>
+#include <thread>
 
 #include "batch/dbbinding.h"
 #include "codes/code39.h"
@@ -49,15 +49,15 @@ int CostInKiB(const QByteArray& bytes)
 
 // Looks key up under the lock, or makes the value outside it and keeps it.
 template <typename Key, typename Value, typename Make>
-Value Cached(QMutex& lock, QCache<Key, Value>& cache, const Key& key, Make make, int (*cost)(const Value&))
+Value Cached(std::mutex& lock, QCache<Key, Value>& cache, const Key& key, Make make, int (*cost)(const Value&))
 {
     {
-        const QMutexLocker locker(&lock);
+        const std::lock_guard<std::mutex> locker(lock);
         if (const Value* hit = cache.object(key))
             return *hit;
     }
     Value made = make();
-    const QMutexLocker locker(&lock);
+    const std::lock_guard<std::mutex> locker(lock);
     cache.insert(key, new Value(made), cost(made));
     return made;
 }
@@ -190,7 +190,7 @@ MadePicture MadePictureCache::Photo(const QByteArray& value, QSize shown)
 
 void MadePictureCache::Clear()
 {
-    const QMutexLocker locker(&lock_);
+    const std::lock_guard<std::mutex> locker(lock_);
     barcodes_.clear();
     qrPictures_.clear();
     photos_.clear();
@@ -224,10 +224,31 @@ PrintListEntry RecordCard(const RecordBatch& batch, const RecordRow& row, MadePi
     return card;
 }
 
-PrintList RecordCards(const RecordBatch& batch, const RecordSet& records, MadePictureCache& made, QThreadPool* pool)
+PrintList RecordCards(const RecordBatch& batch, const RecordSet& records, MadePictureCache& made, int threads)
 {
-    std::vector<int> rows(size_t(std::max(0, records.RecordCount())));
-    std::iota(rows.begin(), rows.end(), 0);
-    const auto card = [&](int r) { return RecordCard(batch, records.RowAt(r), made); };
-    return QtConcurrent::blockingMapped<PrintList>(pool ? pool : QThreadPool::globalInstance(), rows, card);
+    PrintList cards(size_t(std::max(0, records.RecordCount())));
+    // Each thread takes the next record not taken yet and fills that card alone.
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t r = next++; r < cards.size(); r = next++)
+            cards[r] = RecordCard(batch, records.RowAt(int(r)), made);
+    };
+    std::vector<std::thread> workers(size_t(threads > 0 ? threads : std::max(1, QThread::idealThreadCount())));
+    for (std::thread& worker : workers)
+        worker = std::thread(work);
+    for (std::thread& worker : workers)
+        worker.join();
+    return cards;
+}
+
+bool PrintRecordCards(QPagedPaintDevice& device, const LayoutJob& job, const RecordBatch& batch,
+                      const RecordSet& records, MadePictureCache& made, PrintList& cards, int threads)
+{
+    cards.assign(size_t(std::max(0, records.RecordCount())), PrintListEntry{});
+    const bool printed = PaintLayoutPages(
+        device, job, cards,
+        [&](int card) { cards[size_t(card - 1)] = RecordCard(batch, records.RowAt(card - 1), made); }, threads);
+    if (!printed)
+        cards.clear();
+    return printed;
 }

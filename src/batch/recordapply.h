@@ -6,16 +6,17 @@
 // cache.
 #include <QByteArray>
 #include <QCache>
-#include <QMutex>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <mutex>
 
 #include "batch/dbrecordset.h"
+#include "batch/printlayout.h"
 #include "document/element.h"
 #include "document/printlist.h"
 
-class QThreadPool;
+class QPagedPaintDevice;
 
 // What every record of a batch is applied to.
 struct RecordBatch {
@@ -45,7 +46,7 @@ public:
     void Clear();
 
 private:
-    QMutex lock_;
+    std::mutex lock_;
     QCache<QString, MadePicture> barcodes_;
     QCache<QString, QByteArray> qrPictures_;
     QCache<QByteArray, MadePicture> photos_;
@@ -61,7 +62,13 @@ void ApplyRecordToCardElement(ElementVector& elements, int index, const RecordBa
                               MadePictureCache& made);
 // The card of one row: the design with every element applied.
 PrintListEntry RecordCard(const RecordBatch& batch, const RecordRow& row, MadePictureCache& made);
-// One card per record, in record order, prepared on the threads of pool (the
-// global pool when null); the same cards whatever the number of threads.
-PrintList RecordCards(const RecordBatch& batch, const RecordSet& records, MadePictureCache& made,
-                      QThreadPool* pool = nullptr);
+// One card per record, in record order, prepared on threads of their own (threads
+// of them, one a core when 0); the same cards whatever the number of threads.
+PrintList RecordCards(const RecordBatch& batch, const RecordSet& records, MadePictureCache& made, int threads = 0);
+// Every record's card into cards, as RecordCards makes them, printed with job onto
+// device while they are made: threads of their own (as PaintLayoutPages) make the
+// cards of the next few pages while the calling thread paints, in record order.
+// The same PDF whatever the number of threads. False, with cards empty, when
+// painting cannot begin.
+bool PrintRecordCards(QPagedPaintDevice& device, const LayoutJob& job, const RecordBatch& batch,
+                      const RecordSet& records, MadePictureCache& made, PrintList& cards, int threads = 0);

@@ -1,11 +1,11 @@
 #include "document/elementlist.h"
 
 #include <QCache>
-#include <QMutex>
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <optional>
 
 #include "document/canvas.h"
@@ -48,36 +48,50 @@ struct DecodedPicture {
     QImage image;
 };
 
-// Cost in KiB of what an entry keeps alive: its pixels and the picture bytes it
-// holds on to (bytes that do not decode cost their size all the same); about
-// 128 MiB at most.
-// Cards are prepared on several threads at once: every use of the cache holds its
-// lock, and a hit hands out a copy of the image (sharing its pixels).
-QCache<BytesKey, DecodedPicture>& DecodedPictures()
+// Pictures by the identity of their bytes, with a lock: cards are prepared on
+// several threads at once, every use of the cache holds its lock, and a hit hands
+// out a copy of the image (sharing its pixels). The cost of an entry is what it
+// keeps alive, in KiB: its pixels and the picture bytes it holds on to (bytes that
+// do not decode cost their size all the same).
+template <typename Value> struct LockedPictureCache {
+    explicit LockedPictureCache(qsizetype kib) : cache(kib) {}
+    std::mutex lock;
+    QCache<BytesKey, Value> cache;
+};
+
+// About 128 MiB at most.
+LockedPictureCache<DecodedPicture>& DecodedPictures()
 {
-    static QCache<BytesKey, DecodedPicture> cache(128 * 1024);
-    return cache;
+    static LockedPictureCache<DecodedPicture> decoded(128 * 1024);
+    return decoded;
 }
 
-QMutex& DecodedPicturesLock()
+qsizetype PictureCost(const QImage& image, const QByteArray& bytes)
 {
-    static QMutex lock;
-    return lock;
+    return std::max<qsizetype>(1, (image.sizeInBytes() + bytes.size()) / 1024);
 }
 
 std::optional<QImage> Recall(const BytesKey& key)
 {
-    const QMutexLocker locker(&DecodedPicturesLock());
-    if (const DecodedPicture* hit = DecodedPictures().object(key))
+    const std::lock_guard<std::mutex> locker(DecodedPictures().lock);
+    if (const DecodedPicture* hit = DecodedPictures().cache.object(key))
         return hit->image;
     return std::nullopt;
 }
 
 QImage Remember(const BytesKey& key, const QByteArray& bytes, const QImage& image)
 {
-    const qsizetype cost = std::max<qsizetype>(1, (image.sizeInBytes() + bytes.size()) / 1024);
-    const QMutexLocker locker(&DecodedPicturesLock());
-    DecodedPictures().insert(key, new DecodedPicture{bytes, image}, cost);
+    const std::lock_guard<std::mutex> locker(DecodedPictures().lock);
+    DecodedPictures().cache.insert(key, new DecodedPicture{bytes, image}, PictureCost(image, bytes));
+    return image;
+}
+
+// The picture of bytes in the format drawing takes; null when they are no picture.
+QImage DecodeForDrawing(const QByteArray& bytes)
+{
+    QImage image = DecodePictureBytes(bytes);
+    if (!image.isNull())
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return image;
 }
 
@@ -88,20 +102,22 @@ QImage DecodePicture(const QByteArray& bytes)
     const BytesKey key{bytes.constData(), bytes.size()};
     if (std::optional<QImage> hit = Recall(key))
         return *hit;
-    QImage image = DecodePictureBytes(bytes);
-    if (!image.isNull())
-        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    return Remember(key, bytes, image);
+    return Remember(key, bytes, DecodeForDrawing(bytes));
 }
 
 // The largest scaled picture kept, in pixels; larger targets are drawn scaled.
 constexpr qint64 kMaxScaledPixels = 32LL * 1024 * 1024;
 
+bool KeepsScaled(QSize size)
+{
+    return !size.isEmpty() && qint64(size.width()) * size.height() <= kMaxScaledPixels;
+}
+
 // The picture of bytes smoothly scaled to size, once; a null image when the bytes
 // are no picture or the size is empty or too large to keep.
 QImage ScaledPicture(const QByteArray& bytes, QSize size)
 {
-    if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxScaledPixels)
+    if (!KeepsScaled(size))
         return {};
     const QImage picture = DecodePicture(bytes);
     if (picture.isNull())
@@ -114,15 +130,73 @@ QImage ScaledPicture(const QByteArray& bytes, QSize size)
     return Remember(key, bytes, picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
+PreparedPicture SharedPicture(const QByteArray& bytes, QSize box)
+{
+    const QImage picture = DecodePicture(bytes);
+    if (picture.isNull())
+        return {};
+    const QImage scaled = ScaledPicture(bytes, box);
+    return scaled.isNull() ? PreparedPicture{picture.size(), picture, false}
+                           : PreparedPicture{picture.size(), scaled, true};
+}
+
 } // namespace
 
-void PreparePictureDrawing(const CardElement& element)
+const QByteArray& PreparedPictureBytes(const CardElement& element)
+{
+    return element.ProcessedPicture.isEmpty() ? element.Data : element.ProcessedPicture;
+}
+
+namespace {
+
+// Printing a batch draws thousands of pictures once each: the pictures made ready
+// for it are kept apart, in a small cache of their own, so printing neither fills
+// the decoded-picture cache nor holds every card's pixels, while a picture repeated
+// on many cards is still decoded once. Keys are the bytes' identity, as above.
+struct PrintedPicture {
+    QByteArray bytes;
+    PreparedPicture picture;
+};
+
+// About 16 MiB: the pictures of the few pages made ready ahead of the printing.
+LockedPictureCache<PrintedPicture>& PrintedPictures()
+{
+    static LockedPictureCache<PrintedPicture> printed(16 * 1024);
+    return printed;
+}
+
+PreparedPicture MakePrintedPicture(const QByteArray& bytes, QSize box)
+{
+    const QImage picture = DecodeForDrawing(bytes);
+    if (picture.isNull())
+        return {};
+    if (!KeepsScaled(box))
+        return {picture.size(), picture, false};
+    return {picture.size(),
+            picture.size() == box ? picture : picture.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+            true};
+}
+
+} // namespace
+
+PreparedPicture PreparePictureDrawing(const CardElement& element)
 {
     if (ClassifyKind(element.Kind) != ElementFamily::Picture)
-        return;
-    const QByteArray& bytes = element.ProcessedPicture.isEmpty() ? element.Data : element.ProcessedPicture;
-    if (!DecodePicture(bytes).isNull())
-        ScaledPicture(bytes, QSize(element.Rect.Width, element.Rect.Height));
+        return {};
+    const QByteArray& bytes = PreparedPictureBytes(element);
+    if (bytes.isEmpty())
+        return {};
+    const QSize box(element.Rect.Width, element.Rect.Height);
+    const BytesKey key{bytes.constData(), bytes.size(), box.width(), box.height()};
+    {
+        const std::lock_guard<std::mutex> locker(PrintedPictures().lock);
+        if (const PrintedPicture* hit = PrintedPictures().cache.object(key))
+            return hit->picture;
+    }
+    PreparedPicture made = MakePrintedPicture(bytes, box);
+    const std::lock_guard<std::mutex> locker(PrintedPictures().lock);
+    PrintedPictures().cache.insert(key, new PrintedPicture{bytes, made}, PictureCost(made.image, bytes));
+    return made;
 }
 
 namespace {
@@ -170,22 +244,20 @@ bool DrawShape(QPainter& painter, const QRectF& box, const CardElement& element)
 // The picture is scaled to the element's size on its own and then drawn pixel for
 // pixel, so every region of the card gets the same pixels as the whole card: scaling
 // straight into a region would round by where the region starts.
-bool DrawPicture(QPainter& painter, const QRectF& box, const CardElement& element)
+bool DrawPicture(QPainter& painter, const QRectF& box, const CardElement& element, const PreparedPicture* ready)
 {
     const bool prepared = !element.ProcessedPicture.isEmpty();
-    const QByteArray& bytes = prepared ? element.ProcessedPicture : element.Data;
-    const QImage picture = DecodePicture(bytes);
-    if (picture.isNull())
+    const PreparedPicture picture = ready ? *ready : SharedPicture(PreparedPictureBytes(element), box.size().toSize());
+    if (picture.decoded.isEmpty())
         return false;
     // A turn too large to prepare leaves the picture undrawn, as an undecodable one.
-    if (!prepared && element.Rotation != 0 && !RotatedCanvasSize(picture.size(), element.Rotation).isValid())
+    if (!prepared && element.Rotation != 0 && !RotatedCanvasSize(picture.decoded, element.Rotation).isValid())
         return false;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QImage scaled = ScaledPicture(bytes, box.size().toSize());
-    if (!scaled.isNull())
-        painter.drawImage(box.topLeft(), scaled);
+    if (picture.scaled)
+        painter.drawImage(box.topLeft(), picture.image);
     else
-        painter.drawImage(box, picture);
+        painter.drawImage(box, picture.image);
     return true;
 }
 
@@ -214,7 +286,8 @@ bool DrawText(QPainter& painter, int l, int t, const CardElement& element)
 
 // Draws one element with painter on a picture of region; the painter's state is
 // left as it was.
-bool DrawOnPicture(QPainter& painter, const CardRect& region, const CardElement& element)
+bool DrawOnPicture(QPainter& painter, const CardRect& region, const CardElement& element,
+                   const PreparedPicture* ready = nullptr)
 {
     const int64_t l = int64_t(element.Rect.Left) - region.Left;
     const int64_t t = int64_t(element.Rect.Top) - region.Top;
@@ -223,7 +296,7 @@ bool DrawOnPicture(QPainter& painter, const CardRect& region, const CardElement&
     bool drawn = false;
     switch (ClassifyKind(element.Kind)) {
         case ElementFamily::Shape: drawn = DrawShape(painter, box, element); break;
-        case ElementFamily::Picture: drawn = DrawPicture(painter, box, element); break;
+        case ElementFamily::Picture: drawn = DrawPicture(painter, box, element, ready); break;
         case ElementFamily::Text:
             drawn = DrawText(painter, int(std::clamp<int64_t>(l, INT32_MIN, INT32_MAX)),
                              int(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX)), element);
@@ -362,6 +435,12 @@ bool ElementList::DrawElement(const CardRect& region, const CardElement& element
 bool PaintCardElement(QPainter& painter, const CardRect& region, const CardElement& element)
 {
     return DrawOnPicture(painter, region, element);
+}
+
+bool PaintPreparedElement(QPainter& painter, const CardRect& region, const CardElement& element,
+                          const PreparedPicture& picture)
+{
+    return DrawOnPicture(painter, region, element, &picture);
 }
 
 void RedrawSelectedElement(const CardElement& element)

@@ -54,13 +54,30 @@ public:
 
 // Draws element with painter, whose coordinates are card units with region's
 // top-left corner at the origin; the painter's state is left as it was. False when
-// the element draws nothing (as DrawElement). Printing draws cards this way, straight
-// onto the printer's painter.
+// the element draws nothing (as DrawElement). Pictures decoded and scaled are kept
+// for the next drawing (a bounded cache of about 128 MiB).
 bool PaintCardElement(QPainter& painter, const CardRect& region, const CardElement& element);
-// Decodes and scales a picture element's picture as drawing it would, and keeps it
-// for the drawing; nothing for other elements. Runs on any thread, so pictures can
-// be made ready ahead of the thread that draws.
-void PreparePictureDrawing(const CardElement& element);
+
+// A picture element's picture made ready to draw into its box: the size it decodes
+// to (empty when it does not decode) and its pixels, scaled to the box unless that
+// is too large to keep (then the whole picture, scaled while drawn).
+struct PreparedPicture {
+    QSize decoded;
+    QImage image;
+    bool scaled = false;
+};
+// Decodes and scales a picture element's picture as drawing it would, for printing:
+// runs on any thread, so pictures can be made ready ahead of the thread that
+// prints. The pictures of the last few pages are kept in a small cache of their own
+// (about 16 MiB), so a picture repeated on many cards is decoded once. Empty for
+// other elements.
+PreparedPicture PreparePictureDrawing(const CardElement& element);
+// The bytes PreparePictureDrawing decodes: the prepared picture when there is one.
+const QByteArray& PreparedPictureBytes(const CardElement& element);
+// PaintCardElement, a picture element drawn from picture (what PreparePictureDrawing
+// gave for it) instead of the cache.
+bool PaintPreparedElement(QPainter& painter, const CardRect& region, const CardElement& element,
+                          const PreparedPicture& picture);
 
 // Repaints the canvas after the selected element changed; element is the committed
 // copy, its Rect the element's new rectangle. Prepares the selected element's picture

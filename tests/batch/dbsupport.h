@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "batch/dbodbc.h"
 #include "batch/dbsource.h"
 #include "scopedhook.h"
 

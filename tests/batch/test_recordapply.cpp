@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include "../codes/zxingdecode.h"
 #include "batchsupport.h"
@@ -67,13 +66,11 @@ RecordSet DistinctRows(int count)
     return table;
 }
 
-// Every row's card prepared by a pool of threads, with caches of its own.
+// Every row's card prepared by threads threads, with caches of its own.
 PrintList CardsOn(int threads, const RecordBatch& batch, const RecordSet& table)
 {
-    QThreadPool pool;
-    pool.setMaxThreadCount(threads);
     MadePictureCache made;
-    return RecordCards(batch, table, made, &pool);
+    return RecordCards(batch, table, made, threads);
 }
 
 class RecordApply : public StateTest {};
@@ -141,15 +138,29 @@ protected:
         RecordApply::SetUp();
         ASSERT_TRUE(dir_.isValid());
     }
-    // The cards, ten places a page, one place each, written to a PDF of name.
-    QString WritePdf(const PrintList& cards, const QString& name)
+    // The cards, ten places a page, copies places each, written to a PDF of name.
+    QString WritePdf(const PrintList& cards, const QString& name, int copies = 1)
     {
         const QString path = dir_.filePath(name);
         QPdfWriter writer(path);
-        LayoutJob job;
-        job.copies = 1;
-        EXPECT_TRUE(PaintLayoutPages(writer, job, cards));
+        EXPECT_TRUE(PaintLayoutPages(writer, Job(copies), cards));
         return path;
+    }
+    // Every row's card made while the PDF of name is painted, by threads of their own.
+    QString PrintWhileMaking(int threads, const RecordBatch& batch, const RecordSet& table, const QString& name,
+                             int copies, PrintList& cards)
+    {
+        const QString path = dir_.filePath(name);
+        QPdfWriter writer(path);
+        MadePictureCache made;
+        EXPECT_TRUE(PrintRecordCards(writer, Job(copies), batch, table, made, cards, threads));
+        return path;
+    }
+    static LayoutJob Job(int copies)
+    {
+        LayoutJob job;
+        job.copies = copies;
+        return job;
     }
     QImage PageAt300Dpi(const QString& pdf, int page)
     {
@@ -228,13 +239,28 @@ TEST_F(RecordPdf, CodesStayReadableBarsOneBitAndASharedPhotoIsEmbeddedOnce)
     }
 }
 
+// The cards made first and printed, or made while printed, on one thread or on
+// many: the same PDF, the cards in record order. With three copies a card's places
+// run over from one page into the next.
 TEST_F(RecordPdf, SamePdfFromOneThreadAndFromMany)
 {
     const RecordSet table = DistinctRows(24);
     const RecordBatch batch = NameCardBatch();
-    const QString alone = WritePdf(CardsOn(1, batch, table), QStringLiteral("one.pdf"));
-    const QString together = WritePdf(CardsOn(8, batch, table), QStringLiteral("many.pdf"));
-    const QByteArray a = WithoutCreationDate(alone);
-    ASSERT_FALSE(a.isEmpty());
-    EXPECT_TRUE(a == WithoutCreationDate(together));
+    for (const int copies : {1, 3}) {
+        SCOPED_TRACE(copies);
+        const PrintList first = CardsOn(1, batch, table);
+        const QByteArray alone = WithoutCreationDate(WritePdf(first, QStringLiteral("one.pdf"), copies));
+        ASSERT_FALSE(alone.isEmpty());
+        EXPECT_TRUE(alone ==
+                    WithoutCreationDate(WritePdf(CardsOn(8, batch, table), QStringLiteral("many.pdf"), copies)));
+        for (const int threads : {1, 8}) {
+            SCOPED_TRACE(threads);
+            PrintList cards;
+            const QString pdf = PrintWhileMaking(threads, batch, table, QStringLiteral("while.pdf"), copies, cards);
+            EXPECT_TRUE(alone == WithoutCreationDate(pdf));
+            ASSERT_EQ(cards.size(), first.size());
+            for (size_t r = 0; r < cards.size(); ++r)
+                EXPECT_EQ(cards[r].Elements, first[r].Elements) << r;
+        }
+    }
 }

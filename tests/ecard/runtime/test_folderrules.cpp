@@ -1,7 +1,7 @@
 // The rules of the electronic card's folders, read off the sources: the electronic
 // card takes nothing from the paper designer, the run time builds on the card
 // (component list, controls, surface), never on the designer's window, and no
-// files of the electronic card lean on each other in a circle.
+// files of the electronic card or of the batch lean on each other in a circle.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -173,4 +173,11 @@ TEST(FolderRules, ACircleOfIncludesIsFound)
 TEST(FolderRules, NoFilesOfTheElectronicCardIncludeEachOtherInACircle)
 {
     EXPECT_EQ(CircleOfIncludes(QStringLiteral("ecard")).toStdString(), "");
+}
+
+// A batch window opens the help page or another window through a file of its own or
+// the other window's, never through the file that registers it.
+TEST(FolderRules, TheBatchFilesDependOnEachOtherInOneDirection)
+{
+    EXPECT_EQ(CircleOfIncludes(QStringLiteral("batch")).toStdString(), "");
 }
