@@ -32,6 +32,10 @@ struct WindowBackground {
 // and pictures over the result.
 QImage DrawWindowBackground(const WindowBackground& look);
 
+class QPainter;
+// A designer's title and subtitle on its title band, right of its emblem.
+void DrawBandTitle(QPainter& p, const QString& title, const QString& subtitle);
+
 // Our standard window picture: a body with a 40-pixel title band showing title.
 QImage DrawWindowPicture(QSize size, const QColor& key, const QString& title);
 
