@@ -2,7 +2,8 @@
 // The look shared by the program's own windows: frameless windows whose outline is
 // their background picture (pixels of the key colour are cut out), dragged by any
 // press on the picture, and picture buttons with three faces. All pictures are
-// drawn here in code.
+// drawn in code: the window backgrounds here, the designers' icons and tool-button
+// faces in shell/toolfaces.h.
 #include <QAbstractButton>
 #include <QColor>
 #include <QDialog>
