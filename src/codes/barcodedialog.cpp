@@ -183,7 +183,8 @@ void BarcodeDialog::DrawBarcodePreview()
     if (picture_.isEmpty())
         return;
     canvasBox_->setPixmap(QPixmap::fromImage(canvas_));
-    const QImage shown = ImageFromBytes(picture_).scaled(kPreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage shown =
+        ImageFromOwnBytes(picture_).scaled(kPreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     preview_->setPixmap(QPixmap::fromImage(shown));
 }
 
@@ -240,7 +241,7 @@ void BarcodeDialog::CancelBarcodeDialog()
 
 QByteArray ResampleBarcodePicture(const QByteArray& picture, int width, int height)
 {
-    const QImage source = ImageFromBytes(picture).convertToFormat(QImage::Format_RGB32);
+    const QImage source = ImageFromOwnBytes(picture).convertToFormat(QImage::Format_RGB32);
     if (source.isNull() || width <= 0 || height <= 0)
         return {};
     QImage target(width, height, QImage::Format_RGB32);

@@ -412,7 +412,7 @@ void QrCodeDialog::EncodeQrPreview(const QString& text, int width, int height, i
 
 void QrCodeDialog::ShowQrPreviewPicture(int width, int height, int colour)
 {
-    const QImage picture = ImageFromBytes(gQrMaker.MakePicture(width, height, colour));
+    const QImage picture = ImageFromOwnBytes(gQrMaker.MakePicture(width, height, colour));
     if (picture.isNull())
         preview_->clear();
     else

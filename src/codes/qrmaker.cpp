@@ -113,7 +113,7 @@ QByteArray QrControlWrapper::MakePicture(int width, int height, int colour) cons
         return jpeg;
 
     // The recolouring works on the JPEG as stored, so its grey edge pixels decide.
-    QImage picture = ImageFromBytes(jpeg).convertToFormat(QImage::Format_RGB32);
+    QImage picture = ImageFromOwnBytes(jpeg).convertToFormat(QImage::Format_RGB32);
     const QRgb paint = ColourFromBgr(colour).rgb();
     for (int y = 0; y < picture.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));

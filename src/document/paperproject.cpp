@@ -204,5 +204,5 @@ QByteArray RenderProjectPreview()
 {
     const QImage card = gElementList.RenderCard(WholeCardRect());
     const QByteArray thumbnail = MakeJpegThumbnail(card, 180, 180);
-    return ImageToBytes(ImageFromBytes(thumbnail), "JPEG", 80);
+    return ImageToBytes(ImageFromOwnBytes(thumbnail), "JPEG", 80);
 }

@@ -1,7 +1,6 @@
 #include "paper/canvasgeometry.h"
 
 #include "platform/imagebytes.h"
-#include "platform/picturedecoder.h"
 
 #include <QStringList>
 #include <climits>
@@ -66,10 +65,7 @@ void ApplyResizeConstraints(CardElement& element, bool lockRatio)
 std::optional<QSize> ReadNaturalPictureSize(CardElement& element)
 {
     if (element.FontName.isEmpty()) {
-        // The header gives the size of most pictures; an EMF gives it once decoded.
-        QSize natural = ImageSizeFromBytes(element.Data);
-        if (!natural.isValid())
-            natural = DecodePictureBytes(element.Data).size();
+        const QSize natural = ImageSizeFromBytes(element.Data);
         if (!natural.isEmpty())
             element.FontName = QStringLiteral("%1;%2").arg(natural.width()).arg(natural.height());
     }

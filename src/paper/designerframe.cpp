@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "paper/designerlayout.h"
-#include "paper/toolfaces.h"
+#include "shell/toolfaces.h"
 #include "shell/windowlook.h"
 
 void TabFrame::paintEvent(QPaintEvent*)
@@ -34,7 +34,7 @@ void PanelCover::paintEvent(QPaintEvent*)
     p.fillRect(rect(), ground);
     p.setPen(QColor(205, 215, 230));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
-    const QImage emblem = DrawToolIcon(ToolIcon::InsertShape, 48, QColor(170, 188, 214));
+    const QImage emblem = DrawDesignerIcon(DesignerIcon::InsertShape, 48, QColor(170, 188, 214));
     p.drawImage(QPointF((width() - 48) / 2.0, height() / 2.0 - 60), emblem);
     p.setFont(SongFont(12, false, FontUnit::Pixels));
     p.setPen(QColor(120, 135, 160));

@@ -27,19 +27,37 @@
 #include "paper/propertypanel.h"
 #include "paper/rulers.h"
 #include "paper/state.h"
-#include "paper/toolfaces.h"
 #include "platform/dialogs.h"
 #include "shell/captionfit.h"
 #include "shell/newproject.h"
 #include "shell/placeholders.h"
 #include "shell/startup.h"
 #include "shell/textpropertiesdialog.h"
+#include "shell/toolfaces.h"
 #include "shell/windowlook.h"
 #include "shell/windownames.h"
 
 using namespace designer;
 
 namespace {
+
+// The program's emblem, title and subtitle, drawn over the title band.
+void DrawDesignerTitle(QImage& picture, const QString& title)
+{
+    QPainter p(&picture);
+    // Emblem: two overlapping cards.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(255, 255, 255), 1.5));
+    p.setBrush(QColor(255, 255, 255, 60));
+    p.drawRoundedRect(QRectF(22, 16, 40, 26), 3, 3);
+    p.setBrush(QColor(255, 255, 255, 220));
+    p.drawRoundedRect(QRectF(30, 26, 40, 26), 3, 3);
+    p.setPen(QPen(QColor(28, 70, 132), 2));
+    p.drawLine(QPointF(35, 34), QPointF(52, 34));
+    p.drawLine(QPointF(35, 40), QPointF(62, 40));
+    p.drawLine(QPointF(35, 45), QPointF(58, 45));
+    DrawBandTitle(p, title, QStringLiteral("纸质名片设计"));
+}
 
 // The designer's window picture: a rounded body on magenta under a title band of
 // kTitleHeight pixels with the program's emblem and title.
@@ -57,20 +75,6 @@ QImage DrawDesignerPicture()
     QImage picture = DrawWindowBackground(look);
     DrawDesignerTitle(picture, kProgramTitle);
     return picture;
-}
-
-// A tool button whose faces carry its icon above its caption.
-QAbstractButton* AddToolButton(QWidget* parent, const QString& name, const QString& caption, ToolIcon icon,
-                               QRect geometry, bool onDark)
-{
-    auto* button = new PictureButton(name, parent);
-    button->setFocusPolicy(Qt::NoFocus); // the canvas keeps the keys (arrows, Ctrl+Z)
-    button->setText(caption);
-    button->setToolTip(caption);
-    button->setGeometry(geometry);
-    button->DrawFaces(
-        [icon, caption, onDark](QSize size, int state) { return DrawToolFace(size, icon, caption, state, onDark); });
-    return button;
 }
 
 } // namespace
@@ -152,28 +156,29 @@ void PaperDesignerWindow::BuildToolButtons()
     struct Tool {
         const char* name;
         const char* caption;
-        ToolIcon icon;
+        DesignerIcon icon;
         Command command; // none: pressing the button does nothing
         int gapBefore;
     };
     // The tool strip on 选择夹1.
     static const Tool kStrip[] = {
-        {"超级按钮8", "新建或打开项目", ToolIcon::NewOrOpen, [](PaperDesignerWindow* w) { NewOrOpenProject(w); }, 0},
-        {"超级按钮7", "保存为项目或图片", ToolIcon::Save,
+        {"超级按钮8", "新建或打开项目", DesignerIcon::NewOrOpen, [](PaperDesignerWindow* w) { NewOrOpenProject(w); },
+         0},
+        {"超级按钮7", "保存为项目或图片", DesignerIcon::Save,
          [](PaperDesignerWindow* w) { SaveProjectOrPicture(w, w->busyOverlay_); }, 0},
-        {"超级按钮18888", "打印输出", ToolIcon::Print, [](PaperDesignerWindow*) { PrintCurrentCard(); }, 0},
-        {"超级按钮17", "批量制作功能", ToolIcon::Batch, [](PaperDesignerWindow* w) { OpenBatchProduction(w); }, 0},
-        {"超级按钮4", "插入文字", ToolIcon::InsertText, [](PaperDesignerWindow*) { InsertTextElement(); }, 8},
-        {"超级按钮5", "插入图片", ToolIcon::InsertPicture, [](PaperDesignerWindow*) { InsertPictureElement(); }, 0},
-        {"超级按钮6", "插入图形", ToolIcon::InsertShape, [](PaperDesignerWindow*) { InsertShapeElement(); }, 0},
-        {"超级按钮9", "复制", ToolIcon::Copy, [](PaperDesignerWindow*) { CopySelectedElement(); }, 8},
-        {"超级按钮23", "粘贴", ToolIcon::Paste, [](PaperDesignerWindow*) { PasteElement(); }, 0},
-        {"超级按钮13", "删除", ToolIcon::Delete, [](PaperDesignerWindow*) { DeleteSelectedElement(); }, 0},
-        {"超级按钮10", "下移", ToolIcon::MoveDown, [](PaperDesignerWindow*) { MoveElementDown(); }, 0},
-        {"超级按钮11", "上移", ToolIcon::MoveUp, [](PaperDesignerWindow*) { MoveElementUp(); }, 0},
-        {"超级按钮15", "撤销", ToolIcon::Undo, [](PaperDesignerWindow*) { UndoEdit(); }, 8},
-        {"超级按钮16", "恢复", ToolIcon::Redo, [](PaperDesignerWindow*) { RedoEdit(); }, 0},
-        {"超级按钮12", "处理菜单", ToolIcon::Menu,
+        {"超级按钮18888", "打印输出", DesignerIcon::Print, [](PaperDesignerWindow*) { PrintCurrentCard(); }, 0},
+        {"超级按钮17", "批量制作功能", DesignerIcon::Batch, [](PaperDesignerWindow* w) { OpenBatchProduction(w); }, 0},
+        {"超级按钮4", "插入文字", DesignerIcon::InsertText, [](PaperDesignerWindow*) { InsertTextElement(); }, 8},
+        {"超级按钮5", "插入图片", DesignerIcon::InsertPicture, [](PaperDesignerWindow*) { InsertPictureElement(); }, 0},
+        {"超级按钮6", "插入图形", DesignerIcon::InsertShape, [](PaperDesignerWindow*) { InsertShapeElement(); }, 0},
+        {"超级按钮9", "复制", DesignerIcon::Copy, [](PaperDesignerWindow*) { CopySelectedElement(); }, 8},
+        {"超级按钮23", "粘贴", DesignerIcon::Paste, [](PaperDesignerWindow*) { PasteElement(); }, 0},
+        {"超级按钮13", "删除", DesignerIcon::Delete, [](PaperDesignerWindow*) { DeleteSelectedElement(); }, 0},
+        {"超级按钮10", "下移", DesignerIcon::MoveDown, [](PaperDesignerWindow*) { MoveElementDown(); }, 0},
+        {"超级按钮11", "上移", DesignerIcon::MoveUp, [](PaperDesignerWindow*) { MoveElementUp(); }, 0},
+        {"超级按钮15", "撤销", DesignerIcon::Undo, [](PaperDesignerWindow*) { UndoEdit(); }, 8},
+        {"超级按钮16", "恢复", DesignerIcon::Redo, [](PaperDesignerWindow*) { RedoEdit(); }, 0},
+        {"超级按钮12", "处理菜单", DesignerIcon::Menu,
          [](PaperDesignerWindow* w) { ShowProcessingMenu(w->findChild<QMenu*>(QStringLiteral("处理菜单"))); }, 0},
     };
     // Fifteen buttons and three group gaps end 24 pixels inside the frame's right edge.
@@ -181,22 +186,22 @@ void PaperDesignerWindow::BuildToolButtons()
     for (const Tool& tool : kStrip) {
         x += tool.gapBefore;
         QAbstractButton* button =
-            AddToolButton(tabFrame_, QString::fromUtf8(tool.name), QString::fromUtf8(tool.caption), tool.icon,
-                          QRect(x, 8, kStripButtonWidth, kToolButtonHeight), false);
+            AddPictureButton(tabFrame_, QString::fromUtf8(tool.name), QString::fromUtf8(tool.caption), tool.icon,
+                             QRect(x, 8, kStripButtonWidth, kToolButtonHeight), false);
         if (tool.command)
             connect(button, &QAbstractButton::clicked, this, [this, command = tool.command] { command(this); });
         x += kStripButtonWidth;
     }
     // Mode, help and exit sit on the title band.
     static const Tool kTitle[] = {
-        {"超级按钮18", "制作电子名片", ToolIcon::ECard, [](PaperDesignerWindow* w) { SwitchToECardMode(w); }, 0},
-        {"超级按钮3", "说明书", ToolIcon::Help, [](PaperDesignerWindow* w) { OpenHelpFile(w); }, 0},
-        {"超级按钮2", "退出软件", ToolIcon::Exit, [](PaperDesignerWindow* w) { ConfirmAndExit(w); }, 0},
+        {"超级按钮18", "制作电子名片", DesignerIcon::ECard, [](PaperDesignerWindow* w) { SwitchToECardMode(w); }, 0},
+        {"超级按钮3", "说明书", DesignerIcon::Manual, [](PaperDesignerWindow* w) { OpenHelpFile(w); }, 0},
+        {"超级按钮2", "退出软件", DesignerIcon::Exit, [](PaperDesignerWindow* w) { ConfirmAndExit(w); }, 0},
     };
     x = kWindowSize.width() - 14 - 3 * kTitleButtonWidth;
     for (const Tool& tool : kTitle) {
-        QAbstractButton* button = AddToolButton(this, QString::fromUtf8(tool.name), QString::fromUtf8(tool.caption),
-                                                tool.icon, QRect(x, 4, kTitleButtonWidth, kToolButtonHeight), true);
+        QAbstractButton* button = AddPictureButton(this, QString::fromUtf8(tool.name), QString::fromUtf8(tool.caption),
+                                                   tool.icon, QRect(x, 4, kTitleButtonWidth, kToolButtonHeight), true);
         connect(button, &QAbstractButton::clicked, this, [this, command = tool.command] { command(this); });
         x += kTitleButtonWidth;
     }

@@ -20,7 +20,7 @@ const char16_t* const kHeiFaces[] = {u"黑体", u"SimHei", u"微软雅黑", u"Mi
 
 void InstallFontSubstitutions()
 {
-    const QStringList song = {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+    const QStringList song = {QString::fromLatin1(SongFaceFamily()), QStringLiteral("AR PL UMing TW"),
                               QStringLiteral("WenQuanYi Micro Hei")};
     const QStringList hei = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("AR PL UMing CN")};
     for (const char16_t* face : kSongFaces)

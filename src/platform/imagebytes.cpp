@@ -1,15 +1,12 @@
 #include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
+#include "platform/qtpicturereader.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
 
-QImage ImageFromBytes(const QByteArray& bytes, QByteArray* format)
-{
-    return ImageFromBytes(bytes, format, QSize(), Qt::IgnoreAspectRatio);
-}
-
-QImage ImageFromBytes(const QByteArray& bytes, QByteArray* format, QSize shown, Qt::AspectRatioMode mode)
+QImage ReadWithQt(const QByteArray& bytes, QByteArray* format, QSize shown, Qt::AspectRatioMode mode)
 {
     if (format)
         format->clear();
@@ -31,6 +28,11 @@ QImage ImageFromBytes(const QByteArray& bytes, QByteArray* format, QSize shown, 
     if (!image.isNull() && format)
         *format = detected;
     return image;
+}
+
+QImage ImageFromOwnBytes(const QByteArray& bytes, QByteArray* format)
+{
+    return ReadWithQt(bytes, format, QSize(), Qt::IgnoreAspectRatio);
 }
 
 QByteArray ImageToBytes(const QImage& image, const char* format, int quality)
@@ -69,6 +71,6 @@ QSize ImageHeaderSize(const QByteArray& bytes, const char* format)
 
 QSize ImageSizeFromBytes(const QByteArray& bytes)
 {
-    const QImage image = ImageFromBytes(bytes);
+    const QImage image = DecodePictureBytes(bytes);
     return image.isNull() ? QSize() : image.size();
 }

@@ -1,15 +1,21 @@
 #pragma once
 // Pictures travel as the bytes of a complete picture file. These helpers turn such
-// bytes into a QImage and back in memory, without temporary files.
+// bytes into a QImage and back in memory, without temporary files. Bytes from
+// outside (files, pictures the user picks, project files, database fields) are
+// decoded by the one decoder, DecodePictureBytes (platform/picturedecoder.h).
 #include <QByteArray>
 #include <QImage>
 
-// Decodes picture bytes; a null image when they do not decode. format receives the
-// decoder's format name in lower case ("png", "jpeg", "bmp", "gif", "tiff", ...).
-QImage ImageFromBytes(const QByteArray& bytes, QByteArray* format = nullptr);
-// The same at SizeWithin(the picture's own size, shown, mode): the readers that can
-// (PNG, JPEG) decode straight to that size without holding the whole picture.
-QImage ImageFromBytes(const QByteArray& bytes, QByteArray* format, QSize shown, Qt::AspectRatioMode mode);
+// The fast path for bytes this program itself has just encoded (ImageToBytes, the
+// thumbnail maker, the code makers): Qt's readers straight, no EMF, no size bound,
+// the picture's own format kept. A null image when they do not decode. format
+// receives the reader's format name in lower case ("png", "jpeg", "bmp", ...).
+QImage ImageFromOwnBytes(const QByteArray& bytes, QByteArray* format = nullptr);
+// The former name of ImageFromOwnBytes, kept while some callers still use it.
+inline QImage ImageFromBytes(const QByteArray& bytes, QByteArray* format = nullptr)
+{
+    return ImageFromOwnBytes(bytes, format);
+}
 // The size a picture of size own takes when shown within shown: its own size when it
 // fits, else smaller (IgnoreAspectRatio: each side bounded on its own;
 // KeepAspectRatio: scaled to fit), never below 1 x 1. An invalid shown keeps own.
@@ -21,5 +27,6 @@ QSize ImageHeaderSize(const QByteArray& bytes, const char* format = nullptr);
 // Encodes a picture as a file of the given format ("PNG", "JPEG", "BMP");
 // quality -1 is the encoder's default. Empty bytes when encoding fails.
 QByteArray ImageToBytes(const QImage& image, const char* format, int quality = -1);
-// Size of the picture the bytes hold; invalid when the bytes are not a picture.
+// Size of the picture the bytes hold, as the one decoder decodes it; invalid when
+// the bytes are not a picture (or one the decoder refuses).
 QSize ImageSizeFromBytes(const QByteArray& bytes);

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
+#include "platform/qtpicturereader.h"
 
 // A build with the address sanitizer reserves terabytes of address space up front,
 // so its children cannot run under an address-space limit.
@@ -98,7 +99,7 @@ QByteArray RunEmfChild(const QByteArray& bytes)
 QImage RenderEmf(const QByteArray& bytes)
 {
     QByteArray format;
-    const QImage image = ImageFromBytes(RunEmfChild(bytes), &format);
+    const QImage image = ReadWithQt(RunEmfChild(bytes), &format, QSize(), Qt::IgnoreAspectRatio);
     if (format != "png" || image.width() > kMaxEmfSide || image.height() > kMaxEmfSide)
         return {};
     return image;
@@ -124,7 +125,7 @@ QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
         if (!image.isNull() && at != image.size())
             image = image.scaled(at, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {
-        image = ImageFromBytes(bytes, &detected, shown, mode);
+        image = ReadWithQt(bytes, &detected, shown, mode);
     }
     if (image.isNull())
         return image;

@@ -1,8 +1,10 @@
 #pragma once
 // The one decoder of picture files. Everything that turns the bytes of a picture
-// file into pixels goes through DecodePictureBytes: thumbnails, picture elements and
-// the card renderer alike, so a picture that shows as a thumbnail can be placed on
-// a card. It reads what Qt's image readers read (PNG, JPEG, BMP, GIF, TIFF, ...)
+// from outside (files, pictures the user picks, project files, database fields) into
+// pixels goes through DecodePictureBytes: thumbnails, picture elements and the card
+// renderer alike, so a picture that shows as a thumbnail can be placed on a card.
+// Only bytes the program itself has just encoded take the fast path,
+// ImageFromOwnBytes (platform/imagebytes.h). It reads what Qt's image readers read (PNG, JPEG, BMP, GIF, TIFF, ...)
 // and EMF, which a child process (bin/emfdecode) renders under limits: a crash, a
 // hang or a limit there is a picture that does not decode.
 #include <QByteArray>

@@ -4,7 +4,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 #include "shell/cameracapture.h"
 #include "shell/cardwindowsurface.h"
 #include "shell/pickers.h"
@@ -201,7 +201,7 @@ void WindowPictureDialog::ChooseWindowPictureFile()
     const QByteArray bytes = ReadWholeFile(path, &read, kPictureFileLimit);
     // Decode before touching anything: a file that is no picture keeps the card
     // window as it was.
-    if (!read || ImageFromBytes(bytes).isNull()) {
+    if (!read || DecodePictureBytes(bytes).isNull()) {
         ShowMessage(QStringLiteral("无法读取图片文件:\n") + path, QStringLiteral("提示"), this);
         return;
     }

@@ -46,6 +46,16 @@ QImage DrawWindowBackground(const WindowBackground& look)
     return picture;
 }
 
+void DrawBandTitle(QPainter& p, const QString& title, const QString& subtitle)
+{
+    p.setFont(SongFont(20, true, FontUnit::Pixels));
+    p.setPen(Qt::white);
+    p.drawText(QRect(84, 12, 380, 30), Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.setFont(SongFont(12, false, FontUnit::Pixels));
+    p.setPen(QColor(200, 220, 245));
+    p.drawText(QRect(84, 40, 380, 20), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+}
+
 QImage DrawWindowPicture(QSize size, const QColor& key, const QString& title)
 {
     WindowBackground look;

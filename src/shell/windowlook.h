@@ -2,7 +2,8 @@
 // The look shared by the program's own windows: frameless windows whose outline is
 // their background picture (pixels of the key colour are cut out), dragged by any
 // press on the picture, and picture buttons with three faces. All pictures are
-// drawn here in code.
+// drawn in code: the window backgrounds here, the designers' icons and tool-button
+// faces in shell/toolfaces.h.
 #include <QAbstractButton>
 #include <QColor>
 #include <QDialog>
@@ -31,6 +32,10 @@ struct WindowBackground {
 // with hard edges, so the key colour stays pure. Callers paint their own captions
 // and pictures over the result.
 QImage DrawWindowBackground(const WindowBackground& look);
+
+class QPainter;
+// A designer's title and subtitle on its title band, right of its emblem.
+void DrawBandTitle(QPainter& p, const QString& title, const QString& subtitle);
 
 // Our standard window picture: a body with a 40-pixel title band showing title.
 QImage DrawWindowPicture(QSize size, const QColor& key, const QString& title);

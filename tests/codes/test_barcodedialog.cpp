@@ -50,7 +50,7 @@ TEST_F(BarcodeDialogTest, OpensOnItsDefaultsAndConfirmsAPaperPictureScannersRead
         accepted = dialog.result() == QDialog::Accepted;
     });
     EXPECT_TRUE(accepted);
-    const QImage picture = ImageFromBytes(gDialogBytes);
+    const QImage picture = ImageFromOwnBytes(gDialogBytes);
     EXPECT_EQ(picture.size(), QSize(600, 180));
     EXPECT_EQ(DecodeCode39(WithQuietZone(picture)), QByteArray("CODE 39"));
     EXPECT_EQ(gDialogText, QStringLiteral("TX;1;0;60;18;$CODE 39"));
@@ -101,7 +101,7 @@ TEST_F(BarcodeDialogTest, ConfirmedPicturesAndElementData)
                 TypeInto(dialog, c.box, c.typed);
             Click(dialog, "超级按钮3");
         });
-        const QImage picture = ImageFromBytes(gDialogBytes);
+        const QImage picture = ImageFromOwnBytes(gDialogBytes);
         EXPECT_EQ(picture.size(), c.size);
         EXPECT_EQ(DecodeCode39(WithQuietZone(picture)), c.decoded);
         EXPECT_EQ(gDialogText, c.data);
@@ -219,7 +219,7 @@ TEST_F(BarcodeDialogTest, SizeBoxesTakeDigitsAndOnePointOnly)
         Click(dialog, "超级按钮3");
     });
     EXPECT_EQ(gDialogText, QStringLiteral("TX;1;0;60;1.25;$CODE 39"));
-    EXPECT_EQ(ImageFromBytes(gDialogBytes).size(), QSize(600, 12));
+    EXPECT_EQ(ImageFromOwnBytes(gDialogBytes).size(), QSize(600, 12));
 }
 
 TEST_F(BarcodeDialogTest, WithTheElectronicDesignerLoadedThePreviewIsHandedBackAsDrawn)
@@ -230,7 +230,7 @@ TEST_F(BarcodeDialogTest, WithTheElectronicDesignerLoadedThePreviewIsHandedBackA
         TypeInto(dialog, "编辑框1", QStringLiteral("A1"));
         Click(dialog, "超级按钮3");
     });
-    const QImage picture = ImageFromBytes(gDialogBytes);
+    const QImage picture = ImageFromOwnBytes(gDialogBytes);
     const double pixelsPerMm = QGuiApplication::primaryScreen()->logicalDotsPerInchX() / 25.4;
     EXPECT_NE(picture.width(), 600);
     EXPECT_NEAR(picture.width(), 60 * pixelsPerMm, 1.0);
@@ -258,7 +258,7 @@ TEST_F(BarcodeDialogTest, PictureSourceBarcodeButtonOpensTheDialogAndItsAnswerRe
     PictureSourceDialog chooser;
     RunModal(chooser);
     EXPECT_EQ(widthShown, QStringLiteral("70"));
-    EXPECT_EQ(DecodeCode39(WithQuietZone(ImageFromBytes(gDialogBytes))), QByteArray("A1"));
+    EXPECT_EQ(DecodeCode39(WithQuietZone(ImageFromOwnBytes(gDialogBytes))), QByteArray("A1"));
     EXPECT_EQ(gDialogText, QStringLiteral("TX;1;0;70;20;$A1"));
 }
 
@@ -272,7 +272,7 @@ TEST(BarcodeResample, NearestNeighbourWithOneFactorAndEdgePixelsBeyondTheSource)
             source.setPixel(x, y, colours[y][x] | 0xff000000);
     const QByteArray bytes = ResampleBarcodePicture(ImageToBytes(source, "PNG"), 2, 5);
     QByteArray format;
-    const QImage result = ImageFromBytes(bytes, &format);
+    const QImage result = ImageFromOwnBytes(bytes, &format);
     EXPECT_EQ(format, QByteArray("png"));
     ASSERT_EQ(result.size(), QSize(2, 5));
     // Factor 4 / 2 = 2 on both axes: columns 0 and 2; row 0, then rows 2, 4, ... lie

@@ -45,7 +45,7 @@ QString SampleModules(const QImage& picture, int n)
 QImage RenderPicture(QString data, int width, int height, double pixelsPerMm = kPaper, int colour = 0)
 {
     QImage canvas;
-    return ImageFromBytes(
+    return ImageFromOwnBytes(
         Code39Encoder().Render(canvas, data, width, height, colour, Code39Encoder::kCode39, pixelsPerMm));
 }
 
@@ -114,7 +114,7 @@ TEST(Code39Encoder, LowerCaseIsDrawnUpperAndHandedBack)
     EXPECT_EQ(lower, QStringLiteral("ABC"));
     ASSERT_FALSE(fromLower.isEmpty());
     EXPECT_EQ(fromLower, fromUpper);
-    EXPECT_EQ(canvasLower, ImageFromBytes(fromLower).convertToFormat(canvasLower.format()));
+    EXPECT_EQ(canvasLower, ImageFromOwnBytes(fromLower).convertToFormat(canvasLower.format()));
 }
 
 TEST(Code39Encoder, CharactersOutsideTheSetAddGapsOnly)
@@ -153,7 +153,7 @@ TEST(Code39Encoder, UpperCasingNeverTouchesChineseText)
     const QString expected = star + "0" + encoder.GetPattern(QStringLiteral("X"), 1) + "0" + "00" +
                              QString(GbLength(QStringLiteral("ß")), u'0') + star;
     EXPECT_EQ(encoder.ModuleString(data), expected);
-    EXPECT_EQ(SampleModules(ImageFromBytes(bytes), int(expected.size())), expected);
+    EXPECT_EQ(SampleModules(ImageFromOwnBytes(bytes), int(expected.size())), expected);
 }
 
 TEST(Code39Encoder, GetPatternIsExact)

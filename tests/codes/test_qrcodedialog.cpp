@@ -167,7 +167,7 @@ TEST_F(QrDialogTest, EachFormatAndKindAtEachSizeGivesAPictureOfItsPayload)
                 Click(dialog, size.radio);
                 Click(dialog, "超级按钮1");
             });
-            const QImage picture = ImageFromBytes(gDialogBytes);
+            const QImage picture = ImageFromOwnBytes(gDialogBytes);
             EXPECT_GE(picture.width(), size.pixels - 1);
             EXPECT_LE(picture.width(), size.pixels);
             EXPECT_EQ(picture.width(), picture.height());
@@ -192,7 +192,7 @@ TEST_F(QrDialogTest, PlainTextKeepsItsLineBreaks)
         Click(dialog, "超级按钮1");
     });
     const QString payload = QStringLiteral("第一行\r\nline 2;$");
-    EXPECT_EQ(DecodeQr(ImageFromBytes(gDialogBytes)), ToGb(payload));
+    EXPECT_EQ(DecodeQr(ImageFromOwnBytes(gDialogBytes)), ToGb(payload));
     EXPECT_EQ(gDialogText, QStringLiteral("QR;4;0;0;中;$") + payload);
 }
 
@@ -206,7 +206,7 @@ TEST_F(QrDialogTest, ASwatchRecoloursTheCode)
         Click(dialog, "超级按钮1");
     });
     QByteArray format;
-    const QImage picture = ImageFromBytes(gDialogBytes, &format);
+    const QImage picture = ImageFromOwnBytes(gDialogBytes, &format);
     EXPECT_EQ(format, QByteArray("bmp"));
     int green = 0, dark = 0;
     for (int y = 0; y < picture.height(); ++y) {
@@ -239,7 +239,7 @@ TEST_F(QrDialogTest, ReopeningPutsTheDialogBackAndConfirmsTheSameData)
         Click(dialog, "超级按钮1");
     });
     EXPECT_EQ(gDialogText, sms);
-    EXPECT_GE(ImageFromBytes(gDialogBytes).width(), 499);
+    EXPECT_GE(ImageFromOwnBytes(gDialogBytes).width(), 499);
 
     const QString memory = QStringLiteral(
         "QR;2;0;0;小;$MEMORY:\r\nNAME1:甲\r\nTEL1:1\r\nTEL2:2\r\nMAIL1:a@b\r\nMAIL2:c@d\r\nADD:地址\r\n");
@@ -411,6 +411,6 @@ TEST_F(QrDialogTest, TheHiddenQrSourceOpensTheDialogWhenPressedFromCode)
     });
     PictureSourceDialog chooser;
     RunModal(chooser);
-    EXPECT_EQ(DecodeQr(ImageFromBytes(gDialogBytes)), ToGb(QStringLiteral("二维码")));
+    EXPECT_EQ(DecodeQr(ImageFromOwnBytes(gDialogBytes)), ToGb(QStringLiteral("二维码")));
     EXPECT_EQ(gDialogText, QStringLiteral("QR;4;0;0;中;$二维码"));
 }

@@ -74,7 +74,7 @@ TEST_F(QrMakerTest, PicturesDecodeToThePayloadBytes)
         for (int size : sizes) {
             for (int colour : colours) {
                 QByteArray format;
-                const QImage picture = ImageFromBytes(gQrMaker.MakePicture(size, size, colour), &format);
+                const QImage picture = ImageFromOwnBytes(gQrMaker.MakePicture(size, size, colour), &format);
                 SCOPED_TRACE(payload.toStdString() + " size " + std::to_string(size) + " colour " +
                              std::to_string(colour));
                 ASSERT_FALSE(picture.isNull());
@@ -94,7 +94,7 @@ TEST_F(QrMakerTest, ChinaMobilePrefixBytesReachTheSymbol)
     const QString payload =
         BuildQrPayload(kQrChinaMobile, kChinaMobileBookmark, {QStringLiteral("abc"), QStringLiteral("x.y")});
     gQrMaker.SetText(payload);
-    const QByteArray decoded = DecodeQr(ImageFromBytes(gQrMaker.MakePicture(350, 350, 0)));
+    const QByteArray decoded = DecodeQr(ImageFromOwnBytes(gQrMaker.MakePicture(350, 350, 0)));
     EXPECT_EQ(decoded, QByteArray("\x01\x10"
                                   "BM:SUB:abc;URL:x.y;;"));
 }
@@ -113,7 +113,7 @@ TEST_F(QrMakerTest, ControlSymbolIsBlackOnWhiteWithQuietZone)
     }
     // The finder pattern's corner module starts right after the quiet zone.
     EXPECT_EQ(symbol.pixel(40, 40), qRgb(0, 0, 0));
-    EXPECT_EQ(ImageFromBytes(gQrMaker.MakePlainPicture()), symbol);
+    EXPECT_EQ(ImageFromOwnBytes(gQrMaker.MakePlainPicture()), symbol);
 }
 
 // The coloured picture is the black JPEG with every pixel of 0x00BBGGRR value up to
@@ -121,8 +121,9 @@ TEST_F(QrMakerTest, ControlSymbolIsBlackOnWhiteWithQuietZone)
 TEST_F(QrMakerTest, ColourPaintsTheDarkHalfOfTheGreys)
 {
     gQrMaker.SetText(QStringLiteral("MECARD:N:abc;TEL:123;;"));
-    const QImage black = ImageFromBytes(gQrMaker.MakePicture(350, 350, 0)).convertToFormat(QImage::Format_RGB32);
-    const QImage green = ImageFromBytes(gQrMaker.MakePicture(350, 350, kGreen)).convertToFormat(QImage::Format_RGB32);
+    const QImage black = ImageFromOwnBytes(gQrMaker.MakePicture(350, 350, 0)).convertToFormat(QImage::Format_RGB32);
+    const QImage green =
+        ImageFromOwnBytes(gQrMaker.MakePicture(350, 350, kGreen)).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(black.size(), green.size());
     int painted = 0;
     // Edge pixels of the fitted symbol close to the limit, on either side of it.
@@ -156,7 +157,7 @@ TEST_F(QrMakerTest, EmptyTextStillGivesASymbol)
 {
     gQrMaker.SetText(QString());
     for (int colour : {0, kGreen}) {
-        const QImage picture = ImageFromBytes(gQrMaker.MakePicture(200, 200, colour));
+        const QImage picture = ImageFromOwnBytes(gQrMaker.MakePicture(200, 200, colour));
         ASSERT_FALSE(picture.isNull());
         EXPECT_GE(picture.width(), 199);
         const ZXingRead read = ReadQr(picture);
@@ -207,7 +208,7 @@ TEST_F(QrMakerTest, BindingAnotherControlReplacesTheFirst)
     gQrMaker.Bind(&other);
     gQrMaker.SetText(QStringLiteral("second"));
     EXPECT_EQ(control->Text(), QStringLiteral("first"));
-    EXPECT_EQ(DecodeQr(ImageFromBytes(gQrMaker.MakePicture(200, 200, 0))), QByteArray("second"));
+    EXPECT_EQ(DecodeQr(ImageFromOwnBytes(gQrMaker.MakePicture(200, 200, 0))), QByteArray("second"));
 }
 
 } // namespace

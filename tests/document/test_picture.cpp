@@ -26,7 +26,7 @@ QImage RedLeftBlueRight(int w, int h)
 
 QImage Prepared(const CardElement& element)
 {
-    return ImageFromBytes(PreparePicture(element)).convertToFormat(QImage::Format_ARGB32);
+    return ImageFromOwnBytes(PreparePicture(element)).convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
@@ -48,7 +48,7 @@ TEST_F(PicturePreparation, UntouchedPictureIsThePngOfTheSamePixels)
     const CardElement element = Picture({0, 0, 20, 10}, Encoded(source, "BMP"));
     const QByteArray prepared = PreparePicture(element);
     ASSERT_TRUE(prepared.startsWith("\x89PNG"));
-    EXPECT_EQ(ImageFromBytes(prepared).convertToFormat(QImage::Format_ARGB32), source);
+    EXPECT_EQ(ImageFromOwnBytes(prepared).convertToFormat(QImage::Format_ARGB32), source);
 }
 
 TEST_F(PicturePreparation, OpacityScalesAlphaAndTruncates)
@@ -116,7 +116,7 @@ TEST_F(PicturePreparation, RotationAndOpacityAlwaysStartFromTheSourcePicture)
     gElements = {element};
     ApplyPictureEffects(1);
     ApplyPictureEffects(1);
-    const QImage out = ImageFromBytes(ElementAt(1).ProcessedPicture).convertToFormat(QImage::Format_ARGB32);
+    const QImage out = ImageFromOwnBytes(ElementAt(1).ProcessedPicture).convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(out.size(), QSize(400, 200));
     EXPECT_EQ(qAlpha(out.pixel(200, 40)), 127);
 }
@@ -223,7 +223,7 @@ TEST(JpegThumbnail, FitsTheBox)
 
 TEST(JpegThumbnail, PutsTransparentPicturesOnWhite)
 {
-    const QImage out = ImageFromBytes(MakeJpegThumbnail(Encoded(Solid(50, 50, Qt::transparent)), 50, 50));
+    const QImage out = ImageFromOwnBytes(MakeJpegThumbnail(Encoded(Solid(50, 50, Qt::transparent)), 50, 50));
     const QColor c = out.pixelColor(25, 25);
     EXPECT_GE(c.red(), 250);
     EXPECT_GE(c.green(), 250);
@@ -284,7 +284,7 @@ TEST_F(PicturePreparation, AnEmfPictureBecomesAPictureElementOfItsSize)
     EXPECT_EQ(Rgb(card, 60, 20 + size.height() + 2), 0xFFFFFFu);
 
     // Its thumbnail comes through the same decoder.
-    const QImage thumbnail = ImageFromBytes(MakeJpegThumbnail(emf, 40, 40));
+    const QImage thumbnail = ImageFromOwnBytes(MakeJpegThumbnail(emf, 40, 40));
     ASSERT_EQ(thumbnail.width(), 40);
     ASSERT_NEAR(thumbnail.height(), 20, 1);
     EXPECT_GT(qRed(thumbnail.pixel(20, 10)), 200);

@@ -118,11 +118,11 @@ TEST_F(HostilePictures, AThinPictureTurnedUprightIsNotPreparedAndKeepsItsData)
     }
     // A slight turn fits: 999 x 18 across, widened to the picture's aspect.
     element.Rotation = 1;
-    EXPECT_EQ(ImageFromBytes(PreparePicture(element)).size(), QSize(18000, 18));
+    EXPECT_EQ(ImageFromOwnBytes(PreparePicture(element)).size(), QSize(18000, 18));
     // Unturned, or faded only, it is prepared as before.
     element.Rotation = 0;
     element.Opacity = 50;
-    const QImage faded = ImageFromBytes(PreparePicture(element));
+    const QImage faded = ImageFromOwnBytes(PreparePicture(element));
     EXPECT_EQ(faded.size(), QSize(1000, 1));
     EXPECT_EQ(qAlpha(faded.pixel(500, 0)), 127);
 }

@@ -8,9 +8,9 @@
 #include "paper/canvasgeometry.h"
 #include "paper/designercommands.h"
 #include "paper/rulers.h"
-#include "paper/toolfaces.h"
 #include "platform/desktop.h"
 #include "platform/fonts.h"
+#include "shell/toolfaces.h"
 
 TEST(TypedZoom, OutOfRangeOrNoNumberBecomesHundred)
 {

@@ -50,7 +50,7 @@ protected:
         ASSERT_NE(action, nullptr) << item;
         action->trigger();
     }
-    QImage Picture() const { return ImageFromBytes(ElementAt(2).Data).convertToFormat(QImage::Format_ARGB32); }
+    QImage Picture() const { return ImageFromOwnBytes(ElementAt(2).Data).convertToFormat(QImage::Format_ARGB32); }
 };
 
 } // namespace
@@ -210,7 +210,8 @@ TEST(PictureEffect, PalettePicturesAreProcessedInFullColour)
     palette.setColorTable({qRgb(250, 100, 5), qRgb(0, 0, 0)});
     palette.setPixel(0, 0, 0);
     palette.setPixel(1, 0, 1);
-    const QImage out = ImageFromBytes(ApplyPictureEffectToBytes(ImageToBytes(palette, "PNG"), PictureEffect::Brighten));
+    const QImage out =
+        ImageFromOwnBytes(ApplyPictureEffectToBytes(ImageToBytes(palette, "PNG"), PictureEffect::Brighten));
     EXPECT_EQ(out.pixelColor(0, 0), QColor(250, 110, 15));
     EXPECT_EQ(out.pixelColor(1, 0), QColor(10, 10, 10));
     EXPECT_TRUE(ApplyPictureEffectToBytes(QByteArrayLiteral("nothing"), PictureEffect::Grey).isEmpty());

@@ -76,23 +76,23 @@ TEST(ImageBytes, RoundTripsPicturesInMemory)
     QByteArray format;
     const QByteArray png = ImageToBytes(image, "PNG");
     ASSERT_TRUE(png.startsWith("\x89PNG"));
-    const QImage back = ImageFromBytes(png, &format);
+    const QImage back = ImageFromOwnBytes(png, &format);
     EXPECT_EQ(format, "png");
     EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), image);
     EXPECT_EQ(ImageSizeFromBytes(png), QSize(7, 5));
 
     const QByteArray jpeg = ImageToBytes(image.convertToFormat(QImage::Format_RGB32), "JPEG", 80);
     ASSERT_TRUE(jpeg.startsWith("\xFF\xD8"));
-    EXPECT_EQ(ImageFromBytes(jpeg, &format).size(), QSize(7, 5));
+    EXPECT_EQ(ImageFromOwnBytes(jpeg, &format).size(), QSize(7, 5));
     EXPECT_EQ(format, "jpeg");
 }
 
 TEST(ImageBytes, NonPicturesGiveNullImages)
 {
     QByteArray format = "x";
-    EXPECT_TRUE(ImageFromBytes({}, &format).isNull());
+    EXPECT_TRUE(ImageFromOwnBytes({}, &format).isNull());
     EXPECT_TRUE(format.isEmpty());
-    EXPECT_TRUE(ImageFromBytes("not a picture at all").isNull());
+    EXPECT_TRUE(ImageFromOwnBytes("not a picture at all").isNull());
     EXPECT_FALSE(ImageSizeFromBytes("no picture here").isValid());
     EXPECT_TRUE(ImageToBytes(QImage(), "PNG").isEmpty());
 }

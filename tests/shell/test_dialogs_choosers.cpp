@@ -199,6 +199,11 @@ TEST_F(ChooserTest, WindowPictureRemoveChooseCancelAndUnreadable)
     const QString badPath = dir.filePath(QStringLiteral("坏.jpg"));
     ASSERT_TRUE(WriteFileAtomically(goodPath, good));
     ASSERT_TRUE(WriteFileAtomically(badPath, "not a picture"));
+    // A small file declaring a picture of 5600 x 5600: with the readers allowed 16 MB,
+    // only a decode that holds the whole picture refuses it, as the window would.
+    const QString hugePath = dir.filePath(QStringLiteral("巨大.png"));
+    ASSERT_TRUE(WriteFileAtomically(hugePath, HugeDeclaredPng()));
+    const ScopedPictureAllocationLimit limit(16);
 
     const struct {
         const char* mode;
@@ -215,6 +220,8 @@ TEST_F(ChooserTest, WindowPictureRemoveChooseCancelAndUnreadable)
         {"1", "图形按钮2", {}, "old background", "old shape", 5, false, 0},
         {"0", "图形按钮2", badPath, "old background", "old shape", 5, false, 1},
         {"1", "图形按钮2", badPath, "old background", "old shape", 5, false, 1},
+        {"0", "图形按钮2", hugePath, "old background", "old shape", 5, false, 1},
+        {"1", "图形按钮2", hugePath, "old background", "old shape", 5, false, 1},
         {"0", "图形按钮2", goodPath, good, "old shape", 5, false, 0},
         {"1", "图形按钮2", goodPath, "old background", good, 5, true, 0},
     };

@@ -163,7 +163,7 @@ TEST_F(PictureSourceTest, JpegOnWhiteTurnsTransparencyWhite)
     ASSERT_TRUE(WriteFileAtomically(source, ImageToBytes(half, "PNG")));
     ConvertToJpegOnWhite(source, target);
     QByteArray format;
-    const QImage out = ImageFromBytes(ReadWholeFile(target), &format);
+    const QImage out = ImageFromOwnBytes(ReadWholeFile(target), &format);
     EXPECT_EQ(format, QByteArray("jpeg"));
     EXPECT_GT(qGray(out.pixel(16, 5)), 245);
     EXPECT_LT(qGray(out.pixel(3, 5)), 10);
@@ -190,7 +190,7 @@ TEST_F(PictureSourceTest, LibraryListsTheDrawnCategoriesAndReturnsPicturesByMode
         const QByteArray file = ReadWholeFile(folder + QStringLiteral("电话.png"));
         if (ecard) {
             QByteArray format;
-            const QImage picture = ImageFromBytes(gDialogBytes, &format);
+            const QImage picture = ImageFromOwnBytes(gDialogBytes, &format);
             EXPECT_EQ(format, QByteArray("jpeg"));
             EXPECT_EQ(picture.size(), QSize(128, 128));
             EXPECT_GT(qGray(picture.pixel(0, 0)), 245) << "transparent corner on white";

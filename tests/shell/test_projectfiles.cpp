@@ -49,7 +49,7 @@ protected:
         ProjectContainer container;
         EXPECT_TRUE(OpenProjectFile(file, kPaperProjectAlgorithm, container));
         EXPECT_TRUE(container.Cell(kPreviewCell).startsWith("\xFF\xD8")) << "a JPEG";
-        return ImageFromBytes(container.Cell(kPreviewCell));
+        return ImageFromOwnBytes(container.Cell(kPreviewCell));
     }
 
     QString PathOf(const QString& name) const { return QDir(dir->path()).filePath(name); }
@@ -263,12 +263,12 @@ TEST_F(ProjectFiles, OldFilesGetTheirPicturesPreparedWhenLoaded)
     ASSERT_TRUE(LoadPaperProject(path));
     // The 20 x 10 picture at half opacity, turned a quarter: 40 x 20 with
     // transparent margins and half-transparent red in the middle.
-    const QImage turned = ImageFromBytes(ElementAt(2).ProcessedPicture);
+    const QImage turned = ImageFromOwnBytes(ElementAt(2).ProcessedPicture);
     ASSERT_EQ(turned.size(), QSize(40, 20));
     EXPECT_EQ(qAlpha(turned.pixel(2, 10)), 0);
     EXPECT_EQ(turned.pixel(20, 10), qRgba(200, 0, 0, 127));
     EXPECT_EQ(ElementAt(3).ProcessedPicture, QByteArray()) << "drawn from its own picture";
-    EXPECT_FALSE(ImageFromBytes(ElementAt(7).ProcessedPicture).isNull());
+    EXPECT_FALSE(ImageFromOwnBytes(ElementAt(7).ProcessedPicture).isNull());
     EXPECT_EQ(ElementAt(4).ProcessedPicture, QByteArray()) << "shapes have no picture";
 }
 

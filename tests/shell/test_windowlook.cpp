@@ -1,10 +1,12 @@
-// The look shared by the program's own windows: dragging a frameless window.
+// The look shared by the program's own windows: dragging a frameless window, the
+// designers' icons and tool-button faces.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "shell/toolfaces.h"
 #include "shell/windowlook.h"
 #include "testsupport.h"
 
@@ -17,6 +19,18 @@ void Send(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton but
 }
 
 class WindowDragTest : public StateTest {};
+class ToolFaceTest : public StateTest {};
+
+// The smallest rectangle holding the pixels that are not fully transparent.
+QRect InkBounds(const QImage& picture)
+{
+    QRect bounds;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) > 0)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
 
 } // namespace
 
@@ -59,4 +73,35 @@ TEST_F(WindowDragTest, APressOnATitleControlMovesItsWindow)
     Send(title, QEvent::MouseMove, press + QPoint(-20, 40), Qt::NoButton, Qt::LeftButton);
     Send(title, QEvent::MouseButtonRelease, press + QPoint(-20, 40), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(window.pos(), start + QPoint(-20, 40));
+}
+
+// Every icon of the one set draws something at the sizes the designers use, on light
+// and on dark ground: an icon the set forgot would leave a blank button.
+TEST_F(ToolFaceTest, EveryIconDrawsInkAtEverySizeUsed)
+{
+    for (int i = int(DesignerIcon::Picture); i <= int(DesignerIcon::DeletePage); ++i) {
+        for (int side : {22, 26, 48}) {
+            for (const QColor& ink : {kIconInk, QColor(Qt::white)}) {
+                const QRect drawn = InkBounds(DrawDesignerIcon(DesignerIcon(i), side, ink));
+                EXPECT_FALSE(drawn.isEmpty()) << "icon " << i << " at " << side;
+                EXPECT_GE(drawn.width() * drawn.height(), side * side / 16) << "icon " << i << " at " << side;
+            }
+        }
+    }
+}
+
+// A face without a caption shows its icon whole and in the middle, also on a button
+// smaller than the icon's usual side (the page strip's 23 x 23 buttons).
+TEST_F(ToolFaceTest, AnIconAloneFitsInsideItsFace)
+{
+    for (QSize size : {QSize(23, 23), QSize(40, 30)}) {
+        for (DesignerIcon icon : {DesignerIcon::AddPage, DesignerIcon::ArrowLeft, DesignerIcon::Save}) {
+            const QImage face = DrawToolFace(size, icon, QString(), 0, false);
+            const QRect ink = InkBounds(face);
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_TRUE(face.rect().adjusted(1, 1, -1, -1).contains(ink)) << ink.x() << "," << ink.y();
+            EXPECT_LE(std::abs(ink.center().x() - face.rect().center().x()), 2);
+            EXPECT_LE(std::abs(ink.center().y() - face.rect().center().y()), 2);
+        }
+    }
 }

@@ -8,7 +8,7 @@
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
 #include "platform/colour.h"
-#include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 #include "shell/windowlook.h"
 
 namespace {
@@ -106,6 +106,9 @@ void CardSurfaceWindow::SetBackgroundColour(int32_t bgr)
 void CardSurfaceWindow::SetBackgroundPicture(const QByteArray& bytes)
 {
     picture_ = bytes;
+    // Decoded once here, not at every paint. It is shown at its own size (tiled,
+    // centred or at the corner), so it is decoded whole.
+    shownPicture_ = DecodePictureBytes(bytes);
     client_->update();
 }
 
@@ -119,9 +122,7 @@ void CardSurfaceWindow::PaintClientBackground(QPainter& p) const
 {
     const QRect area(QPoint(0, 0), client_->size());
     p.fillRect(area, ColourFromBgr(background_));
-    if (picture_.isEmpty())
-        return;
-    const QImage picture = ImageFromBytes(picture_);
+    const QImage& picture = shownPicture_;
     if (picture.isNull())
         return;
     if (pictureMode_ == 1)
@@ -155,7 +156,8 @@ void CardSurfaceWindow::SetOutlineShape(int32_t shape)
 
 void CardSurfaceWindow::ShapeByPicture(const QByteArray& picture, int32_t key)
 {
-    outlinePicture_ = ImageFromBytes(picture);
+    // The window is cut to the picture's own pixels, so it is decoded whole.
+    outlinePicture_ = DecodePictureBytes(picture);
     pictureOutline_ = !outlinePicture_.isNull();
     outlineKey_ = key;
     ApplyOutline();

@@ -82,6 +82,7 @@ private:
     CardWindowLook look_;
     int32_t background_ = 0xFFFFFF; // white
     QByteArray picture_;
+    QImage shownPicture_; // picture_ decoded
     int pictureMode_ = 0;
     int32_t outline_ = 0;
     bool pictureOutline_ = false;

@@ -35,18 +35,3 @@ void HoldLabel::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         emit leftReleased();
 }
-
-QAbstractButton* AddPictureButton(QWidget* parent, const char* name, const QString& caption, DesignerIcon icon,
-                                  const QRect& place, bool onDark)
-{
-    auto* button = new PictureButton(QString::fromUtf8(name), parent);
-    button->setFocusPolicy(Qt::NoFocus); // the design surface keeps the keys (arrows, Ctrl+Z)
-    button->setGeometry(place);
-    button->setText(caption);
-    button->setToolTip(caption);
-    const DesignerFaces faces = DrawDesignerButtonFaces(place.size(), icon, caption, onDark);
-    button->DrawFaces([faces](QSize, int state) {
-        return state == 2 ? faces.pressed : state == 1 ? faces.hot : faces.normal;
-    });
-    return button;
-}

@@ -1,6 +1,7 @@
 #pragma once
 // Small controls of the designer window: a picture label that reports left presses
-// and releases (strip arrows, the banner), and the picture buttons.
+// and releases (strip arrows, the banner). The picture buttons are the shell's
+// (AddPictureButton, shell/toolfaces.h).
 #include <QImage>
 #include <QLabel>
 
@@ -26,8 +27,3 @@ protected:
 private:
     QImage picture_;
 };
-
-// A named picture button at place whose faces show icon and caption; onDark draws them
-// for the banner.
-QAbstractButton* AddPictureButton(QWidget* parent, const char* name, const QString& caption, DesignerIcon icon,
-                                  const QRect& place, bool onDark);

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "platform/files.h"
-#include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ QByteArray ReadFaceFile(const QString& folder, int face)
 
 QImage RenderFaceImage(const QByteArray& face, const FaceTitle& title)
 {
-    const QImage picture = ImageFromBytes(face);
+    const QImage picture = DecodePictureBytes(face);
     if (picture.isNull())
         return {};
     QImage board(picture.size(), QImage::Format_RGB32);
