@@ -7,12 +7,14 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QThread>
+#include <QThreadPool>
 #include <QTransform>
+#include <chrono>
 #include <condition_variable>
 #include <list>
+#include <malloc.h>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <unordered_set>
 
 #include "document/elementlist.h"
@@ -193,19 +195,21 @@ void PaintCardForPrinter(QPainter& painter, const PrintListEntry& entry, const C
 // pages of cards are in the making meanwhile.
 constexpr int kPagesAhead = 3;
 
-// Makes the cards of the pages ahead of the painting ready on threads of its own:
-// each card once, in card order (make, when given, then its pictures prepared), at
-// most kPagesAhead pages past the page being painted. The threads hand every card
-// over through one mutex, so a card is whole before the painter reads it.
+// Makes the cards of the pages ahead of the painting ready on tasks of the global
+// thread pool (see PoolTasks): each card once, in card order (make, when given,
+// then its pictures prepared), at most kPagesAhead pages past the page being
+// painted, and at most `threads` tasks at once. A task never waits in the pool:
+// when it has caught up with the cards allowed it ends, and the painter starts
+// tasks again as it allows more. When the painter needs a card no task has taken
+// and no task runs (the pool busy with other work), it makes that card itself.
+// Every card is handed over through one mutex, so a card is whole before the
+// painter reads it.
 class CardsAhead {
 public:
     CardsAhead(const LayoutJob& job, const PrintList& list, int pages, const CardMaker& make, int threads)
-        : job_(job), list_(list), pages_(pages), make_(make), pictures_(list.size()), made_(list.size(), false)
+        : job_(job), list_(list), pages_(pages), make_(make), pictures_(list.size()), made_(list.size(), false),
+          threads_(threads > 0 ? threads : std::max(1, QThread::idealThreadCount() - 1)), tasks_([this] { Work(); })
     {
-        if (threads <= 0)
-            threads = std::max(1, QThread::idealThreadCount() - 1);
-        for (int i = 0; i < threads; ++i)
-            workers_.emplace_back([this] { Work(); });
     }
     ~CardsAhead()
     {
@@ -213,11 +217,9 @@ public:
             const std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
         }
-        more_.notify_all();
-        for (std::thread& worker : workers_)
-            worker.join();
+        tasks_.Close();
     }
-    // Waits until the cards of page are made, and lets the threads go on with the
+    // Waits until the cards of page are made, and lets the tasks go on with the
     // pages after it; the pictures of the cards of earlier pages are let go.
     void WaitForPage(int page)
     {
@@ -226,10 +228,16 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         if (allowed > allowed_) {
             allowed_ = allowed;
-            more_.notify_all();
+            for (; queued_ < threads_ && queued_ < allowed_ - next_ + 1; ++queued_)
+                tasks_.Start();
         }
-        ready_.wait(lock, [&] { return madeUpTo_ >= needed; });
-        // Cards before the page's first are painted and no thread touches them.
+        while (madeUpTo_ < needed) {
+            if (next_ <= needed && tasks_.Running() == 0)
+                MakeNext(lock);
+            else
+                ready_.wait_for(lock, std::chrono::milliseconds(50), [&] { return madeUpTo_ >= needed; });
+        }
+        // Cards before the page's first are painted and no task touches them.
         for (const int first = FirstCardOf(page); dropped_ + 1 < first; ++dropped_)
             pictures_[size_t(dropped_)] = {};
     }
@@ -249,25 +257,27 @@ private:
         ForEachUsedPlace(page, job_, list_, 1.0, [&](int card, const QRectF&) { last = std::max(last, card); });
         return last;
     }
+    // Takes the next card and makes it with lock let go meanwhile.
+    void MakeNext(std::unique_lock<std::mutex>& lock)
+    {
+        const int card = next_++;
+        lock.unlock();
+        if (make_)
+            make_(card);
+        CardPictures pictures = PrepareCardPictures(list_[size_t(card - 1)]);
+        lock.lock();
+        pictures_[size_t(card - 1)] = std::move(pictures);
+        made_[size_t(card - 1)] = true;
+        while (madeUpTo_ < int(made_.size()) && made_[size_t(madeUpTo_)])
+            ++madeUpTo_;
+        ready_.notify_all();
+    }
     void Work()
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            more_.wait(lock, [&] { return stopping_ || next_ <= allowed_; });
-            if (stopping_)
-                return;
-            const int card = next_++;
-            lock.unlock();
-            if (make_)
-                make_(card);
-            CardPictures pictures = PrepareCardPictures(list_[size_t(card - 1)]);
-            lock.lock();
-            pictures_[size_t(card - 1)] = std::move(pictures);
-            made_[size_t(card - 1)] = true;
-            while (madeUpTo_ < int(made_.size()) && made_[size_t(madeUpTo_)])
-                ++madeUpTo_;
-            ready_.notify_one();
-        }
+        while (!stopping_ && next_ <= allowed_)
+            MakeNext(lock);
+        --queued_;
     }
 
     const LayoutJob& job_;
@@ -277,20 +287,22 @@ private:
     std::vector<CardPictures> pictures_;
     std::vector<bool> made_;
     int dropped_ = 0; // cards whose pictures were let go, 1 to dropped_
+    const int threads_;
 
     std::mutex mutex_;              // guards what follows, made_ and pictures_ of cards not yet made
-    std::condition_variable more_;  // cards allowed, or stopping
     std::condition_variable ready_; // a card made
-    int allowed_ = 0;               // the threads make cards 1 to allowed_
-    int next_ = 1;                  // the next card a thread takes
+    int allowed_ = 0;               // cards 1 to allowed_ may be made
+    int next_ = 1;                  // the next card to take
     int madeUpTo_ = 0;              // cards 1 to madeUpTo_ are made
+    int queued_ = 0;                // tasks started and not ended
     bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    PoolTasks tasks_;
 };
 
 bool PaintPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list, const CardMaker& make,
                 int threads)
 {
+    KeepPictureMemoryForBatch();
     if (auto* printer = dynamic_cast<QPrinter*>(&device)) {
         printer->setResolution(kCardTextDpi);
         printer->setFullPage(true);
@@ -343,6 +355,62 @@ bool PaintPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList
 }
 
 } // namespace
+
+struct PoolTasks::Gate {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+    bool closed = false;
+};
+
+PoolTasks::PoolTasks(std::function<void()> work) : gate_(std::make_shared<Gate>()), work_(std::move(work)) {}
+
+PoolTasks::~PoolTasks()
+{
+    Close();
+}
+
+void PoolTasks::Start()
+{
+    // The task holds the gate: it may start after this object is gone, and then
+    // finds it closed.
+    QThreadPool::globalInstance()->start([gate = gate_, this] {
+        {
+            const std::lock_guard<std::mutex> lock(gate->mutex);
+            if (gate->closed)
+                return;
+            ++gate->running;
+        }
+        work_();
+        const std::lock_guard<std::mutex> lock(gate->mutex);
+        --gate->running;
+        gate->ended.notify_all();
+    });
+}
+
+int PoolTasks::Running() const
+{
+    const std::lock_guard<std::mutex> lock(gate_->mutex);
+    return gate_->running;
+}
+
+void PoolTasks::Close()
+{
+    std::unique_lock<std::mutex> lock(gate_->mutex);
+    gate_->closed = true;
+    gate_->ended.wait(lock, [&] { return gate_->running == 0; });
+}
+
+void KeepPictureMemoryForBatch()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Blocks below 32 MiB come from the heap, and up to 256 MiB let go at a
+        // heap's end stay there.
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    });
+}
 
 double TotalPlaces(const LayoutJob& job, const PrintList& list)
 {

@@ -3,6 +3,7 @@
 // page onto a printer or PDF writer with the cards drawn from their elements.
 #include <QImage>
 #include <functional>
+#include <memory>
 
 #include "batch/printgeometry.h"
 #include "document/printlist.h"
@@ -30,15 +31,48 @@ QImage DrawLayoutPage(int page, const LayoutJob& job, const PrintList& list);
 // dots an inch, the resolution card texts are sized for. False when painting cannot
 // begin (the output cannot be opened). Painting stays on the calling thread in card
 // order; the pictures of the next few pages are decoded and scaled meanwhile on
-// threads of its own, one for each further core.
+// threads of the global thread pool, one for each further core.
 bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list);
+
+// Lets a batch's pictures reuse the memory of the pictures before them: a batch
+// makes and lets go several pictures of a few hundred KiB a card on every core, and
+// the C library would otherwise give each back to the system and fault it in
+// afresh for the next (its page faults and cross-core TLB flushes cost about a
+// third of a card's making). Memory let go stays with the process, up to what the
+// batch held at once. Process-wide and set once; printing calls it itself.
+void KeepPictureMemoryForBatch();
+
+// Work run by tasks on the global thread pool. Qt splits a large picture's scaling
+// and filling over that pool unless it already runs there, so pictures made on the
+// pool's own threads are made whole where they are, instead of being handed to
+// the pool in pieces and waited for. A task may wait in the queue while the pool is
+// busy (even with the thread that started it): Close lets go every task not
+// started yet, so whoever starts tasks must never rely on one of them starting.
+class PoolTasks {
+public:
+    explicit PoolTasks(std::function<void()> work);
+    ~PoolTasks();
+    PoolTasks(const PoolTasks&) = delete;
+    PoolTasks& operator=(const PoolTasks&) = delete;
+    // Queues one more task running work.
+    void Start();
+    // Tasks running work now.
+    int Running() const;
+    // Tasks not started yet never run work; waits for those running it.
+    void Close();
+
+private:
+    struct Gate;
+    std::shared_ptr<Gate> gate_;
+    std::function<void()> work_;
+};
 
 // Makes card `card` (1 to the list's size) of a list being printed.
 using CardMaker = std::function<void(int card)>;
 // The same, with the cards made while the pages are painted: make fills each entry
-// of list (sized beforehand) once, on threads of their own (threads of them, one
-// for each further core when 0), a few pages ahead of the painting, and a card is
-// painted once it is made. make runs on several threads at once, each call for a
-// card of its own.
+// of list (sized beforehand) once, on threads of the global thread pool (at most
+// threads at once, one for each further core when 0), a few pages ahead of the
+// painting, and a card is painted once it is made. make runs on several threads at
+// once, each call for a card of its own.
 bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, PrintList& list, const CardMaker& make,
                       int threads = 0);

@@ -1,11 +1,9 @@
 #include "batch/recordapply.h"
 
-#include <QCryptographicHash>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <thread>
 
 #include "batch/dbbinding.h"
 #include "codes/code39.h"
@@ -176,10 +174,9 @@ QByteArray MadePictureCache::QrPicture(const QString& payload, int side, int col
 
 MadePicture MadePictureCache::Photo(const QByteArray& value, QSize shown)
 {
-    // Keyed by the photo's content and the size it is shown at, never by the whole
-    // bytes: the key stays small however large the photo.
-    const QByteArray key = QCryptographicHash::hash(value, QCryptographicHash::Sha256) +
-                           QByteArray::number(shown.width()) + 'x' + QByteArray::number(shown.height());
+    // Keyed by the photo's bytes as the record holds them: the key shares them, so it
+    // costs no copy, and no digest of every photo is computed.
+    const PhotoKey key{value, shown};
     return Cached(lock_, photos_, key, [&] {
         CardElement built;
         if (!BuildPictureElement(built, StripImageHeader(value), QString(), shown))
@@ -226,18 +223,21 @@ PrintListEntry RecordCard(const RecordBatch& batch, const RecordRow& row, MadePi
 
 PrintList RecordCards(const RecordBatch& batch, const RecordSet& records, MadePictureCache& made, int threads)
 {
+    KeepPictureMemoryForBatch();
     PrintList cards(size_t(std::max(0, records.RecordCount())));
-    // Each thread takes the next record not taken yet and fills that card alone.
+    // Whoever runs takes the next record not taken yet and fills that card alone;
+    // the calling thread takes records too, so the cards are made even when no task
+    // of the pool starts.
     std::atomic<size_t> next{0};
     const auto work = [&] {
         for (size_t r = next++; r < cards.size(); r = next++)
             cards[r] = RecordCard(batch, records.RowAt(int(r)), made);
     };
-    std::vector<std::thread> workers(size_t(threads > 0 ? threads : std::max(1, QThread::idealThreadCount())));
-    for (std::thread& worker : workers)
-        worker = std::thread(work);
-    for (std::thread& worker : workers)
-        worker.join();
+    PoolTasks tasks(work);
+    for (int i = 1; i < (threads > 0 ? threads : std::max(1, QThread::idealThreadCount())); ++i)
+        tasks.Start();
+    work();
+    tasks.Close();
     return cards;
 }
 

@@ -45,11 +45,23 @@ public:
     MadePicture Photo(const QByteArray& value, QSize shown);
     void Clear();
 
+    // A photo's bytes (shared with the record they come from, never copied) and the
+    // size it is shown at.
+    struct PhotoKey {
+        QByteArray bytes;
+        QSize shown;
+        friend bool operator==(const PhotoKey&, const PhotoKey&) = default;
+        friend size_t qHash(const PhotoKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.bytes, key.shown.width(), key.shown.height());
+        }
+    };
+
 private:
     std::mutex lock_;
     QCache<QString, MadePicture> barcodes_;
     QCache<QString, QByteArray> qrPictures_;
-    QCache<QByteArray, MadePicture> photos_;
+    QCache<PhotoKey, MadePicture> photos_;
 };
 
 // Applies row to the element at index (1-based) of elements: a text takes its
@@ -62,12 +74,13 @@ void ApplyRecordToCardElement(ElementVector& elements, int index, const RecordBa
                               MadePictureCache& made);
 // The card of one row: the design with every element applied.
 PrintListEntry RecordCard(const RecordBatch& batch, const RecordRow& row, MadePictureCache& made);
-// One card per record, in record order, prepared on threads of their own (threads
-// of them, one a core when 0); the same cards whatever the number of threads.
+// One card per record, in record order, prepared by the calling thread and tasks of
+// the global thread pool (threads in all, one a core when 0); the same cards
+// whatever the number of threads.
 PrintList RecordCards(const RecordBatch& batch, const RecordSet& records, MadePictureCache& made, int threads = 0);
 // Every record's card into cards, as RecordCards makes them, printed with job onto
-// device while they are made: threads of their own (as PaintLayoutPages) make the
-// cards of the next few pages while the calling thread paints, in record order.
+// device while they are made: tasks of the global thread pool (as PaintLayoutPages)
+// make the cards of the next few pages while the calling thread paints, in record order.
 // The same PDF whatever the number of threads. False, with cards empty, when
 // painting cannot begin.
 bool PrintRecordCards(QPagedPaintDevice& device, const LayoutJob& job, const RecordBatch& batch,

@@ -14,28 +14,37 @@ QrMakerControl::QrMakerControl(QObject* parent) : QObject(parent) {}
 void QrMakerControl::SetErrorLevel(ErrorLevel level)
 {
     level_ = level;
-    Encode();
+    encoded_ = false;
 }
 
 void QrMakerControl::SetModulePixels(int pixels)
 {
     modulePixels_ = qMax(1, pixels);
-    Encode();
+    encoded_ = false;
 }
 
 void QrMakerControl::SetQuietZoneModules(int modules)
 {
     quietZone_ = qMax(0, modules);
-    Encode();
+    encoded_ = false;
 }
 
 void QrMakerControl::SetText(const QString& text)
 {
     text_ = text;
-    Encode();
+    encoded_ = false;
 }
 
-void QrMakerControl::Encode()
+QImage QrMakerControl::Picture() const
+{
+    if (!encoded_) {
+        Encode();
+        encoded_ = true;
+    }
+    return picture_;
+}
+
+void QrMakerControl::Encode() const
 {
     picture_ = QImage();
     const QByteArray bytes = ToGb(text_);

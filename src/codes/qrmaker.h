@@ -29,17 +29,20 @@ public:
     void SetText(const QString& text);
     QString Text() const { return text_; }
 
-    // The symbol, black on white, square; a null image when there is none.
-    QImage Picture() const { return picture_; }
+    // The symbol, black on white, square; a null image when there is none. Encoded
+    // when first asked for after a change, so settings given one after the other
+    // encode the text once.
+    QImage Picture() const;
 
 private:
-    void Encode();
+    void Encode() const;
 
     ErrorLevel level_ = ErrorLevel::Medium;
     int modulePixels_ = 1;
     int quietZone_ = 4;
     QString text_;
-    QImage picture_;
+    mutable bool encoded_ = false;
+    mutable QImage picture_;
 };
 
 class QrControlWrapper {
