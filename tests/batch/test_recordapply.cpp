@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include "../codes/zxingdecode.h"
 #include "batchsupport.h"
@@ -242,6 +244,40 @@ TEST_F(RecordPdf, CodesStayReadableBarsOneBitAndASharedPhotoIsEmbeddedOnce)
 // The cards made first and printed, or made while printed, on one thread or on
 // many: the same PDF, the cards in record order. With three copies a card's places
 // run over from one page into the next.
+// The window makes its cards on a task of the global thread pool, and a pool may be
+// busy or hold a single thread: the cards and the PDF are still made, the same as
+// on a pool of their own, when the only thread of the pool is the one asking.
+TEST_F(RecordPdf, CardsAndPdfMadeFromTheOnlyThreadOfThePool)
+{
+    const RecordSet table = DistinctRows(12);
+    const RecordBatch batch = NameCardBatch();
+    const PrintList first = CardsOn(1, batch, table);
+    const QByteArray alone = WithoutCreationDate(WritePdf(first, QStringLiteral("one.pdf")));
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    PrintList cards;
+    PrintList printed;
+    QString pdf;
+    QSemaphore done;
+    pool.start([&] {
+        cards = CardsOn(4, batch, table);
+        pdf = PrintWhileMaking(4, batch, table, QStringLiteral("while.pdf"), 1, printed);
+        done.release();
+    });
+    // A guard against a batch that waits for ever, not a measure of its speed.
+    const bool finished = done.tryAcquire(1, 120000);
+    pool.setMaxThreadCount(threads);
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(cards.size(), first.size());
+    ASSERT_EQ(printed.size(), first.size());
+    for (size_t r = 0; r < first.size(); ++r) {
+        EXPECT_EQ(cards[r].Elements, first[r].Elements) << r;
+        EXPECT_EQ(printed[r].Elements, first[r].Elements) << r;
+    }
+    EXPECT_TRUE(alone == WithoutCreationDate(pdf));
+}
+
 TEST_F(RecordPdf, SamePdfFromOneThreadAndFromMany)
 {
     const RecordSet table = DistinctRows(24);
