@@ -217,7 +217,24 @@ QByteArray MakeJpegThumbnail(const QImage& source, int maxWidth, int maxHeight)
     const int newWidth = std::max(1, int(std::trunc(w / factor)));
     const int newHeight = std::max(1, int(std::trunc(h / factor)));
 
-    return ImageToBytes(FlattenOnWhite(source, QSize(newWidth, newHeight)), "JPEG");
+    const QSize size(newWidth, newHeight);
+    if (source.hasAlphaChannel())
+        return ImageToBytes(FlattenOnWhite(source, size), "JPEG");
+    // An opaque picture drawn over the whole thumbnail sets every pixel, whatever was
+    // beneath: nothing needs filling first. The thumbnail is drawn into a canvas the
+    // thread keeps for the next one of its size (a batch makes one a card), so its
+    // memory is neither cleared nor faulted in again each time.
+    constexpr qint64 kKeptPixels = 512 * 512;
+    thread_local QImage kept;
+    QImage fresh;
+    QImage& canvas = qint64(newWidth) * newHeight <= kKeptPixels ? kept : fresh;
+    if (canvas.size() != size)
+        canvas = QImage(size, QImage::Format_RGB32);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), size), source);
+    painter.end();
+    return ImageToBytes(canvas, "JPEG");
 }
 
 bool MakeJpegThumbnail(const QString& sourcePath, const QString& destinationPath, int maxWidth, int maxHeight)

@@ -9,16 +9,17 @@
 #include <QThreadPool>
 
 #include "../codes/zxingdecode.h"
-#include "batchsupport.h"
 #include "batch/printgeometry.h"
 #include "batch/printlayout.h"
 #include "batch/recordapply.h"
+#include "batchsupport.h"
 #include "codes/code39.h"
 #include "codes/elementdata.h"
 #include "codes/qrmaker.h"
 #include "document/picture.h"
 #include "document/state.h"
 #include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 #include "testsupport.h"
 
 namespace {
@@ -78,6 +79,37 @@ PrintList CardsOn(int threads, const RecordBatch& batch, const RecordSet& table)
 class RecordApply : public StateTest {};
 
 } // namespace
+
+// A batch's QR pictures and thumbnails of opaque pictures are drawn without a white
+// fill beneath, into a canvas each thread keeps: the JPEG bytes are those of the
+// picture flattened on white, one size after another (the canvas kept, then made
+// anew) and for pictures made smaller and larger.
+TEST_F(RecordApply, OpaqueThumbnailIsThePictureFlattenedOnWhite)
+{
+    QrMakerControl control;
+    QrControlWrapper maker;
+    maker.Bind(&control);
+    QImage noise(97, 61, QImage::Format_RGB888);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x + 3 * y) % 256));
+    }
+    struct Case {
+        QString text; // a QR symbol of it; the noise picture when empty
+        int side;
+    };
+    const Case cases[] = {{Name(1), 350}, {Name(2), 350},   {Name(3) + Name(4) + Name(5), 500},
+                          {Name(6), 200}, {QString(), 180}, {QString(), 40},
+                          {Name(7), 350}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.text + QString::number(c.side)).toStdString());
+        maker.SetText(c.text);
+        const QImage picture = c.text.isEmpty() ? noise : control.Picture();
+        const double factor = std::max(double(picture.width()) / c.side, double(picture.height()) / c.side);
+        const QSize size(std::max(1, int(picture.width() / factor)), std::max(1, int(picture.height() / factor)));
+        EXPECT_EQ(MakeJpegThumbnail(picture, c.side, c.side), ImageToBytes(FlattenOnWhite(picture, size), "JPEG"));
+    }
+}
 
 TEST_F(RecordApply, RowAtReadsAnyRowWithoutMovingTheSet)
 {
