@@ -373,7 +373,10 @@ PoolTasks::~PoolTasks()
 void PoolTasks::Start()
 {
     // The task holds the gate: it may start after this object is gone, and then
-    // finds it closed.
+    // finds it closed. It is queued under the gate's lock, which the task takes
+    // first: whatever was written before it was queued is seen by it through a lock
+    // of ours, not only through the pool's.
+    const std::lock_guard<std::mutex> queued(gate_->mutex);
     QThreadPool::globalInstance()->start([gate = gate_, this] {
         {
             const std::lock_guard<std::mutex> lock(gate->mutex);
