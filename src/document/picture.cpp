@@ -221,15 +221,8 @@ QByteArray MakeJpegThumbnail(const QImage& source, int maxWidth, int maxHeight)
     if (source.hasAlphaChannel())
         return ImageToBytes(FlattenOnWhite(source, size), "JPEG");
     // An opaque picture drawn over the whole thumbnail sets every pixel, whatever was
-    // beneath: nothing needs filling first. The thumbnail is drawn into a canvas the
-    // thread keeps for the next one of its size (a batch makes one a card), so its
-    // memory is neither cleared nor faulted in again each time.
-    constexpr qint64 kKeptPixels = 512 * 512;
-    thread_local QImage kept;
-    QImage fresh;
-    QImage& canvas = qint64(newWidth) * newHeight <= kKeptPixels ? kept : fresh;
-    if (canvas.size() != size)
-        canvas = QImage(size, QImage::Format_RGB32);
+    // beneath: nothing needs filling first.
+    QImage canvas(size, QImage::Format_RGB32);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRect(QPoint(0, 0), size), source);

@@ -81,9 +81,8 @@ class RecordApply : public StateTest {};
 } // namespace
 
 // A batch's QR pictures and thumbnails of opaque pictures are drawn without a white
-// fill beneath, into a canvas each thread keeps: the JPEG bytes are those of the
-// picture flattened on white, one size after another (the canvas kept, then made
-// anew) and for pictures made smaller and larger.
+// fill beneath: the JPEG bytes are those of the picture flattened on white, for QR
+// symbols of several sizes and for pictures made smaller and larger.
 TEST_F(RecordApply, OpaqueThumbnailIsThePictureFlattenedOnWhite)
 {
     QrMakerControl control;
