@@ -29,8 +29,10 @@
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/textcodec.h"
+#include "shell/namedcontrols.h"
 #include "shell/pickers.h"
 #include "shell/placeholders.h"
+#include "shell/presslabel.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
 #include "shell/windownames.h"
@@ -55,16 +57,8 @@ QString ShownText(QString text)
 
 template <typename T> T* Tagged(T* control, int index)
 {
-    control->setProperty("tag", QString::number(index));
+    SetControlTag(control, index);
     return control;
-}
-
-PressLabel* MakeLink(const QString& name, const QString& text, const QRect& place, QWidget* parent)
-{
-    auto* link = new PressLabel(name, place, parent);
-    link->setText(QStringLiteral("<u>%1</u>").arg(text));
-    link->setStyleSheet(QStringLiteral("color: #1a4fa0;"));
-    return link;
 }
 } // namespace
 
@@ -91,11 +85,11 @@ DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent)
     counter_ = new QLabel(QStringLiteral("共0张"), this);
     counter_->setObjectName(QStringLiteral("标签2"));
     counter_->setGeometry(232, 76, 130, 16);
-    auto* previous = MakeLink(QStringLiteral("超级链接框1"), QStringLiteral("上一张"), QRect(286, 283, 34, 24), this);
-    auto* next = MakeLink(QStringLiteral("超级链接框2"), QStringLiteral("下一张"), QRect(324, 283, 36, 24), this);
+    auto* previous = AddLink(this, "超级链接框1", QStringLiteral("上一张"), QRect(286, 283, 34, 24));
+    auto* next = AddLink(this, "超级链接框2", QStringLiteral("下一张"), QRect(324, 283, 36, 24));
     // The print range cannot be edited yet: the link is there and does nothing.
-    MakeLink(QStringLiteral("超级链接框4"), QStringLiteral("编辑打印范围"), QRect(16, 280, 88, 24), this);
-    auto* demo = MakeLink(QStringLiteral("超级链接框3"), QStringLiteral("查看视频演示"), QRect(34, 323, 73, 18), this);
+    AddLink(this, "超级链接框4", QStringLiteral("编辑打印范围"), QRect(16, 280, 88, 24));
+    auto* demo = AddLink(this, "超级链接框3", QStringLiteral("查看视频演示"), QRect(34, 323, 73, 18));
     connect(previous, &PressLabel::pressed, this, &DatabaseBatchWindow::ShowPreviousRecord);
     connect(next, &PressLabel::pressed, this, &DatabaseBatchWindow::ShowNextRecord);
     connect(demo, &PressLabel::pressed, this, &DatabaseBatchWindow::OpenDemo);
@@ -117,10 +111,8 @@ DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent)
     busyBox_ = MakeBusyBox(QStringLiteral("外形框1"), QRect(130, 145, 120, 80), QStringLiteral("处理中"), this,
                            QStringLiteral("图片框3"), QStringLiteral("标签1"));
 
-    auto* print =
-        MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("开始打印"), QRect(285, 558, 80, 28), this);
-    auto* cancel =
-        MakeCommandButton(QStringLiteral("超级按钮5"), QStringLiteral("取消返回"), QRect(15, 559, 80, 28), this);
+    auto* print = AddCommandButton(this, "超级按钮2", QStringLiteral("开始打印"), QRect(285, 558, 80, 28));
+    auto* cancel = AddCommandButton(this, "超级按钮5", QStringLiteral("取消返回"), QRect(15, 559, 80, 28));
     connect(print, &QPushButton::clicked, this, &DatabaseBatchWindow::PrintAllRecords);
     connect(cancel, &QPushButton::clicked, this, &DatabaseBatchWindow::CancelDatabaseBatch);
 
@@ -221,8 +213,7 @@ void DatabaseBatchWindow::BuildEditors()
         auto* bindingBox = Tagged(new QPlainTextEdit(binding), i);
         bindingBox->setObjectName(QStringLiteral("编辑框2"));
         bindingBox->setGeometry(kBindingBox);
-        auto* link =
-            Tagged(MakeLink(QStringLiteral("超级链接框5"), QStringLiteral("编辑连接信息"), kBindingLink, binding), i);
+        auto* link = Tagged(AddLink(binding, "超级链接框5", QStringLiteral("编辑连接信息"), kBindingLink), i);
         connect(link, &PressLabel::pressed, this, [this, link] { EditElementBinding(link); });
         gDbBindingGroups.append(binding);
         gDbBindingBoxes.append(bindingBox);

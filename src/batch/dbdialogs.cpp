@@ -10,6 +10,7 @@
 #include "batch/dbodbc.h"
 #include "batch/dbstate.h"
 #include "platform/dialogs.h"
+#include "shell/namedcontrols.h"
 #include "shell/placeholders.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
@@ -67,9 +68,8 @@ DatabaseLoginDialog::DatabaseLoginDialog(QWidget* parent)
     user_ = made[2];
     password_ = made[3];
     password_->setEchoMode(QLineEdit::Password);
-    auto* ok = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"), QRect(100, 210, 80, 28), this);
-    auto* cancel =
-        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), QRect(230, 210, 80, 28), this);
+    auto* ok = AddCommandButton(this, "超级按钮1", QStringLiteral("确认"), QRect(100, 210, 80, 28));
+    auto* cancel = AddCommandButton(this, "超级按钮3", QStringLiteral("取消"), QRect(230, 210, 80, 28));
     busy_ = MakeBusyBox(QStringLiteral("外形框1"), QRect(130, 100, 120, 80), QStringLiteral("连接中"), this);
     bound_ = new QTimer(this);
     bound_->setSingleShot(true);
@@ -133,10 +133,8 @@ TableChooserDialog::TableChooserDialog(QWidget* parent)
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("列表框1"));
     list_->setGeometry(18, 60, 344, 168);
-    auto* ok =
-        MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认选择"), QRect(100, 250, 80, 28), this);
-    auto* cancel =
-        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), QRect(230, 250, 80, 28), this);
+    auto* ok = AddCommandButton(this, "超级按钮1", QStringLiteral("确认选择"), QRect(100, 250, 80, 28));
+    auto* cancel = AddCommandButton(this, "超级按钮3", QStringLiteral("取消"), QRect(230, 250, 80, 28));
     connect(ok, &QPushButton::clicked, this, &TableChooserDialog::ConfirmTableChoice);
     connect(cancel, &QPushButton::clicked, this, &TableChooserDialog::CancelTableChoice);
     FillTableList();

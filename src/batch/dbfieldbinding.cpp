@@ -15,7 +15,9 @@
 #include "batch/dbstate.h"
 #include "platform/dialogs.h"
 #include "platform/textcodec.h"
+#include "shell/namedcontrols.h"
 #include "shell/pickers.h"
+#include "shell/presslabel.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
 #include "shell/windownames.h"
@@ -48,13 +50,9 @@ QPixmap DrawIcon(bool plus)
 // The title band of the window lies above the editor.
 constexpr int kTitleBand = 40;
 
-QComboBox* MakeFieldList(const QString& name, const QRect& place, QWidget* parent)
+QComboBox* AddFieldList(QWidget* parent, const char* name, const QRect& place)
 {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setGeometry(place);
-    box->addItem(kNone);
-    return box;
+    return AddChoice(parent, name, {kNone}, place);
 }
 } // namespace
 
@@ -73,31 +71,23 @@ FieldBindingDialog::FieldBindingDialog(const RecordSet* records, QWidget* parent
     kindTabs_->setGeometry(8, 18, 344, 80);
 
     auto* picturePage = new QWidget;
-    auto* pictureLabel = new QLabel(QStringLiteral("绑定字段名:"), picturePage);
-    pictureLabel->setGeometry(8, 14, 80, 20);
-    pictureFields_ = MakeFieldList(QStringLiteral("组合框2"), QRect(92, 12, 230, 22), picturePage);
+    AddCaption(picturePage, QStringLiteral("绑定字段名:"), QRect(8, 14, 80, 20));
+    pictureFields_ = AddFieldList(picturePage, "组合框2", QRect(92, 12, 230, 22));
     kindTabs_->addTab(picturePage, QStringLiteral("图像"));
 
     auto* textPage = new QWidget;
-    auto* modeLabel = new QLabel(QStringLiteral("添加内容:"), textPage);
-    modeLabel->setGeometry(4, 2, 64, 20);
-    addMode_ = new QComboBox(textPage);
-    addMode_->setObjectName(QStringLiteral("组合框1"));
-    addMode_->setGeometry(4, 24, 80, 22);
-    addMode_->addItems({QStringLiteral("字段绑定"), QStringLiteral("文本内容"), QStringLiteral("换行")});
+    AddCaption(textPage, QStringLiteral("添加内容:"), QRect(4, 2, 64, 20));
+    addMode_ = AddChoice(textPage, "组合框1", {QStringLiteral("字段绑定"), QStringLiteral("文本内容"), QStringLiteral("换行")},
+                         QRect(4, 24, 80, 22));
     modePages_ = new QStackedWidget(textPage);
     modePages_->setObjectName(QStringLiteral("选择夹2_连接信息"));
     modePages_->setGeometry(90, 0, 210, 50);
     auto* fieldPage = new QWidget;
-    auto* fieldLabel = new QLabel(QStringLiteral("字段名:"), fieldPage);
-    fieldLabel->setGeometry(2, 2, 60, 20);
-    textFields_ = MakeFieldList(QStringLiteral("组合框5"), QRect(2, 24, 200, 22), fieldPage);
+    AddCaption(fieldPage, QStringLiteral("字段名:"), QRect(2, 2, 60, 20));
+    textFields_ = AddFieldList(fieldPage, "组合框5", QRect(2, 24, 200, 22));
     auto* literalPage = new QWidget;
-    auto* literalLabel = new QLabel(QStringLiteral("文本内容:"), literalPage);
-    literalLabel->setGeometry(2, 2, 60, 20);
-    literal_ = new QLineEdit(literalPage);
-    literal_->setObjectName(QStringLiteral("编辑框8_连接信息"));
-    literal_->setGeometry(2, 24, 200, 22);
+    AddCaption(literalPage, QStringLiteral("文本内容:"), QRect(2, 2, 60, 20));
+    literal_ = AddField(literalPage, "编辑框8_连接信息", QRect(2, 24, 200, 22));
     modePages_->addWidget(fieldPage);
     modePages_->addWidget(literalPage);
     modePages_->addWidget(new QWidget);
@@ -105,20 +95,14 @@ FieldBindingDialog::FieldBindingDialog(const RecordSet* records, QWidget* parent
     add->setPixmap(DrawIcon(true));
     kindTabs_->addTab(textPage, QStringLiteral("文本"));
 
-    templateBox_ = new QPlainTextEdit(frame);
-    templateBox_->setObjectName(QStringLiteral("编辑框2_连接信息"));
+    templateBox_ = AddTextBox(frame, "编辑框2_连接信息", QRect(8, 104, 312, 70));
     templateBox_->setReadOnly(true);
-    templateBox_->setGeometry(8, 104, 312, 70);
     auto* backspace = new PressLabel(QStringLiteral("图片框1"), QRect(326, 104, 24, 24), frame);
     backspace->setPixmap(DrawIcon(false));
-    auto* clear = new PressLabel(QStringLiteral("超级链接框2"), QRect(8, 176, 40, 20), frame);
-    clear->setText(QStringLiteral("<u>清空</u>"));
-    clear->setStyleSheet(QStringLiteral("color: #1a4fa0;"));
+    auto* clear = AddLink(frame, "超级链接框2", QStringLiteral("清空"), QRect(8, 176, 40, 20));
 
-    auto* ok = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"),
-                                 QRect(100, 214 + kTitleBand, 80, 28), this);
-    auto* cancel = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"),
-                                     QRect(220, 214 + kTitleBand, 80, 28), this);
+    auto* ok = AddCommandButton(this, "超级按钮1", QStringLiteral("确认"), QRect(100, 214 + kTitleBand, 80, 28));
+    auto* cancel = AddCommandButton(this, "超级按钮3", QStringLiteral("取消"), QRect(220, 214 + kTitleBand, 80, 28));
 
     connect(addMode_, &QComboBox::activated, this, &FieldBindingDialog::SelectAddMode);
     connect(pictureFields_, &QComboBox::activated, this, &FieldBindingDialog::PickPictureField);

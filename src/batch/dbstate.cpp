@@ -37,17 +37,3 @@ void ResetDatabaseBatchState()
 }
 const bool kRegistered = RegisterStateReset(&ResetDatabaseBatchState);
 } // namespace
-
-QString ControlTag(const QWidget* control)
-{
-    return control ? control->property("tag").toString() : QString();
-}
-
-QWidget* FindTagged(const QList<QPointer<QWidget>>& list, const QString& tag)
-{
-    for (const QPointer<QWidget>& control : list) {
-        if (control && ControlTag(control) == tag)
-            return control;
-    }
-    return nullptr;
-}

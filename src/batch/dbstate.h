@@ -10,6 +10,7 @@
 
 #include "batch/dbsource.h"
 #include "document/element.h"
+#include "shell/controltag.h"
 
 class QWidget;
 
@@ -22,7 +23,7 @@ extern ElementVector gDbBatchBackup;  // the design, copied when the batch windo
 extern int32_t gCurrentRecord;        // 1-based record shown
 extern QStringList gBindingTemplates; // one template per element, same index (0-based here)
 
-// Editor controls of the batch window; each control's property "tag" is the decimal
+// Editor controls of the batch window; each control's tag (ControlTag) is the decimal
 // 1-based index of its element.
 extern QList<QPointer<QWidget>> gDbTextGroups;
 extern QList<QPointer<QWidget>> gDbTextBoxes;
@@ -31,8 +32,3 @@ extern QList<QPointer<QWidget>> gDbImageGroups;
 extern QList<QPointer<QWidget>> gDbBindingGroups;
 extern QList<QPointer<QWidget>> gDbBindingBoxes;
 extern QList<QPointer<QWidget>> gDbBindingLinks;
-
-// The tag of a control ("" when it has none).
-QString ControlTag(const QWidget* control);
-// The first control of list whose tag equals tag; null when none.
-QWidget* FindTagged(const QList<QPointer<QWidget>>& list, const QString& tag);

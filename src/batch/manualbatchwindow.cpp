@@ -20,6 +20,9 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
+#include "shell/controltag.h"
+#include "shell/namedcontrols.h"
+#include "shell/presslabel.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
@@ -34,17 +37,6 @@ constexpr int kThumbHeight = 112;
 constexpr int kDebounceTicks = 13;
 constexpr int kDebounceIntervalMs = 100;
 const QSize kPreviewSize(280, 184);
-const char* const kTag = "tag";
-
-int TagOf(const QObject* object)
-{
-    return object ? object->property(kTag).toString().toInt() : 0;
-}
-
-void SetTag(QObject* object, int index)
-{
-    object->setProperty(kTag, QString::number(index));
-}
 
 QGroupBox* MakeGroup(const QString& name, const QString& caption, const QSize& size, QWidget* parent)
 {
@@ -59,18 +51,14 @@ QGroupBox* MakeGroup(const QString& name, const QString& caption, const QSize& s
 
 QPlainTextEdit* MakeTextBox(QWidget* parent)
 {
-    auto* box = new QPlainTextEdit(parent);
-    box->setObjectName(QStringLiteral("编辑框1"));
-    box->setGeometry(7, 16, 296, 64);
+    QPlainTextEdit* box = AddTextBox(parent, "编辑框1", QRect(7, 16, 296, 64));
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return box;
 }
 
 QLabel* MakeThumbBox(QWidget* parent)
 {
-    auto* box = new QLabel(parent);
-    box->setObjectName(QStringLiteral("图片框2"));
-    box->setGeometry(7, 16, kThumbWidth, kThumbHeight);
+    QLabel* box = AddLabel(parent, "图片框2", QString(), QRect(7, 16, kThumbWidth, kThumbHeight));
     box->setAlignment(Qt::AlignCenter);
     box->setStyleSheet(QStringLiteral("background: white; border: 1px solid #c3cfdf;"));
     return box;
@@ -78,17 +66,7 @@ QLabel* MakeThumbBox(QWidget* parent)
 
 QPushButton* MakeReplaceButton(QWidget* parent)
 {
-    return MakeCommandButton(QStringLiteral("按钮1"), QStringLiteral("更换图片"), QRect(207, 83, 90, 26), parent);
-}
-
-QLabel* MakeLink(const QString& name, const QString& text, const QRect& place, QWidget* parent)
-{
-    auto* link = new QLabel(text, parent);
-    link->setObjectName(name);
-    link->setGeometry(place);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setStyleSheet(QStringLiteral("color: #1a5fc0; text-decoration: underline; background: transparent;"));
-    return link;
+    return AddCommandButton(parent, "按钮1", QStringLiteral("更换图片"), QRect(207, 83, 90, 26));
 }
 
 // Lines of an element's content as the edit box shows them, and back.
@@ -174,16 +152,13 @@ void ManualBatchWindow::BuildControls()
     counter_->setFont(SongFont(11, true));
     counter_->setStyleSheet(QStringLiteral("color: #1e3f6e; background: transparent;"));
 
-    auto* add = MakeCommandButton(QStringLiteral("超级按钮4"), QStringLiteral("添加"), QRect(385, 248, 84, 30), this);
-    auto* print =
-        MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("开始打印"), QRect(483, 248, 84, 30), this);
-    auto* cancel =
-        MakeCommandButton(QStringLiteral("超级按钮5"), QStringLiteral("取消返回"), QRect(581, 248, 84, 30), this);
-    refreshLink_ =
-        MakeLink(QStringLiteral("超级链接框1"), QStringLiteral("点击这里更新预览视图"), QRect(15, 216, 170, 22), this);
-    demoLink_ = MakeLink(QStringLiteral("超级链接框3"), QStringLiteral("查看视频演示"), QRect(200, 216, 110, 22), this);
-    refreshLink_->installEventFilter(this);
-    demoLink_->installEventFilter(this);
+    auto* add = AddCommandButton(this, "超级按钮4", QStringLiteral("添加"), QRect(385, 248, 84, 30));
+    auto* print = AddCommandButton(this, "超级按钮2", QStringLiteral("开始打印"), QRect(483, 248, 84, 30));
+    auto* cancel = AddCommandButton(this, "超级按钮5", QStringLiteral("取消返回"), QRect(581, 248, 84, 30));
+    refreshLink_ = AddLink(this, "超级链接框1", QStringLiteral("点击这里更新预览视图"), QRect(15, 216, 170, 22));
+    demoLink_ = AddLink(this, "超级链接框3", QStringLiteral("查看视频演示"), QRect(200, 216, 110, 22));
+    connect(refreshLink_, &PressLabel::pressed, this, &ManualBatchWindow::RenderCardPreview);
+    connect(demoLink_, &PressLabel::pressed, this, &ManualBatchWindow::PlayManualBatchDemo);
     AddCloseBox(this);
 
     timer_ = new QTimer(this);
@@ -235,8 +210,8 @@ void ManualBatchWindow::AddTextEditor(int index, int top)
         const QSignalBlocker block(box);
         box->setPlainText(BoxText(element.Content));
     }
-    SetTag(group, index);
-    SetTag(box, index);
+    SetControlTag(group, index);
+    SetControlTag(box, index);
     group->show();
     gBatchTextGroups.append(group);
     gBatchTextBoxes.append(box);
@@ -251,9 +226,9 @@ void ManualBatchWindow::AddPictureEditor(int index, int top)
     QLabel* thumb = MakeThumbBox(group);
     QPushButton* button = MakeReplaceButton(group);
     ShowThumbnail(thumb, ElementAt(index).Data);
-    SetTag(group, index);
-    SetTag(thumb, index);
-    SetTag(button, index);
+    SetControlTag(group, index);
+    SetControlTag(thumb, index);
+    SetControlTag(button, index);
     group->installEventFilter(this);
     group->show();
     gBatchImageThumbs.append(thumb);
@@ -272,7 +247,7 @@ void ManualBatchWindow::StoreEditedText(QPlainTextEdit* box)
 {
     if (gBatchEditorsLoading == 1)
         return;
-    const int index = TagOf(box);
+    const int index = ControlTagNumber(box);
     if (index < 1 || index > ElementCount())
         return;
     CardElement& element = ElementAt(index);
@@ -316,7 +291,7 @@ void ManualBatchWindow::AddCardToPrintList()
 
 void ManualBatchWindow::ReplaceElementPicture(QAbstractButton* button)
 {
-    const int t = TagOf(button);
+    const int t = ControlTagNumber(button);
     if (t < 1 || t > ElementCount())
         return;
     gDialogBytes.clear();
@@ -346,7 +321,7 @@ void ManualBatchWindow::ReplaceElementPicture(QAbstractButton* button)
     if (size_t(t) <= gBatchBackup.size() && !gBatchBackup[size_t(t - 1)].ProcessedPicture.isEmpty())
         ApplyPictureEffects(t);
     for (const QPointer<QWidget>& thumb : gBatchImageThumbs) {
-        if (thumb && TagOf(thumb) == t) {
+        if (thumb && ControlTagNumber(thumb) == t) {
             ShowThumbnail(qobject_cast<QLabel*>(thumb.data()), element.Data);
             break;
         }
@@ -403,11 +378,7 @@ void ManualBatchWindow::PlayManualBatchDemo()
 bool ManualBatchWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == demoLink_) {
-            PlayManualBatchDemo();
-            return true;
-        }
-        if (watched == refreshLink_ || gBatchImageGroups.contains(qobject_cast<QWidget*>(watched))) {
+        if (gBatchImageGroups.contains(qobject_cast<QWidget*>(watched))) {
             RenderCardPreview();
             return true;
         }

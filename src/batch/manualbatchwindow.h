@@ -9,6 +9,7 @@
 #include "shell/windowlook.h"
 
 class QAbstractButton;
+class PressLabel;
 class QLabel;
 class QPlainTextEdit;
 class QScrollBar;
@@ -57,8 +58,8 @@ private:
     QLabel* counter_ = nullptr;
     QFrame* busy_ = nullptr;
     QTimer* timer_ = nullptr;
-    QLabel* refreshLink_ = nullptr;
-    QLabel* demoLink_ = nullptr;
+    PressLabel* refreshLink_ = nullptr;
+    PressLabel* demoLink_ = nullptr;
     QImage previewCard_;
     bool rendering_ = false;
     bool ended_ = false; // closed by one of its own buttons

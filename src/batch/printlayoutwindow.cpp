@@ -14,15 +14,14 @@
 #include "batch/state.h"
 #include "document/state.h"
 #include "platform/dialogs.h"
+#include "shell/namedcontrols.h"
 #include "shell/windownames.h"
 
 namespace {
 
-QLabel* AddLabel(const QString& name, const QString& text, const QRect& place, QWidget* parent)
+QLabel* AddLayoutLabel(QWidget* parent, const char* name, const QString& text, const QRect& place)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
+    QLabel* label = AddLabel(parent, name, text, place);
     label->setFont(SongFont(10));
     label->setStyleSheet(QStringLiteral("color: #1e3f6e; background: transparent;"));
     return label;
@@ -129,25 +128,24 @@ void PrintLayoutWindow::BuildControls()
     canvas_->setGeometry(138, 106, kPageCanvasWidth, kPageCanvasHeight);
     canvas_->setStyleSheet(QStringLiteral("border: none; background: white;"));
 
-    pageLabel_ = AddLabel(QStringLiteral("透明标签1"), QStringLiteral("共0页,当前第0页"),
-                          QRect(138, 76, kPageCanvasWidth, 24), this);
+    pageLabel_ =
+        AddLayoutLabel(this, "透明标签1", QStringLiteral("共0页,当前第0页"), QRect(138, 76, kPageCanvasWidth, 24));
     pageLabel_->setAlignment(Qt::AlignCenter);
-    AddLabel(QStringLiteral("透明标签3"), QStringLiteral("纸张大小:A4"), QRect(16, 106, 116, 22), this);
+    AddLayoutLabel(this, "透明标签3", QStringLiteral("纸张大小:A4"), QRect(16, 106, 116, 22));
 
-    AddLabel(QStringLiteral("透明标签4"), QStringLiteral("每张名片\n打印张数"), QRect(16, 140, 116, 38), this);
+    AddLayoutLabel(this, "透明标签4", QStringLiteral("每张名片\n打印张数"), QRect(16, 140, 116, 38));
     copies_ = new NumberBox(QStringLiteral("编辑框2"), this, 0, 0, 100, 1);
     copies_->setGeometry(16, 180, 100, 24);
     copies_->setValue(5);
 
-    AddLabel(QStringLiteral("透明标签5"), QStringLiteral("左边距"), QRect(16, 220, 116, 20), this);
+    AddLayoutLabel(this, "透明标签5", QStringLiteral("左边距"), QRect(16, 220, 116, 20));
     left_ = new NumberBox(QStringLiteral("编辑框5"), this);
     left_->setGeometry(16, 242, 100, 24);
-    AddLabel(QStringLiteral("透明标签6"), QStringLiteral("顶边距"), QRect(16, 278, 116, 20), this);
+    AddLayoutLabel(this, "透明标签6", QStringLiteral("顶边距"), QRect(16, 278, 116, 20));
     top_ = new NumberBox(QStringLiteral("编辑框88"), this);
     top_->setGeometry(16, 300, 100, 24);
 
-    auto* marks =
-        MakeCommandButton(QStringLiteral("超级按钮8"), QStringLiteral("打印定位线"), QRect(16, 344, 100, 30), this);
+    auto* marks = AddCommandButton(this, "超级按钮8", QStringLiteral("打印定位线"), QRect(16, 344, 100, 30));
     marks->setCheckable(true);
     marks->setChecked(true);
     marks->setStyleSheet(marks->styleSheet() + QStringLiteral("QPushButton:checked { background: #9fbbe3; border-color:"
@@ -163,20 +161,17 @@ void PrintLayoutWindow::BuildControls()
     customSpacing_ = new QRadioButton(QStringLiteral("自定义"), group);
     customSpacing_->setObjectName(QStringLiteral("单选框2"));
     customSpacing_->setGeometry(10, 50, 90, 22);
-    AddLabel(QStringLiteral("透明标签7"), QStringLiteral("列间距"), QRect(10, 82, 90, 20), group);
+    AddLayoutLabel(group, "透明标签7", QStringLiteral("列间距"), QRect(10, 82, 90, 20));
     columnSpacing_ = new NumberBox(QStringLiteral("编辑框1"), group);
     columnSpacing_->setGeometry(10, 104, 90, 24);
-    AddLabel(QStringLiteral("透明标签8"), QStringLiteral("行间距"), QRect(10, 140, 90, 20), group);
+    AddLayoutLabel(group, "透明标签8", QStringLiteral("行间距"), QRect(10, 140, 90, 20));
     rowSpacing_ = new NumberBox(QStringLiteral("编辑框3"), group);
     rowSpacing_->setGeometry(10, 162, 90, 24);
 
-    auto* previous =
-        MakeCommandButton(QStringLiteral("超级按钮4"), QStringLiteral("上一页"), QRect(484, 330, 110, 30), this);
-    auto* next =
-        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("下一页"), QRect(484, 368, 110, 30), this);
-    auto* print =
-        MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("打印"), QRect(484, 502, 110, 30), this);
-    auto* back = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("返回"), QRect(484, 540, 110, 30), this);
+    auto* previous = AddCommandButton(this, "超级按钮4", QStringLiteral("上一页"), QRect(484, 330, 110, 30));
+    auto* next = AddCommandButton(this, "超级按钮3", QStringLiteral("下一页"), QRect(484, 368, 110, 30));
+    auto* print = AddCommandButton(this, "超级按钮1", QStringLiteral("打印"), QRect(484, 502, 110, 30));
+    auto* back = AddCommandButton(this, "超级按钮2", QStringLiteral("返回"), QRect(484, 540, 110, 30));
     AddCloseBox(this);
 
     connect(copies_, &NumberBox::shownTextChanged, this, [this] { DrawPrintPage(gPrintPage); });

@@ -11,7 +11,7 @@ extern int32_t gPrintPage;            // page shown by the print layout, from 1
 extern int32_t gPrintSettingsLoading; // 1 while code fills the layout's spacing boxes
 
 // Manual batch: the design as it was when the window opened, and the cloned editors
-// (each clone's "tag" property is its element's 1-based index as decimal text).
+// (each clone's tag, ControlTag, is its element's 1-based index as decimal text).
 extern ElementVector gBatchBackup;
 extern QList<QPointer<QWidget>> gBatchTextGroups;
 extern QList<QPointer<QWidget>> gBatchTextBoxes;

@@ -16,6 +16,7 @@
 #include "platform/imagebytes.h"
 #include "platform/textcodec.h"
 #include "shell/loadedwindows.h"
+#include "shell/namedcontrols.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
 
@@ -67,22 +68,6 @@ QString SizeFromData(const QString& text, const QString& fallback)
     return text;
 }
 
-QLabel* AddLabel(const QString& text, const QRect& place, QWidget* parent, const QString& name)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    return label;
-}
-
-QLineEdit* AddBox(const QString& name, const QRect& place, QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(place);
-    return box;
-}
-
 } // namespace
 
 BarcodeDialog::BarcodeDialog(QWidget* parent)
@@ -91,40 +76,38 @@ BarcodeDialog::BarcodeDialog(QWidget* parent)
     setFont(SongFont(9));
     AddCloseBox(this);
 
-    canvasBox_ = AddLabel(QString(), QRect(0, 0, 1, 1), this, QStringLiteral("画板1"));
+    canvasBox_ = AddLabel(this, "画板1", QString(), QRect(0, 0, 1, 1));
     canvasBox_->hide();
 
-    auto* note = AddLabel(QStringLiteral("注意:Code39条形码数据只支持大写英文和数字"), QRect(20, 48, 380, 20), this,
-                          QStringLiteral("标签5"));
+    auto* note =
+        AddLabel(this, "标签5", QStringLiteral("注意:Code39条形码数据只支持大写英文和数字"), QRect(20, 48, 380, 20));
     note->setStyleSheet(QStringLiteral("color: #b03a2e;"));
 
     auto* well = new QFrame(this);
     well->setGeometry(QRect(QPoint(51, 73), kPreviewSize + QSize(2, 2)));
     well->setStyleSheet(QStringLiteral("background: white; border: 1px solid #7f9cc4;"));
-    preview_ = AddLabel(QString(), QRect(QPoint(52, 74), kPreviewSize), this, QStringLiteral("图片框1"));
+    preview_ = AddLabel(this, "图片框1", QString(), QRect(QPoint(52, 74), kPreviewSize));
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setStyleSheet(QStringLiteral("background: white;"));
 
-    AddLabel(QStringLiteral("条形码数据:"), QRect(20, 160, 84, 24), this, QStringLiteral("标签1"));
-    data_ = AddBox(QStringLiteral("编辑框1"), QRect(104, 160, 296, 24), this);
+    AddLabel(this, "标签1", QStringLiteral("条形码数据:"), QRect(20, 160, 84, 24));
+    data_ = AddField(this, "编辑框1", QRect(104, 160, 296, 24));
     data_->setText(QStringLiteral("CODE 39"));
 
-    AddLabel(QStringLiteral("条形码宽度:"), QRect(20, 198, 84, 24), this, QStringLiteral("标签2"));
-    width_ = AddBox(QStringLiteral("编辑框888"), QRect(104, 198, 56, 24), this);
+    AddLabel(this, "标签2", QStringLiteral("条形码宽度:"), QRect(20, 198, 84, 24));
+    width_ = AddField(this, "编辑框888", QRect(104, 198, 56, 24));
     width_->setText(QStringLiteral("60"));
-    AddLabel(QStringLiteral("mm 条形码高度:"), QRect(166, 198, 100, 24), this, QStringLiteral("标签3"));
-    height_ = AddBox(QStringLiteral("编辑框2"), QRect(266, 198, 56, 24), this);
+    AddLabel(this, "标签3", QStringLiteral("mm 条形码高度:"), QRect(166, 198, 100, 24));
+    height_ = AddField(this, "编辑框2", QRect(266, 198, 56, 24));
     height_->setText(QStringLiteral("18"));
-    AddLabel(QStringLiteral("mm"), QRect(328, 198, 30, 24), this, QStringLiteral("标签4"));
+    AddLabel(this, "标签4", QStringLiteral("mm"), QRect(328, 198, 30, 24));
     for (QLineEdit* box : {width_, height_}) {
         box->setValidator(new QRegularExpressionValidator(QRegularExpression(SizePattern()), box));
         box->setMaxLength(8);
     }
 
-    QPushButton* confirm =
-        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("确认"), QRect(220, 242, 80, 28), this);
-    QPushButton* cancel =
-        MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("取消"), QRect(316, 242, 80, 28), this);
+    QPushButton* confirm = AddCommandButton(this, "超级按钮3", QStringLiteral("确认"), QRect(220, 242, 80, 28));
+    QPushButton* cancel = AddCommandButton(this, "超级按钮1", QStringLiteral("取消"), QRect(316, 242, 80, 28));
 
     connect(width_, &QLineEdit::textEdited, this, &BarcodeDialog::AdviseBarcodeWidth);
     connect(height_, &QLineEdit::textEdited, this, &BarcodeDialog::RedrawBarcodeOnHeightChange);

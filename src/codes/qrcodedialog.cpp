@@ -23,6 +23,8 @@
 #include "platform/colour.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
+#include "shell/controltag.h"
+#include "shell/namedcontrols.h"
 #include "shell/placeholders.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
@@ -64,8 +66,6 @@ struct OutputSize {
 };
 const OutputSize kSizes[] = {{u"单选框6", u"大", 500}, {u"单选框7", u"中", 350}, {u"单选框8", u"小", 200}};
 constexpr int kDefaultSize = 1; // 中
-
-const char* const kTagProperty = "tag";
 
 // One face of a format button: a rounded tab with its caption; state 0 normal,
 // 1 pointer over it, 2 pressed (the chosen format).
@@ -116,21 +116,11 @@ void LayoutFields(QWidget* page, int pageWidth, const QList<QrField>& fields, QH
             caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             auto* box = new QLineEdit(page);
             box->setObjectName(fields[i].boxName);
-            box->setProperty(kTagProperty, fields[i].tag);
+            SetControlTag(box, fields[i].tag);
             box->setGeometry(x + captionWidth + 6, y, columnWidth - captionWidth - 14, 24);
             boxes.insert(fields[i].boxName, box);
         }
     }
-}
-
-// A tab control whose pages are chosen by other controls: its tab bar is hidden.
-QTabWidget* AddPagedFrame(const QString& name, const QRect& place, QWidget* parent)
-{
-    auto* frame = new QTabWidget(parent);
-    frame->setObjectName(name);
-    frame->setGeometry(place);
-    frame->tabBar()->hide();
-    return frame;
 }
 
 // Whether a header part is one of the digits "0".."4".
@@ -170,7 +160,7 @@ void QrCodeDialog::BuildFormatButtons()
         auto* button = new PictureButton(QString::fromUtf16(entry.name), this);
         button->setGeometry(20 + 122 * i, 50, 112, 36);
         button->setText(QString::fromUtf16(entry.caption));
-        button->setProperty(kTagProperty, QString::number(entry.format));
+        SetControlTag(button, entry.format);
         button->setCheckable(true);
         group->addButton(button);
         formatButtons_[entry.format] = button;
@@ -180,7 +170,7 @@ void QrCodeDialog::BuildFormatButtons()
 
 void QrCodeDialog::BuildPages()
 {
-    formats_ = AddPagedFrame(QStringLiteral("选择夹1"), QRect(20, 96, 420, 326), this);
+    formats_ = AddPagedFrame(this, "选择夹1", QRect(20, 96, 420, 326));
     constexpr int kPageWidth = 416;
 
     // China Mobile: the kind radios over a paged frame of their own.
@@ -189,13 +179,13 @@ void QrCodeDialog::BuildPages()
     for (int kind = 0; kind < kKindCount; ++kind) {
         auto* radio = new QRadioButton(QString::fromUtf16(kKindRadios[kind]), mobile);
         radio->setObjectName(QStringLiteral("单选框%1").arg(kind + 1));
-        radio->setProperty(kTagProperty, QString::number(kind));
+        SetControlTag(radio, kind);
         radio->setGeometry(12 + 80 * kind, 10, 78, 22);
         kindGroup->addButton(radio);
         kindRadios_ << radio;
         connect(radio, &QRadioButton::clicked, this, [this, radio] { SelectChinaMobileKind(radio); });
     }
-    kinds_ = AddPagedFrame(QStringLiteral("选择夹2"), QRect(8, 40, 400, 272), mobile);
+    kinds_ = AddPagedFrame(mobile, "选择夹2", QRect(8, 40, 400, 272));
     for (int kind = 0; kind < kKindCount; ++kind) {
         auto* page = new QWidget(kinds_); // parented first: its captions are measured in the dialog's font
         LayoutFields(page, 396, QrFormatFields(kQrChinaMobile, kind), boxes_);
@@ -258,10 +248,8 @@ void QrCodeDialog::BuildSidePanel()
         connect(radio, &QRadioButton::clicked, this, &QrCodeDialog::RestartQrPreviewDelay);
     }
 
-    QPushButton* confirm =
-        MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"), QRect(444, 434, 80, 28), this);
-    QPushButton* cancel =
-        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), QRect(540, 434, 80, 28), this);
+    QPushButton* confirm = AddCommandButton(this, "超级按钮1", QStringLiteral("确认"), QRect(444, 434, 80, 28));
+    QPushButton* cancel = AddCommandButton(this, "超级按钮3", QStringLiteral("取消"), QRect(540, 434, 80, 28));
     connect(confirm, &QPushButton::clicked, this, &QrCodeDialog::ConfirmQrDialog);
     connect(cancel, &QPushButton::clicked, this, &QrCodeDialog::CancelQrDialog);
 }
@@ -350,14 +338,14 @@ void QrCodeDialog::SelectQrFormat(QAbstractButton* button)
         face->DrawFaces(
             [caption, chosen](QSize size, int state) { return DrawFormatFace(size, caption, chosen ? 2 : state); });
     }
-    formats_->setCurrentIndex(button->property(kTagProperty).toString().toInt());
+    formats_->setCurrentIndex(ControlTagNumber(button));
     RestartQrPreviewDelay();
 }
 
 void QrCodeDialog::SelectChinaMobileKind(QRadioButton* radio)
 {
     radio->setChecked(true);
-    kinds_->setCurrentIndex(radio->property(kTagProperty).toString().toInt());
+    kinds_->setCurrentIndex(ControlTagNumber(radio));
     RestartQrPreviewDelay();
 }
 

@@ -24,6 +24,7 @@
 #include "paper/state.h"
 #include "platform/dialogs.h"
 #include "shell/colourpopup.h"
+#include "shell/controltag.h"
 #include "shell/prompt.h"
 #include "shell/state.h"
 
@@ -400,7 +401,7 @@ void ElementEditors::PickPadOrientation(QAbstractButton* button)
 {
     if (!button)
         return;
-    const int digit = button->property("tag").toString().toInt();
+    const int digit = ControlTagNumber(button);
     if (digit < 1 || digit > 8)
         return;
     gTriangleOrientation = digit;
@@ -409,6 +410,6 @@ void ElementEditors::PickPadOrientation(QAbstractButton* button)
 
 void ElementEditors::ApplyShapeOrientation(QAbstractButton* button)
 {
-    panel_.ShowPadPreview(button->property("tag").toString().toInt());
+    panel_.ShowPadPreview(ControlTagNumber(button));
     CommitEdit(ElementFamily::Shape, [this](CardElement& e) { e.Kind = ShapeKindFromPanel(); });
 }

@@ -9,6 +9,8 @@
 #include "platform/dialogs.h"
 #include "platform/programstate.h"
 #include "shell/colourpopup.h"
+#include "shell/controltag.h"
+#include "shell/namedcontrols.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
 
@@ -69,7 +71,7 @@ public:
         : QAbstractButton(parent), kind_(kind)
     {
         setObjectName(name);
-        setProperty("tag", tag);
+        SetControlTag(this, tag);
         setText(caption);
         setToolTip(caption);
         setCheckable(true);
@@ -106,14 +108,7 @@ private:
     QString kind_;
 };
 
-QLabel* AddLabel(const QString& name, const QString& text, const QRect& place, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setStyleSheet(QStringLiteral("color: #1e3f6e;"));
-    return label;
-}
+const QString kLabelStyle = QStringLiteral("color: #1e3f6e;");
 
 } // namespace
 
@@ -137,11 +132,11 @@ ShapePropertiesDialog::ShapePropertiesDialog(QWidget* parent)
     connect(shapeButtons_[1], &QAbstractButton::clicked, this, &ShapePropertiesDialog::ChooseRectangleShape);
     connect(shapeButtons_[2], &QAbstractButton::clicked, this, &ShapePropertiesDialog::ChooseTriangleShape);
 
-    AddLabel(QStringLiteral("标签3"), QStringLiteral("颜色:"), QRect(20, 146, 56, 20), this);
+    AddLabel(this, "标签3", QStringLiteral("颜色:"), QRect(20, 146, 56, 20))->setStyleSheet(kLabelStyle);
     colour_ = new ColourPicker(this);
     colour_->setObjectName(QStringLiteral("颜色选择器1"));
     colour_->setGeometry(78, 146, 48, 20);
-    AddLabel(QStringLiteral("标签4"), QStringLiteral("透明度:"), QRect(20, 180, 56, 20), this);
+    AddLabel(this, "标签4", QStringLiteral("透明度:"), QRect(20, 180, 56, 20))->setStyleSheet(kLabelStyle);
     transparency_ = new QScrollBar(Qt::Horizontal, this);
     transparency_->setObjectName(QStringLiteral("横向滚动条3"));
     transparency_->setGeometry(78, 182, 150, 16);
@@ -150,7 +145,8 @@ ShapePropertiesDialog::ShapePropertiesDialog(QWidget* parent)
     transparency_->setPageStep(10);
 
     // The orientation pad: eight buttons clockwise from the top-left around the preview.
-    padLabel_ = AddLabel(QStringLiteral("标签2"), QStringLiteral("外形"), QRect(250, 46, 106, 18), this);
+    padLabel_ = AddLabel(this, "标签2", QStringLiteral("外形"), QRect(250, 46, 106, 18));
+    padLabel_->setStyleSheet(kLabelStyle);
     padLabel_->setAlignment(Qt::AlignCenter);
     constexpr int kCell = 34;
     constexpr int kStep = 36;
@@ -158,7 +154,7 @@ ShapePropertiesDialog::ShapePropertiesDialog(QWidget* parent)
     const QPoint cells[8] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
     for (int digit = 1; digit <= 8; ++digit) {
         auto* button = new PictureButton(QStringLiteral("按钮%1").arg(digit), this);
-        button->setProperty("tag", QString::number(digit));
+        SetControlTag(button, digit);
         button->setGeometry(QRect(padOrigin + cells[digit - 1] * kStep, QSize(kCell, kCell)));
         const QString kind = TriangleKind(digit);
         const QImage face = DrawPadFace(button->size(), kind, 0);
@@ -172,8 +168,7 @@ ShapePropertiesDialog::ShapePropertiesDialog(QWidget* parent)
     preview_->setObjectName(QStringLiteral("图片框1"));
     preview_->setGeometry(QRect(padOrigin + QPoint(kStep, kStep), QSize(kCell, kCell)));
 
-    auto* confirm =
-        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("确认"), QRect(272, 204, 84, 28), this);
+    auto* confirm = AddCommandButton(this, "超级按钮3", QStringLiteral("确认"), QRect(272, 204, 84, 28));
     connect(confirm, &QAbstractButton::clicked, this, &ShapePropertiesDialog::ConfirmShapeProperties);
 
     InitShapePropertiesDialog();
@@ -192,7 +187,7 @@ void ShapePropertiesDialog::PressShapeButton(QAbstractButton* button)
 {
     for (QAbstractButton* shape : shapeButtons_)
         shape->setChecked(shape == button);
-    gShapeKindCode = button->property("tag").toString();
+    gShapeKindCode = ControlTag(button);
 }
 
 void ShapePropertiesDialog::ShowOrientationPad(bool shown)
@@ -223,7 +218,7 @@ void ShapePropertiesDialog::ChooseTriangleShape()
 
 void ShapePropertiesDialog::PickShapeOrientation(QAbstractButton* button)
 {
-    gShapeOrientation = button->property("tag").toString().toInt();
+    gShapeOrientation = ControlTagNumber(button);
     ShowOrientationPreview(button);
 }
 

@@ -23,6 +23,8 @@
 #include "document/elementlist.h"
 #include "platform/textcodec.h"
 #include "shell/colourpopup.h"
+#include "shell/controltag.h"
+#include "shell/namedcontrols.h"
 #include "shell/windowlook.h"
 
 namespace {
@@ -40,7 +42,7 @@ public:
     PadButton(const QString& name, int digit, QWidget* parent) : QAbstractButton(parent)
     {
         setObjectName(name);
-        setProperty("tag", QString::number(digit));
+        SetControlTag(this, digit);
         setToolTip(QString::number(digit));
         face_ = DrawPadPicture(digit);
         setFixedSize(face_.size());
@@ -58,59 +60,6 @@ protected:
 private:
     QImage face_;
 };
-
-QLabel* AddCaption(const QString& text, const QRect& place, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(place);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
-
-QLineEdit* AddBox(const char* name, const QRect& place, QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromUtf8(name));
-    box->setGeometry(place);
-    return box;
-}
-
-QComboBox* AddCombo(const char* name, const QStringList& items, const QRect& place, QWidget* parent)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromUtf8(name));
-    combo->addItems(items);
-    combo->setGeometry(place);
-    return combo;
-}
-
-ColourPicker* AddPicker(const char* name, const QRect& place, QWidget* parent)
-{
-    auto* picker = new ColourPicker(parent);
-    picker->setObjectName(QString::fromUtf8(name));
-    picker->setGeometry(place);
-    return picker;
-}
-
-QSlider* AddSlider(const char* name, int minimum, int maximum, const QRect& place, QWidget* parent)
-{
-    auto* slider = new QSlider(Qt::Horizontal, parent);
-    slider->setObjectName(QString::fromUtf8(name));
-    slider->setRange(minimum, maximum);
-    slider->setSingleStep(1);
-    slider->setPageStep(5);
-    slider->setGeometry(place);
-    return slider;
-}
-
-QPlainTextEdit* AddReadOnlyText(const char* name, const QRect& place, QWidget* parent)
-{
-    auto* box = new QPlainTextEdit(parent);
-    box->setObjectName(QString::fromUtf8(name));
-    box->setReadOnly(true);
-    box->setGeometry(place);
-    return box;
-}
 
 // Selects the first item equal to text; the current item stays when none is.
 void SelectItem(QComboBox* combo, const QString& text)
@@ -196,18 +145,18 @@ void PropertyPanel::BuildOuterBoxes(QWidget* tabFrame, const QRect& panelArea)
     const QPoint o = panelArea.topLeft();
     auto place = [o](int x, int y, int w, int h) { return QRect(o.x() + x, o.y() + y, w, h); };
     QList<QWidget*> outer;
-    outer << AddCaption(QStringLiteral("类型:"), place(6, 8, 40, 22), tabFrame);
-    typeBox = AddBox("编辑框5", place(46, 8, 60, 22), tabFrame);
+    outer << AddCaption(tabFrame, QStringLiteral("类型:"), place(6, 8, 40, 22));
+    typeBox = AddField(tabFrame, "编辑框5", place(46, 8, 60, 22));
     typeBox->setReadOnly(true);
     outer << typeBox;
-    outer << AddCaption(QStringLiteral("左边:"), place(6, 36, 40, 22), tabFrame);
-    leftBox = AddBox("编辑框3", place(46, 36, 46, 22), tabFrame);
-    outer << leftBox << AddCaption(QStringLiteral("顶边:"), place(98, 36, 40, 22), tabFrame);
-    topBox = AddBox("编辑框888", place(138, 36, 48, 22), tabFrame);
-    outer << topBox << AddCaption(QStringLiteral("宽度:"), place(6, 64, 40, 22), tabFrame);
-    widthBox = AddBox("编辑框2", place(46, 64, 46, 22), tabFrame);
-    outer << widthBox << AddCaption(QStringLiteral("高度:"), place(98, 64, 40, 22), tabFrame);
-    heightBox = AddBox("编辑框1", place(138, 64, 48, 22), tabFrame);
+    outer << AddCaption(tabFrame, QStringLiteral("左边:"), place(6, 36, 40, 22));
+    leftBox = AddField(tabFrame, "编辑框3", place(46, 36, 46, 22));
+    outer << leftBox << AddCaption(tabFrame, QStringLiteral("顶边:"), place(98, 36, 40, 22));
+    topBox = AddField(tabFrame, "编辑框888", place(138, 36, 48, 22));
+    outer << topBox << AddCaption(tabFrame, QStringLiteral("宽度:"), place(6, 64, 40, 22));
+    widthBox = AddField(tabFrame, "编辑框2", place(46, 64, 46, 22));
+    outer << widthBox << AddCaption(tabFrame, QStringLiteral("高度:"), place(98, 64, 40, 22));
+    heightBox = AddField(tabFrame, "编辑框1", place(138, 64, 48, 22));
     outer << heightBox;
     lockRatio = new QPushButton(QStringLiteral("锁定比例"), tabFrame);
     lockRatio->setObjectName(QStringLiteral("超级按钮888"));
@@ -224,27 +173,29 @@ void PropertyPanel::BuildOuterBoxes(QWidget* tabFrame, const QRect& panelArea)
 void PropertyPanel::BuildTextPage(QWidget* page)
 {
     const int y = kPageTop;
-    AddCaption(QStringLiteral("字体大小:"), QRect(6, y, 62, 22), page);
-    fontSizeBox = AddBox("编辑框6", QRect(70, y, 60, 22), page);
-    AddCaption(QStringLiteral("字体名称:"), QRect(6, y + 26, 62, 22), page);
-    fontList = AddCombo("组合框83", {}, QRect(70, y + 26, 116, 22), page);
-    AddCaption(QStringLiteral("字体颜色:"), QRect(6, y + 52, 62, 22), page);
-    textColour = AddPicker("颜色选择器1", QRect(70, y + 54, 40, 18), page);
-    AddCaption(QStringLiteral("字体类型:"), QRect(6, y + 78, 62, 22), page);
-    fontStyle = AddCombo(
-        "组合框2", {QStringLiteral("正常"), QStringLiteral("斜体"), QStringLiteral("粗体"), QStringLiteral("粗斜体")},
-        QRect(70, y + 78, 116, 22), page);
-    AddCaption(QStringLiteral("文本类型:"), QRect(6, y + 104, 62, 22), page);
-    textType = AddCombo(
-        "组合框3", {QStringLiteral("其他"), QStringLiteral("联系方式"), QStringLiteral("地址"), QStringLiteral("姓名")},
-        QRect(70, y + 104, 116, 22), page);
+    AddCaption(page, QStringLiteral("字体大小:"), QRect(6, y, 62, 22));
+    fontSizeBox = AddField(page, "编辑框6", QRect(70, y, 60, 22));
+    AddCaption(page, QStringLiteral("字体名称:"), QRect(6, y + 26, 62, 22));
+    fontList = AddChoice(page, "组合框83", {}, QRect(70, y + 26, 116, 22));
+    AddCaption(page, QStringLiteral("字体颜色:"), QRect(6, y + 52, 62, 22));
+    textColour = AddColourPicker(page, "颜色选择器1", QRect(70, y + 54, 40, 18), 0);
+    AddCaption(page, QStringLiteral("字体类型:"), QRect(6, y + 78, 62, 22));
+    fontStyle =
+        AddChoice(page, "组合框2",
+                  {QStringLiteral("正常"), QStringLiteral("斜体"), QStringLiteral("粗体"), QStringLiteral("粗斜体")},
+                  QRect(70, y + 78, 116, 22));
+    AddCaption(page, QStringLiteral("文本类型:"), QRect(6, y + 104, 62, 22));
+    textType =
+        AddChoice(page, "组合框3",
+                  {QStringLiteral("其他"), QStringLiteral("联系方式"), QStringLiteral("地址"), QStringLiteral("姓名")},
+                  QRect(70, y + 104, 116, 22));
     strikeout = new QCheckBox(QStringLiteral("删除线"), page);
     strikeout->setObjectName(QStringLiteral("选择框3"));
     strikeout->setGeometry(8, y + 130, 80, 20);
     underline = new QCheckBox(QStringLiteral("下划线"), page);
     underline->setObjectName(QStringLiteral("选择框2"));
     underline->setGeometry(96, y + 130, 80, 20);
-    AddCaption(QStringLiteral("对齐方式:"), QRect(6, y + 154, 70, 18), page);
+    AddCaption(page, QStringLiteral("对齐方式:"), QRect(6, y + 154, 70, 18));
     const char* names[] = {"单选框1", "单选框2", "单选框3"};
     const char* captions[] = {"左对齐", "居中", "右对齐"};
     const QRect places[] = {QRect(6, y + 172, 62, 20), QRect(68, y + 172, 54, 20), QRect(122, y + 172, 64, 20)};
@@ -257,7 +208,8 @@ void PropertyPanel::BuildTextPage(QWidget* page)
     contentGroup->setObjectName(QStringLiteral("分组框1"));
     contentGroup->setGeometry(4, y + 196, 184, 68);
     contentGroup->setFocusPolicy(Qt::ClickFocus);
-    contentBox = AddReadOnlyText("编辑框8", QRect(6, 18, 172, 44), contentGroup);
+    contentBox = AddTextBox(contentGroup, "编辑框8", QRect(6, 18, 172, 44));
+    contentBox->setReadOnly(true);
     contentBox->setFocusPolicy(Qt::NoFocus);
     contentBox->viewport()->setCursor(Qt::PointingHandCursor);
 }
@@ -265,17 +217,17 @@ void PropertyPanel::BuildTextPage(QWidget* page)
 void PropertyPanel::BuildPicturePage(QWidget* page)
 {
     const int y = kPageTop;
-    AddCaption(QStringLiteral("透明度:"), QRect(6, y, 60, 20), page);
-    opacityValue = AddCaption(QString(), QRect(140, y, 46, 20), page);
+    AddCaption(page, QStringLiteral("透明度:"), QRect(6, y, 60, 20));
+    opacityValue = AddCaption(page, QString(), QRect(140, y, 46, 20));
     opacityValue->setObjectName(QStringLiteral("标签128"));
     opacityValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    opacitySlider = AddSlider("滑块条1", 1, 100, QRect(6, y + 22, 180, 22), page);
+    opacitySlider = AddSlider(page, "滑块条1", 1, 100, QRect(6, y + 22, 180, 22));
     opacitySlider->setValue(1);
-    AddCaption(QStringLiteral("旋转角度:"), QRect(6, y + 50, 70, 20), page);
-    rotationValue = AddCaption(QString(), QRect(140, y + 50, 46, 20), page);
+    AddCaption(page, QStringLiteral("旋转角度:"), QRect(6, y + 50, 70, 20));
+    rotationValue = AddCaption(page, QString(), QRect(140, y + 50, 46, 20));
     rotationValue->setObjectName(QStringLiteral("标签23"));
     rotationValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    rotationSlider = AddSlider("滑块条2", 0, 360, QRect(6, y + 72, 180, 22), page);
+    rotationSlider = AddSlider(page, "滑块条2", 0, 360, QRect(6, y + 72, 180, 22));
     opacityValue->setText(QString::number(opacitySlider->value()));
     rotationValue->setText(QString::number(rotationSlider->value()));
 
@@ -283,9 +235,10 @@ void PropertyPanel::BuildPicturePage(QWidget* page)
     codeFrame->setObjectName(QStringLiteral("外形框1"));
     codeFrame->setFrameShape(QFrame::StyledPanel);
     codeFrame->setGeometry(4, y + 102, 184, 130);
-    codeCaption = AddCaption(QString(), QRect(6, 4, 172, 18), codeFrame);
+    codeCaption = AddCaption(codeFrame, QString(), QRect(6, 4, 172, 18));
     codeCaption->setObjectName(QStringLiteral("标签20"));
-    codeText = AddReadOnlyText("编辑框838", QRect(6, 24, 172, 100), codeFrame);
+    codeText = AddTextBox(codeFrame, "编辑框838", QRect(6, 24, 172, 100));
+    codeText->setReadOnly(true);
     codeText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     changePicture = new QPushButton(QStringLiteral("更换图片"), page);
@@ -297,12 +250,12 @@ void PropertyPanel::BuildPicturePage(QWidget* page)
 void PropertyPanel::BuildShapePage(QWidget* page)
 {
     const int y = kPageTop;
-    AddCaption(QStringLiteral("图形类型:"), QRect(6, y, 62, 22), page);
-    shapeKind = AddCombo("组合框8", {QStringLiteral("圆形"), QStringLiteral("矩形"), QStringLiteral("三角形")},
-                         QRect(70, y, 116, 22), page);
-    AddCaption(QStringLiteral("图形颜色:"), QRect(6, y + 28, 62, 22), page);
-    shapeColour = AddPicker("颜色选择器3", QRect(70, y + 30, 40, 18), page);
-    AddCaption(QStringLiteral("透明度:"), QRect(6, y + 56, 62, 22), page);
+    AddCaption(page, QStringLiteral("图形类型:"), QRect(6, y, 62, 22));
+    shapeKind = AddChoice(page, "组合框8", {QStringLiteral("圆形"), QStringLiteral("矩形"), QStringLiteral("三角形")},
+                          QRect(70, y, 116, 22));
+    AddCaption(page, QStringLiteral("图形颜色:"), QRect(6, y + 28, 62, 22));
+    shapeColour = AddColourPicker(page, "颜色选择器3", QRect(70, y + 30, 40, 18), 0);
+    AddCaption(page, QStringLiteral("透明度:"), QRect(6, y + 56, 62, 22));
     shapeAlpha = new QScrollBar(Qt::Horizontal, page);
     shapeAlpha->setObjectName(QStringLiteral("横向滚动条3"));
     shapeAlpha->setRange(1, 255);
@@ -311,7 +264,7 @@ void PropertyPanel::BuildShapePage(QWidget* page)
     shapeAlpha->setValue(255);
     shapeAlpha->setGeometry(70, y + 59, 116, 16);
 
-    padCaption = AddCaption(QStringLiteral("外形"), QRect(6, y + 90, 40, 22), page);
+    padCaption = AddCaption(page, QStringLiteral("外形"), QRect(6, y + 90, 40, 22));
     padCaption->setObjectName(QStringLiteral("标签1"));
     // The 3 x 3 pad, digits clockwise from the top-left; the preview in the middle.
     struct Cell {

@@ -1,4 +1,5 @@
 #include "shell/cameracapture.h"
+#include "shell/namedcontrols.h"
 
 #include <QCamera>
 #include <QCameraDevice>
@@ -40,10 +41,8 @@ int ChooseFromList(QWidget* parent, const QString& title, const QStringList& ite
     list->setGeometry(16, 52, 288, 190);
     list->addItems(items);
     list->setCurrentRow(current);
-    QPushButton* ok =
-        MakeCommandButton(QStringLiteral("确定按钮"), QStringLiteral("确定"), QRect(128, 256, 80, 28), &dialog);
-    QPushButton* cancel =
-        MakeCommandButton(QStringLiteral("取消按钮"), QStringLiteral("取消"), QRect(224, 256, 80, 28), &dialog);
+    QPushButton* ok = AddCommandButton(&dialog, "确定按钮", QStringLiteral("确定"), QRect(128, 256, 80, 28));
+    QPushButton* cancel = AddCommandButton(&dialog, "取消按钮", QStringLiteral("取消"), QRect(224, 256, 80, 28));
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     AddCloseBox(&dialog);

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "shell/captionfit.h"
+#include "shell/namedcontrols.h"
 #include "shell/placeholders.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
@@ -199,11 +200,9 @@ ModeChooserWindow::ModeChooserWindow() : QWidget(nullptr, Qt::FramelessWindowHin
     hint_->setStyleSheet(QStringLiteral("color: #24446e;"));
     ShowHint(kModePrompt, HintLook::Prompt);
 
-    auto* templates =
-        MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("下载更多模板"), {15, 341, 100, 24}, this);
+    auto* templates = AddCommandButton(this, "超级按钮1", QStringLiteral("下载更多模板"), {15, 341, 100, 24});
     connect(templates, &QPushButton::clicked, this, &ModeChooserWindow::VisitTemplateSite);
-    auto* home = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("访问Veltrane软件主页"),
-                                   {125, 341, 136, 24}, this);
+    auto* home = AddCommandButton(this, "超级按钮2", QStringLiteral("访问Veltrane软件主页"), {125, 341, 136, 24});
     connect(home, &QPushButton::clicked, this, &ModeChooserWindow::VisitHomePage);
     auto* link = new HyperlinkBox(QStringLiteral("超级链接框1"), this);
     link->hide();

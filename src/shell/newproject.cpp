@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/projectcipher.h"
 #include "shell/folderlisting.h"
+#include "shell/namedcontrols.h"
 #include "shell/pickers.h"
 #include "shell/placeholders.h"
 #include "shell/projectfiles.h"
@@ -84,12 +85,11 @@ NewPaperCardDialog::NewPaperCardDialog()
     templates_ = TemplateList(QRect(140, 328, 228, 112), this);
     connect(templates_, &QListWidget::itemSelectionChanged, this, &NewPaperCardDialog::PreviewPaperTemplate);
 
-    auto* choose = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("选择模板"), {287, 442, 80, 28}, this);
+    auto* choose = AddCommandButton(this, "超级按钮3", QStringLiteral("选择模板"), {287, 442, 80, 28});
     connect(choose, &QPushButton::clicked, this, &NewPaperCardDialog::OpenSelectedPaperTemplate);
-    auto* import =
-        MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("从文件导入"), {18, 425, 103, 38}, this);
+    auto* import = AddCommandButton(this, "超级按钮2", QStringLiteral("从文件导入"), {18, 425, 103, 38});
     connect(import, &QPushButton::clicked, this, &NewPaperCardDialog::ImportPaperProjectFile);
-    auto* blank = MakeCommandButton(QStringLiteral("超级按钮7"), kBlankProject, {18, 376, 103, 38}, this);
+    auto* blank = AddCommandButton(this, "超级按钮7", kBlankProject, {18, 376, 103, 38});
     connect(blank, &QPushButton::clicked, this, &NewPaperCardDialog::CreateBlankPaperCard);
 
     busy_ = MakeBusyBox(QStringLiteral("外形框2"), QRect(130, 124, 120, 80), QStringLiteral("载入中"), this);
@@ -210,12 +210,11 @@ NewECardDialog::NewECardDialog()
     SetBackground(picture);
 
     templates_ = TemplateList(QRect(140, 96, 228, 136), this);
-    auto* choose = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("选择模板"), {287, 234, 80, 28}, this);
+    auto* choose = AddCommandButton(this, "超级按钮3", QStringLiteral("选择模板"), {287, 234, 80, 28});
     connect(choose, &QPushButton::clicked, this, &NewECardDialog::OpenSelectedECardTemplate);
-    auto* import =
-        MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("从文件导入"), {18, 217, 103, 38}, this);
+    auto* import = AddCommandButton(this, "超级按钮2", QStringLiteral("从文件导入"), {18, 217, 103, 38});
     connect(import, &QPushButton::clicked, this, &NewECardDialog::ImportECardProjectFile);
-    auto* blank = MakeCommandButton(QStringLiteral("超级按钮4"), kBlankProject, {18, 168, 103, 38}, this);
+    auto* blank = AddCommandButton(this, "超级按钮4", kBlankProject, {18, 168, 103, 38});
     connect(blank, &QPushButton::clicked, this, &NewECardDialog::CreateBlankECard);
 
     gECardTemplateRoot = ProgramDir() + QStringLiteral("/sample/vte/");

@@ -17,3 +17,5 @@ inline const QColor kOutline(30, 74, 138);
 // Caption text on light grounds, and on the dark band under the title.
 inline const QColor kCaptionText(36, 64, 104);
 inline const QColor kBandSubtitle(206, 222, 244);
+// Links: underlined text in this blue (AddLink).
+inline const QColor kLinkColour(26, 79, 160);

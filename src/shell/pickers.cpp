@@ -15,6 +15,7 @@
 #include "shell/folderlisting.h"
 #include "shell/loadedwindows.h"
 #include "shell/placeholders.h"
+#include "shell/presslabel.h"
 #include "shell/projectpreview.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
@@ -212,21 +213,6 @@ QString FileBox::SelectedFileName() const
     const QListWidgetItem* item = currentItem();
     return item && item->isSelected() ? item->text() : QString();
 }
-
-PressLabel::PressLabel(const QString& objectName, const QRect& place, QWidget* parent) : QLabel(parent)
-{
-    setObjectName(objectName);
-    setGeometry(place);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void PressLabel::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        emit pressed();
-}
-
-// ---------------------------------------------------------------------------------
 
 PickerDialog::PickerDialog(const QString& objectName, const Layout& layout)
     : ShapedDialog(objectName, layout.size, kKeyGreen, QString())

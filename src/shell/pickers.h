@@ -53,18 +53,6 @@ private:
     QString folder_;
 };
 
-// A transparent label over a picture button: a left press is the click.
-class PressLabel : public QLabel {
-    Q_OBJECT
-public:
-    PressLabel(const QString& objectName, const QRect& place, QWidget* parent);
-signals:
-    void pressed();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-};
-
 // What the two pickers share: drive, folder and file boxes, the quick-jump menu and
 // the three picture buttons (jump, accept, cancel).
 class PickerDialog : public ShapedDialog {

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "shell/folderlisting.h"
 #include "shell/loadedwindows.h"
+#include "shell/namedcontrols.h"
 #include "shell/picturefiles.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
@@ -78,12 +79,12 @@ PictureGridWindow::PictureGridWindow(const QString& objectName, const QString& t
         }
     }
 
-    QPushButton* cancel = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral("取消选择"),
-                                            QRect(472, layout.buttonsY, 80, 28), this);
-    QPushButton* previous = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("上一页"),
-                                              QRect(584, layout.buttonsY, 80, 28), this);
-    QPushButton* next = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("下一页"),
-                                          QRect(696, layout.buttonsY, 80, 28), this);
+    QPushButton* cancel =
+        AddCommandButton(this, "超级按钮2", QStringLiteral("取消选择"), QRect(472, layout.buttonsY, 80, 28));
+    QPushButton* previous =
+        AddCommandButton(this, "超级按钮3", QStringLiteral("上一页"), QRect(584, layout.buttonsY, 80, 28));
+    QPushButton* next =
+        AddCommandButton(this, "超级按钮1", QStringLiteral("下一页"), QRect(696, layout.buttonsY, 80, 28));
     connect(cancel, &QPushButton::clicked, this, [this] {
         gDialogBytes.clear();
         reject();

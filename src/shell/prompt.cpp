@@ -1,4 +1,5 @@
 #include "shell/prompt.h"
+#include "shell/namedcontrols.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -101,10 +102,8 @@ TextInputDialog::TextInputDialog(QWidget* parent)
     edit_->setFont(SongFont(11));
     edit_->setPlainText(ShownLines(gDialogText));
 
-    QPushButton* confirm =
-        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("确认"), QRect(189, 208, 80, 28), this);
-    QPushButton* cancel =
-        MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("取消"), QRect(285, 208, 80, 28), this);
+    QPushButton* confirm = AddCommandButton(this, "超级按钮3", QStringLiteral("确认"), QRect(189, 208, 80, 28));
+    QPushButton* cancel = AddCommandButton(this, "超级按钮1", QStringLiteral("取消"), QRect(285, 208, 80, 28));
     connect(confirm, &QPushButton::clicked, this, [this] {
         gDialogText = edit_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         accept();

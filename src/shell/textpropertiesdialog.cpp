@@ -12,20 +12,10 @@
 #include "platform/fonts.h"
 #include "shell/colourpopup.h"
 #include "shell/loadedwindows.h"
+#include "shell/namedcontrols.h"
 #include "shell/placeholders.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
-
-namespace {
-
-QLabel* Caption(QWidget* parent, const QString& text, const QRect& place)
-{
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(place);
-    return label;
-}
-
-} // namespace
 
 int TruncatedNumber(const QString& text)
 {
@@ -40,51 +30,32 @@ TextPropertiesDialog::TextPropertiesDialog(QWidget* parent)
     : ShapedDialog(kTextPropertiesDialog, QSize(380, 250), kKeyMagenta, QStringLiteral("文本属性"), parent)
 {
     setFont(SongFont(9));
-    Caption(this, QStringLiteral("字体:"), {16, 50, 60, 20});
-    fonts_ = new QComboBox(this);
-    fonts_->setObjectName(QStringLiteral("组合框1"));
-    fonts_->setGeometry(76, 50, 110, 20);
-    Caption(this, QStringLiteral("字体类型:"), {16, 76, 60, 20});
-    style_ = new QComboBox(this);
-    style_->setObjectName(QStringLiteral("组合框2"));
-    style_->addItems(
-        {QStringLiteral("正常"), QStringLiteral("粗体"), QStringLiteral("斜体"), QStringLiteral("粗斜体")});
-    style_->setGeometry(76, 76, 110, 20);
-    Caption(this, QStringLiteral("文本大小:"), {16, 102, 60, 20});
-    size_ = new QLineEdit(QStringLiteral("38"), this);
-    size_->setObjectName(QStringLiteral("编辑框1"));
-    size_->setGeometry(76, 102, 50, 20);
-    Caption(this, QStringLiteral("文本颜色:"), {16, 128, 60, 20});
-    colour_ = new ColourPicker(this);
-    colour_->setObjectName(QStringLiteral("颜色选择器1"));
-    colour_->setGeometry(76, 129, 50, 18);
-    colour_->SetColour(0);
+    AddCaption(this, QStringLiteral("字体:"), {16, 50, 60, 20});
+    fonts_ = AddChoice(this, "组合框1", {}, {76, 50, 110, 20});
+    AddCaption(this, QStringLiteral("字体类型:"), {16, 76, 60, 20});
+    style_ =
+        AddChoice(this, "组合框2",
+                  {QStringLiteral("正常"), QStringLiteral("粗体"), QStringLiteral("斜体"), QStringLiteral("粗斜体")},
+                  {76, 76, 110, 20});
+    AddCaption(this, QStringLiteral("文本大小:"), {16, 102, 60, 20});
+    size_ = AddField(this, "编辑框1", {76, 102, 50, 20}, QStringLiteral("38"));
+    AddCaption(this, QStringLiteral("文本颜色:"), {16, 128, 60, 20});
+    colour_ = AddColourPicker(this, "颜色选择器1", {76, 129, 50, 18}, 0);
     // AcknowledgeTextDialogColour: the colour is read on confirm.
     connect(colour_, &ColourPicker::colourPicked, this, [] {});
-    strikeout_ = new QCheckBox(QStringLiteral("删除线"), this);
-    strikeout_->setObjectName(QStringLiteral("选择框2"));
-    strikeout_->setGeometry(16, 154, 70, 20);
-    underline_ = new QCheckBox(QStringLiteral("下划线"), this);
-    underline_->setObjectName(QStringLiteral("选择框1"));
-    underline_->setGeometry(96, 154, 70, 20);
-    textTypeCaption_ = Caption(this, QStringLiteral("文本类型:"), {16, 180, 60, 20});
-    textTypeCaption_->setObjectName(QStringLiteral("标签11"));
-    textType_ = new QComboBox(this);
-    textType_->setObjectName(QStringLiteral("组合框3"));
+    strikeout_ = AddCheck(this, "选择框2", QStringLiteral("删除线"), {16, 154, 70, 20});
+    underline_ = AddCheck(this, "选择框1", QStringLiteral("下划线"), {96, 154, 70, 20});
+    textTypeCaption_ = AddLabel(this, "标签11", QStringLiteral("文本类型:"), {16, 180, 60, 20});
+    textType_ = AddChoice(this, "组合框3", {}, {76, 180, 110, 20});
     for (const char* item : {"其他", "联系方式", "地址", "姓名", "电话", "手机", "传真", "邮编", "职称", "部门",
                              "企业名称", "电子邮件", "网址", "即时聊天工具", "产品介绍"})
         textType_->addItem(QString::fromUtf8(item));
-    textType_->setGeometry(76, 180, 110, 20);
 
-    Caption(this, QStringLiteral("文本内容:"), {196, 50, 100, 20});
-    content_ = new QPlainTextEdit(this);
-    content_->setObjectName(QStringLiteral("编辑框2"));
-    content_->setGeometry(196, 70, 168, 134);
+    AddCaption(this, QStringLiteral("文本内容:"), {196, 50, 100, 20});
+    content_ = AddTextBox(this, "编辑框2", {196, 70, 168, 134});
 
-    QPushButton* confirm =
-        MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"), {192, 213, 80, 28}, this);
-    QPushButton* cancel =
-        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), {278, 213, 80, 28}, this);
+    QPushButton* confirm = AddCommandButton(this, "超级按钮1", QStringLiteral("确认"), {192, 213, 80, 28});
+    QPushButton* cancel = AddCommandButton(this, "超级按钮3", QStringLiteral("取消"), {278, 213, 80, 28});
     connect(confirm, &QPushButton::clicked, this, &TextPropertiesDialog::ConfirmTextProperties);
     connect(cancel, &QPushButton::clicked, this, &TextPropertiesDialog::CancelTextProperties);
     InitTextPropertiesDialog();

@@ -269,21 +269,6 @@ void PictureButton::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
-QPushButton* MakeCommandButton(const QString& objectName, const QString& text, const QRect& place, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setGeometry(place);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #1e3f6e; border: 1px solid #7f9cc4; border-radius: 4px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f4); padding: 0px; }"
-        "QPushButton:hover { border-color: #3d6fb0; background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        " stop:0 #ffffff, stop:1 #c8daf2); }"
-        "QPushButton:pressed { background: #bcd0ec; }"));
-    return button;
-}
-
 static QImage DrawBusyIcon()
 {
     QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);

@@ -106,10 +106,6 @@ class QMouseEvent;
 // following the pointer itself. False for any other press.
 bool MoveWindowOnPress(QWidget* window, QMouseEvent* event);
 
-class QPushButton;
-// A command button in the program's look, placed at place on parent.
-QPushButton* MakeCommandButton(const QString& objectName, const QString& text, const QRect& place, QWidget* parent);
-
 // A small close box at the right end of a shaped window's title strip; it rejects
 // the dialog.
 QAbstractButton* AddCloseBox(ShapedDialog* dialog);

@@ -21,8 +21,10 @@
 #include "platform/files.h"
 #include "platform/programstate.h"
 #include "platform/textcodec.h"
+#include "shell/controltag.h"
 #include "shell/namedcontrols.h"
 #include "shell/placeholders.h"
+#include "shell/presslabel.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
 
@@ -30,41 +32,11 @@ QString gActionKind;
 
 namespace {
 
-const char* const kTagProperty = "tag";
-
 void ResetEditorState()
 {
     gActionKind.clear();
 }
 [[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetEditorState);
-
-// A label that runs an action on a left press (the help link, the insert button).
-class PressLabel : public QLabel {
-public:
-    PressLabel(const QString& name, const QString& text, QWidget* parent, std::function<void()> onPress)
-        : QLabel(text, parent), onPress_(std::move(onPress))
-    {
-        setObjectName(name);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            onPress_();
-    }
-
-private:
-    std::function<void()> onPress_;
-};
-
-template <class Field> Field* TokenFieldAt(const char* name, const QRect& place, QWidget* parent)
-{
-    auto* field = new Field(QString::fromUtf8(name), parent);
-    field->setGeometry(place);
-    return field;
-}
 
 // Writes a field from code; a token field takes it as its saved state.
 void Fill(QWidget* field, const QString& text)
@@ -145,8 +117,8 @@ ActionEditorDialog::ActionEditorDialog(QWidget* parent)
     BuildPages();
     BuildTokenPanel();
 
-    auto* ok = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"), {201, 235, 80, 28}, this);
-    auto* cancel = MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), {287, 235, 80, 28}, this);
+    auto* ok = AddCommandButton(this, "超级按钮1", QStringLiteral("确认"), {201, 235, 80, 28});
+    auto* cancel = AddCommandButton(this, "超级按钮3", QStringLiteral("取消"), {287, 235, 80, 28});
     connect(ok, &QPushButton::clicked, this, &ActionEditorDialog::CommitAction);
     connect(cancel, &QPushButton::clicked, this, &ActionEditorDialog::CancelActionEditor);
 
@@ -154,10 +126,8 @@ ActionEditorDialog::ActionEditorDialog(QWidget* parent)
     icon->setObjectName(QStringLiteral("图片框4"));
     icon->setGeometry(15, 248, 16, 16);
     icon->setPixmap(QPixmap::fromImage(PlayPicture()));
-    auto* link = new PressLabel(QStringLiteral("超级链接框3"), QStringLiteral("查看视频演示"), this,
-                                [this] { ShowActionHelp(); });
-    link->setGeometry(35, 248, 100, 18);
-    link->setStyleSheet(QStringLiteral("color: #1a4fa0; text-decoration: underline;"));
+    auto* link = AddLink(this, "超级链接框3", QStringLiteral("查看视频演示"), QRect(35, 248, 100, 18));
+    connect(link, &PressLabel::pressed, this, &ActionEditorDialog::ShowActionHelp);
 
     InitActionEditor();
 }
@@ -171,11 +141,11 @@ void ActionEditorDialog::BuildPages()
     };
     QWidget* mail = page(QStringLiteral("发送邮件"));
     AddCaption(mail, QStringLiteral("收件人邮箱:"), {10, 8, 76, 20});
-    mailTo_ = TokenFieldAt<TokenLineEdit>("编辑框6", {90, 8, 246, 20}, mail);
+    mailTo_ = PlaceNamed(new TokenLineEdit(mail), "编辑框6", {90, 8, 246, 20});
     AddCaption(mail, QStringLiteral("邮件标题:"), {10, 34, 76, 20});
-    mailSubject_ = TokenFieldAt<TokenLineEdit>("编辑框7", {90, 34, 246, 20}, mail);
+    mailSubject_ = PlaceNamed(new TokenLineEdit(mail), "编辑框7", {90, 34, 246, 20});
     AddCaption(mail, QStringLiteral("邮件正文"), {10, 60, 76, 20});
-    mailBody_ = TokenFieldAt<TokenTextEdit>("编辑框8", {30, 82, 306, 41}, mail);
+    mailBody_ = PlaceNamed(new TokenTextEdit(mail), "编辑框8", {30, 82, 306, 41});
 
     QWidget* delay = page(QStringLiteral("延时操作"));
     AddCaption(delay, QStringLiteral("程序延时"), {80, 50, 60, 20});
@@ -184,45 +154,44 @@ void ActionEditorDialog::BuildPages()
 
     QWidget* box = page(QStringLiteral("弹出信息框"));
     AddCaption(box, QStringLiteral("信息框标题:"), {10, 10, 80, 20});
-    boxTitle_ = TokenFieldAt<TokenLineEdit>("编辑框2", {90, 10, 246, 20}, box);
+    boxTitle_ = PlaceNamed(new TokenLineEdit(box), "编辑框2", {90, 10, 246, 20});
     AddCaption(box, QStringLiteral("提示正文:"), {10, 38, 80, 20});
-    boxText_ = TokenFieldAt<TokenTextEdit>("编辑框3", {50, 62, 286, 41}, box);
+    boxText_ = PlaceNamed(new TokenTextEdit(box), "编辑框3", {50, 62, 286, 41});
 
     QWidget* file = page(QStringLiteral("打开文件"));
     AddCaption(file, QStringLiteral("文件位置:"), {10, 24, 76, 20});
     file_ = AddField(file, "编辑框88888", {90, 24, 170, 20});
-    auto* pickFile = MakeCommandButton(QStringLiteral("按钮1"), QStringLiteral("选择文件"), {266, 22, 72, 24}, file);
+    auto* pickFile = AddCommandButton(file, "按钮1", QStringLiteral("选择文件"), {266, 22, 72, 24});
     AddCaption(file, QStringLiteral("参数(可选):"), {10, 62, 76, 20});
     fileArguments_ = AddField(file, "编辑框5", {90, 62, 170, 20});
 
     QWidget* folder = page(QStringLiteral("打开文件夹"));
     AddCaption(folder, QStringLiteral("文件位置:"), {10, 44, 76, 20});
     folder_ = AddField(folder, "编辑框9", {90, 44, 162, 20});
-    auto* pickFolder =
-        MakeCommandButton(QStringLiteral("按钮2"), QStringLiteral("选择文件夹"), {258, 42, 80, 24}, folder);
+    auto* pickFolder = AddCommandButton(folder, "按钮2", QStringLiteral("选择文件夹"), {258, 42, 80, 24});
 
     QWidget* submit = page(QStringLiteral("网络提交数据"));
     AddCaption(submit, QStringLiteral("操作类型:"), {10, 10, 76, 20});
     method_ = AddChoice(submit, "组合框1", {QStringLiteral("GET"), QStringLiteral("POST")}, {90, 10, 90, 20});
     AddCaption(submit, QStringLiteral("网址:"), {10, 40, 76, 20});
-    submitUrl_ = TokenFieldAt<TokenLineEdit>("编辑框10", {90, 40, 246, 20}, submit);
+    submitUrl_ = PlaceNamed(new TokenLineEdit(submit), "编辑框10", {90, 40, 246, 20});
     submitDataLabel_ = AddCaption(submit, QStringLiteral("提交数据:"), {10, 70, 76, 20});
     submitDataLabel_->setObjectName(QStringLiteral("透明标签13"));
-    submitData_ = TokenFieldAt<TokenLineEdit>("编辑框11", {90, 70, 246, 20}, submit);
+    submitData_ = PlaceNamed(new TokenLineEdit(submit), "编辑框11", {90, 70, 246, 20});
     connect(method_, &QComboBox::activated, this, &ActionEditorDialog::UpdateSubmitDataField);
 
     QWidget* browse = page(QStringLiteral("浏览网页"));
     AddCaption(browse, QStringLiteral("所属控件:"), {10, 24, 76, 20});
     browser_ = AddChoice(browse, "组合框2", {}, {90, 24, 160, 20});
     AddCaption(browse, QStringLiteral("网址:"), {10, 60, 76, 20});
-    browseUrl_ = TokenFieldAt<TokenLineEdit>("编辑框12", {90, 60, 246, 20}, browse);
+    browseUrl_ = PlaceNamed(new TokenLineEdit(browse), "编辑框12", {90, 60, 246, 20});
 
     QWidget* play = page(QStringLiteral("多媒体播放"));
     AddCaption(play, QStringLiteral("所属控件:"), {10, 24, 76, 20});
     media_ = AddChoice(play, "组合框3", {}, {90, 24, 160, 20});
     AddCaption(play, QStringLiteral("文件位置:"), {10, 60, 76, 20});
     mediaFile_ = AddField(play, "编辑框13", {90, 60, 170, 20});
-    auto* pickMedia = MakeCommandButton(QStringLiteral("按钮3"), QStringLiteral("选择文件"), {266, 58, 72, 24}, play);
+    auto* pickMedia = AddCommandButton(play, "按钮3", QStringLiteral("选择文件"), {266, 58, 72, 24});
 
     QWidget* jump = page(QStringLiteral("页面跳转"));
     AddCaption(jump, QStringLiteral("跳转到:"), {60, 50, 60, 20});
@@ -243,13 +212,12 @@ void ActionEditorDialog::BuildTokenPanel()
     auto* label = AddCaption(tokenPanel_, QStringLiteral("插入组件内容:"), {4, 6, 82, 20});
     label->setObjectName(QStringLiteral("标签1"));
     tokenChoice_ = AddChoice(tokenPanel_, "组合框8_8", {}, {84, 6, 79, 20});
-    tokenChoice_->setProperty(kTagProperty, QString());
+    SetControlTag(tokenChoice_, QString());
     tokenChoice_->installEventFilter(this);
-    connect(tokenChoice_, &QComboBox::activated, this,
-            [this](int index) { tokenChoice_->setProperty(kTagProperty, QString::number(index)); });
-    auto* insert = new PressLabel(QStringLiteral("图片框2"), QString(), tokenPanel_, [] { InsertComponentToken(); });
-    insert->setGeometry(164, 7, 18, 18);
+    connect(tokenChoice_, &QComboBox::activated, this, [this](int index) { SetControlTag(tokenChoice_, index); });
+    auto* insert = new PressLabel(QStringLiteral("图片框2"), QRect(164, 7, 18, 18), tokenPanel_);
     insert->setPixmap(QPixmap::fromImage(PlusPicture()));
+    connect(insert, &PressLabel::pressed, this, [] { InsertComponentToken(); });
     tokenPanel_->hide();
 }
 
@@ -413,7 +381,7 @@ void ActionEditorDialog::mousePressEvent(QMouseEvent* event)
 bool ActionEditorDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == tokenChoice_ && event->type() == QEvent::FocusIn) {
-        const int item = tokenChoice_->property(kTagProperty).toString().toInt();
+        const int item = ControlTagNumber(tokenChoice_);
         if (item >= 0 && item < tokenChoice_->count())
             tokenChoice_->setCurrentIndex(item);
     }

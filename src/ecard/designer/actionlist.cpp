@@ -13,14 +13,14 @@
 #include "platform/dialogs.h"
 #include "platform/programstate.h"
 #include "platform/textcodec.h"
+#include "shell/controltag.h"
+#include "shell/namedcontrols.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
 
 PendingActionTarget gPendingAction;
 
 namespace {
-
-const char* const kTagProperty = "tag";
 
 QPointer<QListWidget> gList;          // 列表框1
 QPointer<QAbstractButton> gAddButton; // 按钮1
@@ -56,7 +56,7 @@ void ClearScratchLists()
 void SetPendingMode(bool replace)
 {
     if (gAddButton)
-        gAddButton->setProperty(kTagProperty, replace ? QStringLiteral("1") : QString());
+        SetControlTag(gAddButton, replace ? QStringLiteral("1") : QString());
 }
 
 // Shows the palette for the component selected now; the result goes there.
@@ -251,11 +251,10 @@ QGroupBox* BuildEventListGroup(QWidget* page)
         {"按钮3", "删除", 92, &DeleteAction},
     };
     for (const Command& c : commands) {
-        QPushButton* button =
-            MakeCommandButton(QString::fromUtf8(c.name), QString::fromUtf8(c.caption), {c.left, 155, 40, 24}, group);
+        QPushButton* button = AddCommandButton(group, c.name, QString::fromUtf8(c.caption), {c.left, 155, 40, 24});
         QObject::connect(button, &QPushButton::clicked, group, c.run);
         if (c.run == &BeginAddAction) {
-            button->setProperty(kTagProperty, QString());
+            SetControlTag(button, QString());
             gAddButton = button;
         }
     }

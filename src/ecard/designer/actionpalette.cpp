@@ -9,12 +9,13 @@
 #include <QToolButton>
 
 #include "ecard/designer/actionkinds.h"
-#include "ecard/designer/designercontrols.h"
 #include "ecard/designer/designerpictures.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
 #include "shell/captionfit.h"
+#include "shell/controltag.h"
+#include "shell/presslabel.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
 
@@ -22,7 +23,6 @@ QList<ControlRef> gPaletteIcons;
 
 namespace {
 
-const char* const kTagProperty = "tag";
 constexpr int kScrollStep = 5;
 constexpr int kScrollInterval = 10;
 constexpr int kIconSide = 32;
@@ -233,16 +233,13 @@ ActionPaletteWindow::ActionPaletteWindow(QWidget* owner) : QWidget(owner, Qt::To
         BuildPalette();
     });
 
-    auto* upStrip = new HoldLabel(QStringLiteral("透明标签2"), this);
-    upStrip->setGeometry(8, 37, 184, 19);
+    auto* upStrip = new PressLabel(QStringLiteral("透明标签2"), QRect(8, 37, 184, 19), this);
     upStrip->SetPicture(StripArrow(true));
-    auto* downStrip = new HoldLabel(QStringLiteral("透明标签3"), this);
-    downStrip->setGeometry(8, 176, 184, 19);
+    auto* downStrip = new PressLabel(QStringLiteral("透明标签3"), QRect(8, 176, 184, 19), this);
     downStrip->SetPicture(StripArrow(false));
-    auto* closeSpot = new HoldLabel(QStringLiteral("透明标签1"), this);
-    closeSpot->setGeometry(173, 8, 24, 24);
+    auto* closeSpot = new PressLabel(QStringLiteral("透明标签1"), QRect(173, 8, 24, 24), this);
     closeSpot->SetPicture(CloseMark());
-    connect(closeSpot, &HoldLabel::leftPressed, this, &QWidget::hide);
+    connect(closeSpot, &PressLabel::pressed, this, &QWidget::hide);
 
     viewport_ = new QWidget(this);
     viewport_->setObjectName(QStringLiteral("画板1"));
@@ -261,16 +258,16 @@ ActionPaletteWindow::ActionPaletteWindow(QWidget* owner) : QWidget(owner, Qt::To
     downTimer_->setObjectName(QStringLiteral("时钟2"));
     connect(upTimer_, &QTimer::timeout, this, &ActionPaletteWindow::ScrollTowardsFirstRow);
     connect(downTimer_, &QTimer::timeout, this, &ActionPaletteWindow::ScrollTowardsLastRow);
-    connect(upStrip, &HoldLabel::leftPressed, this, [this] {
+    connect(upStrip, &PressLabel::pressed, this, [this] {
         if (!upTimer_->isActive())
             upTimer_->start(kScrollInterval);
     });
-    connect(downStrip, &HoldLabel::leftPressed, this, [this] {
+    connect(downStrip, &PressLabel::pressed, this, [this] {
         if (!downTimer_->isActive())
             downTimer_->start(kScrollInterval);
     });
-    connect(upStrip, &HoldLabel::leftReleased, this, &ActionPaletteWindow::StopScrolling);
-    connect(downStrip, &HoldLabel::leftReleased, this, &ActionPaletteWindow::StopScrolling);
+    connect(upStrip, &PressLabel::released, this, &ActionPaletteWindow::StopScrolling);
+    connect(downStrip, &PressLabel::released, this, &ActionPaletteWindow::StopScrolling);
 
     gPaletteIcons.clear();
     BuildPalette();
@@ -294,7 +291,7 @@ void ActionPaletteWindow::BuildPalette()
         }
         icon->move(x, y);
         x += icon->width() + 3;
-        icon->setProperty(kTagProperty, QString::number(tag));
+        SetControlTag(icon, tag);
         icon->Set(IconOfTag(tag), ActionKindName(tag));
         icon->show();
         gPaletteIcons.append(icon);
@@ -313,7 +310,7 @@ void ActionPaletteWindow::PickPaletteIcon(QWidget* icon)
         hide();
         return;
     }
-    gDialogText = ActionKindName(icon->property(kTagProperty).toString().toInt());
+    gDialogText = ActionKindName(ControlTagNumber(icon));
     hide();
     if (onPick_)
         onPick_();

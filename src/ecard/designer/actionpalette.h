@@ -13,7 +13,6 @@
 
 class QAbstractButton;
 class QTimer;
-class HoldLabel;
 
 // The icon controls of the palette's current tab, in creation order.
 extern QList<ControlRef> gPaletteIcons;

@@ -54,7 +54,7 @@ ComponentCommands::ComponentCommands(QWidget* window) : QObject(window)
         {"超级按钮22", "位置调整", {461, 491, 76, 23}, &ComponentCommands::ShowAlignMenu},
     };
     for (const Command& c : commands) {
-        QPushButton* b = MakeCommandButton(QString::fromUtf8(c.name), QString::fromUtf8(c.caption), c.place, window);
+        QPushButton* b = AddCommandButton(window, c.name, QString::fromUtf8(c.caption), c.place);
         b->setFocusPolicy(Qt::NoFocus); // the design surface keeps the keys
         if (c.run)
             connect(b, &QPushButton::clicked, this, c.run);

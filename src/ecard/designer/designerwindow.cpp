@@ -10,14 +10,13 @@
 
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcommands.h"
-#include "ecard/designer/propertiesdialog.h"
 #include "ecard/designer/designcanvas.h"
-#include "ecard/designer/designercontrols.h"
 #include "ecard/designer/designerpictures.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/geometryfields.h"
 #include "ecard/designer/kindstrip.h"
 #include "ecard/designer/pagestrip.h"
+#include "ecard/designer/propertiesdialog.h"
 #include "ecard/designer/selectionframe.h"
 #include "ecard/designer/windowsettings.h"
 #include "platform/desktop.h"
@@ -27,6 +26,7 @@
 #include "shell/cardwindowsurface.h"
 #include "shell/newproject.h"
 #include "shell/placeholders.h"
+#include "shell/presslabel.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
@@ -115,10 +115,9 @@ void ECardDesignerWindow::paintEvent(QPaintEvent*)
 
 void ECardDesignerWindow::BuildBanner()
 {
-    auto* banner = new HoldLabel(QStringLiteral("透明标签3"), this);
-    banner->setGeometry(0, 0, 460, 72);
+    auto* banner = new PressLabel(QStringLiteral("透明标签3"), QRect(0, 0, 460, 72), this);
     // DragECardDesigner: the window follows the pointer while the button is held.
-    connect(banner, &HoldLabel::leftPressed, this, [this] {
+    connect(banner, &PressLabel::pressed, this, [this] {
         if (QWindow* w = windowHandle())
             w->startSystemMove();
     });

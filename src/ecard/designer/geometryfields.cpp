@@ -39,8 +39,7 @@ GeometryFields::GeometryFields(QObject* owner, QWidget* page) : QObject(owner)
     visibleBox_ = AddChoice(page, "组合框_可见", yesNo, {92, 138, 52, 20});
     AddCaption(page, QStringLiteral("页面:"), {8, 166, 44, 20});
     pageBox_ = AddChoice(page, "组合框_层次", {QStringLiteral("所有页面")}, {52, 166, 92, 20});
-    auto* adjust =
-        MakeCommandButton(QStringLiteral("按钮888"), QStringLiteral("调整组件属性"), {8, 196, 146, 26}, page);
+    auto* adjust = AddCommandButton(page, "按钮888", QStringLiteral("调整组件属性"), {8, 196, 146, 26});
     connect(adjust, &QPushButton::clicked, this, &GeometryFields::adjustRequested);
     BuildEventListGroup(page);
     codeCaption_ = AddCaption(page, QStringLiteral("二维码信息:"), {8, 414, 146, 18});

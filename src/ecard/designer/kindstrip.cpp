@@ -4,9 +4,11 @@
 #include <QFrame>
 #include <QTimer>
 
-#include "ecard/designer/designercontrols.h"
 #include "ecard/designer/designergeometry.h"
+#include "ecard/designer/designerpictures.h"
 #include "ecard/designer/designerstate.h"
+#include "shell/controltag.h"
+#include "shell/presslabel.h"
 
 namespace {
 
@@ -27,11 +29,9 @@ KindStrip::KindStrip(QWidget* window) : QObject(window)
                                       kKindPrototype, false);
     kindPrototype_->hide();
 
-    auto* back = new HoldLabel(QStringLiteral("透明标签1"), window);
-    back->setGeometry(184, 520, 32, 72);
+    auto* back = new PressLabel(QStringLiteral("透明标签1"), QRect(184, 520, 32, 72), window);
     back->SetPicture(DrawDesignerIcon(DesignerIcon::ArrowLeft, 22));
-    auto* forward = new HoldLabel(QStringLiteral("透明标签2"), window);
-    forward->setGeometry(752, 520, 32, 72);
+    auto* forward = new PressLabel(QStringLiteral("透明标签2"), QRect(752, 520, 32, 72), window);
     forward->SetPicture(DrawDesignerIcon(DesignerIcon::ArrowRight, 22));
     kindBackTimer_ = new QTimer(window);
     kindBackTimer_->setObjectName(QStringLiteral("时钟1"));
@@ -47,10 +47,10 @@ KindStrip::KindStrip(QWidget* window) : QObject(window)
         kindForwardTimer_->stop();
         kindBackTimer_->stop();
     };
-    connect(back, &HoldLabel::leftPressed, this, [this, start] { start(kindBackTimer_); });
-    connect(forward, &HoldLabel::leftPressed, this, [this, start] { start(kindForwardTimer_); });
-    connect(back, &HoldLabel::leftReleased, this, stopBoth);
-    connect(forward, &HoldLabel::leftReleased, this, stopBoth);
+    connect(back, &PressLabel::pressed, this, [this, start] { start(kindBackTimer_); });
+    connect(forward, &PressLabel::pressed, this, [this, start] { start(kindForwardTimer_); });
+    connect(back, &PressLabel::released, this, stopBoth);
+    connect(forward, &PressLabel::released, this, stopBoth);
 }
 
 void KindStrip::FillKindButtons()
@@ -61,7 +61,7 @@ void KindStrip::FillKindButtons()
             AddPictureButton(kindStrip_, "超级按钮13", KindCaption(i), DesignerIcon(i),
                              QRect(x, kKindPrototype.top(), kKindPrototype.width(), kKindPrototype.height()), false);
         const QString tag = QString::number(i);
-        button->setProperty("tag", tag);
+        SetControlTag(button, tag);
         button->show();
         x += button->width();
         connect(button, &QAbstractButton::clicked, this, [this, tag] { emit kindChosen(tag); });

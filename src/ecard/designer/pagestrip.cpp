@@ -6,13 +6,13 @@
 #include <QTimer>
 
 #include "ecard/designer/component.h"
-#include "ecard/designer/designercontrols.h"
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerpictures.h"
 #include "ecard/designer/designerstate.h"
 #include "ecard/designer/pagepicker.h"
 #include "platform/bounds.h"
 #include "platform/dialogs.h"
+#include "shell/controltag.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ bool PageStrip::AddPage()
                      pagePrototype_->height());
     tab->setText(QStringLiteral("页面%1").arg(count + 1));
     tab->setChecked(false);
-    tab->setProperty("tag", QString::number(count + 1));
+    SetControlTag(tab, count + 1);
     tab->show();
     connect(tab, &QAbstractButton::clicked, this, [this, tab] { SwitchPage(tab); });
     gPageTabs.append(tab);
@@ -126,7 +126,7 @@ void PageStrip::SwitchPage(QAbstractButton* clicked)
     for (const ControlRef& tab : gPageTabs)
         qobject_cast<QAbstractButton*>(tab.data())->setChecked(false);
     clicked->setChecked(true);
-    gCurrentPage = clicked->property("tag").toString().toInt();
+    gCurrentPage = ControlTagNumber(clicked);
     ShowCurrentPageComponents();
     emit pageShown();
 }
@@ -141,7 +141,7 @@ void PageStrip::DeletePage()
     DeletePageComponents(gCurrentPage);
     const QString current = QString::number(gCurrentPage);
     for (int n = 0; n < gPageTabs.size(); ++n) {
-        if (gPageTabs[n] && gPageTabs[n]->property("tag").toString() == current) {
+        if (gPageTabs[n] && ControlTag(gPageTabs[n]) == current) {
             delete gPageTabs[n].data();
             gPageTabs.removeAt(n);
             break;
@@ -149,7 +149,7 @@ void PageStrip::DeletePage()
     }
     for (int n = 1; n <= gPageTabs.size(); ++n) {
         QAbstractButton* tab = Tab(n);
-        tab->setProperty("tag", QString::number(n));
+        SetControlTag(tab, n);
         tab->setText(QStringLiteral("页面%1").arg(n));
         tab->move(pagePrototype_->width() * (n - 1), tab->y());
         tab->setChecked(false);
@@ -212,7 +212,7 @@ void PageStrip::ShowFirstPage()
     for (const ControlRef& tab : gPageTabs)
         qobject_cast<QAbstractButton*>(tab.data())->setChecked(false);
     qobject_cast<QAbstractButton*>(gPageTabs.first().data())->setChecked(true);
-    gCurrentPage = gPageTabs.first()->property("tag").toString().toInt();
+    gCurrentPage = ControlTagNumber(gPageTabs.first());
     ShowCurrentPageComponents();
 }
 

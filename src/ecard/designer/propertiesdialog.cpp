@@ -47,9 +47,8 @@ ComponentPropertiesDialog::ComponentPropertiesDialog(QWidget* parent, const QStr
     board_->setObjectName(QStringLiteral("处理画板"));
     board_->hide();
     connect(faceTab_, &GraphicButtonPropertyTab::boardResized, board_, qOverload<const QSize&>(&QWidget::resize));
-    QPushButton* ok = MakeCommandButton(QStringLiteral("超级按钮1"), QStringLiteral("确认"), {192, 213, 80, 28}, this);
-    QPushButton* cancel =
-        MakeCommandButton(QStringLiteral("超级按钮3"), QStringLiteral("取消"), {278, 213, 80, 28}, this);
+    QPushButton* ok = AddCommandButton(this, "超级按钮1", QStringLiteral("确认"), {192, 213, 80, 28});
+    QPushButton* cancel = AddCommandButton(this, "超级按钮3", QStringLiteral("取消"), {278, 213, 80, 28});
     connect(ok, &QPushButton::clicked, this, &ComponentPropertiesDialog::CommitComponentProperties);
     connect(cancel, &QPushButton::clicked, this, &ComponentPropertiesDialog::CancelComponentProperties);
     tabs_->setCurrentIndex(1);

@@ -238,9 +238,8 @@ void MoveCaretOutOfToken(TokenField& field)
 
 // --- One-line fields ---------------------------------------------------------------
 
-TokenLineEdit::TokenLineEdit(const QString& objectName, QWidget* parent) : QLineEdit(parent)
+TokenLineEdit::TokenLineEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setObjectName(objectName);
     connect(this, &QLineEdit::textEdited, this, [this] { RejectBracketTyping(*this); });
 }
 
@@ -275,9 +274,8 @@ void TokenLineEdit::mouseReleaseEvent(QMouseEvent* event)
 
 // --- Multi-line fields -------------------------------------------------------------
 
-TokenTextEdit::TokenTextEdit(const QString& objectName, QWidget* parent) : QPlainTextEdit(parent)
+TokenTextEdit::TokenTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
-    setObjectName(objectName);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { RejectBracketTyping(*this); });
 }
 

@@ -68,7 +68,7 @@ protected:
 class TokenLineEdit : public QLineEdit, public TokenField {
     Q_OBJECT
 public:
-    TokenLineEdit(const QString& objectName, QWidget* parent);
+    explicit TokenLineEdit(QWidget* parent);
     QWidget* Widget() override { return this; }
     QString Text() const override { return text(); }
     int Caret() const override { return cursorPosition(); }
@@ -86,7 +86,7 @@ protected:
 class TokenTextEdit : public QPlainTextEdit, public TokenField {
     Q_OBJECT
 public:
-    TokenTextEdit(const QString& objectName, QWidget* parent);
+    explicit TokenTextEdit(QWidget* parent);
     QWidget* Widget() override { return this; }
     QString Text() const override { return toPlainText(); }
     int Caret() const override;

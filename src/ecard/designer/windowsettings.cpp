@@ -53,8 +53,7 @@ CardWindowSettings::CardWindowSettings(QWidget* owner, QWidget* window) : QObjec
     AddCaption(window, QStringLiteral("标题:"), {8, 86, 44, 20});
     windowTitleField_ = AddField(window, "编辑框_标题", {52, 86, 100, 20}, QStringLiteral("我的电子名片"));
     AddCaption(window, QStringLiteral("底图:"), {8, 114, 44, 20});
-    QPushButton* backgroundButton =
-        MakeCommandButton(QStringLiteral("按钮5"), QStringLiteral("更换底图"), {52, 112, 92, 24}, window);
+    QPushButton* backgroundButton = AddCommandButton(window, "按钮5", QStringLiteral("更换底图"), {52, 112, 92, 24});
     AddCaption(window, QStringLiteral("底图方式:"), {8, 142, 70, 20});
     pictureModeBox_ =
         AddChoice(window, "组合框_可见4", {QStringLiteral("左居上"), QStringLiteral("平铺"), QStringLiteral("居中")},
@@ -87,8 +86,7 @@ CardWindowSettings::CardWindowSettings(QWidget* owner, QWidget* window) : QObjec
     shapePictureOn_ = PlaceNamed(new QRadioButton(QStringLiteral("是"), group), "单选框1", {8, 38, 50, 18});
     shapePictureOff_ = PlaceNamed(new QRadioButton(QStringLiteral("否"), group), "单选框2", {66, 38, 50, 18});
     shapePictureOff_->setChecked(true);
-    shapePictureButton_ =
-        MakeCommandButton(QStringLiteral("按钮8"), QStringLiteral("更换外形图片"), {6, 60, 132, 22}, group);
+    shapePictureButton_ = AddCommandButton(group, "按钮8", QStringLiteral("更换外形图片"), {6, 60, 132, 22});
     AddCaption(group, QStringLiteral("透明色:"), {6, 88, 50, 18});
     transparentPicker_ = PlaceNamed(new ColourPicker(group), "颜色选择器1", {58, 89, 80, 16});
     transparentPicker_->SetColour(gWindowShape.transparentColour);

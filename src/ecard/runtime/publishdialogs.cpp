@@ -9,7 +9,9 @@
 #include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/publishscan.h"
 #include "platform/dialogs.h"
+#include "shell/namedcontrols.h"
 #include "shell/pickers.h"
+#include "shell/presslabel.h"
 #include "shell/projectfiles.h"
 #include "shell/state.h"
 
@@ -96,10 +98,8 @@ ImportProgressWindow::ImportProgressWindow(QWidget* parent)
     current_->setObjectName(QStringLiteral("标签2"));
     current_->setGeometry(10, 40, 360, 24);
     current_->setTextFormat(Qt::PlainText);
-    auto* cancel = new PressLabel(QStringLiteral("超级链接框1"), QRect(150, 72, 80, 24), this);
-    cancel->setText(QStringLiteral("<u>取消</u>"));
+    auto* cancel = AddLink(this, "超级链接框1", QStringLiteral("取消"), QRect(150, 72, 80, 24));
     cancel->setAlignment(Qt::AlignCenter);
-    cancel->setStyleSheet(QStringLiteral("color: #1a4fa0;"));
     connect(cancel, &PressLabel::pressed, this, &ImportProgressWindow::CancelImport);
 }
 

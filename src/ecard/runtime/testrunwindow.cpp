@@ -21,6 +21,7 @@
 #include "ecard/runtime/runtimestate.h"
 #include "platform/desktop.h"
 #include "platform/textcodec.h"
+#include "shell/namedcontrols.h"
 #include "shell/windownames.h"
 
 namespace {
@@ -275,7 +276,7 @@ void TestRunWindow::closeEvent(QCloseEvent* event)
 TestRunFrameWindow::TestRunFrameWindow(QWidget* parent)
     : ShapedDialog(kTestRunFrameWindow, kFrameSize, kKeyMagenta, QString(), parent)
 {
-    auto* back = MakeCommandButton(QStringLiteral("超级按钮7"), QStringLiteral("返回"), kReturnButton, this);
+    auto* back = AddCommandButton(this, "超级按钮7", QStringLiteral("返回"), kReturnButton);
     connect(back, &QPushButton::clicked, this, &TestRunFrameWindow::CloseTestRunFrame);
     viewport_ = new QFrame(this);
     viewport_->setObjectName(QStringLiteral("外形框1"));

@@ -37,8 +37,7 @@ GraphicButtonPropertyTab::GraphicButtonPropertyTab(QWidget* parent)
     underline_ = AddCheck(this, "选择框3", QStringLiteral("下划线"), {72, 50, 64, 18});
 
     auto* previousGroup = PlaceNamed(new QGroupBox(this), "分组框7", {4, 70, 26, 58});
-    auto* previous =
-        MakeCommandButton(QStringLiteral("超级按钮4"), QStringLiteral("<"), {2, 14, 22, 38}, previousGroup);
+    auto* previous = AddCommandButton(previousGroup, "超级按钮4", QStringLiteral("<"), {2, 14, 22, 38});
     const char* groups[] = {"正常样式", "点燃样式", "按下样式"};
     const char* groupNames[] = {"分组框3", "分组框4", "分组框5"};
     const char* boxes[] = {"图片框1", "图片框2", "图片框3"};
@@ -49,7 +48,7 @@ GraphicButtonPropertyTab::GraphicButtonPropertyTab(QWidget* parent)
         faces_[i]->setAlignment(Qt::AlignCenter);
     }
     auto* nextGroup = PlaceNamed(new QGroupBox(this), "分组框8", {330, 70, 24, 58});
-    auto* next = MakeCommandButton(QStringLiteral("超级按钮2"), QStringLiteral(">"), {1, 14, 22, 38}, nextGroup);
+    auto* next = AddCommandButton(nextGroup, "超级按钮2", QStringLiteral(">"), {1, 14, 22, 38});
 
     connect(font_, &QComboBox::activated, this, &GraphicButtonPropertyTab::RenderButtonFaces);
     connect(style_, &QComboBox::activated, this, &GraphicButtonPropertyTab::RenderButtonFaces);

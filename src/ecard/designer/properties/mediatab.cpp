@@ -9,6 +9,7 @@
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
 #include "platform/dialogs.h"
+#include "shell/controltag.h"
 #include "shell/namedcontrols.h"
 #include "shell/placeholders.h"
 #include "shell/state.h"
@@ -46,8 +47,8 @@ MediaPlayerPropertyTab::MediaPlayerPropertyTab(QWidget* parent) : PropertyTab(in
     AddCaption(this, QStringLiteral("多媒体文件:"), {12, 76, 80, 20});
     mediaFile_ = AddField(this, "编辑框18", {12, 98, 250, 22});
     mediaFile_->setReadOnly(true);
-    mediaFile_->setProperty("tag", QString());
-    auto* choose = MakeCommandButton(QStringLiteral("按钮1"), QStringLiteral("选择文件"), {270, 96, 80, 26}, this);
+    SetControlTag(mediaFile_, QString());
+    auto* choose = AddCommandButton(this, "按钮1", QStringLiteral("选择文件"), {270, 96, 80, 26});
     connect(choose, &QPushButton::clicked, this, &MediaPlayerPropertyTab::ChooseMediaFile);
 }
 
@@ -58,7 +59,7 @@ void MediaPlayerPropertyTab::Load(const CardComponent& record)
         return;
     const QString tag = control->Tag();
     const QString path = tag.mid(kAutoplayOn.size());
-    mediaFile_->setProperty("tag", path);
+    SetControlTag(mediaFile_, path);
     auto* player = qobject_cast<const MediaPlayerControl*>(control);
     const QString mode = player ? player->DisplayMode() : QString();
     if (mode == QLatin1String("full"))
@@ -82,7 +83,7 @@ void MediaPlayerPropertyTab::Apply(CardComponent&, ComponentControl* control, bo
     player->SetDisplayMode(fullPlayer_->isChecked()   ? QStringLiteral("full")
                            : miniPlayer_->isChecked() ? QStringLiteral("mini")
                                                       : QStringLiteral("none"));
-    player->SetTag((autoplayOn_->isChecked() ? kAutoplayOn : kAutoplayOff) + mediaFile_->property("tag").toString());
+    player->SetTag((autoplayOn_->isChecked() ? kAutoplayOn : kAutoplayOff) + ControlTag(mediaFile_));
     gDialogText.clear();
 }
 
@@ -96,7 +97,7 @@ void MediaPlayerPropertyTab::ChooseMediaFile()
             QStringLiteral(".mp3"), QStringLiteral(".wav"), QStringLiteral(".mid"), QStringLiteral(".mpg"),
             QStringLiteral(".wmv"), QStringLiteral(".wma"), QStringLiteral(".avi")};
         if (kMediaEndings.contains(gDialogText.right(4))) {
-            mediaFile_->setProperty("tag", gDialogText);
+            SetControlTag(mediaFile_, gDialogText);
             mediaFile_->setText(gDialogText);
         } else {
             ShowMessage(QStringLiteral("您所选的文件不是有效的多媒体文件,请重新选择"), QString(), this);

@@ -23,5 +23,5 @@ private:
     QRadioButton* picturePlayer_ = nullptr; // 单选框10
     QRadioButton* autoplayOn_ = nullptr;    // 单选框12
     QRadioButton* autoplayOff_ = nullptr;   // 单选框11
-    QLineEdit* mediaFile_ = nullptr;        // 编辑框18; its "tag" property holds the path
+    QLineEdit* mediaFile_ = nullptr;        // 编辑框18; its tag holds the path
 };
