@@ -6,7 +6,7 @@
 
 #include "ecard/designer/designercontrols.h"
 #include "ecard/designer/designergeometry.h"
-#include "ecard/designer/designerstate.h"
+#include "ecard/designer/state.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "ecard/designer/designercontrols.h"
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerpictures.h"
-#include "ecard/designer/designerstate.h"
 #include "ecard/designer/pagepicker.h"
+#include "ecard/designer/state.h"
 #include "platform/bounds.h"
 #include "platform/dialogs.h"
 
