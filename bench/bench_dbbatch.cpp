@@ -23,7 +23,8 @@
 
 #include "batch/dbbatchwindow.h"
 #include "batch/dbodbc.h"
-#include "batch/dbstate.h"
+#include "batch/state.h"
+#include "shell/controltag.h"
 #include "batch/printlayout.h"
 #include "batch/recordapply.h"
 #include "codes/code39.h"

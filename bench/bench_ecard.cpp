@@ -10,10 +10,10 @@
 
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
-#include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
 #include "ecard/designer/pagestrip.h"
 #include "ecard/designer/selectionframe.h"
+#include "ecard/designer/state.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
 #include "samplecard.h"

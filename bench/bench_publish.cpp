@@ -9,6 +9,7 @@
 
 #include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/publishdirwindow.h"
+#include "ecard/runtime/state.h"
 #include "platform/files.h"
 #include "platform/programstate.h"
 #include "samplecard.h"

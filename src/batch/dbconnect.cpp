@@ -8,7 +8,7 @@
 #include "batch/dbsource.h"
 
 namespace {
-std::atomic<int> gConnectsUnderway{0};
+std::atomic<int> connectsUnderway{0};
 } // namespace
 
 // What the worker and the window share: the window to tell, null once abandoned.
@@ -21,12 +21,12 @@ BackgroundConnect::BackgroundConnect(std::unique_ptr<DataSource> source, QObject
     : QObject(parent), link_(std::make_shared<Link>())
 {
     link_->receiver = this;
-    ++gConnectsUnderway;
+    ++connectsUnderway;
     std::thread([link = link_, source = std::move(source)]() mutable {
         QString error; // not shown: the driver's text may quote the login
         const bool connected = source->Open(&error);
         source.reset(); // disconnects and frees the handles here, on the worker
-        --gConnectsUnderway;
+        --connectsUnderway;
         const std::lock_guard lock(link->mutex);
         if (BackgroundConnect* receiver = link->receiver)
             QMetaObject::invokeMethod(
@@ -56,5 +56,5 @@ void BackgroundConnect::Abandon()
 
 int ConnectsUnderway()
 {
-    return gConnectsUnderway;
+    return connectsUnderway;
 }

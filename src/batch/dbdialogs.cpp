@@ -8,7 +8,8 @@
 
 #include "batch/dbconnect.h"
 #include "batch/dbodbc.h"
-#include "batch/dbstate.h"
+#include "batch/state.h"
+#include "shell/controltag.h"
 #include "platform/dialogs.h"
 #include "shell/namedcontrols.h"
 #include "shell/placeholders.h"

@@ -12,7 +12,8 @@
 
 #include "batch/dbbinding.h"
 #include "batch/dbrecordset.h"
-#include "batch/dbstate.h"
+#include "batch/state.h"
+#include "shell/controltag.h"
 #include "platform/dialogs.h"
 #include "platform/textcodec.h"
 #include "shell/namedcontrols.h"

@@ -17,6 +17,7 @@
 #include "document/undo.h"
 #include "platform/colour.h"
 #include "platform/picturedecoder.h"
+#include "platform/programstate.h"
 
 namespace {
 
@@ -164,6 +165,19 @@ LockedPictureCache<PrintedPicture>& PrintedPictures()
     static LockedPictureCache<PrintedPicture> printed(16 * 1024);
     return printed;
 }
+
+template <typename Value> void Empty(LockedPictureCache<Value>& pictures)
+{
+    const std::lock_guard<std::mutex> locker(pictures.lock);
+    pictures.cache.clear();
+}
+
+// Both caches go with the program state: a reset leaves no picture of an earlier
+// card held in memory.
+[[maybe_unused]] const bool kCachesRegistered = RegisterStateReset([] {
+    Empty(DecodedPictures());
+    Empty(PrintedPictures());
+});
 
 PreparedPicture MakePrintedPicture(const QByteArray& bytes, QSize box)
 {

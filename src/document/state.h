@@ -2,6 +2,9 @@
 // Program-wide state of the paper card.
 #include "document/element.h"
 #include "document/printlist.h"
+#include "document/undo.h"
+
+#include <array>
 
 extern ElementVector gElements;     // the card; index 1 (front) is drawn first
 extern int32_t gSelectedElement;    // 1-based; 0 = nothing selected
@@ -11,6 +14,11 @@ extern int32_t gZoomPercent;        // canvas zoom 1..100 (0 before the designer
 // The cards waiting for the print layout, in print order: the designer's print
 // command and both batches append, the layout's "返回" and the batch windows empty it.
 extern PrintList gPrintList;
+
+// The undo ring: six snapshots of the card taken after each change.
+extern std::array<ElementVector, kUndoDepth> gUndoSnapshots; // positions 1..6
+extern int32_t gUndoPosition;                                // current state's position, 0 before the first push
+extern int32_t gUndoRedoLimit;                               // gUndoPosition before the latest push
 
 // 1-based access to gElements; the index must be within 1..count.
 CardElement& ElementAt(int index);

@@ -1,5 +1,7 @@
 #include "document/undo.h"
 
+#include "document/state.h"
+
 void StoreUndoSnapshot(int position, const ElementVector& list)
 {
     if (position < 1 || position > kUndoDepth)

@@ -2,13 +2,7 @@
 // Six deep snapshots of the card taken after each change, with undo and redo.
 #include "document/element.h"
 
-#include <array>
-
 inline constexpr int kUndoDepth = 6;
-
-extern std::array<ElementVector, kUndoDepth> gUndoSnapshots; // positions 1..6
-extern int32_t gUndoPosition;                                // current state's position, 0 before the first push
-extern int32_t gUndoRedoLimit;                               // gUndoPosition before the latest push
 
 // Records a copy of list as the newest state; a full ring drops the oldest.
 void PushUndoSnapshot(const ElementVector& list);

@@ -6,23 +6,15 @@
 #include <QScrollBar>
 
 #include "document/elementlist.h"
+#include "paper/state.h"
 #include "platform/dialogs.h"
-#include "platform/programstate.h"
 #include "shell/colourpopup.h"
 #include "shell/controltag.h"
 #include "shell/namedcontrols.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
 
-QString gShapeKindCode;
-int32_t gShapeOrientation = 0;
-
 namespace {
-
-[[maybe_unused]] const bool kRegistered = RegisterStateReset([] {
-    gShapeKindCode.clear();
-    gShapeOrientation = 0;
-});
 
 const QColor kInk(30, 74, 138);
 const QColor kFrame(127, 156, 196);

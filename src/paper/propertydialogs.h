@@ -13,9 +13,6 @@ class ColourPicker;
 class QLabel;
 class QScrollBar;
 
-extern QString gShapeKindCode;    // "正", "圆" or "三": the chosen shape
-extern int32_t gShapeOrientation; // 1..8: the chosen triangle orientation
-
 class ShapePropertiesDialog : public ShapedDialog {
     Q_OBJECT
 public:

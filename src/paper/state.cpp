@@ -13,6 +13,8 @@ int32_t gKeyRepeatCount = 0;
 int32_t gPanelSyncGuard = 0;
 int32_t gTriangleOrientation = 0;
 std::optional<CardElement> gClipboardElement;
+QString gShapeKindCode;
+int32_t gShapeOrientation = 0;
 
 namespace {
 
@@ -27,6 +29,8 @@ void ResetPaperState()
     gPanelSyncGuard = 0;
     gTriangleOrientation = 0;
     gClipboardElement.reset();
+    gShapeKindCode.clear();
+    gShapeOrientation = 0;
 }
 
 [[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetPaperState);

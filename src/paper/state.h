@@ -1,9 +1,10 @@
 #pragma once
 // Program-wide state of the paper designer: the canvas drag, the grips, the key
-// counter, the panel guard and the internal clipboard. Defined in paper/state.cpp,
+// counter, the panel guard, the internal clipboard and the shape dialog's choice. Defined in paper/state.cpp,
 // which also registers their reset with the program-state reset.
 #include "document/element.h"
 
+#include <QString>
 #include <cstdint>
 #include <optional>
 
@@ -16,3 +17,5 @@ extern int32_t gKeyRepeatCount;                      // key-downs on the canvas 
 extern int32_t gPanelSyncGuard;                      // 1 while code writes the panel or a commit repaints
 extern int32_t gTriangleOrientation;                 // digit 1..8 of the next triangle
 extern std::optional<CardElement> gClipboardElement; // the last copied element
+extern QString gShapeKindCode;                       // "正", "圆" or "三": the shape dialog's chosen shape
+extern int32_t gShapeOrientation;                    // 1..8: the shape dialog's chosen triangle orientation

@@ -1,6 +1,7 @@
 #include "shell/colourpopup.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -9,6 +10,7 @@
 
 #include "platform/colour.h"
 #include "platform/dialogs.h"
+#include "platform/programstate.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
 
@@ -96,6 +98,15 @@ QPointer<ColourPopupWindow>& Popup()
     static QPointer<ColourPopupWindow> popup;
     return popup;
 }
+
+// An open popup goes with the program state, like the swatches and the picker it
+// serves (without an application no window is left to close).
+[[maybe_unused]] const bool kPopupRegistered = RegisterStateReset([] {
+    ColourPopupWindow* popup = Popup();
+    Popup().clear();
+    if (popup && QCoreApplication::instance())
+        delete popup;
+});
 
 // One swatch: a clone of the hidden template board, filled with its colour.
 class Swatch : public QWidget {

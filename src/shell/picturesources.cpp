@@ -58,10 +58,10 @@ void ThumbnailBox::mousePressEvent(QMouseEvent* event)
 }
 
 PictureGridWindow::PictureGridWindow(const QString& objectName, const QString& title, const Layout& layout,
-                                     QStringList& files, int32_t& position, int32_t& pageStart,
-                                     QList<QPointer<QLabel>>& thumbs, QWidget* parent)
+                                     QStringList& files, int32_t& position, QList<QPointer<QLabel>>& thumbs,
+                                     QWidget* parent)
     : ShapedDialog(objectName, QSize(800, 600), kKeyMagenta, title, parent), files_(files), position_(position),
-      pageStart_(pageStart), thumbs_(thumbs)
+      thumbs_(thumbs)
 {
     setFont(SongFont(9));
     // Every box is a copy of the hidden template box; all share one press handler.
@@ -157,12 +157,11 @@ void PictureGridWindow::ShowPreviousPage()
 
 FolderPictureBrowserWindow::FolderPictureBrowserWindow(QWidget* parent)
     : PictureGridWindow(kFolderPictureBrowserWindow, QStringLiteral("选择图片"),
-                        {4, 6, 103, 109, 552, QPoint(340, 276)}, gBrowserFiles, gBrowserPosition, gBrowserPageStart,
-                        gBrowserThumbs, parent)
+                        {4, 6, 103, 109, 552, QPoint(340, 276)}, gBrowserFiles, gBrowserPosition, gBrowserThumbs,
+                        parent)
 {
     gBrowserFiles.clear();
     gBrowserPosition = 0;
-    gBrowserPageStart = 0;
     auto* folderLabel = new QLabel(this);
     folderLabel->setObjectName(QStringLiteral("位置标签"));
     folderLabel->setGeometry(32, 50, 736, 40);
@@ -184,7 +183,6 @@ FolderPictureBrowserWindow::~FolderPictureBrowserWindow()
 {
     // The next opening starts at page 1.
     gBrowserPosition = 0;
-    gBrowserPageStart = 0;
     gBrowserFiles.clear();
     gBrowserThumbs.clear();
 }
@@ -213,13 +211,12 @@ int32_t CategoryStripLeftAfterLeftStep(int32_t left, int32_t width, int32_t view
 
 PictureLibraryWindow::PictureLibraryWindow(QWidget* parent)
     : PictureGridWindow(kPictureLibraryWindow, QStringLiteral("图片库"), {3, 6, 176, 128, 561, QPoint(340, 300)},
-                        gLibraryFiles, gLibraryPosition, gLibraryPageStart, gLibraryThumbs, parent)
+                        gLibraryFiles, gLibraryPosition, gLibraryThumbs, parent)
 {
     gLibraryCategories.clear();
     gLibraryCategoryButtons.clear();
     gLibraryFiles.clear();
     gLibraryPosition = 0;
-    gLibraryPageStart = 0;
     gLibraryCategories = ListSubfolders(LibraryRoot());
     if (!gLibraryCategories.isEmpty())
         gLibraryFolder = LibraryRoot() + gLibraryCategories.first() + QLatin1Char('/');
@@ -318,7 +315,7 @@ void PictureLibraryWindow::OpenPictureCategory(const QString& category)
 void PictureLibraryWindow::LoadPictureCategory()
 {
     gLibraryPosition = 0;
-    gLibraryPageStart = 0;
+    pageStart_ = 0;
     ClearBoxes();
     gLibraryFiles.clear();
     // A library without categories lists nothing.

@@ -47,7 +47,7 @@ protected:
         QPoint busyAt;
     };
     PictureGridWindow(const QString& objectName, const QString& title, const Layout& layout, QStringList& files,
-                      int32_t& position, int32_t& pageStart, QList<QPointer<QLabel>>& thumbs, QWidget* parent);
+                      int32_t& position, QList<QPointer<QLabel>>& thumbs, QWidget* parent);
     void ClearBoxes();
     // Shows the busy panel at once (drawn now, no other events handled).
     void SetBusy(bool busy);
@@ -55,7 +55,7 @@ protected:
 
     QStringList& files_;
     int32_t& position_;
-    int32_t& pageStart_;
+    int32_t pageStart_ = 0; // where the shown page starts in files_
     QList<QPointer<QLabel>>& thumbs_;
 
 private:

@@ -24,7 +24,6 @@ ShapePictureSetting gWindowShape;
 QStringList gBrowserFiles;
 QList<QPointer<QLabel>> gBrowserThumbs;
 int32_t gBrowserPosition = 0;
-int32_t gBrowserPageStart = 0;
 
 QStringList gLibraryCategories;
 QList<QPointer<QWidget>> gLibraryCategoryButtons;
@@ -32,7 +31,6 @@ QString gLibraryFolder;
 QStringList gLibraryFiles;
 QList<QPointer<QLabel>> gLibraryThumbs;
 int32_t gLibraryPosition = 0;
-int32_t gLibraryPageStart = 0;
 
 QPointer<ColourPicker> gColourTarget;
 QList<QPointer<QWidget>> gSwatches;
@@ -59,14 +57,12 @@ static void ResetShellState()
     gBrowserFiles.clear();
     gBrowserThumbs.clear();
     gBrowserPosition = 0;
-    gBrowserPageStart = 0;
     gLibraryCategories.clear();
     gLibraryCategoryButtons.clear();
     gLibraryFolder.clear();
     gLibraryFiles.clear();
     gLibraryThumbs.clear();
     gLibraryPosition = 0;
-    gLibraryPageStart = 0;
     gColourTarget.clear();
     gSwatches.clear();
     gPopupColour = 0;

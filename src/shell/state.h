@@ -55,22 +55,20 @@ extern TextStyle gTextDialogResult;
 extern int32_t gTextDialogConfirmed; // 1 confirmed, 0 cancelled
 extern ShapePictureSetting gWindowShape;
 
-// Folder picture browser: the folder's pictures, the shown boxes, how many entries
-// the pages shown so far have consumed and where the shown page starts.
+// Folder picture browser: the folder's pictures, the shown boxes and how many entries
+// the pages shown so far have consumed.
 extern QStringList gBrowserFiles;
 extern QList<QPointer<QLabel>> gBrowserThumbs;
 extern int32_t gBrowserPosition;
-extern int32_t gBrowserPageStart;
 
 // Picture library: categories (folder names under pic/), their buttons, the current
-// category's folder and pictures, its boxes and paging.
+// category's folder and pictures, its boxes and the entries its pages consumed.
 extern QStringList gLibraryCategories;
 extern QList<QPointer<QWidget>> gLibraryCategoryButtons;
 extern QString gLibraryFolder;
 extern QStringList gLibraryFiles;
 extern QList<QPointer<QLabel>> gLibraryThumbs;
 extern int32_t gLibraryPosition;
-extern int32_t gLibraryPageStart;
 
 // Colour popup: the picker that receives the chosen colour, the 70 swatches of the
 // open popup in their fixed order, and the colour the popup was opened with.

@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include "platform/dialogs.h"
+#include "platform/programstate.h"
 #include "shell/captionfit.h"
 
 QImage DrawWindowBackground(const WindowBackground& look)
@@ -155,6 +156,21 @@ private:
     QPoint offset_;
 };
 
+// The move underway: one pointer, one move at a time.
+QPointer<QObject>& CurrentMover()
+{
+    static QPointer<QObject> current;
+    return current;
+}
+
+// A move whose release never came goes with the program state (without an
+// application no window is left to move).
+[[maybe_unused]] const bool kMoverRegistered = RegisterStateReset([] {
+    if (QCoreApplication::instance())
+        delete CurrentMover().data();
+    CurrentMover().clear();
+});
+
 } // namespace
 
 bool MoveWindowOnPress(QWidget* window, QMouseEvent* event)
@@ -163,10 +179,9 @@ bool MoveWindowOnPress(QWidget* window, QMouseEvent* event)
         return false;
     if (window->windowHandle() && window->windowHandle()->startSystemMove())
         return true;
-    // One pointer, one move at a time: a move whose release never came ends here.
-    static QPointer<QObject> current;
-    delete current.data();
-    current = new PointerWindowMover(window, event->globalPosition().toPoint());
+    // A move whose release never came ends here.
+    delete CurrentMover().data();
+    CurrentMover() = new PointerWindowMover(window, event->globalPosition().toPoint());
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "paper/insertion.h"
 #include "paper/propertydialogs.h"
+#include "paper/state.h"
 #include "shell/colourpopup.h"
 #include "shell/state.h"
 

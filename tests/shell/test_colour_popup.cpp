@@ -5,6 +5,7 @@
 
 #include "answers.h"
 #include "platform/colour.h"
+#include "platform/programstate.h"
 #include "shell/colourpopup.h"
 #include "shell/state.h"
 #include "testsupport.h"
@@ -186,6 +187,22 @@ TEST_F(ColourPopupTest, APickerDestroyedMeanwhileReceivesNothing)
     QTest::mouseClick(swatch, Qt::LeftButton);
     EXPECT_EQ(OpenColourPopup(), nullptr);
     EXPECT_TRUE(picked.isEmpty());
+}
+
+// The popup goes with the swatches and the picker it serves: a reset leaves no popup
+// open that would pick into nothing, and the next picker opens a fresh one.
+TEST_F(ColourPopupTest, TheProgramStateResetClosesAnOpenPopup)
+{
+    QPointer<ColourPopupWindow> first(Open(Bgr(1, 2, 3)));
+    ASSERT_FALSE(first.isNull());
+    ResetProgramState();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(OpenColourPopup(), nullptr);
+
+    ColourPopupWindow* second = Open(Bgr(1, 2, 3));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(gSwatches.size(), 70);
+    EXPECT_EQ(Swatch(1)->parentWidget(), second);
 }
 
 } // namespace

@@ -13,8 +13,8 @@
 
 #include "ecard/designer/actionkinds.h"
 #include "ecard/designer/creation.h"
-#include "ecard/designer/designerstate.h"
 #include "ecard/designer/packedlist.h"
+#include "ecard/designer/state.h"
 #include "ecard/designer/tokenfield.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"

@@ -7,8 +7,8 @@
 
 #include "ecard/designer/actioneditor.h"
 #include "ecard/designer/actionpalette.h"
-#include "ecard/designer/designerstate.h"
 #include "ecard/designer/packedlist.h"
+#include "ecard/designer/state.h"
 #include "platform/bounds.h"
 #include "platform/dialogs.h"
 #include "platform/programstate.h"
@@ -18,16 +18,15 @@
 #include "shell/state.h"
 #include "shell/windowlook.h"
 
-PendingActionTarget gPendingAction;
-
 namespace {
 
-QPointer<QListWidget> gList;          // 列表框1
-QPointer<QAbstractButton> gAddButton; // 按钮1
+QPointer<QListWidget> eventList;     // 列表框1
+QPointer<QAbstractButton> addButton; // 按钮1
+PendingActionTarget pendingAction;   // where the editor's result goes
 
 int SelectedRow()
 {
-    return gList ? gList->currentRow() : -1;
+    return eventList ? eventList->currentRow() : -1;
 }
 
 const CardComponent* SelectedRecord()
@@ -55,18 +54,18 @@ void ClearScratchLists()
 
 void SetPendingMode(bool replace)
 {
-    if (gAddButton)
-        SetControlTag(gAddButton, replace ? QStringLiteral("1") : QString());
+    if (addButton)
+        SetControlTag(addButton, replace ? QStringLiteral("1") : QString());
 }
 
 // Shows the palette for the component selected now; the result goes there.
 void CaptureAndShowPalette(int row, bool replace)
 {
     const CardComponent* record = SelectedRecord();
-    gPendingAction = {record ? record->control : ControlRef(), row, replace};
+    pendingAction = {record ? record->control : ControlRef(), row, replace};
     SetPendingMode(replace);
     // The editor opens for the kind picked; its OK writes into the captured target.
-    ShowActionPalette(gAddButton, [] {
+    ShowActionPalette(addButton, [] {
         if (RunActionEditor())
             ApplyEditedAction();
     });
@@ -74,7 +73,7 @@ void CaptureAndShowPalette(int row, bool replace)
 
 void ResetActionListState()
 {
-    gPendingAction = PendingActionTarget();
+    pendingAction = PendingActionTarget();
 }
 
 [[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetActionListState);
@@ -83,14 +82,14 @@ void ResetActionListState()
 
 void RefreshEventList()
 {
-    if (gSelectedComponent == -1 || !gList)
+    if (gSelectedComponent == -1 || !eventList)
         return;
     const CardComponent* record = SelectedRecord();
     DecodeActionList(record ? record->actions : QString());
-    gList->clear();
+    eventList->clear();
     for (const QString& entry : std::as_const(gActionTexts))
-        gList->addItem(ActionRowText(entry));
-    gList->setCurrentRow(-1);
+        eventList->addItem(ActionRowText(entry));
+    eventList->setCurrentRow(-1);
 }
 
 QString GetActionText(int row)
@@ -123,8 +122,8 @@ void SwapActions(int a, int b)
     record->actions = EncodeActionList(gActionTexts);
     ClearScratchLists();
     RefreshEventList();
-    if (gList)
-        gList->setCurrentRow(b - 1);
+    if (eventList)
+        eventList->setCurrentRow(b - 1);
 }
 
 void MoveActionUp()
@@ -138,7 +137,7 @@ void MoveActionUp()
 void MoveActionDown()
 {
     const int s = SelectedRow();
-    if (gSelectedComponent == -1 || s < 0 || !gList || s + 1 >= gList->count())
+    if (gSelectedComponent == -1 || s < 0 || !eventList || s + 1 >= eventList->count())
         return;
     SwapActions(s + 1, s + 2);
 }
@@ -160,13 +159,13 @@ void BeginAddAction()
 {
     gDialogText.clear();
     SetPendingMode(false);
-    gPendingAction = PendingActionTarget();
+    pendingAction = PendingActionTarget();
     if (gSelectedComponent == -1)
         return;
     if (const CardComponent* record = SelectedRecord();
         record && UnpackActionList(record->actions).size() >= kMostPackedItems) {
         ShowMessage(QStringLiteral("一个组件最多有%1个动作,不能再添加").arg(kMostPackedItems), QStringLiteral("提示"),
-                    gList ? gList->window() : nullptr);
+                    eventList ? eventList->window() : nullptr);
         return;
     }
     gDialogBytes.clear();
@@ -188,7 +187,7 @@ void ApplyEditedAction()
 {
     if (gDialogText.startsWith(QLatin1Char('*'))) {
         gDialogText.remove(0, 1);
-        if (gPendingAction.replace)
+        if (pendingAction.replace)
             ReplaceAction();
         else
             AddAction();
@@ -200,7 +199,7 @@ void ApplyEditedAction()
 
 void AddAction()
 {
-    const int n = ComponentIndexOf(gPendingAction.component);
+    const int n = ComponentIndexOf(pendingAction.component);
     if (n == 0)
         return; // the component was deleted meanwhile
     CardComponent& record = gComponents[n - 1];
@@ -208,18 +207,18 @@ void AddAction()
     gActionTexts.append(gDialogText);
     record.actions = RewriteActionList(gDialogText, 0, 0);
     // The list shows the target: one more row, the selected row stays.
-    if (n == gSelectedComponent && gList)
-        gList->addItem(ActionRowText(gDialogText));
+    if (n == gSelectedComponent && eventList)
+        eventList->addItem(ActionRowText(gDialogText));
 }
 
 void ReplaceAction()
 {
-    const int n = ComponentIndexOf(gPendingAction.component);
+    const int n = ComponentIndexOf(pendingAction.component);
     if (n == 0)
         return;
     CardComponent& record = gComponents[n - 1];
     DecodeActionList(record.actions);
-    const int row = gPendingAction.row;
+    const int row = pendingAction.row;
     if (row < 1 || row > gActionTexts.size())
         return; // the row is gone: the edited action is dropped
     record.actions = RewriteActionList(gDialogText, 1, row);
@@ -237,7 +236,7 @@ QGroupBox* BuildEventListGroup(QWidget* page)
     auto* list = new QListWidget(group);
     list->setObjectName(QStringLiteral("列表框1"));
     list->setGeometry(3, 14, 105, 139);
-    gList = list;
+    eventList = list;
 
     struct Command {
         const char* name;
@@ -255,7 +254,7 @@ QGroupBox* BuildEventListGroup(QWidget* page)
         QObject::connect(button, &QPushButton::clicked, group, c.run);
         if (c.run == &BeginAddAction) {
             SetControlTag(button, QString());
-            gAddButton = button;
+            addButton = button;
         }
     }
     const struct {
@@ -277,10 +276,10 @@ QGroupBox* BuildEventListGroup(QWidget* page)
 
 QListWidget* EventList()
 {
-    return gList;
+    return eventList;
 }
 
 QAbstractButton* AddActionButton()
 {
-    return gAddButton;
+    return addButton;
 }

@@ -54,7 +54,6 @@ struct PendingActionTarget {
     int row = 0;
     bool replace = false;
 };
-extern PendingActionTarget gPendingAction;
 
 // Builds the group on the designer's 控件 page.
 QGroupBox* BuildEventListGroup(QWidget* page);

@@ -10,6 +10,7 @@
 
 #include "ecard/designer/actionkinds.h"
 #include "ecard/designer/designerpictures.h"
+#include "ecard/designer/state.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
@@ -27,7 +28,7 @@ constexpr int kScrollStep = 5;
 constexpr int kScrollInterval = 10;
 constexpr int kIconSide = 32;
 
-QPointer<ActionPaletteWindow> gPalette;
+QPointer<ActionPaletteWindow> shownPalette;
 
 void ResetPaletteState()
 {
@@ -349,17 +350,17 @@ void ActionPaletteWindow::mousePressEvent(QMouseEvent* event)
 
 ActionPaletteWindow* ShowActionPalette(QWidget* anchor, std::function<void()> onPick)
 {
-    if (!gPalette)
-        gPalette = new ActionPaletteWindow(anchor ? anchor->window() : nullptr);
-    gPalette->SetPickHandler(std::move(onPick));
-    gPalette->show();
-    gPalette->raise();
+    if (!shownPalette)
+        shownPalette = new ActionPaletteWindow(anchor ? anchor->window() : nullptr);
+    shownPalette->SetPickHandler(std::move(onPick));
+    shownPalette->show();
+    shownPalette->raise();
     if (anchor)
-        gPalette->move(anchor->mapToGlobal(QPoint(anchor->width(), anchor->height())) + QPoint(4, 8));
-    return gPalette;
+        shownPalette->move(anchor->mapToGlobal(QPoint(anchor->width(), anchor->height())) + QPoint(4, 8));
+    return shownPalette;
 }
 
 ActionPaletteWindow* CurrentActionPalette()
 {
-    return gPalette;
+    return shownPalette;
 }

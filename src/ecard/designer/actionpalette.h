@@ -14,9 +14,6 @@
 class QAbstractButton;
 class QTimer;
 
-// The icon controls of the palette's current tab, in creation order.
-extern QList<ControlRef> gPaletteIcons;
-
 // The picture stretched to 32 x 32, as PNG bytes; empty when the bytes are no picture.
 QByteArray RenderPaletteIcon(const QByteArray& picture);
 

@@ -6,9 +6,9 @@
 
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/creation.h"
-#include "ecard/designer/designerstate.h"
 #include "ecard/designer/geometryfields.h"
 #include "ecard/designer/propertiesdialog.h"
+#include "ecard/designer/state.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "shell/alignment.h"
@@ -173,11 +173,11 @@ void ComponentCommands::CopyComponent()
         return;
     gComponentClipboard = *selected;
     // A snapshot of the control's settings for a paste after the source is gone.
-    delete gClipboardSnapshot.data();
-    gClipboardSnapshot = nullptr;
+    delete clipboardSnapshot_.data();
+    clipboardSnapshot_ = nullptr;
     if (const ComponentControl* control = selected->Control(); control && Window()) {
-        gClipboardSnapshot = control->Clone(Window());
-        gClipboardSnapshot->setObjectName(QString());
+        clipboardSnapshot_ = control->Clone(Window());
+        clipboardSnapshot_->setObjectName(QString());
     }
 }
 
@@ -189,7 +189,7 @@ void ComponentCommands::PasteComponent()
     // The source's settings as they are now; its snapshot once it has been deleted.
     const ComponentControl* source = gComponentClipboard.Control();
     if (!source)
-        source = gClipboardSnapshot.data();
+        source = clipboardSnapshot_.data();
     if (!source || source->KindNumber() != kind)
         return;
     ComponentControl* clone = source->Clone(surface_->Client());

@@ -61,4 +61,7 @@ private:
     QPointer<DesignSurfaceWindow> surface_;
     QPointer<QWidget> measureBoard_;
     QMenu* surfaceMenu_ = nullptr; // 位置调整
+    // A hidden snapshot of the copied component's control, taken at the copy, which a
+    // paste reads once the source component is gone.
+    QPointer<ComponentControl> clipboardSnapshot_;
 };

@@ -6,7 +6,7 @@
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/properties/propertytab.h"
-#include "ecard/designer/designerstate.h"
+#include "ecard/designer/state.h"
 #include "platform/bounds.h"
 #include "platform/colour.h"
 #include "platform/dialogs.h"

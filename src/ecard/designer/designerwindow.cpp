@@ -12,12 +12,12 @@
 #include "ecard/designer/componentcommands.h"
 #include "ecard/designer/designcanvas.h"
 #include "ecard/designer/designerpictures.h"
-#include "ecard/designer/designerstate.h"
 #include "ecard/designer/geometryfields.h"
 #include "ecard/designer/kindstrip.h"
 #include "ecard/designer/pagestrip.h"
 #include "ecard/designer/propertiesdialog.h"
 #include "ecard/designer/selectionframe.h"
+#include "ecard/designer/state.h"
 #include "ecard/designer/windowsettings.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
@@ -37,7 +37,7 @@ namespace {
 constexpr QSize kWindowSize(800, 600);
 constexpr int kBannerHeight = 72;
 
-ECardDesignerWindow* gDesigner = nullptr;
+ECardDesignerWindow* openDesigner = nullptr;
 
 QString DesignerTitle()
 {
@@ -65,7 +65,7 @@ void AddCommandButtons(ECardDesignerWindow* window, std::initializer_list<Window
 
 ECardDesignerWindow* CurrentECardDesigner()
 {
-    return gDesigner;
+    return openDesigner;
 }
 
 ECardDesignerWindow::ECardDesignerWindow(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -74,7 +74,7 @@ ECardDesignerWindow::ECardDesignerWindow(QWidget* parent) : QDialog(parent, Qt::
     setWindowTitle(DesignerTitle());
     setFixedSize(kWindowSize);
     setFont(SongFont(9));
-    gDesigner = this;
+    openDesigner = this;
     SetDesignedCard(this);
     background_ = DrawECardDesignerBackground(kWindowSize, kBannerHeight, DesignerTitle());
     ShapeByPicture(this, background_, kKeyMagenta);
@@ -100,8 +100,8 @@ ECardDesignerWindow::~ECardDesignerWindow()
 {
     // CloseECardDesigner: nothing of the window outlives it but the lists, which no
     // longer refer to live controls.
-    if (gDesigner == this)
-        gDesigner = nullptr;
+    if (openDesigner == this)
+        openDesigner = nullptr;
     if (CurrentDesignedCard() == this)
         SetDesignedCard(nullptr);
     canvas_->DropSurface();

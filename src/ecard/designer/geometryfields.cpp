@@ -11,7 +11,7 @@
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designergeometry.h"
-#include "ecard/designer/designerstate.h"
+#include "ecard/designer/state.h"
 #include "shell/namedcontrols.h"
 #include "shell/windowlook.h"
 

@@ -6,7 +6,7 @@
 
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerpictures.h"
-#include "ecard/designer/designerstate.h"
+#include "ecard/designer/state.h"
 #include "shell/controltag.h"
 #include "shell/presslabel.h"
 

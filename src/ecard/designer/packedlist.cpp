@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "ecard/designer/designerstate.h"
+#include "ecard/designer/state.h"
 #include "platform/bounds.h"
 #include "platform/textcodec.h"
 

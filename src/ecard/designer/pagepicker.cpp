@@ -2,7 +2,7 @@
 
 #include <QListWidget>
 
-#include "ecard/designer/designerstate.h"
+#include "ecard/designer/state.h"
 #include "platform/dialogs.h"
 #include "shell/windownames.h"
 

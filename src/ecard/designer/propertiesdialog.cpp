@@ -7,7 +7,6 @@
 
 #include "ecard/designer/component.h"
 #include "ecard/designer/designergeometry.h"
-#include "ecard/designer/designerstate.h"
 #include "ecard/designer/facesets.h"
 #include "ecard/designer/properties/browsertab.h"
 #include "ecard/designer/properties/buttontab.h"
@@ -16,6 +15,7 @@
 #include "ecard/designer/properties/hyperlinktab.h"
 #include "ecard/designer/properties/mediatab.h"
 #include "ecard/designer/properties/shapetab.h"
+#include "ecard/designer/state.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "shell/namedcontrols.h"

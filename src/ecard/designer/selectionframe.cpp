@@ -8,8 +8,8 @@
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designcanvas.h"
 #include "ecard/designer/designergeometry.h"
-#include "ecard/designer/designerstate.h"
 #include "ecard/designer/geometryfields.h"
+#include "ecard/designer/state.h"
 #include "shell/grips.h"
 
 SelectionFrame::SelectionFrame(QWidget* window, DesignCanvas* canvas, GeometryFields* fields,

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTextBlock>
 
+#include "ecard/designer/state.h"
 #include "platform/dialogs.h"
 #include "platform/programstate.h"
 #include "platform/textcodec.h"

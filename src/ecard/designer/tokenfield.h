@@ -101,15 +101,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// The field the insert panel serves (the token field last clicked) and its window.
-extern QPointer<QWidget> gTokenFieldWindow;
-extern QPointer<QWidget> gTokenFieldControl;
-// 1 while code writes a token field.
-extern int gTokenEditByCode;
-// Text and caret (bytes) of the token field last pressed or changed.
-extern QString gTokenSavedText;
-extern int gTokenSavedCaret;
-
 // Left press in a field: it becomes the panel's field; the panel shows under it
 // with its first component chosen.
 void OpenTokenInsertPanel(TokenField& field);

@@ -13,7 +13,7 @@
 #include <QTabWidget>
 
 #include "ecard/card/windowshapes.h"
-#include "ecard/designer/designerstate.h"
+#include "ecard/designer/state.h"
 #include "platform/dialogs.h"
 #include "shell/colourpopup.h"
 #include "shell/namedcontrols.h"

@@ -16,7 +16,7 @@
 #include "ecard/runtime/httpsubmit.h"
 #include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/runtimecontrols.h"
-#include "ecard/runtime/runtimestate.h"
+#include "ecard/runtime/state.h"
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"

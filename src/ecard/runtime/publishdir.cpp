@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ecard/runtime/state.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/programstate.h"

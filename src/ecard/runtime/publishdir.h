@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "ecard/runtime/state.h"
+
 struct PublishEntry {
     QString relativePath;
     int32_t depth = 0;
@@ -38,13 +40,6 @@ inline constexpr qsizetype kMaxPublishEntriesPerFolder = 2000;
 extern const QString kTooManyEntriesMessage;
 // Whether entries stay within both bounds.
 bool WithinEntryBounds(const PublishEntryList& entries);
-
-// Program-wide state of the publish directory.
-extern PublishEntryList gPublishEntries;
-extern QString gPublishDirLocation; // "" the root, else a folder path ending with "\"
-extern int32_t gPublishDirDepth;    // grows by one per folder entered; never shrinks
-extern int32_t gPublishDirChanged;  // 1 once the entries changed since the window opened
-extern QStringList gScanPaths;      // disk paths collected by a folder scan
 
 // The three reserved entries at the root of every new directory.
 const QStringList& FixedEntryNames();

@@ -14,6 +14,7 @@
 #include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/publishexport.h"
 #include "ecard/runtime/publishscan.h"
+#include "ecard/runtime/state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/programstate.h"

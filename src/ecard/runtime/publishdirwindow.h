@@ -16,9 +16,6 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 
-extern QString gRenameOldName;     // the item's text when an in-place rename began
-extern QList<QIcon> gDirImageList; // the icons of the shown items, rebuilt on every refresh
-
 class VirtualPublishDirectoryWindow : public ShapedDialog {
     Q_OBJECT
 public:

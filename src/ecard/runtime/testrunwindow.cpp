@@ -18,7 +18,7 @@
 #include "ecard/runtime/actionrunner.h"
 #include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/runtimecontrols.h"
-#include "ecard/runtime/runtimestate.h"
+#include "ecard/runtime/state.h"
 #include "platform/desktop.h"
 #include "platform/textcodec.h"
 #include "shell/namedcontrols.h"

@@ -13,6 +13,7 @@
 #include "ecard/designer/actionlist.h"
 #include "ecard/designer/actionpalette.h"
 #include "ecard/designer/packedlist.h"
+#include "ecard/designer/state.h"
 #include "ecard/designer/tokenfield.h"
 #include "shell/state.h"
 

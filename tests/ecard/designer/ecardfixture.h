@@ -17,11 +17,11 @@
 #include "ecard/designer/componentcommands.h"
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designcanvas.h"
-#include "ecard/designer/designerstate.h"
 #include "ecard/designer/designerwindow.h"
 #include "ecard/designer/kindstrip.h"
 #include "ecard/designer/pagestrip.h"
 #include "ecard/designer/selectionframe.h"
+#include "ecard/designer/state.h"
 #include "platform/programstate.h"
 
 // A designer after 创建空白项目 (the new-project dialog answered), not yet shown.

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "ecard/designer/designerpictures.h"
+#include "ecard/designer/state.h"
 #include "platform/bounds.h"
 #include "platform/imagebytes.h"
 

@@ -14,10 +14,10 @@
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcommands.h"
 #include "ecard/designer/componentcontrols.h"
-#include "ecard/designer/designerstate.h"
 #include "ecard/designer/designsurface.h"
 #include "ecard/designer/geometryfields.h"
 #include "ecard/designer/pagestrip.h"
+#include "ecard/designer/state.h"
 #include "ecard/designer/windowsettings.h"
 
 namespace {

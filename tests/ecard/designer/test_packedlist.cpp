@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ecard/designer/designerstate.h"
 #include "ecard/designer/packedlist.h"
+#include "ecard/designer/state.h"
 #include "platform/bounds.h"
 #include "platform/textcodec.h"
 #include "testsupport.h"

@@ -14,7 +14,6 @@
 #include "ecard/card/cardsurface.h"
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
-#include "ecard/designer/designerstate.h"
 #include "ecard/designer/properties/browsertab.h"
 #include "ecard/designer/properties/buttontab.h"
 #include "ecard/designer/properties/editboxtab.h"
@@ -22,6 +21,7 @@
 #include "ecard/designer/properties/hyperlinktab.h"
 #include "ecard/designer/properties/mediatab.h"
 #include "ecard/designer/properties/shapetab.h"
+#include "ecard/designer/state.h"
 #include "platform/bounds.h"
 
 namespace {

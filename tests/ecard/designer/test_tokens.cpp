@@ -1,5 +1,6 @@
 #include "actionfixture.h"
 
+#include "ecard/designer/state.h"
 #include <QClipboard>
 #include <QGuiApplication>
 

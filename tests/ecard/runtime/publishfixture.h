@@ -20,6 +20,7 @@
 #include "ecard/runtime/publishdialogs.h"
 #include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/publishdirwindow.h"
+#include "ecard/runtime/state.h"
 #include "platform/files.h"
 #include "shell/placeholders.h"
 #include "shell/state.h"

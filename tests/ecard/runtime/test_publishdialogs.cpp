@@ -1,6 +1,7 @@
 #include "publishfixture.h"
 
 #include "ecard/runtime/publishscan.h"
+#include "ecard/runtime/state.h"
 
 namespace {
 

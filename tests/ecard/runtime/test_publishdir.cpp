@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include "ecard/runtime/publishdir.h"
+#include "ecard/runtime/state.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/textcodec.h"

@@ -6,6 +6,7 @@
 #include "../designer/ecardfixture.h"
 #include "ecard/runtime/ecardfile.h"
 #include "ecard/runtime/publishexport.h"
+#include "ecard/runtime/state.h"
 #include "platform/textcodec.h"
 #include "shell/placeholders.h"
 #include "shell/prompt.h"

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <sys/stat.h>
 
+#include "ecard/runtime/state.h"
 #include "platform/textcodec.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "ecard/runtime/actionrunner.h"
 #include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/runtimecontrols.h"
-#include "ecard/runtime/runtimestate.h"
+#include "ecard/runtime/state.h"
 #include "ecard/runtime/testrunwindow.h"
 #include "platform/desktop.h"
 #include "platform/imagebytes.h"

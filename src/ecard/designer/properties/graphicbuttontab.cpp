@@ -10,8 +10,8 @@
 
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
-#include "ecard/designer/designerstate.h"
 #include "ecard/designer/facesets.h"
+#include "ecard/designer/state.h"
 #include "platform/colour.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"

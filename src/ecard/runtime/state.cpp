@@ -1,4 +1,4 @@
-#include "ecard/runtime/runtimestate.h"
+#include "ecard/runtime/state.h"
 
 #include "platform/programstate.h"
 

@@ -1,4 +1,4 @@
-#include "ecard/designer/designerstate.h"
+#include "ecard/designer/state.h"
 
 #include "ecard/designer/componentcontrols.h"
 #include "platform/programstate.h"
@@ -24,7 +24,6 @@ QStringList gUnpackedTexts;
 QList<QByteArray> gUnpackedBlobs;
 QStringList gActionTexts;
 CardComponent gComponentClipboard;
-QPointer<ComponentControl> gClipboardSnapshot;
 CardComponent gEditedComponent;
 QStringList gFaceSets;
 int32_t gFaceSetIndex = 0;
@@ -56,8 +55,6 @@ void ResetDesignerState()
     gUnpackedBlobs.clear();
     gActionTexts.clear();
     gComponentClipboard = CardComponent();
-    delete gClipboardSnapshot.data();
-    gClipboardSnapshot = nullptr;
     gEditedComponent = CardComponent();
     gFaceSets.clear();
     gFaceSetIndex = 0;

@@ -1,11 +1,13 @@
 #pragma once
 // Program-wide state of the electronic designer besides the component list and the
-// selection (component.h): kind buttons, pages, grips, the drag and the key counter,
-// and the lists the packed-list decoders fill.
+// selection (component.h, which the component list's code includes without this
+// header): kind buttons, pages, grips, the drag and the key counter, the lists the
+// packed-list decoders fill, the action editor and palette, and the token fields.
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
@@ -32,10 +34,8 @@ extern QStringList gUnpackedTexts;       // fields of the last decoded packed li
 extern QList<QByteArray> gUnpackedBlobs; // items of the last decoded byte list
 extern QStringList gActionTexts;         // rows of the event list
 
-// Copy and paste: the copied record, and a hidden snapshot of its control taken at
-// the copy, which a paste reads once the source component is gone.
+// Copy and paste: the copied record.
 extern CardComponent gComponentClipboard;
-extern QPointer<ComponentControl> gClipboardSnapshot;
 
 // The component properties dialog: the record being adjusted, the face-set folders,
 // the 1-based index of the set shown (0 none) and the three source faces (normal,
@@ -44,3 +44,20 @@ extern CardComponent gEditedComponent;
 extern QStringList gFaceSets;
 extern int32_t gFaceSetIndex;
 extern std::array<QByteArray, 3> gButtonFaces;
+
+// The action editor: the kind being edited, copied from gDialogText when the editor
+// is created (defined in actioneditor.cpp).
+extern QString gActionKind;
+// The icon controls of the action palette's current tab, in creation order (defined
+// in actionpalette.cpp).
+extern QList<ControlRef> gPaletteIcons;
+
+// Token fields (defined in tokenfield.cpp): the field the insert panel serves (the
+// token field last clicked) and its window.
+extern QPointer<QWidget> gTokenFieldWindow;
+extern QPointer<QWidget> gTokenFieldControl;
+// 1 while code writes a token field.
+extern int gTokenEditByCode;
+// Text and caret (bytes) of the token field last pressed or changed.
+extern QString gTokenSavedText;
+extern int gTokenSavedCaret;
