@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "batch/batchhelp.h"
 #include "batch/dbbinding.h"
 #include "batch/dbdialogs.h"
 #include "batch/dbfieldbinding.h"
@@ -29,8 +28,9 @@
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/textcodec.h"
+#include "shell/helppage.h"
+#include "shell/namedentries.h"
 #include "shell/pickers.h"
-#include "shell/placeholders.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
 #include "shell/windownames.h"
@@ -198,7 +198,7 @@ void DatabaseBatchWindow::BuildEditors()
             gDbTextGroups.append(group);
             gDbTextBoxes.append(edit);
         } else if (family == ElementFamily::Picture) {
-            if (element.Content.startsWith(QStringLiteral("QR")))
+            if (IsQrElementData(element.Content))
                 gBindingTemplates[i - 1] = element.Content;
             group = Tagged(new QGroupBox(QStringLiteral("图像"), content_), i);
             group->setObjectName(QStringLiteral("分组框2"));
@@ -246,7 +246,7 @@ void DatabaseBatchWindow::ShowBindingText(const QString& tag)
         return;
     const CardElement& element = ElementAt(index);
     const QString& bindingTemplate = gBindingTemplates[index - 1];
-    if (element.Kind == kKindPicture && element.Content.startsWith(QStringLiteral("QR")))
+    if (element.Kind == kKindPicture && IsQrElementData(element.Content))
         box->setPlainText(ShownText(DescribeQrElement(bindingTemplate)));
     else
         box->setPlainText(ShownText(bindingTemplate));
@@ -308,11 +308,11 @@ void DatabaseBatchWindow::EditElementBinding(QWidget* link)
     const CardElement& element = ElementAt(index);
     QString bindType;
     if (FindTagged(gDbImageBoxes, tag))
-        bindType = element.Content.startsWith(QStringLiteral("TX")) ? kBindBarcode : kBindBytes;
+        bindType = IsBarcodeElementData(element.Content) ? kBindBarcode : kBindBytes;
     else if (FindTagged(gDbTextGroups, tag))
         bindType = kBindText;
     // A QR picture's binding is its own QR data; it has no editor.
-    if (bindType == kBindBytes && element.Content.startsWith(QStringLiteral("QR")))
+    if (bindType == kBindBytes && IsQrElementData(element.Content))
         return;
     gDialogText = gBindingTemplates[index - 1];
     gDialogBytes = ToGb(bindType);
@@ -362,7 +362,7 @@ void DatabaseBatchWindow::FinishPrinting()
     gElements = gDbBatchBackup;
     ShapedDialog::accept();
     gPrintList.insert(gPrintList.end(), std::make_move_iterator(cards.begin()), std::make_move_iterator(cards.end()));
-    OpenNamedWindow(kPrintLayoutWindow);
+    RunNamedEntry(kPrintLayoutWindow);
 }
 
 void DatabaseBatchWindow::CancelDatabaseBatch()
@@ -398,7 +398,7 @@ void DatabaseBatchWindow::CloseBatchDataSource()
 
 void DatabaseBatchWindow::OpenDemo()
 {
-    OpenBatchHelp(QStringLiteral("database-batch"), this);
+    OpenHelpPage(QStringLiteral("batch.html"), QStringLiteral("database-batch"), this);
 }
 
 void DatabaseBatchWindow::ApplyRecordToAll()
@@ -443,13 +443,13 @@ void RunDatabaseBatchWindow()
 
 void RegisterDatabaseBatchWindows()
 {
-    RegisterWindowFactory(kDatabaseLoginDialog, [] {
+    RegisterNamedEntry(kDatabaseLoginDialog, [] {
         DatabaseLoginDialog dialog;
         RunModal(dialog);
     });
-    RegisterWindowFactory(kTableChooserDialog, [] {
+    RegisterNamedEntry(kTableChooserDialog, [] {
         TableChooserDialog dialog;
         RunModal(dialog);
     });
-    RegisterWindowFactory(kDatabaseBatchWindow, &RunDatabaseBatchWindow);
+    RegisterNamedEntry(kDatabaseBatchWindow, &RunDatabaseBatchWindow);
 }

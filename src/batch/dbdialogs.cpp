@@ -10,7 +10,7 @@
 #include "batch/dbodbc.h"
 #include "batch/dbstate.h"
 #include "platform/dialogs.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
 #include "shell/windownames.h"
@@ -122,7 +122,7 @@ void DatabaseLoginDialog::FinishServerLogin(const DatabaseConnectionSettings& lo
     gSqlServerLogin = login;
     gDialogText.clear();
     accept();
-    OpenNamedWindow(kTableChooserDialog);
+    RunNamedEntry(kTableChooserDialog);
 }
 
 TableChooserDialog::TableChooserDialog(QWidget* parent)
@@ -158,7 +158,7 @@ void TableChooserDialog::ConfirmTableChoice()
         return;
     gTableName = item->text();
     accept();
-    OpenNamedWindow(kDatabaseBatchWindow);
+    RunNamedEntry(kDatabaseBatchWindow);
 }
 
 void TableChooserDialog::CancelTableChoice()

@@ -10,7 +10,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "batch/batchhelp.h"
 #include "batch/printlayoutwindow.h"
 #include "batch/state.h"
 #include "document/picture.h"
@@ -20,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
+#include "shell/helppage.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
@@ -397,7 +397,7 @@ void ManualBatchWindow::ScrollBatchEditors(int position)
 
 void ManualBatchWindow::PlayManualBatchDemo()
 {
-    OpenBatchHelp(QStringLiteral("manual-batch"), this);
+    OpenHelpPage(QStringLiteral("batch.html"), QStringLiteral("manual-batch"), this);
 }
 
 bool ManualBatchWindow::eventFilter(QObject* watched, QEvent* event)

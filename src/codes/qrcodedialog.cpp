@@ -23,7 +23,7 @@
 #include "platform/colour.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
 
@@ -470,11 +470,11 @@ void QrCodeDialog::CancelQrDialog()
 
 void RegisterCodeDialogs()
 {
-    RegisterWindowFactory(kQrCodeDialog, [] {
+    RegisterNamedEntry(kQrCodeDialog, [] {
         QrCodeDialog dialog;
         RunModal(dialog);
     });
-    RegisterWindowFactory(kBarcodeDialog, [] {
+    RegisterNamedEntry(kBarcodeDialog, [] {
         BarcodeDialog dialog;
         RunModal(dialog);
     });

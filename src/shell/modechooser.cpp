@@ -13,7 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "shell/captionfit.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -229,13 +229,13 @@ void ModeChooserWindow::OnModeChooserCreated(const QStringList& arguments)
 void ModeChooserWindow::OpenPaperDesigner()
 {
     MoveModeChooserOutOfSight();
-    OpenNamedWindow(kPaperDesignerWindow);
+    RunNamedEntry(kPaperDesignerWindow);
 }
 
 void ModeChooserWindow::OpenECardDesigner()
 {
     MoveModeChooserOutOfSight();
-    OpenNamedWindow(kECardDesignerWindow);
+    RunNamedEntry(kECardDesignerWindow);
 }
 
 void ModeChooserWindow::MoveModeChooserOutOfSight()

@@ -12,7 +12,7 @@
 #include "platform/fonts.h"
 #include "shell/colourpopup.h"
 #include "shell/loadedwindows.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
 
@@ -158,6 +158,5 @@ void RunTextPropertiesDialog(QWidget* parent)
 
 void RegisterTextPropertiesDialog()
 {
-    RegisterWindowFactory(kTextPropertiesDialog,
-                          [] { RunTextPropertiesDialog(FindLoadedWindow(kPaperDesignerWindow)); });
+    RegisterNamedEntry(kTextPropertiesDialog, [] { RunTextPropertiesDialog(FindLoadedWindow(kPaperDesignerWindow)); });
 }

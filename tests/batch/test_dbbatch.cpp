@@ -11,10 +11,10 @@
 
 #include "../codes/zxingdecode.h"
 #include "answers.h"
-#include "batchsupport.h"
 #include "batch/dbbatchwindow.h"
 #include "batch/dbdialogs.h"
 #include "batch/dbstate.h"
+#include "batchsupport.h"
 #include "codes/code39.h"
 #include "codes/elementdata.h"
 #include "codes/qrmaker.h"
@@ -22,7 +22,7 @@
 #include "document/picture.h"
 #include "document/state.h"
 #include "platform/imagebytes.h"
-#include "shell/placeholders.h"
+#include "scopedentry.h"
 #include "shell/state.h"
 #include "testsupport.h"
 
@@ -84,18 +84,13 @@ CardElement Qr(const QString& data)
 // it opened the layout. The list starts with a card of an earlier print, which the
 // batch must drop.
 struct PrintCapture {
-    PrintCapture()
-    {
-        gPrintList.push_back(CurrentCardEntry());
-        previous = RegisterWindowFactory(QStringLiteral("PrintLayoutWindow"), [this] {
-            ++layouts;
-            cards = gPrintList;
-        });
-    }
-    ~PrintCapture() { RegisterWindowFactory(QStringLiteral("PrintLayoutWindow"), previous); }
-    NamedEntry previous;
+    PrintCapture() { gPrintList.push_back(CurrentCardEntry()); }
     int layouts = 0;
     PrintList cards;
+    const ScopedEntry printLayout{QStringLiteral("PrintLayoutWindow"), [this] {
+                                      ++layouts;
+                                      cards = gPrintList;
+                                  }};
 };
 
 QWidget* LinkOf(int index)

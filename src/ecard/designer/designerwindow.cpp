@@ -5,12 +5,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTabWidget>
-#include <QUrl>
 #include <QWindow>
 
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcommands.h"
-#include "ecard/designer/propertiesdialog.h"
 #include "ecard/designer/designcanvas.h"
 #include "ecard/designer/designercontrols.h"
 #include "ecard/designer/designerpictures.h"
@@ -18,15 +16,16 @@
 #include "ecard/designer/geometryfields.h"
 #include "ecard/designer/kindstrip.h"
 #include "ecard/designer/pagestrip.h"
+#include "ecard/designer/propertiesdialog.h"
 #include "ecard/designer/selectionframe.h"
 #include "ecard/designer/windowsettings.h"
-#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "shell/captionfit.h"
 #include "shell/cardwindowsurface.h"
+#include "shell/helppage.h"
+#include "shell/namedentries.h"
 #include "shell/newproject.h"
-#include "shell/placeholders.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
@@ -349,13 +348,12 @@ void ECardDesignerWindow::SwitchToNewProject()
 
 void ECardDesignerWindow::OpenManual()
 {
-    // Our own help page beside the executable, shown by the desktop's viewer.
-    OpenAddress(QUrl::fromLocalFile(ProgramPath(QStringLiteral("help/ecard.html"))), this);
+    OpenHelpPage(QStringLiteral("ecard.html"), QString(), this);
 }
 
 void ECardDesignerWindow::StartTestRun()
 {
-    OpenNamedWindow(kTestRunFrameWindow);
+    RunNamedEntry(kTestRunFrameWindow);
     if (DesignSurfaceWindow* surface = Surface())
         surface->FocusSink()->setFocus();
 }
@@ -363,22 +361,22 @@ void ECardDesignerWindow::StartTestRun()
 void ECardDesignerWindow::OpenPublishDirectoryManager()
 {
     gDialogFlag = 0;
-    OpenNamedWindow(kVirtualPublishDirectoryWindow);
+    RunNamedEntry(kVirtualPublishDirectoryWindow);
 }
 
 void ECardDesignerWindow::SaveProject()
 {
-    RunOperation(kSaveECardProjectOperation);
+    RunNamedEntry(kSaveECardProjectOperation);
 }
 
 void ECardDesignerWindow::OutputCardFiles()
 {
-    RunOperation(kExportECardOperation);
+    RunNamedEntry(kExportECardOperation);
 }
 
 void RegisterECardDesigner()
 {
-    RegisterWindowFactory(kECardDesignerWindow, [] {
+    RegisterNamedEntry(kECardDesignerWindow, [] {
         {
             ECardDesignerWindow designer;
             designer.InitDesignerWindow();
@@ -386,7 +384,7 @@ void RegisterECardDesigner()
         }
         EndProgram(0); // leaving the designer ends the program
     });
-    RegisterOperation(kAddPageOperation, [] {
+    RegisterNamedEntry(kAddPageOperation, [] {
         if (ECardDesignerWindow* designer = CurrentECardDesigner())
             designer->Pages()->AddPage();
     });

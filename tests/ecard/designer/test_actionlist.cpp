@@ -9,7 +9,7 @@
 #include "platform/imagebytes.h"
 
 #include "platform/textcodec.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/windownames.h"
 
 namespace {

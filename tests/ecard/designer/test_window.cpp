@@ -11,7 +11,7 @@
 
 #include "ecard/designer/pagepicker.h"
 #include "platform/desktop.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 
@@ -461,7 +461,7 @@ TEST_F(WindowTest, TheStartWindowOpensTheDesignerOnABlankCard)
         dialog.reject();
         return dialog.result();
     });
-    OpenNamedWindow(QStringLiteral("ECardDesignerWindow"));
+    RunNamedEntry(QStringLiteral("ECardDesignerWindow"));
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(selected, -1);
     EXPECT_EQ(ended, QList<int>{0}); // leaving the designer ends the program

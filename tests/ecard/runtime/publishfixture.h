@@ -21,7 +21,7 @@
 #include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/publishdirwindow.h"
 #include "platform/files.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/state.h"
 
 class PublishTest : public StateTest {

@@ -10,7 +10,7 @@
 #include "ecard/designer/componentcontrols.h"
 #include "platform/dialogs.h"
 #include "shell/namedcontrols.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
 #include "shell/windownames.h"
@@ -90,7 +90,7 @@ void MediaPlayerPropertyTab::ChooseMediaFile()
 {
     gDialogText.clear();
     gDialogFlag = 1;
-    OpenNamedWindow(kVirtualPublishDirectoryWindow);
+    RunNamedEntry(kVirtualPublishDirectoryWindow);
     if (!gDialogText.isEmpty()) {
         static const QStringList kMediaEndings = {
             QStringLiteral(".mp3"), QStringLiteral(".wav"), QStringLiteral(".mid"), QStringLiteral(".mpg"),
