@@ -445,7 +445,7 @@ Replayed OpenInECardDesigner(const QString& path)
     }
     for (const CardComponent& c : gComponents) {
         if (const ComponentControl* control = c.Control()) {
-            EXPECT_TRUE(ComponentRectInBounds(control->Rect())) << c.name.toStdString();
+            EXPECT_EQ(ClampComponentRect(control->Rect()), control->Rect()) << c.name.toStdString();
         }
     }
     return r;

@@ -77,12 +77,6 @@ double GeometryValueFromText(int current, const QString& text)
     return std::trunc(LeadingNumber(text));
 }
 
-bool ComponentRectInBounds(const QRect& r)
-{
-    return std::abs(r.left()) <= kPlaceBound && std::abs(r.top()) <= kPlaceBound && r.width() >= 0 &&
-           r.width() <= kSideBound && r.height() >= 0 && r.height() <= kSideBound;
-}
-
 QRect ClampComponentRect(const QRect& r)
 {
     return {qBound(-kPlaceBound, r.left(), kPlaceBound), qBound(-kPlaceBound, r.top(), kPlaceBound),

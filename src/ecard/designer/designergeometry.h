@@ -39,5 +39,4 @@ double GeometryValueFromText(int current, const QString& text);
 // 0..10000.
 inline constexpr int kPlaceBound = 10000;
 inline constexpr int kSideBound = 10000;
-bool ComponentRectInBounds(const QRect& rect);
 QRect ClampComponentRect(const QRect& rect);

@@ -36,8 +36,6 @@ namespace {
 constexpr QSize kWindowSize(800, 600);
 constexpr int kBannerHeight = 72;
 
-ECardDesignerWindow* gDesigner = nullptr;
-
 QString DesignerTitle()
 {
     return QStringLiteral("Veltrane名片设计系统");
@@ -62,19 +60,15 @@ void AddCommandButtons(ECardDesignerWindow* window, std::initializer_list<Window
 
 } // namespace
 
-ECardDesignerWindow* CurrentECardDesigner()
-{
-    return gDesigner;
-}
-
 ECardDesignerWindow::ECardDesignerWindow(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(kECardDesignerWindow);
     setWindowTitle(DesignerTitle());
     setFixedSize(kWindowSize);
     setFont(SongFont(9));
-    gDesigner = this;
     SetDesignedCard(this);
+    // AddPage adds a page here while the window lives (opening a project asks for it).
+    previousAddPage_ = RegisterNamedEntry(kAddPageOperation, [this] { pages_->AddPage(); });
     background_ = DrawECardDesignerBackground(kWindowSize, kBannerHeight, DesignerTitle());
     ShapeByPicture(this, background_, kKeyMagenta);
     BuildBanner();
@@ -99,8 +93,7 @@ ECardDesignerWindow::~ECardDesignerWindow()
 {
     // CloseECardDesigner: nothing of the window outlives it but the lists, which no
     // longer refer to live controls.
-    if (gDesigner == this)
-        gDesigner = nullptr;
+    RegisterNamedEntry(kAddPageOperation, std::move(previousAddPage_));
     if (CurrentDesignedCard() == this)
         SetDesignedCard(nullptr);
     canvas_->DropSurface();
@@ -383,9 +376,5 @@ void RegisterECardDesigner()
             RunModal(designer);
         }
         EndProgram(0); // leaving the designer ends the program
-    });
-    RegisterNamedEntry(kAddPageOperation, [] {
-        if (ECardDesignerWindow* designer = CurrentECardDesigner())
-            designer->Pages()->AddPage();
     });
 }

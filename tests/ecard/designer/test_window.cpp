@@ -465,7 +465,7 @@ TEST_F(WindowTest, TheStartWindowOpensTheDesignerOnABlankCard)
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(selected, -1);
     EXPECT_EQ(ended, QList<int>{0}); // leaving the designer ends the program
-    EXPECT_EQ(CurrentECardDesigner(), nullptr);
+    EXPECT_FALSE(HasRegisteredEntry(QStringLiteral("AddPage"))); // the closed designer took its AddPage along
 }
 
 // 说明书 hands the electronic card's help page beside the program to the desktop;
