@@ -259,7 +259,7 @@ void DatabaseBatchWindow::ShowThumbnail(const QString& tag, const QByteArray& pi
     auto* box = qobject_cast<QLabel*>(FindTagged(gDbImageBoxes, tag));
     if (!box)
         return;
-    const QImage thumbnail = ImageFromBytes(MakeJpegThumbnail(picture, box->width(), box->height()));
+    const QImage thumbnail = ImageFromOwnBytes(MakeJpegThumbnail(picture, box->width(), box->height()));
     if (thumbnail.isNull())
         box->clear();
     else

@@ -264,7 +264,7 @@ void ManualBatchWindow::AddPictureEditor(int index, int top)
 
 void ManualBatchWindow::ShowThumbnail(QLabel* box, const QByteArray& picture)
 {
-    const QImage thumbnail = ImageFromBytes(MakeJpegThumbnail(picture, kThumbWidth, kThumbHeight));
+    const QImage thumbnail = ImageFromOwnBytes(MakeJpegThumbnail(picture, kThumbWidth, kThumbHeight));
     box->setPixmap(QPixmap::fromImage(thumbnail));
 }
 

@@ -417,7 +417,7 @@ TEST_F(DatabaseBatch, PicturesNeverKeepThePreviousRecordAndUnbindingRestoresTheD
 
     gBindingTemplates[0] = QStringLiteral("[照片]");
     window.ApplyRecordToAll();
-    EXPECT_EQ(ImageFromBytes(ElementAt(1).Data).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(ImageFromOwnBytes(ElementAt(1).Data).pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_FALSE(ElementAt(1).ProcessedPicture.isEmpty());
     for (int record = 2; record <= 3; ++record) {
         Press(&window, QStringLiteral("超级链接框2"));

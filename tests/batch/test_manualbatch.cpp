@@ -193,7 +193,7 @@ TEST_F(ManualBatchTest, ReplacingByABarcodeKeepsTheBox)
     const CardElement& element = ElementAt(3);
     EXPECT_EQ(element.Rect, (CardRect{500, 100, 300, 200}));
     EXPECT_EQ(element.Content, QStringLiteral("TX;39;0;2;50;$ABC"));
-    EXPECT_EQ(ImageFromBytes(element.Data).size(), QSize(400, 100));
+    EXPECT_EQ(ImageFromOwnBytes(element.Data).size(), QSize(400, 100));
     EXPECT_NE(Tagged<QLabel>(window, "图片框2")[0]->pixmap().toImage(), before);
     // The preview shows the new picture where the old one was.
     EXPECT_TRUE(SameColour(window.PreviewCard().pixelColor(650, 200), Qt::black));

@@ -3,10 +3,11 @@
 #include <QFontMetrics>
 #include <cmath>
 
+#include "document/textboard.h"
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/designergeometry.h"
-#include "ecard/designer/properties/propertytab.h"
 #include "ecard/designer/designerstate.h"
+#include "ecard/designer/properties/propertytab.h"
 #include "platform/bounds.h"
 #include "platform/colour.h"
 #include "platform/dialogs.h"

@@ -433,7 +433,7 @@ TEST(ShippedFaceSets, ThreeSetsOfGifFacesOnMagenta)
     for (const QString& set : sets) {
         for (int face = 1; face <= 3; ++face) {
             QByteArray format;
-            const QImage picture = ImageFromBytes(ReadFaceFile(set, face), &format);
+            const QImage picture = ImageFromOwnBytes(ReadFaceFile(set, face), &format);
             ASSERT_FALSE(picture.isNull()) << set.toStdString() << face;
             EXPECT_EQ(format, QByteArray("gif"));
             EXPECT_EQ(picture.pixelColor(0, 0), QColor(255, 0, 255));
