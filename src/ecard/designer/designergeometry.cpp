@@ -12,20 +12,6 @@ QPoint SurfaceClientOrigin(QPoint frame, QPoint holder, QSize outer, QSize clien
     return {x, y};
 }
 
-int KindStripBackStep(int left, int width, int frameWidth)
-{
-    if (width > frameWidth && left + 10 <= 0)
-        return left + 10;
-    return left;
-}
-
-int KindStripForwardStep(int left, int width, int frameWidth)
-{
-    if (width > frameWidth && (left - 10) + width >= frameWidth + 10)
-        return left - 10;
-    return left;
-}
-
 int PageStripBackStep(int left, int width, int frameWidth)
 {
     if (width > frameWidth && left <= 0)
