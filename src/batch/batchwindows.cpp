@@ -5,7 +5,7 @@
 #include "batch/printlayoutwindow.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/windownames.h"
 
 void RunManualBatchWindow()
@@ -16,7 +16,7 @@ void RunManualBatchWindow()
 
 void RegisterBatchWindows()
 {
-    RegisterWindowFactory(kPrintLayoutWindow, RunPrintLayoutWindow);
-    RegisterWindowFactory(kManualBatchWindow, RunManualBatchWindow);
+    RegisterNamedEntry(kPrintLayoutWindow, RunPrintLayoutWindow);
+    RegisterNamedEntry(kManualBatchWindow, RunManualBatchWindow);
     RegisterDatabaseBatchWindows();
 }

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "batch/batchhelp.h"
 #include "batch/dbbinding.h"
 #include "batch/dbdialogs.h"
 #include "batch/dbfieldbinding.h"
@@ -30,9 +29,10 @@
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/textcodec.h"
+#include "shell/helppage.h"
 #include "shell/namedcontrols.h"
+#include "shell/namedentries.h"
 #include "shell/pickers.h"
-#include "shell/placeholders.h"
 #include "shell/presslabel.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
@@ -191,7 +191,7 @@ void DatabaseBatchWindow::BuildEditors()
             gDbTextGroups.append(group);
             gDbTextBoxes.append(edit);
         } else if (family == ElementFamily::Picture) {
-            if (element.Content.startsWith(QStringLiteral("QR")))
+            if (IsQrElementData(element.Content))
                 gBindingTemplates[i - 1] = element.Content;
             group = Tagged(new QGroupBox(QStringLiteral("图像"), content_), i);
             group->setObjectName(QStringLiteral("分组框2"));
@@ -238,7 +238,7 @@ void DatabaseBatchWindow::ShowBindingText(const QString& tag)
         return;
     const CardElement& element = ElementAt(index);
     const QString& bindingTemplate = gBindingTemplates[index - 1];
-    if (element.Kind == kKindPicture && element.Content.startsWith(QStringLiteral("QR")))
+    if (element.Kind == kKindPicture && IsQrElementData(element.Content))
         box->setPlainText(ShownText(DescribeQrElement(bindingTemplate)));
     else
         box->setPlainText(ShownText(bindingTemplate));
@@ -251,7 +251,7 @@ void DatabaseBatchWindow::ShowThumbnail(const QString& tag, const QByteArray& pi
     auto* box = qobject_cast<QLabel*>(FindTagged(gDbImageBoxes, tag));
     if (!box)
         return;
-    const QImage thumbnail = ImageFromBytes(MakeJpegThumbnail(picture, box->width(), box->height()));
+    const QImage thumbnail = ImageFromOwnBytes(MakeJpegThumbnail(picture, box->width(), box->height()));
     if (thumbnail.isNull())
         box->clear();
     else
@@ -300,11 +300,11 @@ void DatabaseBatchWindow::EditElementBinding(QWidget* link)
     const CardElement& element = ElementAt(index);
     QString bindType;
     if (FindTagged(gDbImageBoxes, tag))
-        bindType = element.Content.startsWith(QStringLiteral("TX")) ? kBindBarcode : kBindBytes;
+        bindType = IsBarcodeElementData(element.Content) ? kBindBarcode : kBindBytes;
     else if (FindTagged(gDbTextGroups, tag))
         bindType = kBindText;
     // A QR picture's binding is its own QR data; it has no editor.
-    if (bindType == kBindBytes && element.Content.startsWith(QStringLiteral("QR")))
+    if (bindType == kBindBytes && IsQrElementData(element.Content))
         return;
     gDialogText = gBindingTemplates[index - 1];
     gDialogBytes = ToGb(bindType);
@@ -354,7 +354,7 @@ void DatabaseBatchWindow::FinishPrinting()
     gElements = gDbBatchBackup;
     ShapedDialog::accept();
     gPrintList.insert(gPrintList.end(), std::make_move_iterator(cards.begin()), std::make_move_iterator(cards.end()));
-    OpenNamedWindow(kPrintLayoutWindow);
+    RunNamedEntry(kPrintLayoutWindow);
 }
 
 void DatabaseBatchWindow::CancelDatabaseBatch()
@@ -390,7 +390,7 @@ void DatabaseBatchWindow::CloseBatchDataSource()
 
 void DatabaseBatchWindow::OpenDemo()
 {
-    OpenBatchHelp(QStringLiteral("database-batch"), this);
+    OpenHelpPage(QStringLiteral("batch.html"), QStringLiteral("database-batch"), this);
 }
 
 void DatabaseBatchWindow::ApplyRecordToAll()
@@ -435,13 +435,13 @@ void RunDatabaseBatchWindow()
 
 void RegisterDatabaseBatchWindows()
 {
-    RegisterWindowFactory(kDatabaseLoginDialog, [] {
+    RegisterNamedEntry(kDatabaseLoginDialog, [] {
         DatabaseLoginDialog dialog;
         RunModal(dialog);
     });
-    RegisterWindowFactory(kTableChooserDialog, [] {
+    RegisterNamedEntry(kTableChooserDialog, [] {
         TableChooserDialog dialog;
         RunModal(dialog);
     });
-    RegisterWindowFactory(kDatabaseBatchWindow, &RunDatabaseBatchWindow);
+    RegisterNamedEntry(kDatabaseBatchWindow, &RunDatabaseBatchWindow);
 }

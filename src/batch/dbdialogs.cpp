@@ -12,7 +12,7 @@
 #include "shell/controltag.h"
 #include "platform/dialogs.h"
 #include "shell/namedcontrols.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
 #include "shell/windownames.h"
@@ -123,7 +123,7 @@ void DatabaseLoginDialog::FinishServerLogin(const DatabaseConnectionSettings& lo
     gSqlServerLogin = login;
     gDialogText.clear();
     accept();
-    OpenNamedWindow(kTableChooserDialog);
+    RunNamedEntry(kTableChooserDialog);
 }
 
 TableChooserDialog::TableChooserDialog(QWidget* parent)
@@ -157,7 +157,7 @@ void TableChooserDialog::ConfirmTableChoice()
         return;
     gTableName = item->text();
     accept();
-    OpenNamedWindow(kDatabaseBatchWindow);
+    RunNamedEntry(kDatabaseBatchWindow);
 }
 
 void TableChooserDialog::CancelTableChoice()

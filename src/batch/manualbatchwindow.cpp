@@ -10,7 +10,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "batch/batchhelp.h"
 #include "batch/printlayoutwindow.h"
 #include "batch/state.h"
 #include "document/picture.h"
@@ -21,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "shell/controltag.h"
+#include "shell/helppage.h"
 #include "shell/namedcontrols.h"
 #include "shell/presslabel.h"
 #include "shell/smalldialogs.h"
@@ -239,7 +239,7 @@ void ManualBatchWindow::AddPictureEditor(int index, int top)
 
 void ManualBatchWindow::ShowThumbnail(QLabel* box, const QByteArray& picture)
 {
-    const QImage thumbnail = ImageFromBytes(MakeJpegThumbnail(picture, kThumbWidth, kThumbHeight));
+    const QImage thumbnail = ImageFromOwnBytes(MakeJpegThumbnail(picture, kThumbWidth, kThumbHeight));
     box->setPixmap(QPixmap::fromImage(thumbnail));
 }
 
@@ -372,7 +372,7 @@ void ManualBatchWindow::ScrollBatchEditors(int position)
 
 void ManualBatchWindow::PlayManualBatchDemo()
 {
-    OpenBatchHelp(QStringLiteral("manual-batch"), this);
+    OpenHelpPage(QStringLiteral("batch.html"), QStringLiteral("manual-batch"), this);
 }
 
 bool ManualBatchWindow::eventFilter(QObject* watched, QEvent* event)

@@ -69,7 +69,7 @@ QImage BarcodeBars(const CardElement& element)
 {
     if (!MayBeBars(element))
         return {};
-    const QImage bars = ImageFromBytes(element.Data);
+    const QImage bars = ImageFromOwnBytes(element.Data);
     if (bars.format() != QImage::Format_Mono || bars.colorCount() != 2 || bars.color(0) != qRgb(255, 255, 255))
         return {};
     return bars;

@@ -112,10 +112,9 @@ void ApplyPicture(CardElement& element, const CardElement& design, const QString
         return;
     }
     const QString field = PictureTemplateField(bindingTemplate);
-    const MadePicture picture =
-        element.Content.startsWith(QStringLiteral("TX"))
-            ? made.Barcode(element.Content, row.ReadText(field))
-            : made.Photo(row.ReadBytes(field), QSize(element.Rect.Width, element.Rect.Height));
+    const MadePicture picture = IsBarcodeElementData(element.Content)
+                                    ? made.Barcode(element.Content, row.ReadText(field))
+                                    : made.Photo(row.ReadBytes(field), QSize(element.Rect.Width, element.Rect.Height));
     if (!picture.content.isEmpty())
         element.Content = picture.content;
     if (picture.data.isEmpty()) {
@@ -204,7 +203,7 @@ void ApplyRecordToCardElement(ElementVector& elements, int index, const RecordBa
     switch (ClassifyKind(design.Kind)) {
         case ElementFamily::Text: ApplyText(element, design, bindingTemplate, row, batch.italicExtraWidth); break;
         case ElementFamily::Picture:
-            if (design.Content.startsWith(QStringLiteral("QR")))
+            if (IsQrElementData(design.Content))
                 ApplyQr(element, design, bindingTemplate, row, made);
             else
                 ApplyPicture(element, design, bindingTemplate, row, made);

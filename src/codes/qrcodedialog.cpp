@@ -25,7 +25,7 @@
 #include "platform/imagebytes.h"
 #include "shell/controltag.h"
 #include "shell/namedcontrols.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
 
@@ -458,11 +458,11 @@ void QrCodeDialog::CancelQrDialog()
 
 void RegisterCodeDialogs()
 {
-    RegisterWindowFactory(kQrCodeDialog, [] {
+    RegisterNamedEntry(kQrCodeDialog, [] {
         QrCodeDialog dialog;
         RunModal(dialog);
     });
-    RegisterWindowFactory(kBarcodeDialog, [] {
+    RegisterNamedEntry(kBarcodeDialog, [] {
         BarcodeDialog dialog;
         RunModal(dialog);
     });

@@ -8,6 +8,26 @@
 #include "document/element.h"
 #include "platform/colour.h"
 
+QStringList FontStyleWords()
+{
+    return {QStringLiteral("正常"), QStringLiteral("粗体"), QStringLiteral("斜体"), QStringLiteral("粗斜体")};
+}
+
+QString FontStyleWord(bool bold, bool italic)
+{
+    return FontStyleWords()[bold && italic ? 3 : bold ? 1 : italic ? 2 : 0];
+}
+
+bool ApplyFontStyleWord(const QString& word, QFont& font)
+{
+    const int index = int(FontStyleWords().indexOf(word));
+    if (index < 0)
+        return false;
+    font.setBold(index == 1 || index == 3);
+    font.setItalic(index == 2 || index == 3);
+    return true;
+}
+
 namespace {
 
 // The device the board measures on: a 96-dpi picture.
@@ -53,10 +73,9 @@ void TextBoard::SetColour(int32_t bgr)
 
 void TextBoard::SetFontStyle(const QString& style)
 {
-    const bool bold = style == QStringLiteral("粗体") || style == QStringLiteral("粗斜体");
-    const bool italic = style == QStringLiteral("斜体") || style == QStringLiteral("粗斜体");
-    font_.setBold(bold);
-    font_.setItalic(italic);
+    font_.setBold(false);
+    font_.setItalic(false);
+    ApplyFontStyleWord(style, font_);
 }
 
 void TextBoard::SetUnderline(bool on)

@@ -8,6 +8,7 @@
 // names of card files ("宋体", ...) resolve to the installed substitutes.
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class QImage;
@@ -22,6 +23,13 @@ void SetCardResolution(QImage& image);
 
 // The largest font size the board draws; larger sizes draw at this size.
 inline constexpr int kMaxTextPoints = 500;
+
+// The four style words ("正常", "粗体", "斜体", "粗斜体") of card texts and property
+// fields, the word of a font's bold and italic, and back: false for any other word
+// (the font then keeps them).
+QStringList FontStyleWords();
+QString FontStyleWord(bool bold, bool italic);
+bool ApplyFontStyleWord(const QString& word, QFont& font);
 
 class TextBoard {
 public:

@@ -3,16 +3,14 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 #include <QWidget>
 
 #include "document/paperproject.h"
 #include "document/state.h"
-#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/smalldialogs.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -35,11 +33,6 @@ void SwitchToECardMode(QWidget* parent)
 void ConfirmAndExit(QWidget* designer)
 {
     designer->close();
-}
-
-void OpenHelpFile(QWidget* parent)
-{
-    OpenAddress(QUrl::fromLocalFile(ProgramPath(QStringLiteral("help/index.html"))), parent);
 }
 
 void SaveProjectOrPicture(QWidget* parent, QWidget* busyBox)
@@ -88,7 +81,7 @@ void PrintCurrentCard()
     gPrintList.clear();
     gPrintList.push_back(CurrentCardEntry());
     ReservedHook();
-    OpenNamedWindow(kPrintLayoutWindow);
+    RunNamedEntry(kPrintLayoutWindow);
     gPrintList.clear();
 }
 

@@ -9,8 +9,6 @@ void NewOrOpenProject(QWidget* parent);
 void SwitchToECardMode(QWidget* parent);
 // Closes the designer; its close goes through the exit question (ConfirmExit).
 void ConfirmAndExit(QWidget* designer);
-// Shows the help page beside the executable in the desktop's viewer (OpenAddress).
-void OpenHelpFile(QWidget* parent);
 // Asks for project or picture and saves the card that way; busyBox shows meanwhile.
 void SaveProjectOrPicture(QWidget* parent, QWidget* busyBox);
 // Saves the whole card as a PNG or JPEG picture under a name the user gives.

@@ -29,8 +29,9 @@
 #include "paper/state.h"
 #include "platform/dialogs.h"
 #include "shell/captionfit.h"
+#include "shell/helppage.h"
+#include "shell/namedentries.h"
 #include "shell/newproject.h"
-#include "shell/placeholders.h"
 #include "shell/startup.h"
 #include "shell/textpropertiesdialog.h"
 #include "shell/toolfaces.h"
@@ -195,7 +196,8 @@ void PaperDesignerWindow::BuildToolButtons()
     // Mode, help and exit sit on the title band.
     static const Tool kTitle[] = {
         {"超级按钮18", "制作电子名片", DesignerIcon::ECard, [](PaperDesignerWindow* w) { SwitchToECardMode(w); }, 0},
-        {"超级按钮3", "说明书", DesignerIcon::Manual, [](PaperDesignerWindow* w) { OpenHelpFile(w); }, 0},
+        {"超级按钮3", "说明书", DesignerIcon::Manual,
+         [](PaperDesignerWindow* w) { OpenHelpPage(QStringLiteral("index.html"), QString(), w); }, 0},
         {"超级按钮2", "退出软件", DesignerIcon::Exit, [](PaperDesignerWindow* w) { ConfirmAndExit(w); }, 0},
     };
     x = kWindowSize.width() - 14 - 3 * kTitleButtonWidth;
@@ -438,7 +440,7 @@ void PaperDesignerWindow::LoadSelectionIntoPanel()
 void RegisterPaperDesigner()
 {
     RegisterTextPropertiesDialog();
-    RegisterWindowFactory(kPaperDesignerWindow, [] {
+    RegisterNamedEntry(kPaperDesignerWindow, [] {
         {
             PaperDesignerWindow designer;
             designer.InitPaperDesigner();

@@ -15,7 +15,7 @@
 #include "paper/propertydialogs.h"
 #include "platform/dialogs.h"
 #include "shell/loadedwindows.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
@@ -27,7 +27,7 @@ void OpenTextDialog()
     if (const TextDialogOpener& opener = TextDialogOpenerHook().Get())
         opener();
     else
-        OpenNamedWindow(kTextPropertiesDialog);
+        RunNamedEntry(kTextPropertiesDialog);
 }
 
 // The picture sources over the designer; gDialogBytes and gDialogText hold the answer.

@@ -10,11 +10,6 @@ InstalledHook<AddressOpener>& AddressOpenerHook()
     return hook;
 }
 
-AddressOpener SetAddressOpener(AddressOpener opener)
-{
-    return AddressOpenerHook().Install(std::move(opener));
-}
-
 bool OpenAddress(const QUrl& url, QWidget* parent)
 {
     const AddressOpener& opener = AddressOpenerHook().Get();

@@ -15,5 +15,4 @@ bool OpenAddress(const QUrl& url, QWidget* parent = nullptr);
 // What opens an address; the desktop's services unless installed otherwise (tests).
 // A hook the program state reset takes away (InstalledHook).
 using AddressOpener = std::function<bool(const QUrl& url)>;
-AddressOpener SetAddressOpener(AddressOpener opener);
 InstalledHook<AddressOpener>& AddressOpenerHook();

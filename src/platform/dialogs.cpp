@@ -163,16 +163,6 @@ QString AskFolder(const QString& title, const QString& start, QWidget* parent)
     return answer.accepted ? answer.text : QString();
 }
 
-QString AskOpenFile(const QString& title, const QString& filter, const QString& start, QWidget* parent)
-{
-    AskAnswer answer;
-    if (!Answered({AskKind::OpenFile, title, {}, start, filter}, &answer)) {
-        answer.text = QFileDialog::getOpenFileName(parent, title, start, QtFilter(filter));
-        answer.accepted = !answer.text.isEmpty();
-    }
-    return answer.accepted ? answer.text : QString();
-}
-
 QString AskSaveFile(const QString& title, const QString& filter, const QString& start, QWidget* parent)
 {
     AskAnswer answer;

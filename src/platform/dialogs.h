@@ -11,7 +11,7 @@
 
 class QWidget;
 
-enum class AskKind { Message, YesNo, Text, Folder, OpenFile, SaveFile, FileOrFolder };
+enum class AskKind { Message, YesNo, Text, Folder, SaveFile, FileOrFolder };
 
 struct AskRequest {
     AskKind kind = AskKind::Message;
@@ -54,9 +54,7 @@ QString AskText(const QString& prompt, const QString& title, const QString& init
                 QWidget* parent = nullptr);
 // Folder browser; empty when cancelled.
 QString AskFolder(const QString& title, const QString& start = QString(), QWidget* parent = nullptr);
-// File choosers; empty when cancelled. filter is a list like "*.png;*.jpg".
-QString AskOpenFile(const QString& title, const QString& filter, const QString& start = QString(),
-                    QWidget* parent = nullptr);
+// File chooser for saving; empty when cancelled. filter is a list like "*.png;*.jpg".
 QString AskSaveFile(const QString& title, const QString& filter, const QString& start = QString(),
                     QWidget* parent = nullptr);
 // A chooser of one existing file or folder (a tree of the disk); empty when cancelled.

@@ -11,11 +11,6 @@
 // the picture's own format kept. A null image when they do not decode. format
 // receives the reader's format name in lower case ("png", "jpeg", "bmp", ...).
 QImage ImageFromOwnBytes(const QByteArray& bytes, QByteArray* format = nullptr);
-// The former name of ImageFromOwnBytes, kept while some callers still use it.
-inline QImage ImageFromBytes(const QByteArray& bytes, QByteArray* format = nullptr)
-{
-    return ImageFromOwnBytes(bytes, format);
-}
 // The size a picture of size own takes when shown within shown: its own size when it
 // fits, else smaller (IgnoreAspectRatio: each side bounded on its own;
 // KeepAspectRatio: scaled to fit), never below 1 x 1. An invalid shown keeps own.

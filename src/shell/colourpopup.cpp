@@ -207,6 +207,10 @@ void ColourPicker::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    if (pressHandler_) {
+        pressHandler_();
+        return;
+    }
     const QPoint below = mapToGlobal(QPoint(0, height()));
     ShowColourPopup(below.x(), below.y(), window(), this);
 }

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QList>
 #include <cstdint>
+#include <functional>
 
 #include "shell/windowlook.h"
 
@@ -16,6 +17,9 @@ public:
     int32_t Colour() const { return colour_; } // 0x00BBGGRR
     // Sets the value from code; reports nothing.
     void SetColour(int32_t bgr);
+    // A left press runs handler instead of opening the popup below the picker itself
+    // (the owner opens it, with the window it belongs to).
+    void SetPressHandler(std::function<void()> handler) { pressHandler_ = std::move(handler); }
 
 signals:
     // A colour was picked in the popup (also the unchanged colour after a cancelled
@@ -29,6 +33,7 @@ protected:
 private:
     friend void ApplyPickedColour(int32_t colour);
     int32_t colour_ = 0;
+    std::function<void()> pressHandler_;
 };
 
 class ColourPopupWindow : public QWidget {

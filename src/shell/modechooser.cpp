@@ -14,7 +14,7 @@
 #include "platform/settings.h"
 #include "shell/captionfit.h"
 #include "shell/namedcontrols.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/splash.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -228,13 +228,13 @@ void ModeChooserWindow::OnModeChooserCreated(const QStringList& arguments)
 void ModeChooserWindow::OpenPaperDesigner()
 {
     MoveModeChooserOutOfSight();
-    OpenNamedWindow(kPaperDesignerWindow);
+    RunNamedEntry(kPaperDesignerWindow);
 }
 
 void ModeChooserWindow::OpenECardDesigner()
 {
     MoveModeChooserOutOfSight();
-    OpenNamedWindow(kECardDesignerWindow);
+    RunNamedEntry(kECardDesignerWindow);
 }
 
 void ModeChooserWindow::MoveModeChooserOutOfSight()

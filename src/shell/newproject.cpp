@@ -15,8 +15,8 @@
 #include "platform/projectcipher.h"
 #include "shell/folderlisting.h"
 #include "shell/namedcontrols.h"
+#include "shell/namedentries.h"
 #include "shell/pickers.h"
-#include "shell/placeholders.h"
 #include "shell/projectfiles.h"
 #include "shell/projectpreview.h"
 #include "shell/startup.h"
@@ -233,7 +233,7 @@ void NewECardDialog::OpenSelectedECardTemplate()
     if (!item || !item->isSelected())
         return;
     gDialogText = QDir::cleanPath(gECardTemplateRoot + QLatin1Char('/') + item->text());
-    RunOperation(kOpenECardProjectOperation); // loads the card and closes this dialog
+    RunNamedEntry(kOpenECardProjectOperation); // loads the card and closes this dialog
     gDialogText.clear();
 }
 
@@ -242,7 +242,7 @@ void NewECardDialog::ImportECardProjectFile()
     gDialogText.clear();
     RunOpenProjectDialog(); // filters "*.vte": this dialog is loaded
     if (!gDialogText.isEmpty())
-        RunOperation(kOpenECardProjectOperation);
+        RunNamedEntry(kOpenECardProjectOperation);
     else
         gDialogText.clear();
 }
@@ -250,7 +250,7 @@ void NewECardDialog::ImportECardProjectFile()
 void NewECardDialog::CreateBlankECard()
 {
     gTemplatePath.clear();
-    RunOperation(kAddPageOperation); // the blank card's first page
+    RunNamedEntry(kAddPageOperation); // the blank card's first page
     accept();
 }
 

@@ -14,7 +14,7 @@
 #include "platform/projectcipher.h"
 #include "shell/folderlisting.h"
 #include "shell/loadedwindows.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/presslabel.h"
 #include "shell/projectpreview.h"
 #include "shell/state.h"
@@ -401,7 +401,7 @@ void FilePickerDialog::AcceptFile()
     // In the paper designer the chosen file is a database: its table is chosen next,
     // before the caller gets control back.
     if (IsWindowLoaded(kPaperDesignerWindow))
-        OpenNamedWindow(kTableChooserDialog);
+        RunNamedEntry(kTableChooserDialog);
 }
 
 void RunOpenProjectDialog()

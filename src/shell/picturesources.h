@@ -97,6 +97,8 @@ private:
     QTimer* rightTimer_;
 };
 
-// The strip's next left edge for one step (viewport width W, tolerance-free integers).
+// The strip's next left edge for one step (viewport width W, tolerance-free integers):
+// never past left 0, the right end at least 10 pixels beyond the viewport. The
+// electronic designer's kind strip steps by the same rule.
 int32_t CategoryStripLeftAfterRightStep(int32_t left, int32_t width, int32_t viewport);
 int32_t CategoryStripLeftAfterLeftStep(int32_t left, int32_t width, int32_t viewport);

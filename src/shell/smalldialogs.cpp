@@ -7,9 +7,9 @@
 #include "platform/picturedecoder.h"
 #include "shell/cameracapture.h"
 #include "shell/cardwindowsurface.h"
+#include "shell/namedentries.h"
 #include "shell/pickers.h"
 #include "shell/picturesources.h"
-#include "shell/placeholders.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
 
@@ -84,7 +84,7 @@ BatchSourceDialog::BatchSourceDialog(QWidget* parent)
                                         QStringLiteral("从数据库\n批量制作"), QStringLiteral("库"), kTeal);
     connect(manual, &QAbstractButton::clicked, this, [this] {
         CloseFirst();
-        OpenNamedWindow(kManualBatchWindow);
+        RunNamedEntry(kManualBatchWindow);
     });
     connect(database, &QAbstractButton::clicked, this, [this] {
         CloseFirst();
@@ -107,7 +107,7 @@ DatabaseSourceDialog::DatabaseSourceDialog(QWidget* parent)
     });
     connect(server, &QAbstractButton::clicked, this, [this] {
         CloseFirst();
-        OpenNamedWindow(kDatabaseLoginDialog);
+        RunNamedEntry(kDatabaseLoginDialog);
     });
 }
 
@@ -152,11 +152,11 @@ PictureSourceDialog::PictureSourceDialog(QWidget* parent)
         accept();
     });
     connect(barcode, &QAbstractButton::clicked, this, [this] {
-        OpenNamedWindow(kBarcodeDialog);
+        RunNamedEntry(kBarcodeDialog);
         accept();
     });
     connect(qr, &QAbstractButton::clicked, this, [this] {
-        OpenNamedWindow(kQrCodeDialog);
+        RunNamedEntry(kQrCodeDialog);
         accept();
     });
 }

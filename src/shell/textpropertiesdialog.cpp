@@ -13,7 +13,7 @@
 #include "shell/colourpopup.h"
 #include "shell/loadedwindows.h"
 #include "shell/namedcontrols.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
 
@@ -129,6 +129,5 @@ void RunTextPropertiesDialog(QWidget* parent)
 
 void RegisterTextPropertiesDialog()
 {
-    RegisterWindowFactory(kTextPropertiesDialog,
-                          [] { RunTextPropertiesDialog(FindLoadedWindow(kPaperDesignerWindow)); });
+    RegisterNamedEntry(kTextPropertiesDialog, [] { RunTextPropertiesDialog(FindLoadedWindow(kPaperDesignerWindow)); });
 }

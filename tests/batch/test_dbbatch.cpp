@@ -11,10 +11,10 @@
 
 #include "../codes/zxingdecode.h"
 #include "answers.h"
-#include "batchsupport.h"
 #include "batch/dbbatchwindow.h"
 #include "batch/dbdialogs.h"
 #include "batch/state.h"
+#include "batchsupport.h"
 #include "shell/controltag.h"
 #include "codes/code39.h"
 #include "codes/elementdata.h"
@@ -23,7 +23,7 @@
 #include "document/picture.h"
 #include "document/state.h"
 #include "platform/imagebytes.h"
-#include "shell/placeholders.h"
+#include "scopedentry.h"
 #include "shell/state.h"
 #include "testsupport.h"
 
@@ -85,18 +85,13 @@ CardElement Qr(const QString& data)
 // it opened the layout. The list starts with a card of an earlier print, which the
 // batch must drop.
 struct PrintCapture {
-    PrintCapture()
-    {
-        gPrintList.push_back(CurrentCardEntry());
-        previous = RegisterWindowFactory(QStringLiteral("PrintLayoutWindow"), [this] {
-            ++layouts;
-            cards = gPrintList;
-        });
-    }
-    ~PrintCapture() { RegisterWindowFactory(QStringLiteral("PrintLayoutWindow"), previous); }
-    NamedEntry previous;
+    PrintCapture() { gPrintList.push_back(CurrentCardEntry()); }
     int layouts = 0;
     PrintList cards;
+    const ScopedEntry printLayout{QStringLiteral("PrintLayoutWindow"), [this] {
+                                      ++layouts;
+                                      cards = gPrintList;
+                                  }};
 };
 
 QWidget* LinkOf(int index)
@@ -423,7 +418,7 @@ TEST_F(DatabaseBatch, PicturesNeverKeepThePreviousRecordAndUnbindingRestoresTheD
 
     gBindingTemplates[0] = QStringLiteral("[照片]");
     window.ApplyRecordToAll();
-    EXPECT_EQ(ImageFromBytes(ElementAt(1).Data).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(ImageFromOwnBytes(ElementAt(1).Data).pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_FALSE(ElementAt(1).ProcessedPicture.isEmpty());
     for (int record = 2; record <= 3; ++record) {
         Press(&window, QStringLiteral("超级链接框2"));

@@ -236,7 +236,7 @@ TEST(ImageHeaders, AccessPhotoIsCutAtItsBitmap)
     const QByteArray photo = StripImageHeader(employees->ReadBytes(QStringLiteral("Photo")));
     EXPECT_EQ(photo.size(), 21548);
     EXPECT_TRUE(photo.startsWith("BM"));
-    const QImage image = ImageFromBytes(photo);
+    const QImage image = ImageFromOwnBytes(photo);
     EXPECT_EQ(image.size(), QSize(192, 223));
 }
 

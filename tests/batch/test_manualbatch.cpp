@@ -19,7 +19,7 @@
 #include "document/textboard.h"
 #include "document/undo.h"
 #include "paper/designercommands.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/state.h"
 
 using namespace batchtest;
@@ -55,7 +55,7 @@ protected:
     void TearDown() override
     {
         for (const char* name : {"BarcodeDialog", "PrintLayoutWindow", "ManualBatchWindow"})
-            RegisterWindowFactory(QString::fromUtf8(name), {});
+            RegisterNamedEntry(QString::fromUtf8(name), {});
         BatchTest::TearDown();
     }
     template <typename T> QList<T*> Tagged(ManualBatchWindow& window, const char* name)
@@ -177,7 +177,7 @@ TEST_F(ManualBatchTest, TheLinkAndAPictureGroupRenderAtOnce)
 
 TEST_F(ManualBatchTest, ReplacingByABarcodeKeepsTheBox)
 {
-    RegisterWindowFactory(QStringLiteral("BarcodeDialog"), [] {
+    RegisterNamedEntry(QStringLiteral("BarcodeDialog"), [] {
         gDialogBytes = PictureBytes(400, 100, Qt::black);
         gDialogText = QStringLiteral("TX;39;0;2;50;$ABC");
     });
@@ -193,7 +193,7 @@ TEST_F(ManualBatchTest, ReplacingByABarcodeKeepsTheBox)
     const CardElement& element = ElementAt(3);
     EXPECT_EQ(element.Rect, (CardRect{500, 100, 300, 200}));
     EXPECT_EQ(element.Content, QStringLiteral("TX;39;0;2;50;$ABC"));
-    EXPECT_EQ(ImageFromBytes(element.Data).size(), QSize(400, 100));
+    EXPECT_EQ(ImageFromOwnBytes(element.Data).size(), QSize(400, 100));
     EXPECT_NE(Tagged<QLabel>(window, "图片框2")[0]->pixmap().toImage(), before);
     // The preview shows the new picture where the old one was.
     EXPECT_TRUE(SameColour(window.PreviewCard().pixelColor(650, 200), Qt::black));
@@ -347,7 +347,7 @@ TEST_F(ManualBatchTest, TheBatchChooserOpensTheRealWindow)
         dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮5"))->click();
         return dialog.result();
     });
-    OpenNamedWindow(QStringLiteral("ManualBatchWindow"));
+    RunNamedEntry(QStringLiteral("ManualBatchWindow"));
     EXPECT_EQ(opened, QStringLiteral("ManualBatchWindow"));
 }
 

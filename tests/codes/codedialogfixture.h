@@ -12,7 +12,7 @@
 
 #include "answers.h"
 #include "codes/qrcodedialog.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/state.h"
 #include "testsupport.h"
 
@@ -25,8 +25,8 @@ protected:
     }
     void TearDown() override
     {
-        RegisterWindowFactory(QStringLiteral("QrCodeDialog"), {});
-        RegisterWindowFactory(QStringLiteral("BarcodeDialog"), {});
+        RegisterNamedEntry(QStringLiteral("QrCodeDialog"), {});
+        RegisterNamedEntry(QStringLiteral("BarcodeDialog"), {});
     }
 
     // Sets the exchange as a caller does (elementData: the picture being replaced),
@@ -39,7 +39,7 @@ protected:
             drive(dialog);
             return dialog.result();
         });
-        OpenNamedWindow(window);
+        RunNamedEntry(window);
     }
 
     // Texts of the messages shown so far.

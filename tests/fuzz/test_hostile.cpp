@@ -32,10 +32,10 @@
 #include "platform/imagebytes.h"
 #include "platform/projectcipher.h"
 #include "shell/folderlisting.h"
+#include "shell/namedentries.h"
 #include "shell/newproject.h"
 #include "shell/picturefiles.h"
 #include "shell/picturesources.h"
-#include "shell/placeholders.h"
 #include "shell/projectfiles.h"
 #include "shell/projectpreview.h"
 #include "shell/state.h"
@@ -414,7 +414,7 @@ std::unique_ptr<ECardDesignerWindow> OpenECardDesigner(const QString& path, QStr
     answers.HandleModal([path](QDialog& dialog) {
         if (!path.isEmpty()) {
             gDialogText = path;
-            RunOperation(QStringLiteral("OpenECardProject"));
+            RunNamedEntry(QStringLiteral("OpenECardProject"));
         }
         if (dialog.result() != QDialog::Accepted)
             dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮4"))->click();
@@ -445,7 +445,7 @@ Replayed OpenInECardDesigner(const QString& path)
     }
     for (const CardComponent& c : gComponents) {
         if (const ComponentControl* control = c.Control()) {
-            EXPECT_TRUE(ComponentRectInBounds(control->Rect())) << c.name.toStdString();
+            EXPECT_EQ(ClampComponentRect(control->Rect()), control->Rect()) << c.name.toStdString();
         }
     }
     return r;

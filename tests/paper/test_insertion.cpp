@@ -9,8 +9,8 @@
 
 #include "document/textmeasure.h"
 #include "paper/insertion.h"
+#include "scopedentry.h"
 #include "scopedhook.h"
-#include "shell/placeholders.h"
 #include "shell/state.h"
 #include "shell/textpropertiesdialog.h"
 #include "shell/windownames.h"
@@ -383,7 +383,7 @@ TEST_F(InsertionTest, ABarcodeIsReplacedThroughTheBarcodeDialogAtItsPixelSize)
     QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(60, 30));
     ASSERT_EQ(gSelectedElement, 1);
     QString seenByBarcodeDialog;
-    const NamedEntry previous = RegisterWindowFactory(QStringLiteral("BarcodeDialog"), [&] {
+    const ScopedEntry barcodeDialog(QStringLiteral("BarcodeDialog"), [&] {
         seenByBarcodeDialog = gDialogText;
         gDialogBytes = PictureBytes({400, 120}, kBlue);
         gDialogText = newData;
@@ -396,7 +396,6 @@ TEST_F(InsertionTest, ABarcodeIsReplacedThroughTheBarcodeDialogAtItsPixelSize)
         });
         ReplacePicture();
     }
-    RegisterWindowFactory(QStringLiteral("BarcodeDialog"), previous);
     EXPECT_EQ(seenByBarcodeDialog, oldData);
     EXPECT_EQ(ElementAt(1).Rect, (CardRect{40, 20, 400, 120}));
     EXPECT_EQ(ElementAt(1).Content, newData);

@@ -8,8 +8,8 @@
 #include "paper/canvasgeometry.h"
 #include "paper/designercommands.h"
 #include "platform/files.h"
+#include "shell/namedentries.h"
 #include "shell/newproject.h"
-#include "shell/placeholders.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 
@@ -189,7 +189,7 @@ TEST_F(ProjectTest, TheStartWindowOpensTheRegisteredDesigner)
     });
     QList<int> ended;
     const ScopedHook<ProgramEnder> ender(ProgramEnderHook(), [&](int code) { ended << code; });
-    OpenNamedWindow(QStringLiteral("PaperDesignerWindow"));
+    RunNamedEntry(QStringLiteral("PaperDesignerWindow"));
     EXPECT_EQ(ended, QList<int>{0}); // leaving the designer ends the program
     EXPECT_EQ(canvas, QSize(275, 450));
     EXPECT_EQ(corner, QColor(0, 255, 0));

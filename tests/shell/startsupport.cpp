@@ -19,16 +19,15 @@ void ShellTest::SetUp()
 
 void ShellTest::TearDown()
 {
-    for (const QString& name : provided_)
-        RegisterWindowFactory(name, {});
+    while (!provided_.empty())
+        provided_.pop_back(); // the latest first, so each brings back what it replaced
     starter_.reset();
     ender_.reset();
 }
 
 void ShellTest::Provide(const QString& name, NamedEntry entry)
 {
-    provided_ << name;
-    RegisterWindowFactory(name, [this, name, entry] {
+    provided_.emplace_back(name, [this, name, entry] {
         opened << name;
         if (entry)
             entry();

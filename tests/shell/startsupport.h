@@ -3,11 +3,13 @@
 // starting processes, and records what the shell's named windows were asked to do.
 #include <QStringList>
 #include <QTemporaryDir>
+#include <list>
 #include <optional>
 
 #include "platform/dialogs.h"
+#include "scopedentry.h"
 #include "scopedhook.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/startup.h"
 #include "testsupport.h"
 
@@ -26,7 +28,7 @@ protected:
     QTemporaryDir scratch;
 
 private:
-    QStringList provided_;
+    std::list<ScopedEntry> provided_;
     std::optional<ScopedHook<ProgramEnder>> ender_;
     std::optional<ScopedHook<ProcessStarter>> starter_;
 };

@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "shell/cardwindowsurface.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
 #include "startsupport.h"

@@ -9,21 +9,20 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QUrl>
 
 #include "ecard/designer/actionkinds.h"
 #include "ecard/designer/creation.h"
 #include "ecard/designer/packedlist.h"
 #include "ecard/designer/state.h"
 #include "ecard/designer/tokenfield.h"
-#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/programstate.h"
 #include "platform/textcodec.h"
 #include "shell/controltag.h"
+#include "shell/helppage.h"
 #include "shell/namedcontrols.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/presslabel.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
@@ -359,16 +358,14 @@ void ActionEditorDialog::ChoosePublishedPath(QLineEdit* field)
 {
     gDialogFlag = 1;
     gDialogText.clear();
-    OpenNamedWindow(kVirtualPublishDirectoryWindow);
+    RunNamedEntry(kVirtualPublishDirectoryWindow);
     field->setText(gDialogText);
     gDialogText.clear();
 }
 
 void ActionEditorDialog::ShowActionHelp()
 {
-    QUrl url = QUrl::fromLocalFile(ProgramPath(QStringLiteral("help/ecard.html")));
-    url.setFragment(QStringLiteral("actions"));
-    OpenAddress(url, this);
+    OpenHelpPage(QStringLiteral("ecard.html"), QStringLiteral("actions"), this);
 }
 
 void ActionEditorDialog::mousePressEvent(QMouseEvent* event)

@@ -4,34 +4,25 @@
 
 namespace {
 
-struct KindInfo {
-    const char* name;
-    int parameters;
-};
-constexpr KindInfo kKinds[kActionKindCount] = {
-    {"发送邮件", 3},   {"退出程序", 0},     {"延时操作", 1}, {"弹出信息框", 2}, {"打开文件", 2},
-    {"打开文件夹", 1}, {"网络提交数据", 3}, {"浏览网页", 2}, {"多媒体播放", 2}, {"页面跳转", 1},
+constexpr const char* kKindNames[kActionKindCount] = {
+    "发送邮件",   "退出程序",     "延时操作", "弹出信息框", "打开文件",
+    "打开文件夹", "网络提交数据", "浏览网页", "多媒体播放", "页面跳转",
 };
 
 } // namespace
 
 QString ActionKindName(int tag)
 {
-    return tag >= 1 && tag <= kActionKindCount ? QString::fromUtf8(kKinds[tag - 1].name) : QString();
+    return tag >= 1 && tag <= kActionKindCount ? QString::fromUtf8(kKindNames[tag - 1]) : QString();
 }
 
 int ActionKindFromName(const QString& name)
 {
     for (int tag = 1; tag <= kActionKindCount; ++tag) {
-        if (name == QString::fromUtf8(kKinds[tag - 1].name))
+        if (name == QString::fromUtf8(kKindNames[tag - 1]))
             return tag;
     }
     return 0;
-}
-
-int ActionParameterCount(int tag)
-{
-    return tag >= 1 && tag <= kActionKindCount ? kKinds[tag - 1].parameters : 0;
 }
 
 QString ActionEntry::Encode() const

@@ -23,8 +23,6 @@ inline constexpr int kActionKindCount = 10;
 QString ActionKindName(int tag);
 // Tag 1..10 of a kind name; 0 for any other text.
 int ActionKindFromName(const QString& name);
-// Number of parameters an entry of the kind carries after its name.
-int ActionParameterCount(int tag);
 
 // One action: the kind name and its parameters in field order.
 struct ActionEntry {

@@ -107,11 +107,12 @@ QImage IconOfTag(int tag)
 {
     switch (ActionKind(tag)) {
         case ActionKind::BrowseWeb:
-            return ImageFromBytes(RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(DesignerIcon::Browser, 48), "PNG")));
+            return ImageFromOwnBytes(
+                RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(DesignerIcon::Browser, 48), "PNG")));
         case ActionKind::PlayMedia:
-            return ImageFromBytes(RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(DesignerIcon::Media, 48), "PNG")));
+            return ImageFromOwnBytes(RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(DesignerIcon::Media, 48), "PNG")));
         case ActionKind::JumpToPage:
-            return ImageFromBytes(RenderPaletteIcon(ImageToBytes(DrawActionIcon(tag, 48), "PNG")));
+            return ImageFromOwnBytes(RenderPaletteIcon(ImageToBytes(DrawActionIcon(tag, 48), "PNG")));
         default: return DrawActionIcon(tag, kIconSide);
     }
 }
@@ -199,7 +200,7 @@ QToolButton* TabButton(const QString& name, const QString& caption, const QRect&
 
 QByteArray RenderPaletteIcon(const QByteArray& picture)
 {
-    const QImage source = ImageFromBytes(picture);
+    const QImage source = ImageFromOwnBytes(picture);
     if (source.isNull())
         return {};
     QImage board(kIconSide, kIconSide, QImage::Format_ARGB32_Premultiplied); // 临时画板

@@ -1,12 +1,13 @@
 #include <QDialog>
 
+#include "document/textboard.h"
 #include "ecard/card/cardsurface.h"
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/creation.h"
 #include "ecard/designer/propertiesdialog.h"
 #include "ecard/designer/state.h"
 #include "platform/dialogs.h"
-#include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
 #include "shell/textpropertiesdialog.h"
@@ -53,7 +54,8 @@ void AdjustPicture(QWidget* owner, PictureBoxControl* picture)
     }
     if (gDialogBytes.isEmpty())
         return;
-    if (ImageFromBytes(gDialogBytes).isNull()) {
+    // Decoded at the size the box shows it, so a huge picture costs only that.
+    if (DecodePictureBytes(gDialogBytes, picture->size(), Qt::IgnoreAspectRatio).isNull()) {
         ShowMessage(QStringLiteral("所选图片无法读取"), QStringLiteral("提示"), owner);
         return;
     }

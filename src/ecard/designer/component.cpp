@@ -29,11 +29,6 @@ const KindInfo* Info(int kindNumber)
 
 } // namespace
 
-QString KindCode(ComponentKind kind)
-{
-    return QString::number(int(kind));
-}
-
 int KindNumberFromCode(const QString& code)
 {
     for (int k = 1; k <= kKindCount; ++k) {

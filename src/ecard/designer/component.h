@@ -22,8 +22,7 @@ using ControlRef = QPointer<QWidget>;
 enum class ComponentKind { Picture = 1, Text, Media, Button, EditBox, ShapeBox, Hyperlink, Browser, GraphicButton };
 inline constexpr int kKindCount = 9;
 
-// Kind code "1".."9" of a kind, and back (0 for any other text).
-QString KindCode(ComponentKind kind);
+// Kind number of a kind code "1".."9" (0 for any other text).
 int KindNumberFromCode(const QString& code);
 // Caption of kind number 1..9 ("图片" ...); empty for any other number.
 QString KindCaption(int kindNumber);

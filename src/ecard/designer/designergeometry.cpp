@@ -12,20 +12,6 @@ QPoint SurfaceClientOrigin(QPoint frame, QPoint holder, QSize outer, QSize clien
     return {x, y};
 }
 
-int KindStripBackStep(int left, int width, int frameWidth)
-{
-    if (width > frameWidth && left + 10 <= 0)
-        return left + 10;
-    return left;
-}
-
-int KindStripForwardStep(int left, int width, int frameWidth)
-{
-    if (width > frameWidth && (left - 10) + width >= frameWidth + 10)
-        return left - 10;
-    return left;
-}
-
 int PageStripBackStep(int left, int width, int frameWidth)
 {
     if (width > frameWidth && left <= 0)
@@ -75,12 +61,6 @@ double GeometryValueFromText(int current, const QString& text)
     if (text.isEmpty())
         return current;
     return std::trunc(LeadingNumber(text));
-}
-
-bool ComponentRectInBounds(const QRect& r)
-{
-    return std::abs(r.left()) <= kPlaceBound && std::abs(r.top()) <= kPlaceBound && r.width() >= 0 &&
-           r.width() <= kSideBound && r.height() >= 0 && r.height() <= kSideBound;
 }
 
 QRect ClampComponentRect(const QRect& r)

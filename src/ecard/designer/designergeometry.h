@@ -12,10 +12,6 @@
 // at holder (inside the frame's viewport), surface of outer and client size.
 QPoint SurfaceClientOrigin(QPoint frame, QPoint holder, QSize outer, QSize client);
 
-// One tick of the kind strip (never past left 0, right end at least 10 pixels beyond
-// the frame): the new left.
-int KindStripBackStep(int left, int width, int frameWidth);
-int KindStripForwardStep(int left, int width, int frameWidth);
 // One tick of the page strip, which may overshoot by up to 10 pixels.
 int PageStripBackStep(int left, int width, int frameWidth);
 int PageStripForwardStep(int left, int width, int frameWidth);
@@ -39,5 +35,4 @@ double GeometryValueFromText(int current, const QString& text);
 // 0..10000.
 inline constexpr int kPlaceBound = 10000;
 inline constexpr int kSideBound = 10000;
-bool ComponentRectInBounds(const QRect& rect);
 QRect ClampComponentRect(const QRect& rect);

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTabWidget>
-#include <QUrl>
 #include <QWindow>
 
 #include "ecard/designer/component.h"
@@ -19,13 +18,14 @@
 #include "ecard/designer/selectionframe.h"
 #include "ecard/designer/state.h"
 #include "ecard/designer/windowsettings.h"
-#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "shell/captionfit.h"
 #include "shell/cardwindowsurface.h"
+#include "shell/helppage.h"
+#include "shell/namedentries.h"
 #include "shell/newproject.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/presslabel.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -36,8 +36,6 @@ namespace {
 
 constexpr QSize kWindowSize(800, 600);
 constexpr int kBannerHeight = 72;
-
-ECardDesignerWindow* openDesigner = nullptr;
 
 QString DesignerTitle()
 {
@@ -63,19 +61,15 @@ void AddCommandButtons(ECardDesignerWindow* window, std::initializer_list<Window
 
 } // namespace
 
-ECardDesignerWindow* CurrentECardDesigner()
-{
-    return openDesigner;
-}
-
 ECardDesignerWindow::ECardDesignerWindow(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(kECardDesignerWindow);
     setWindowTitle(DesignerTitle());
     setFixedSize(kWindowSize);
     setFont(SongFont(9));
-    openDesigner = this;
     SetDesignedCard(this);
+    // AddPage adds a page here while the window lives (opening a project asks for it).
+    previousAddPage_ = RegisterNamedEntry(kAddPageOperation, [this] { pages_->AddPage(); });
     background_ = DrawECardDesignerBackground(kWindowSize, kBannerHeight, DesignerTitle());
     ShapeByPicture(this, background_, kKeyMagenta);
     BuildBanner();
@@ -100,8 +94,7 @@ ECardDesignerWindow::~ECardDesignerWindow()
 {
     // CloseECardDesigner: nothing of the window outlives it but the lists, which no
     // longer refer to live controls.
-    if (openDesigner == this)
-        openDesigner = nullptr;
+    RegisterNamedEntry(kAddPageOperation, std::move(previousAddPage_));
     if (CurrentDesignedCard() == this)
         SetDesignedCard(nullptr);
     canvas_->DropSurface();
@@ -348,13 +341,12 @@ void ECardDesignerWindow::SwitchToNewProject()
 
 void ECardDesignerWindow::OpenManual()
 {
-    // Our own help page beside the executable, shown by the desktop's viewer.
-    OpenAddress(QUrl::fromLocalFile(ProgramPath(QStringLiteral("help/ecard.html"))), this);
+    OpenHelpPage(QStringLiteral("ecard.html"), QString(), this);
 }
 
 void ECardDesignerWindow::StartTestRun()
 {
-    OpenNamedWindow(kTestRunFrameWindow);
+    RunNamedEntry(kTestRunFrameWindow);
     if (DesignSurfaceWindow* surface = Surface())
         surface->FocusSink()->setFocus();
 }
@@ -362,31 +354,27 @@ void ECardDesignerWindow::StartTestRun()
 void ECardDesignerWindow::OpenPublishDirectoryManager()
 {
     gDialogFlag = 0;
-    OpenNamedWindow(kVirtualPublishDirectoryWindow);
+    RunNamedEntry(kVirtualPublishDirectoryWindow);
 }
 
 void ECardDesignerWindow::SaveProject()
 {
-    RunOperation(kSaveECardProjectOperation);
+    RunNamedEntry(kSaveECardProjectOperation);
 }
 
 void ECardDesignerWindow::OutputCardFiles()
 {
-    RunOperation(kExportECardOperation);
+    RunNamedEntry(kExportECardOperation);
 }
 
 void RegisterECardDesigner()
 {
-    RegisterWindowFactory(kECardDesignerWindow, [] {
+    RegisterNamedEntry(kECardDesignerWindow, [] {
         {
             ECardDesignerWindow designer;
             designer.InitDesignerWindow();
             RunModal(designer);
         }
         EndProgram(0); // leaving the designer ends the program
-    });
-    RegisterOperation(kAddPageOperation, [] {
-        if (ECardDesignerWindow* designer = CurrentECardDesigner())
-            designer->Pages()->AddPage();
     });
 }

@@ -10,6 +10,7 @@
 #include "ecard/card/designedcard.h"
 #include "ecard/designer/designsurface.h"
 #include "platform/bounds.h"
+#include "shell/namedentries.h"
 
 class CardWindowSettings;
 class ComponentCommands;
@@ -88,10 +89,8 @@ private:
     ComponentCommands* commands_ = nullptr;
     SelectionFrame* selection_ = nullptr;
     QWidget* measureBoard_ = nullptr; // 处理画板
+    NamedEntry previousAddPage_;      // what AddPage ran before this window registered it
 };
 
-// The designer while it exists, else nullptr.
-ECardDesignerWindow* CurrentECardDesigner();
-
-// Registers the designer and its AddPage with the shell's registry.
+// Registers the designer with the shell's registry.
 void RegisterECardDesigner();

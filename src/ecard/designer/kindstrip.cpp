@@ -8,6 +8,7 @@
 #include "ecard/designer/designerpictures.h"
 #include "ecard/designer/state.h"
 #include "shell/controltag.h"
+#include "shell/picturesources.h"
 #include "shell/presslabel.h"
 
 namespace {
@@ -72,10 +73,12 @@ void KindStrip::FillKindButtons()
 
 void KindStrip::ScrollKindStripBack()
 {
-    kindStrip_->move(KindStripBackStep(kindStrip_->x(), kindStrip_->width(), kindFrame_->width()), kindStrip_->y());
+    kindStrip_->move(CategoryStripLeftAfterRightStep(kindStrip_->x(), kindStrip_->width(), kindFrame_->width()),
+                     kindStrip_->y());
 }
 
 void KindStrip::ScrollKindStripForward()
 {
-    kindStrip_->move(KindStripForwardStep(kindStrip_->x(), kindStrip_->width(), kindFrame_->width()), kindStrip_->y());
+    kindStrip_->move(CategoryStripLeftAfterLeftStep(kindStrip_->x(), kindStrip_->width(), kindFrame_->width()),
+                     kindStrip_->y());
 }

@@ -101,6 +101,7 @@ CardWindowSettings::CardWindowSettings(QWidget* owner, QWidget* window) : QObjec
     connect(windowTitleField_, &QLineEdit::textEdited, this, &CardWindowSettings::ApplyCardWindowTitle);
     connect(backgroundButton, &QPushButton::clicked, this, &CardWindowSettings::ChooseCardBackgroundPicture);
     connect(pictureModeBox_, &QComboBox::activated, this, &CardWindowSettings::ApplyBackgroundPictureMode);
+    backColourPicker_->SetPressHandler([this] { OpenCardColourPopup(); });
     connect(backColourPicker_, &ColourPicker::colourPicked, this, &CardWindowSettings::ApplyCardBackgroundColour);
     connect(borderBox_, &QComboBox::activated, this, &CardWindowSettings::ApplyCardBorder);
     connect(minimiseBoxBox_, &QComboBox::activated, this, &CardWindowSettings::ApplyMinimiseButton);

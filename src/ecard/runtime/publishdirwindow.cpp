@@ -18,8 +18,8 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/programstate.h"
+#include "shell/namedentries.h"
 #include "shell/pickers.h"
-#include "shell/placeholders.h"
 #include "shell/projectfiles.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
@@ -480,9 +480,9 @@ void VirtualPublishDirectoryWindow::HandleImportSchemaClick()
 
 void RegisterPublishDirectoryWindows()
 {
-    RegisterWindowFactory(kWindowName, [] {
+    RegisterNamedEntry(kWindowName, [] {
         VirtualPublishDirectoryWindow window;
         RunModal(window);
     });
-    RegisterOperation(kExportECardOperation, [] { ExportECard(); });
+    RegisterNamedEntry(kExportECardOperation, [] { ExportECard(); });
 }

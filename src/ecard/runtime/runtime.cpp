@@ -4,14 +4,14 @@
 #include "ecard/runtime/publishdirwindow.h"
 #include "ecard/runtime/testrunwindow.h"
 #include "platform/dialogs.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/windownames.h"
 
 void RegisterECardRuntime()
 {
-    RegisterOperation(kSaveECardProjectOperation, [] { SaveECardProject(); });
-    RegisterOperation(kOpenECardProjectOperation, [] { OpenECardProject(); });
-    RegisterWindowFactory(kTestRunFrameWindow, [] {
+    RegisterNamedEntry(kSaveECardProjectOperation, [] { SaveECardProject(); });
+    RegisterNamedEntry(kOpenECardProjectOperation, [] { OpenECardProject(); });
+    RegisterNamedEntry(kTestRunFrameWindow, [] {
         TestRunFrameWindow frame;
         RunModal(frame);
     });

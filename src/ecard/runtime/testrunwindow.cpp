@@ -205,14 +205,6 @@ int TestRunWindow::IndexOfControl(const QWidget* control) const
     return -1;
 }
 
-int TestRunWindow::IndexOfName(const QString& name) const
-{
-    for (int i = 0; i < gRuntimeComponents.size(); ++i)
-        if (gRuntimeComponents[i].name == name)
-            return i;
-    return -1;
-}
-
 void TestRunWindow::RunComponentActions(int index)
 {
     if (index < 0 || index >= gRuntimeComponents.size())

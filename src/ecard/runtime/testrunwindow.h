@@ -32,8 +32,6 @@ public:
     void RunComponentActions(int index);
     // The entry whose run-time control is control, or -1.
     int IndexOfControl(const QWidget* control) const;
-    // The first entry named name, or -1.
-    int IndexOfName(const QString& name) const;
 
     // Action runs in progress.
     int RunningActionCount() const;

@@ -6,7 +6,7 @@
 #include <QUrl>
 
 #include "platform/bounds.h"
-#include "shell/placeholders.h"
+#include "scopedentry.h"
 #include "shell/windownames.h"
 
 namespace {
@@ -102,7 +102,7 @@ TEST_F(ActionTest, FileButtonsPickInThePublishDirectoryAndAClosedPickerEmptiesTh
     const int n = WithActions(4, {stored});
     QList<int> flags;
     QString answer = U("docs/新.txt");
-    const NamedEntry previous = RegisterWindowFactory(kVirtualPublishDirectoryWindow, [&flags, &answer] {
+    const ScopedEntry publishDirectory(kVirtualPublishDirectoryWindow, [&flags, &answer] {
         flags << gDialogFlag;
         EXPECT_TRUE(gDialogText.isEmpty());
         gDialogText = answer;
@@ -122,7 +122,6 @@ TEST_F(ActionTest, FileButtonsPickInThePublishDirectoryAndAClosedPickerEmptiesTh
     });
     EXPECT_EQ(flags, (QList<int>{1, 1}));
     EXPECT_EQ(UnpackActionList(gComponents[n - 1].actions), QStringList{stored}); // cancelled
-    RegisterWindowFactory(kVirtualPublishDirectoryWindow, previous);
 }
 
 TEST_F(ActionTest, TheDemoLinkOpensTheHelpPageAtItsActionsSection)

@@ -10,7 +10,7 @@
 #include "platform/imagebytes.h"
 
 #include "platform/textcodec.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/windownames.h"
 
 namespace {
@@ -348,7 +348,7 @@ TEST_F(ActionTest, APickWithTheCardWindowSelectedOnlyHidesThePalette)
 TEST_F(ActionTest, PaletteIconsOfBrowserAndMediaAreTheKindPicturesAtThirtyTwo)
 {
     const QByteArray rendered = RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(DesignerIcon::Browser, 48), "PNG"));
-    const QImage icon = ImageFromBytes(rendered);
+    const QImage icon = ImageFromOwnBytes(rendered);
     EXPECT_EQ(icon.size(), QSize(32, 32));
     EXPECT_NE(icon.pixelColor(16, 16).alpha(), 0);
     EXPECT_TRUE(RenderPaletteIcon(QByteArray("not a picture")).isEmpty());

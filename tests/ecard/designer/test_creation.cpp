@@ -194,7 +194,7 @@ TEST_F(Creation, AGraphicButtonIsAsLargeAsItsFaces)
     EXPECT_EQ(RectOf(n).size(), QSize(60, 24));
     auto* button = static_cast<GraphicButtonControl*>(gComponents[n - 1].Control());
     EXPECT_EQ(button->Tag(), QStringLiteral("Go"));
-    EXPECT_EQ(ImageFromBytes(button->NormalPicture()).size(), QSize(60, 24));
+    EXPECT_EQ(ImageFromOwnBytes(button->NormalPicture()).size(), QSize(60, 24));
     // The record keeps the source faces, not the rendered ones.
     EXPECT_EQ(gComponents[n - 1].normalFace, face);
 

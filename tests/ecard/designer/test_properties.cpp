@@ -8,8 +8,8 @@
 #include "ecard/designer/facesets.h"
 #include "ecard/designer/properties/hyperlinktab.h"
 #include "platform/bounds.h"
+#include "scopedentry.h"
 #include "shell/colourpopup.h"
-#include "shell/placeholders.h"
 #include "shell/windownames.h"
 
 class Properties : public CreationTest {
@@ -151,7 +151,7 @@ TEST_F(Properties, ASemicolonInTheTitleIsRemovedAfterOneMessage)
 TEST_F(Properties, OnlyTheSevenMediaEndingsAreTaken)
 {
     QString chosen;
-    RegisterWindowFactory(kVirtualPublishDirectoryWindow, [&chosen] {
+    const ScopedEntry publishDirectory(kVirtualPublishDirectoryWindow, [&chosen] {
         EXPECT_EQ(gDialogFlag, 1);
         gDialogText = chosen;
     });
@@ -171,7 +171,6 @@ TEST_F(Properties, OnlyTheSevenMediaEndingsAreTaken)
         EXPECT_EQ(gDialogFlag, 0);
         EXPECT_TRUE(gDialogText.isEmpty());
     }
-    RegisterWindowFactory(kVirtualPublishDirectoryWindow, {});
 }
 
 TEST_F(Properties, FaceSetsStepWithoutWrappingAround)
@@ -357,13 +356,13 @@ TEST_F(Properties, NumbersOutsideTheirBoundsAreRefused)
 TEST_F(Properties, AMediaPlayerStoresItsAutoplayWordAndPath)
 {
     Open();
-    RegisterWindowFactory(kVirtualPublishDirectoryWindow, [] { gDialogText = QStringLiteral("/媒体/歌.mp3"); });
+    const ScopedEntry publishDirectory(kVirtualPublishDirectoryWindow,
+                                       [] { gDialogText = QStringLiteral("/媒体/歌.mp3"); });
     const int n = CreateThroughDialog(3, [](QDialog& dialog) {
         In<QRadioButton>(dialog, "单选框11")->click();
         In<QRadioButton>(dialog, "单选框9")->click();
         In<QAbstractButton>(dialog, "按钮1")->click();
     });
-    RegisterWindowFactory(kVirtualPublishDirectoryWindow, {});
     auto* player = static_cast<MediaPlayerControl*>(gComponents[n - 1].Control());
     EXPECT_EQ(player->Tag(), QStringLiteral("关闭/媒体/歌.mp3"));
     EXPECT_EQ(player->DisplayMode(), QStringLiteral("mini"));
@@ -434,7 +433,7 @@ TEST(ShippedFaceSets, ThreeSetsOfGifFacesOnMagenta)
     for (const QString& set : sets) {
         for (int face = 1; face <= 3; ++face) {
             QByteArray format;
-            const QImage picture = ImageFromBytes(ReadFaceFile(set, face), &format);
+            const QImage picture = ImageFromOwnBytes(ReadFaceFile(set, face), &format);
             ASSERT_FALSE(picture.isNull()) << set.toStdString() << face;
             EXPECT_EQ(format, QByteArray("gif"));
             EXPECT_EQ(picture.pixelColor(0, 0), QColor(255, 0, 255));

@@ -11,7 +11,7 @@
 
 #include "ecard/designer/pagepicker.h"
 #include "platform/desktop.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 
@@ -461,11 +461,11 @@ TEST_F(WindowTest, TheStartWindowOpensTheDesignerOnABlankCard)
         dialog.reject();
         return dialog.result();
     });
-    OpenNamedWindow(QStringLiteral("ECardDesignerWindow"));
+    RunNamedEntry(QStringLiteral("ECardDesignerWindow"));
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(selected, -1);
     EXPECT_EQ(ended, QList<int>{0}); // leaving the designer ends the program
-    EXPECT_EQ(CurrentECardDesigner(), nullptr);
+    EXPECT_FALSE(HasRegisteredEntry(QStringLiteral("AddPage"))); // the closed designer took its AddPage along
 }
 
 // 说明书 hands the electronic card's help page beside the program to the desktop;

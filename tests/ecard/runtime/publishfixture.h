@@ -22,7 +22,7 @@
 #include "ecard/runtime/publishdirwindow.h"
 #include "ecard/runtime/state.h"
 #include "platform/files.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/state.h"
 
 class PublishTest : public StateTest {

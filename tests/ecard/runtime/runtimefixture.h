@@ -9,7 +9,7 @@
 #include "ecard/runtime/ecardproject.h"
 #include "ecard/runtime/runtime.h"
 #include "platform/files.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/state.h"
 
 class RuntimeTest : public ECardTest {
@@ -44,7 +44,7 @@ protected:
         ScriptedAnswers answers;
         answers.HandleModal([path](QDialog& dialog) {
             gDialogText = path;
-            RunOperation(QStringLiteral("OpenECardProject"));
+            RunNamedEntry(QStringLiteral("OpenECardProject"));
             if (dialog.result() != QDialog::Accepted)
                 dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮4"))->click();
             return dialog.result();

@@ -318,7 +318,7 @@ TEST_F(RuntimeTest, TheExportedCardReopens)
         ScriptedAnswers answers;
         answers.Answer(true, QStringLiteral("out"));
         answers.Answer(true, folder.path());
-        RunOperation(kExportECardOperation);
+        RunNamedEntry(kExportECardOperation);
         ASSERT_EQ(answers.messages().size(), 1);
         EXPECT_TRUE(answers.messages().first().contains(QStringLiteral("out.vte")));
     }

@@ -8,7 +8,7 @@
 #include "ecard/runtime/publishexport.h"
 #include "ecard/runtime/state.h"
 #include "platform/textcodec.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/prompt.h"
 
 namespace {
@@ -68,7 +68,7 @@ TEST_F(PublishExportTest, WritesTheCardTheListedFilesAndADirectoryFileOfTheOutpu
     ScriptedAnswers answers;
     answers.Answer(true, QStringLiteral("名片"));
     answers.Answer(true, Out(QString()));
-    RunOperation(QStringLiteral("ExportECard"));
+    RunNamedEntry(QStringLiteral("ExportECard"));
 
     // The card's project file, as the project writer makes it.
     const std::optional<ECardSnapshot> card = ReadECardProjectFile(ReadWholeFile(Out(QStringLiteral("名片.vte"))));
@@ -115,7 +115,7 @@ TEST_F(PublishExportTest, ExistingFilesAskAndAllAnswersTheRest)
         answers.Answer(true, Out(QString()));
         answers.HandleModal(AnswerPrompt("否", &prompts));   // n.vte kept
         answers.HandleModal(AnswerPrompt("全是", &prompts)); // a.txt and all after it
-        RunOperation(QStringLiteral("ExportECard"));
+        RunNamedEntry(QStringLiteral("ExportECard"));
     }
     ASSERT_EQ(prompts.size(), 2);
     EXPECT_EQ(prompts[0], QStringLiteral("发现相同文件:\r\n") + Out(QStringLiteral("n.vte")) +
@@ -134,13 +134,13 @@ TEST_F(PublishExportTest, NamesAreCheckedAndCancelWritesNothing)
     answers.Answer(true, QStringLiteral("a/b"));
     answers.Answer(true, QStringLiteral("x\ty"));
     answers.Answer(false);
-    RunOperation(QStringLiteral("ExportECard"));
+    RunNamedEntry(QStringLiteral("ExportECard"));
     EXPECT_EQ(answers.messages(),
               (QStringList{QStringLiteral("文件名不能为空"), QStringLiteral("文件名不能包含 / \\ 或 .."),
                            QStringLiteral("文件名不能包含 / \\ 或 ..")}));
     answers.Answer(true, QStringLiteral("n"));
     answers.Answer(false); // no folder
-    RunOperation(QStringLiteral("ExportECard"));
+    RunNamedEntry(QStringLiteral("ExportECard"));
     EXPECT_TRUE(QDir(Out(QString())).isEmpty());
 }
 

@@ -382,7 +382,7 @@ TEST_F(PublishTest, TheRegistryOpensTheWindowByName)
         EXPECT_EQ(dialog.findChild<QListWidget*>(QStringLiteral("超级列表框1"))->count(), 3);
         return int(QDialog::Rejected);
     });
-    OpenNamedWindow(QStringLiteral("VirtualPublishDirectoryWindow"));
+    RunNamedEntry(QStringLiteral("VirtualPublishDirectoryWindow"));
 }
 
 TEST_F(PublishTest, AWorkingCopyThatCannotBeWrittenSaysSo)

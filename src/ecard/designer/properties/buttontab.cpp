@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "document/textboard.h"
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
 #include "shell/namedcontrols.h"

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "document/textboard.h"
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/facesets.h"
@@ -133,7 +134,7 @@ void GraphicButtonPropertyTab::RenderButtonFaces()
         const QByteArray bytes = RenderButtonFace(gButtonFaces[size_t(i)]);
         faces_[i]->setProperty("picture", bytes);
         // The preview keys magenta out, as the button does.
-        QPixmap preview = QPixmap::fromImage(ImageFromBytes(bytes));
+        QPixmap preview = QPixmap::fromImage(ImageFromOwnBytes(bytes));
         if (!preview.isNull())
             preview.setMask(
                 QBitmap::fromImage(preview.toImage().createMaskFromColor(QColor(255, 0, 255).rgb(), Qt::MaskInColor)));

@@ -11,7 +11,7 @@
 #include "platform/dialogs.h"
 #include "shell/controltag.h"
 #include "shell/namedcontrols.h"
-#include "shell/placeholders.h"
+#include "shell/namedentries.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
 #include "shell/windownames.h"
@@ -91,7 +91,7 @@ void MediaPlayerPropertyTab::ChooseMediaFile()
 {
     gDialogText.clear();
     gDialogFlag = 1;
-    OpenNamedWindow(kVirtualPublishDirectoryWindow);
+    RunNamedEntry(kVirtualPublishDirectoryWindow);
     if (!gDialogText.isEmpty()) {
         static const QStringList kMediaEndings = {
             QStringLiteral(".mp3"), QStringLiteral(".wav"), QStringLiteral(".mid"), QStringLiteral(".mpg"),

@@ -59,23 +59,3 @@ void SelectText(QComboBox* box, const QString& text)
     if (item >= 0)
         box->setCurrentIndex(item);
 }
-
-QStringList FontStyleWords()
-{
-    return {QStringLiteral("正常"), QStringLiteral("粗体"), QStringLiteral("斜体"), QStringLiteral("粗斜体")};
-}
-
-QString FontStyleWord(bool bold, bool italic)
-{
-    return FontStyleWords()[bold && italic ? 3 : bold ? 1 : italic ? 2 : 0];
-}
-
-bool ApplyFontStyleWord(const QString& word, QFont& font)
-{
-    const int index = int(FontStyleWords().indexOf(word));
-    if (index < 0)
-        return false;
-    font.setBold(index == 1 || index == 3);
-    font.setItalic(index == 2 || index == 3);
-    return true;
-}

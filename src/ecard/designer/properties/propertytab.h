@@ -54,9 +54,3 @@ QString ShownLines(const QString& stored);
 void FillFontList(QComboBox* box);
 // Chooses the item equal to text; no change when none is.
 void SelectText(QComboBox* box, const QString& text);
-
-// The four style words ("正常", "粗体", "斜体", "粗斜体"), the word of a font's bold
-// and italic, and back: false for any other word (the font then keeps them).
-QStringList FontStyleWords();
-QString FontStyleWord(bool bold, bool italic);
-bool ApplyFontStyleWord(const QString& word, QFont& font);

@@ -1,4 +1,4 @@
-#include "shell/placeholders.h"
+#include "shell/standins.h"
 
 #include <QHash>
 #include <QLabel>
@@ -15,12 +15,6 @@
 #include "shell/windownames.h"
 
 namespace {
-
-QHash<QString, NamedEntry>& Entries()
-{
-    static QHash<QString, NamedEntry> entries;
-    return entries;
-}
 
 int standInPages = 0;
 
@@ -83,11 +77,13 @@ void StandInOpenECardProject()
 {
     // Without the project reader every path gives what an unreadable one gives: an
     // empty card with one page.
-    RunOperation(kAddPageOperation);
+    RunNamedEntry(kAddPageOperation);
     gDialogText.clear();
     if (QWidget* dialog = FindLoadedWindow(kNewECardDialog))
         dialog->close();
 }
+
+} // namespace
 
 NamedEntry StandIn(const QString& name)
 {
@@ -100,51 +96,4 @@ NamedEntry StandIn(const QString& name)
     if (name == QLatin1String("OpenECardProject"))
         return StandInOpenECardProject;
     return [name] { ShowStandIn(name); };
-}
-
-NamedEntry Register(const QString& name, NamedEntry entry)
-{
-    NamedEntry previous = Entries().take(name);
-    if (entry)
-        Entries().insert(name, std::move(entry));
-    return previous;
-}
-
-void Run(const QString& name)
-{
-    // A copy: the entry may re-register itself while it runs.
-    const NamedEntry entry = Entries().value(name, StandIn(name));
-    entry();
-}
-
-} // namespace
-
-NamedEntry RegisterWindowFactory(const QString& name, NamedEntry entry)
-{
-    return Register(name, std::move(entry));
-}
-
-NamedEntry RegisterOperation(const QString& name, NamedEntry entry)
-{
-    return Register(name, std::move(entry));
-}
-
-bool HasRegisteredEntry(const QString& name)
-{
-    return Entries().contains(name);
-}
-
-void OpenNamedWindow(const QString& name)
-{
-    Run(name);
-}
-
-void RunOperation(const QString& name)
-{
-    Run(name);
-}
-
-int PlaceholderPageCount()
-{
-    return standInPages;
 }
