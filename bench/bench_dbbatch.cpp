@@ -23,14 +23,14 @@
 
 #include "batch/dbbatchwindow.h"
 #include "batch/dbodbc.h"
-#include "batch/state.h"
-#include "shell/controltag.h"
 #include "batch/printlayout.h"
 #include "batch/recordapply.h"
+#include "batch/state.h"
 #include "codes/code39.h"
 #include "codes/elementdata.h"
 #include "codes/qrmaker.h"
 #include "samplecard.h"
+#include "shell/controltag.h"
 #include "shell/state.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "batch/dbbinding.h"
 #include "batch/dbrecordset.h"
 #include "batch/state.h"
-#include "shell/controltag.h"
 #include "platform/dialogs.h"
 #include "platform/textcodec.h"
+#include "shell/controltag.h"
 #include "shell/namedcontrols.h"
 #include "shell/pickers.h"
 #include "shell/presslabel.h"
@@ -78,8 +78,9 @@ FieldBindingDialog::FieldBindingDialog(const RecordSet* records, QWidget* parent
 
     auto* textPage = new QWidget;
     AddCaption(textPage, QStringLiteral("添加内容:"), QRect(4, 2, 64, 20));
-    addMode_ = AddChoice(textPage, "组合框1", {QStringLiteral("字段绑定"), QStringLiteral("文本内容"), QStringLiteral("换行")},
-                         QRect(4, 24, 80, 22));
+    addMode_ =
+        AddChoice(textPage, "组合框1", {QStringLiteral("字段绑定"), QStringLiteral("文本内容"), QStringLiteral("换行")},
+                  QRect(4, 24, 80, 22));
     modePages_ = new QStackedWidget(textPage);
     modePages_->setObjectName(QStringLiteral("选择夹2_连接信息"));
     modePages_->setGeometry(90, 0, 210, 50);

@@ -15,7 +15,6 @@
 #include "batch/dbdialogs.h"
 #include "batch/state.h"
 #include "batchsupport.h"
-#include "shell/controltag.h"
 #include "codes/code39.h"
 #include "codes/elementdata.h"
 #include "codes/qrmaker.h"
@@ -24,6 +23,7 @@
 #include "document/state.h"
 #include "platform/imagebytes.h"
 #include "scopedentry.h"
+#include "shell/controltag.h"
 #include "shell/state.h"
 #include "testsupport.h"
 

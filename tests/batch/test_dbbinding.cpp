@@ -11,10 +11,10 @@
 #include "batch/dbfieldbinding.h"
 #include "batch/dbodbc.h"
 #include "batch/state.h"
-#include "shell/controltag.h"
 #include "dbsupport.h"
 #include "platform/imagebytes.h"
 #include "platform/textcodec.h"
+#include "shell/controltag.h"
 #include "shell/state.h"
 #include "testsupport.h"
 

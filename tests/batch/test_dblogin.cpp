@@ -18,8 +18,8 @@
 #include "batch/dbconnect.h"
 #include "batch/dbdialogs.h"
 #include "batch/state.h"
-#include "shell/controltag.h"
 #include "dbsupport.h"
+#include "shell/controltag.h"
 #include "shell/state.h"
 #include "testsupport.h"
 

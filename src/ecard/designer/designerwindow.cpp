@@ -25,7 +25,6 @@
 #include "shell/helppage.h"
 #include "shell/namedentries.h"
 #include "shell/newproject.h"
-#include "shell/namedentries.h"
 #include "shell/presslabel.h"
 #include "shell/startup.h"
 #include "shell/state.h"
