@@ -299,7 +299,9 @@ private:
     PoolTasks tasks_;
 };
 
-bool PaintPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list, const CardMaker& make,
+} // namespace
+
+bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list, const CardMaker& make,
                 int threads)
 {
     KeepPictureMemoryForBatch();
@@ -353,8 +355,6 @@ bool PaintPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList
     }
     return painter.end();
 }
-
-} // namespace
 
 struct PoolTasks::Gate {
     std::mutex mutex;
@@ -441,15 +441,4 @@ QImage DrawLayoutPage(int page, const LayoutJob& job, const PrintList& list)
                              QPoint(TruncateCoordinate(line.x2()), TruncateCoordinate(line.y2())));
     });
     return canvas;
-}
-
-bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list)
-{
-    return PaintPages(device, job, list, {}, 0);
-}
-
-bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, PrintList& list, const CardMaker& make,
-                      int threads)
-{
-    return PaintPages(device, job, list, make, threads);
 }

@@ -25,15 +25,6 @@ double TotalPlaces(const LayoutJob& job, const PrintList& list);
 // their cut marks as one-pixel lines.
 QImage DrawLayoutPage(int page, const LayoutJob& job, const PrintList& list);
 
-// Prints every page on A4 with no margins: the same layout in millimetres, each card
-// drawn from its elements onto the device's painter (texts stay text, pictures keep
-// their own pixels), cut marks as 0.1 mm lines. A printer or PDF writer is set to 96
-// dots an inch, the resolution card texts are sized for. False when painting cannot
-// begin (the output cannot be opened). Painting stays on the calling thread in card
-// order; the pictures of the next few pages are decoded and scaled meanwhile on
-// threads of the global thread pool, one for each further core.
-bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list);
-
 // Lets a batch's pictures reuse the memory of the pictures before them: a batch
 // makes and lets go several pictures of a few hundred KiB a card on every core, and
 // the C library would otherwise give each back to the system and fault it in
@@ -69,10 +60,18 @@ private:
 
 // Makes card `card` (1 to the list's size) of a list being printed.
 using CardMaker = std::function<void(int card)>;
-// The same, with the cards made while the pages are painted: make fills each entry
-// of list (sized beforehand) once, on threads of the global thread pool (at most
-// threads at once, one for each further core when 0), a few pages ahead of the
-// painting, and a card is painted once it is made. make runs on several threads at
-// once, each call for a card of its own.
-bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, PrintList& list, const CardMaker& make,
-                      int threads = 0);
+
+// Prints every page on A4 with no margins: the same layout in millimetres, each card
+// drawn from its elements onto the device's painter (texts stay text, pictures keep
+// their own pixels), cut marks as 0.1 mm lines. A printer or PDF writer is set to 96
+// dots an inch, the resolution card texts are sized for. False when painting cannot
+// begin (the output cannot be opened). Painting stays on the calling thread in card
+// order; the pictures of the next few pages are decoded and scaled meanwhile on
+// threads of the global thread pool, one for each further core.
+// When make is given, the cards are made while the pages are painted: make fills
+// each entry of list (sized beforehand) once, on threads of the global thread pool
+// (at most threads at once, one for each further core when 0), a few pages ahead of
+// the painting, and a card is painted once it is made. make runs on several threads
+// at once, each call for a card of its own.
+bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list,
+                      const CardMaker& make = {}, int threads = 0);

@@ -224,11 +224,6 @@ void ECardDesignerWindow::ShowSelection()
     selection_->ShowSelection();
 }
 
-void ECardDesignerWindow::AskPageOfNewestComponent()
-{
-    pages_->AskPageOfNewestComponent();
-}
-
 CardSurfaceWindow* ECardDesignerWindow::CardSurface() const
 {
     return Surface();

@@ -61,7 +61,6 @@ public:
     // What the properties dialog asks of the designer once it has appended or changed
     // a component.
     void ShowSelection();
-    void AskPageOfNewestComponent();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

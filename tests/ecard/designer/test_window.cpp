@@ -254,7 +254,7 @@ TEST_F(WindowTest, ThePagePickerListsThePagesAndPicksByDoubleClickOrEnter)
             }
             return dialog.result();
         });
-        designer->AskPageOfNewestComponent();
+        designer->Pages()->AskPageOfNewestComponent();
         EXPECT_EQ(rows, (QStringList{QStringLiteral("页面1"), QStringLiteral("页面2"), QStringLiteral("页面3")}));
         EXPECT_EQ(gComponents.last().page, c.expectedPage) << c.row;
     }
