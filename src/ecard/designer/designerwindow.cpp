@@ -186,7 +186,7 @@ void ECardDesignerWindow::WireCollaborators()
     connect(fields_, &GeometryFields::selectionChanged, selection_, &SelectionFrame::ShowSelection);
     connect(fields_, &GeometryFields::componentsShownChanged, pages_, &PageStrip::ShowCurrentPageComponents);
     connect(fields_, &GeometryFields::adjustRequested, this,
-            [this] { AdjustComponentProperties({this, Surface(), {}, [this] { ShowSelection(); }}); });
+            [this] { AdjustComponentProperties({this, Surface(), {}, [this] { selection_->ShowSelection(); }}); });
     connect(settings_, &CardWindowSettings::outlineChanged, selection_, &SelectionFrame::ShowSelection);
     connect(settings_, &CardWindowSettings::windowResized, this, [this] {
         canvas_->HomeCanvas();
@@ -217,11 +217,6 @@ void ECardDesignerWindow::ShowSelectedProperties(int index)
 DesignSurfaceWindow* ECardDesignerWindow::Surface() const
 {
     return canvas_->Surface();
-}
-
-void ECardDesignerWindow::ShowSelection()
-{
-    selection_->ShowSelection();
 }
 
 CardSurfaceWindow* ECardDesignerWindow::CardSurface() const

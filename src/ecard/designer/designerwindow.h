@@ -58,9 +58,6 @@ public:
     void ShowWindowChoices(const CardWindowChoices& choices) override;
     // 处理画板: the hidden board on which text labels are measured.
     QWidget* MeasureBoard() const { return measureBoard_; }
-    // What the properties dialog asks of the designer once it has appended or changed
-    // a component.
-    void ShowSelection();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
