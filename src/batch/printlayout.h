@@ -39,6 +39,9 @@ void KeepPictureMemoryForBatch();
 // the pool in pieces and waited for. A task may wait in the queue while the pool is
 // busy (even with the thread that started it): Close lets go every task not
 // started yet, so whoever starts tasks must never rely on one of them starting.
+// Everything written before Start is seen by the work it starts, and everything
+// the work wrote is seen once Close returned: both are handed over through locks
+// of ours, never only through the pool's own queue.
 class PoolTasks {
 public:
     explicit PoolTasks(std::function<void()> work);
@@ -54,8 +57,10 @@ public:
 
 private:
     struct Gate;
+    struct Handover;
+    static Handover& Handed();
+    static void RunHanded();
     std::shared_ptr<Gate> gate_;
-    std::function<void()> work_;
 };
 
 // Makes card `card` (1 to the list's size) of a list being printed.
