@@ -4,7 +4,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -85,17 +84,9 @@ inline bool SameColour(QColor a, QColor b, int tolerance = 8)
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-// Runs a command-line tool; its standard output, and in ok whether it succeeded.
-inline QString RunTool(const QString& program, const QStringList& arguments, bool* ok = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    const bool done =
-        process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    if (ok)
-        *ok = done;
-    return done ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
-}
+// Runs a command-line tool found on the PATH, for at most a minute; its standard
+// output, and in ok whether it exited with 0.
+QString RunTool(const QString& program, const QStringList& arguments, bool* ok = nullptr);
 
 inline bool ToolSucceeds(const QString& program, const QStringList& arguments)
 {

@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSemaphore>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "../codes/zxingdecode.h"
 #include "batch/printgeometry.h"
@@ -41,7 +43,8 @@ RecordBatch NameCardBatch()
     maker.Bind(&control);
     maker.SetText(SplitCodeElementData(qrData).payload);
     RecordBatch batch;
-    batch.design = {batchtest::BuiltPicture(Png(Qt::green), QStringLiteral("png"), {20, 110, 150, 180}), batchtest::Text(QStringLiteral("姓名"), {20, 20, 10, 10}),
+    batch.design = {batchtest::BuiltPicture(Png(Qt::green), QStringLiteral("png"), {20, 110, 150, 180}),
+                    batchtest::Text(QStringLiteral("姓名"), {20, 20, 10, 10}),
                     batchtest::BuiltPicture(barcode, QStringLiteral("TX;1;0;60;18;$CODE 39"), {200, 340, 600, 180}),
                     batchtest::BuiltPicture(maker.MakePicture(350, 350, 0), qrData, {640, 20, 240, 240})};
     batch.templates = {QStringLiteral("[照片]"), QStringLiteral("[名字]"), QStringLiteral("[名字]"), qrData};
@@ -199,10 +202,10 @@ protected:
     {
         const QString prefix = dir_.filePath(QStringLiteral("page"));
         const QString number = QString::number(page);
-        EXPECT_TRUE(batchtest::ToolSucceeds(
-            QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"),
-                                         QStringLiteral("-f"), number, QStringLiteral("-l"), number,
-                                         QStringLiteral("-singlefile"), pdf, prefix}));
+        EXPECT_TRUE(batchtest::ToolSucceeds(QStringLiteral("pdftoppm"),
+                                            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("300"),
+                                             QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+                                             QStringLiteral("-singlefile"), pdf, prefix}));
         return QImage(prefix + QStringLiteral(".png"));
     }
     QTemporaryDir dir_;
@@ -290,14 +293,25 @@ TEST_F(RecordPdf, CardsAndPdfMadeFromTheOnlyThreadOfThePool)
     PrintList cards;
     PrintList printed;
     QString pdf;
-    QSemaphore done;
+    // The results come back under a lock of the test's own, whose hand-over the
+    // thread sanitizer sees (it does not see Qt's semaphores).
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
     pool.start([&] {
-        cards = CardsOn(4, batch, table);
-        pdf = PrintWhileMaking(4, batch, table, QStringLiteral("while.pdf"), 1, printed);
-        done.release();
+        PrintList made = CardsOn(4, batch, table);
+        PrintList madeWhilePrinted;
+        const QString written = PrintWhileMaking(4, batch, table, QStringLiteral("while.pdf"), 1, madeWhilePrinted);
+        const std::lock_guard<std::mutex> guard(lock);
+        cards = std::move(made);
+        printed = std::move(madeWhilePrinted);
+        pdf = written;
+        done = true;
+        ended.notify_all();
     });
     // A guard against a batch that waits for ever, not a measure of its speed.
-    const bool finished = done.tryAcquire(1, 120000);
+    std::unique_lock<std::mutex> waiting(lock);
+    const bool finished = ended.wait_for(waiting, std::chrono::minutes(2), [&] { return done; });
     pool.setMaxThreadCount(threads);
     ASSERT_TRUE(finished);
     ASSERT_EQ(cards.size(), first.size());
