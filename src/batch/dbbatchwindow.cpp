@@ -1,7 +1,6 @@
 #include "batch/dbbatchwindow.h"
 
 #include <QApplication>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
@@ -72,9 +71,9 @@ void FreeDatabaseBatchState()
 }
 
 DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent)
-    : ShapedDialog(kDatabaseBatchWindow, QSize(381, 600), kKeyMagenta, QStringLiteral("数据库批量制作"), parent)
+    : ShapedDialog(kDatabaseBatchWindow, QSize(381, 600), kKeyMagenta, QStringLiteral("数据库批量制作"), parent),
+      printing_([this] { PrepareCards(); })
 {
-    connect(&cardsWatcher_, &QFutureWatcher<PrintList>::finished, this, &DatabaseBatchWindow::FinishPrinting);
     setFont(SongFont(9));
     AddCloseBox(this);
 
@@ -122,8 +121,9 @@ DatabaseBatchWindow::DatabaseBatchWindow(QWidget* parent)
 
 DatabaseBatchWindow::~DatabaseBatchWindow()
 {
-    // Cards still being prepared read the records and the caches about to go.
-    cardsWatcher_.waitForFinished();
+    // Cards still being prepared read the records and the caches about to go; cards
+    // not begun yet are not made.
+    printing_.Close();
     // A window that goes without "开始打印" or a close leaves the design as it was.
     if (ready_ && !closed_) {
         gPrintList.clear();
@@ -338,14 +338,30 @@ void DatabaseBatchWindow::PrintAllRecords()
     busyBox_->raise();
     // The cards are prepared on every core while the window stays responsive; the
     // records, the design and the caches stay untouched until the work is done,
-    // since every other command waits while busy.
-    cardsWatcher_.setFuture(QtConcurrent::run(
-        [batch = CurrentBatch(), records = records_.get(), made = &made_] { return RecordCards(batch, *records, *made); }));
+    // since every other command waits while busy. The window thread is no thread of
+    // the pool, so the pool starts the task once one of its threads is free.
+    printBatch_ = CurrentBatch();
+    printing_.Start();
+}
+
+void DatabaseBatchWindow::PrepareCards()
+{
+    PrintList cards = RecordCards(printBatch_, *records_, made_);
+    {
+        const std::lock_guard<std::mutex> lock(cardsLock_);
+        preparedCards_ = std::move(cards);
+    }
+    // The window is there until this returns: its destruction waits for the task.
+    QMetaObject::invokeMethod(this, &DatabaseBatchWindow::FinishPrinting, Qt::QueuedConnection);
 }
 
 void DatabaseBatchWindow::FinishPrinting()
 {
-    PrintList cards = cardsWatcher_.result();
+    PrintList cards;
+    {
+        const std::lock_guard<std::mutex> lock(cardsLock_);
+        cards = std::move(preparedCards_);
+    }
     busyBox_->hide();
     QApplication::restoreOverrideCursor();
     busy_ = false;

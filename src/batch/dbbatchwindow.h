@@ -4,11 +4,11 @@
 // gElements in place from a deep backup, shows an editor group per text and picture
 // element with its binding, previews the current record, and hands one card per
 // record to the print list.
-#include <QFutureWatcher>
 #include <QImage>
 #include <QSize>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "batch/dbsource.h"
@@ -62,11 +62,17 @@ private:
     void BuildEditors();
     void UpdateCounter();
     void ShowThumbnail(const QString& tag, const QByteArray& picture);
+    void PrepareCards();
     void FinishPrinting();
     void OpenDemo();
 
     MadePictureCache made_;
-    QFutureWatcher<PrintList> cardsWatcher_;
+    // "开始打印": printBatch_ applied to every record by a task of the global thread
+    // pool (PrepareCards), the cards handed back in preparedCards_ under cardsLock_.
+    RecordBatch printBatch_;
+    std::mutex cardsLock_;
+    PrintList preparedCards_;
+    PoolTasks printing_;
 
     std::unique_ptr<DataSource> source_;
     std::unique_ptr<RecordSet> records_;
