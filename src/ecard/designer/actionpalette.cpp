@@ -12,14 +12,11 @@
 #include "ecard/designer/state.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
-#include "platform/programstate.h"
 #include "shell/captionfit.h"
 #include "shell/controltag.h"
 #include "shell/presslabel.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
-
-QList<ControlRef> gPaletteIcons;
 
 namespace {
 
@@ -28,12 +25,6 @@ constexpr int kScrollInterval = 10;
 constexpr int kIconSide = 32;
 
 QPointer<ActionPaletteWindow> shownPalette;
-
-void ResetPaletteState()
-{
-    gPaletteIcons.clear();
-}
-[[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetPaletteState);
 
 // The palette's ink, of its icons and its scroll arrows.
 const QColor kPaletteInk(30, 74, 138);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "document/textmeasure.h"
+#include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/creation.h"
 #include "ecard/designer/geometryfields.h"
