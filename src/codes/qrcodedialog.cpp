@@ -111,13 +111,11 @@ void LayoutFields(QWidget* page, int pageWidth, const QList<QrField>& fields, QH
         const int x = 12 + column * columnWidth;
         for (int i = first; i < last; ++i) {
             const int y = 12 + (i - first) * 34;
-            auto* caption = new QLabel(fields[i].caption, page);
-            caption->setGeometry(x, y, captionWidth, 24);
-            caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            auto* box = new QLineEdit(page);
-            box->setObjectName(fields[i].boxName);
+            AddCaption(page, fields[i].caption, QRect(x, y, captionWidth, 24))
+                ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            QLineEdit* box = AddField(page, fields[i].boxName.toUtf8().constData(),
+                                      QRect(x + captionWidth + 6, y, columnWidth - captionWidth - 14, 24));
             SetControlTag(box, fields[i].tag);
-            box->setGeometry(x + captionWidth + 6, y, columnWidth - captionWidth - 14, 24);
             boxes.insert(fields[i].boxName, box);
         }
     }
@@ -200,11 +198,8 @@ void QrCodeDialog::BuildPages()
     }
 
     auto* plain = new QWidget;
-    auto* caption = new QLabel(QStringLiteral("文本信息:"), plain);
-    caption->setGeometry(12, 10, 200, 22);
-    plainText_ = new QPlainTextEdit(plain);
-    plainText_->setObjectName(QStringLiteral("编辑框1"));
-    plainText_->setGeometry(12, 36, kPageWidth - 24, 276);
+    AddCaption(plain, QStringLiteral("文本信息:"), QRect(12, 10, 200, 22));
+    plainText_ = AddTextBox(plain, "编辑框1", QRect(12, 36, kPageWidth - 24, 276));
     formats_->addTab(plain, QString::fromUtf16(kFormatPages[kQrPlainText]));
 
     for (QLineEdit* box : std::as_const(boxes_))
@@ -214,17 +209,12 @@ void QrCodeDialog::BuildPages()
 
 void QrCodeDialog::BuildSidePanel()
 {
-    auto* caption = new QLabel(QStringLiteral("二维码预览"), this);
-    caption->setGeometry(456, 100, 164, 20);
-    caption->setAlignment(Qt::AlignCenter);
-    preview_ = new QLabel(this);
-    preview_->setObjectName(QStringLiteral("图片框1"));
-    preview_->setGeometry(482, 124, 111, 111);
+    AddCaption(this, QStringLiteral("二维码预览"), QRect(456, 100, 164, 20))->setAlignment(Qt::AlignCenter);
+    preview_ = AddLabel(this, "图片框1", QString(), QRect(482, 124, 111, 111));
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setStyleSheet(QStringLiteral("background: white; border: 1px solid #7f9cc4;"));
 
-    auto* colour = new QLabel(QStringLiteral("颜色:"), this);
-    colour->setGeometry(456, 254, 40, 20);
+    AddCaption(this, QStringLiteral("颜色:"), QRect(456, 254, 40, 20));
     for (int i = 0; i < int(std::size(kSwatchColours)); ++i) {
         auto* swatch = new QFrame(this);
         swatch->setObjectName(QStringLiteral("外形框%1").arg(i + 1));
@@ -236,8 +226,7 @@ void QrCodeDialog::BuildSidePanel()
     }
     MarkSwatch(nullptr);
 
-    auto* size = new QLabel(QStringLiteral("输出尺寸:"), this);
-    size->setGeometry(456, 292, 80, 20);
+    AddCaption(this, QStringLiteral("输出尺寸:"), QRect(456, 292, 80, 20));
     auto* sizeGroup = new QButtonGroup(this);
     for (int i = 0; i < int(std::size(kSizes)); ++i) {
         auto* radio = new QRadioButton(QString::fromUtf16(kSizes[i].caption), this);

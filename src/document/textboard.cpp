@@ -98,23 +98,28 @@ void TextBoard::LoadFromElement(const CardElement& element)
     SetStrikeout(element.Strikeout);
 }
 
+QFontMetrics TextBoard::Metrics() const
+{
+    return QFontMetrics(font_, &MeasuringDevice());
+}
+
 int TextBoard::LineWidth(const QString& text) const
 {
-    return QFontMetrics(font_, &MeasuringDevice()).horizontalAdvance(text);
+    return Metrics().horizontalAdvance(text);
 }
 
 int TextBoard::LineHeight(const QString& text) const
 {
     if (text.isEmpty())
         return 0;
-    return QFontMetrics(font_, &MeasuringDevice()).height();
+    return Metrics().height();
 }
 
 void TextBoard::DrawLine(QPainter& painter, int x, int y, const QString& text) const
 {
     if (text.isEmpty())
         return;
-    const QFontMetrics metrics(font_, &MeasuringDevice());
+    const QFontMetrics metrics = Metrics();
     painter.setFont(font_);
     painter.setPen(ColourFromBgr(colour_));
     painter.drawText(QPoint(x, y + metrics.ascent()), text);

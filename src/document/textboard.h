@@ -7,6 +7,7 @@
 // card picture), whatever the screen. Faces go through QFont, so the Windows face
 // names of card files ("宋体", ...) resolve to the installed substitutes.
 #include <QFont>
+#include <QFontMetrics>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -49,6 +50,8 @@ public:
     bool Italic() const { return font_.italic(); }
     const QFont& Font() const { return font_; }
 
+    // The metrics of the board's font on its 96-dpi device.
+    QFontMetrics Metrics() const;
     // Advance width of text as one line, in pixels.
     int LineWidth(const QString& text) const;
     // Height of one line of text in pixels; 0 for an empty text (callers that need

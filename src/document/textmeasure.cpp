@@ -1,5 +1,6 @@
 #include "document/textmeasure.h"
 
+#include <QFontMetrics>
 #include <QSize>
 #include <QStringList>
 #include <algorithm>
@@ -15,6 +16,24 @@ int WidestLine(const TextBoxMeasures& measures)
     return widest;
 }
 
+TextBoxMeasures MeasureTextLines(const QString& content, const QFontMetrics& metrics)
+{
+    TextBoxMeasures measures;
+    measures.wholeWidth = metrics.horizontalAdvance(content);
+    measures.lineHeight = content.isEmpty() ? 0 : metrics.height();
+    if (!content.isEmpty())
+        measures.lines = content.split(QStringLiteral("\r\n"));
+    for (const QString& line : std::as_const(measures.lines))
+        measures.lineWidths << metrics.horizontalAdvance(line);
+    return measures;
+}
+
+QSize TextLinesSize(const TextBoxMeasures& measures)
+{
+    const int n = int(measures.lineWidths.size());
+    return QSize(n > 0 ? WidestLine(measures) : measures.wholeWidth, n * measures.lineHeight);
+}
+
 QSize TextBoxSize(const TextBoxMeasures& measures, int italicExtraWidth)
 {
     const int n = int(measures.lineWidths.size());
@@ -23,25 +42,16 @@ QSize TextBoxSize(const TextBoxMeasures& measures, int italicExtraWidth)
         extra += 1;
     if (measures.italic)
         extra += italicExtraWidth;
-    int width = measures.wholeWidth;
-    if (n > 0)
-        width = WidestLine(measures) + extra * n;
-    return QSize(width, n * measures.lineHeight + n);
+    return TextLinesSize(measures) + QSize(extra * n, n);
 }
 
 TextBoxMeasures MeasureTextLines(const CardElement& element)
 {
     TextBoard board;
     board.LoadFromElement(element);
-    TextBoxMeasures measures;
-    measures.wholeWidth = board.LineWidth(element.Content);
-    measures.lineHeight = board.LineHeight(element.Content);
+    TextBoxMeasures measures = MeasureTextLines(element.Content, board.Metrics());
     measures.bold = board.Bold();
     measures.italic = board.Italic();
-    if (!element.Content.isEmpty())
-        measures.lines = element.Content.split(QStringLiteral("\r\n"));
-    for (const QString& line : std::as_const(measures.lines))
-        measures.lineWidths << board.LineWidth(line);
     return measures;
 }
 

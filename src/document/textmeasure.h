@@ -2,9 +2,12 @@
 // The text-box measuring rule: the one rule by which a text element's rectangle
 // follows from its content and font. The designer's editors, the insert command, the
 // batch windows and the sample tool all size text boxes with it, and the renderer
-// writes the lines by the same measures.
+// writes the lines by the same measures. The electronic designer's text labels are
+// measured by the same lines, without a box's extra pixels (TextLinesSize).
 #include <QList>
 #include <QStringList>
+
+class QFontMetrics;
 
 #include "document/element.h"
 
@@ -21,10 +24,18 @@ struct TextBoxMeasures {
 // The widest of the measured lines; 0 when there are none.
 int WidestLine(const TextBoxMeasures& measures);
 
-// The box size from the measures: with n lines, the widest line plus one pixel a
-// line (two when bold; italic adds italicExtraWidth more), and n line heights plus
-// one pixel a line. An empty content has no lines: its width is the whole width
-// (0) and its height 0.
+// The lines of content ("\r\n" separates them; an empty content has none) and their
+// widths and height by metrics; bold and italic stay off.
+TextBoxMeasures MeasureTextLines(const QString& content, const QFontMetrics& metrics);
+
+// What the lines take: the widest line (the whole width when there are none) by one
+// line height a line.
+QSize TextLinesSize(const TextBoxMeasures& measures);
+
+// The box size from the measures: TextLinesSize plus, with n lines, one pixel a line
+// in width (two when bold; italic adds italicExtraWidth more) and one pixel a line
+// in height. An empty content has no lines: its width is the whole width (0) and its
+// height 0.
 QSize TextBoxSize(const TextBoxMeasures& measures, int italicExtraWidth);
 
 // The measures of a text element on the text board: its face, size (limited as the

@@ -30,6 +30,7 @@
 #include "platform/dialogs.h"
 #include "shell/captionfit.h"
 #include "shell/helppage.h"
+#include "shell/namedcontrols.h"
 #include "shell/namedentries.h"
 #include "shell/newproject.h"
 #include "shell/startup.h"
@@ -88,13 +89,8 @@ PaperDesignerWindow::PaperDesignerWindow(QWidget* parent) : QDialog(parent, Qt::
     background_ = DrawDesignerPicture();
     ShapeByPicture(this, background_, kKeyMagenta);
 
-    auto* titleArea = new TitleArea(this);
-    titleArea->setObjectName(QStringLiteral("透明标签3"));
-    titleArea->setGeometry(kTitleArea);
-
-    tabFrame_ = new TabFrame(this);
-    tabFrame_->setObjectName(QStringLiteral("选择夹1"));
-    tabFrame_->setGeometry(kTabFrame);
+    PlaceNamed(new TitleArea(this), "透明标签3", kTitleArea);
+    tabFrame_ = PlaceNamed(new TabFrame(this), "选择夹1", kTabFrame);
 
     BuildToolButtons();
     BuildPanelArea();
@@ -216,24 +212,14 @@ void PaperDesignerWindow::BuildPanelArea()
     panel_ = new PropertyPanel(tabFrame_, kPanelArea);
     editors_ = new ElementEditors(*panel_, this, this);
 
-    panelCover_ = new PanelCover(tabFrame_);
-    panelCover_->setObjectName(QStringLiteral("画板遮蔽"));
-    panelCover_->setGeometry(kPanelArea);
+    panelCover_ = PlaceNamed(new PanelCover(tabFrame_), "画板遮蔽", kPanelArea);
 }
 
 void PaperDesignerWindow::BuildWorkArea()
 {
-    auto* workFrame = new QWidget(tabFrame_);
-    workFrame->setObjectName(QStringLiteral("画板2"));
-    workFrame->setGeometry(kWorkFrame);
-
-    auto* rulerHolder = new QWidget(workFrame);
-    rulerHolder->setObjectName(QStringLiteral("画板1"));
-    rulerHolder->setGeometry(kRulerHolder);
-
-    viewport_ = new QWidget(rulerHolder);
-    viewport_->setObjectName(QStringLiteral("画板3"));
-    viewport_->setGeometry(kViewport);
+    auto* workFrame = PlaceNamed(new QWidget(tabFrame_), "画板2", kWorkFrame);
+    auto* rulerHolder = PlaceNamed(new QWidget(workFrame), "画板1", kRulerHolder);
+    viewport_ = PlaceNamed(new QWidget(rulerHolder), "画板3", kViewport);
     viewport_->setAutoFillBackground(true);
     QPalette ground = viewport_->palette();
     ground.setColor(QPalette::Window, QColor(176, 186, 200));
@@ -244,31 +230,24 @@ void PaperDesignerWindow::BuildWorkArea()
 
     rulers_ = std::make_unique<DesignerRulers>(rulerHolder);
 
-    vScroll_ = new QScrollBar(Qt::Vertical, workFrame);
-    vScroll_->setObjectName(QStringLiteral("纵向滚动条1"));
-    vScroll_->setGeometry(kVScroll);
+    vScroll_ = PlaceNamed(new QScrollBar(Qt::Vertical, workFrame), "纵向滚动条1", kVScroll);
     connect(vScroll_, &QScrollBar::valueChanged, this, &PaperDesignerWindow::ScrollCanvasVertically);
-    hScroll_ = new QScrollBar(Qt::Horizontal, workFrame);
-    hScroll_->setObjectName(QStringLiteral("横向滚动条1"));
-    hScroll_->setGeometry(kHScroll);
+    hScroll_ = PlaceNamed(new QScrollBar(Qt::Horizontal, workFrame), "横向滚动条1", kHScroll);
     connect(hScroll_, &QScrollBar::valueChanged, this, &PaperDesignerWindow::ScrollCanvasHorizontally);
 
-    auto* zoomCaption = new QLabel(QStringLiteral("缩放比率:"), tabFrame_);
-    zoomCaption->setObjectName(QStringLiteral("透明标签2"));
-    zoomCaption->setGeometry(kZoomBox.x() - 64, kZoomBox.y(), 62, kZoomBox.height());
-    zoomCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    zoomBox_ = new QComboBox(tabFrame_);
-    zoomBox_->setObjectName(QStringLiteral("组合框1"));
-    zoomBox_->setGeometry(kZoomBox);
+    AddLabel(tabFrame_, "透明标签2", QStringLiteral("缩放比率:"),
+             QRect(kZoomBox.x() - 64, kZoomBox.y(), 62, kZoomBox.height()))
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    zoomBox_ =
+        AddChoice(tabFrame_, "组合框1",
+                  {QStringLiteral("100"), QStringLiteral("90"), QStringLiteral("75"), QStringLiteral("50")}, kZoomBox);
     zoomBox_->setEditable(true);
     zoomBox_->setInsertPolicy(QComboBox::NoInsert);
-    zoomBox_->addItems({QStringLiteral("100"), QStringLiteral("90"), QStringLiteral("75"), QStringLiteral("50")});
     zoomBox_->setCurrentIndex(3);
     connect(zoomBox_, &QComboBox::activated, this, &PaperDesignerWindow::SelectZoom);
     connect(zoomBox_->lineEdit(), &QLineEdit::textEdited, this, &PaperDesignerWindow::ApplyTypedZoom);
-    auto* percent = new QLabel(QStringLiteral("%"), tabFrame_);
-    percent->setObjectName(QStringLiteral("透明标签1"));
-    percent->setGeometry(kZoomBox.right() + 3, kZoomBox.y(), 14, kZoomBox.height());
+    AddLabel(tabFrame_, "透明标签1", QStringLiteral("%"),
+             QRect(kZoomBox.right() + 3, kZoomBox.y(), 14, kZoomBox.height()));
 }
 
 void PaperDesignerWindow::paintEvent(QPaintEvent*)

@@ -99,6 +99,20 @@ QPointer<ColourPopupWindow>& Popup()
     return popup;
 }
 
+// Closes the open popup and writes the colour into target when it still exists,
+// which then reports it once.
+void CloseAndApply(const QPointer<ColourPicker>& target, int32_t colour)
+{
+    if (ColourPopupWindow* popup = Popup()) {
+        Popup().clear();
+        popup->close();
+    }
+    if (ColourPicker* picker = target) {
+        picker->SetColour(colour);
+        emit picker->colourPicked(colour);
+    }
+}
+
 // An open popup goes with the program state, like the swatches and the picker it
 // serves (without an application no window is left to close).
 [[maybe_unused]] const bool kPopupRegistered = RegisterStateReset([] {
@@ -247,7 +261,8 @@ QImage ColourPopupWindow::PalettePicture()
     return picture;
 }
 
-ColourPopupWindow::ColourPopupWindow(QWidget* owner) : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint)
+ColourPopupWindow::ColourPopupWindow(QWidget* owner, ColourPicker* target)
+    : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint), target_(target)
 {
     setObjectName(kColourPopupWindow);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -285,12 +300,13 @@ ColourPopupWindow::ColourPopupWindow(QWidget* owner) : QWidget(owner, Qt::Popup 
     more->setText(QStringLiteral("其他颜色..."));
     // Pressed looks like hot.
     more->DrawFaces([](QSize, int state) { return DrawMoreColoursFace(std::min(state, 1)); });
-    connect(more, &QAbstractButton::clicked, this, [] {
+    connect(more, &QAbstractButton::clicked, this, [this] {
         QList<int32_t> customs(16, 0x00FFFFFF);
         int32_t colour = gPopupColour;
-        RunChooseColourDialog(gColourTarget ? gColourTarget->window() : nullptr, colour, customs, 1);
+        const QPointer<ColourPicker> target = target_;
+        RunChooseColourDialog(target ? target->window() : nullptr, colour, customs, 1);
         // A cancelled dialog gives the picker its own colour back, still as a pick.
-        ApplyPickedColour(colour);
+        CloseAndApply(target, colour);
     });
 }
 
@@ -347,13 +363,12 @@ void ColourPopupWindow::PickColourUnder(const QWidget* frame)
 
 void ShowColourPopup(int x, int y, QWidget* owner, ColourPicker* picker)
 {
-    gColourTarget = picker;
     if (Popup()) {
         ColourPopupWindow* old = Popup();
         Popup().clear();
         old->close();
     }
-    auto* popup = new ColourPopupWindow(owner);
+    auto* popup = new ColourPopupWindow(owner, picker);
     Popup() = popup;
     popup->move(x, y);
     popup->show();
@@ -387,15 +402,7 @@ void MarkCurrentColour(const QString& colour)
 
 void ApplyPickedColour(int32_t colour)
 {
-    if (ColourPopupWindow* popup = Popup()) {
-        Popup().clear();
-        popup->close();
-    }
-    if (ColourPicker* picker = gColourTarget) {
-        picker->colour_ = colour;
-        picker->update();
-        emit picker->colourPicked(colour);
-    }
+    CloseAndApply(Popup() ? Popup()->Target() : nullptr, colour);
 }
 
 bool RunChooseColourDialog(QWidget* owner, int32_t& colour, QList<int32_t>& customs, int32_t fullOpen)

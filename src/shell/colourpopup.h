@@ -5,6 +5,7 @@
 // colour into the picker and makes the picker report the change once.
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 
@@ -31,7 +32,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    friend void ApplyPickedColour(int32_t colour);
     int32_t colour_ = 0;
     std::function<void()> pressHandler_;
 };
@@ -39,11 +39,14 @@ private:
 class ColourPopupWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ColourPopupWindow(QWidget* owner);
+    // A popup that writes a picked colour into target.
+    ColourPopupWindow(QWidget* owner, ColourPicker* target);
     ~ColourPopupWindow() override;
 
     // The palette picture (174 x 158) from which the swatches take their colours.
     static QImage PalettePicture();
+    // The picker that receives the picked colour; null once it is gone.
+    ColourPicker* Target() const { return target_; }
     QWidget* HoverFrame() const { return hover_; }
     QWidget* CurrentFrame() const { return current_; }
 
@@ -57,6 +60,7 @@ protected:
 
 private:
     void PickColourUnder(const QWidget* frame);
+    QPointer<ColourPicker> target_;
     QImage palette_;
     QWidget* hover_;
     QWidget* current_;
@@ -70,7 +74,7 @@ ColourPopupWindow* OpenColourPopup();
 // Puts the current-colour frame on the first swatch of that colour (decimal text of
 // 0x00BBGGRR); gPopupColour := the value.
 void MarkCurrentColour(const QString& colour);
-// Closes the popup; writes the colour into the target picker when it still exists,
+// Closes the popup; writes the colour into the popup's picker when it still exists,
 // which then reports it once.
 void ApplyPickedColour(int32_t colour);
 // The colour dialog; customs must hold 16 colours. True when the user confirmed

@@ -162,9 +162,7 @@ FolderPictureBrowserWindow::FolderPictureBrowserWindow(QWidget* parent)
 {
     gBrowserFiles.clear();
     gBrowserPosition = 0;
-    auto* folderLabel = new QLabel(this);
-    folderLabel->setObjectName(QStringLiteral("位置标签"));
-    folderLabel->setGeometry(32, 50, 736, 40);
+    QLabel* folderLabel = AddLabel(this, "位置标签", QString(), QRect(32, 50, 736, 40));
     folderLabel->setStyleSheet(QStringLiteral("color: #33475f;"));
     folderLabel->setText(QStringLiteral("图片位置：") +
                          folderLabel->fontMetrics().elidedText(gPictureFolder, Qt::ElideMiddle, 640));
@@ -221,14 +219,11 @@ PictureLibraryWindow::PictureLibraryWindow(QWidget* parent)
     if (!gLibraryCategories.isEmpty())
         gLibraryFolder = LibraryRoot() + gLibraryCategories.first() + QLatin1Char('/');
 
-    viewport_ = new QFrame(this);
-    viewport_->setObjectName(QStringLiteral("外形框1"));
-    viewport_->setGeometry(48, 91, kViewportWidth, 67);
+    viewport_ = PlaceNamed(new QFrame(this), "外形框1", QRect(48, 91, kViewportWidth, 67));
     strip_ = new QWidget(viewport_);
     strip_->setObjectName(QStringLiteral("外形框6"));
-    auto* templateButton = new QPushButton(strip_);
-    templateButton->setObjectName(QStringLiteral("超级按钮13"));
-    templateButton->setGeometry(0, 0, kCategoryButtonWidth, kCategoryButtonHeight);
+    auto* templateButton =
+        PlaceNamed(new QPushButton(strip_), "超级按钮13", QRect(0, 0, kCategoryButtonWidth, kCategoryButtonHeight));
     templateButton->hide();
 
     const QString categoryStyle =
@@ -238,9 +233,9 @@ PictureLibraryWindow::PictureLibraryWindow(QWidget* parent)
                        "QPushButton:checked { color: white; background: #346cb2; border-color: #1e4a8a; }");
     int x = 0;
     for (const QString& category : gLibraryCategories) {
-        auto* button = new QPushButton(category, strip_);
-        button->setObjectName(QStringLiteral("分类按钮"));
-        button->setGeometry(x, 0, kCategoryButtonWidth, kCategoryButtonHeight); // the template's size
+        // Each button takes the template's size.
+        auto* button = PlaceNamed(new QPushButton(category, strip_), "分类按钮",
+                                  QRect(x, 0, kCategoryButtonWidth, kCategoryButtonHeight));
         button->setFont(SongFont(10, true));
         button->setStyleSheet(categoryStyle);
         button->setCheckable(true);
@@ -254,14 +249,12 @@ PictureLibraryWindow::PictureLibraryWindow(QWidget* parent)
     strip_->setGeometry(0, 0, x + kCategoryButtonHeight, kCategoryButtonHeight);
 
     const struct {
-        const char16_t* name;
+        const char* name;
         int x;
         const char16_t* glyph;
-    } arrows[] = {{u"透明标签1", 16, u"◀"}, {u"透明标签2", 752, u"▶"}};
+    } arrows[] = {{"透明标签1", 16, u"◀"}, {"透明标签2", 752, u"▶"}};
     for (const auto& a : arrows) {
-        auto* arrow = new QLabel(QString::fromUtf16(a.glyph), this);
-        arrow->setObjectName(QString::fromUtf16(a.name));
-        arrow->setGeometry(a.x, 90, 32, 72);
+        QLabel* arrow = AddLabel(this, a.name, QString::fromUtf16(a.glyph), QRect(a.x, 90, 32, 72));
         arrow->setAlignment(Qt::AlignCenter);
         arrow->setStyleSheet(QStringLiteral("color: #346cb2; font-size: 20px;"));
         arrow->setCursor(Qt::PointingHandCursor);

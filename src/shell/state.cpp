@@ -32,7 +32,6 @@ QStringList gLibraryFiles;
 QList<QPointer<QLabel>> gLibraryThumbs;
 int32_t gLibraryPosition = 0;
 
-QPointer<ColourPicker> gColourTarget;
 QList<QPointer<QWidget>> gSwatches;
 int32_t gPopupColour = 0;
 
@@ -63,7 +62,6 @@ static void ResetShellState()
     gLibraryFiles.clear();
     gLibraryThumbs.clear();
     gLibraryPosition = 0;
-    gColourTarget.clear();
     gSwatches.clear();
     gPopupColour = 0;
 }

@@ -12,7 +12,6 @@
 
 class QLabel;
 class QWidget;
-class ColourPicker;
 
 // ---- exchange variables: an empty text or byte string means cancelled ----------
 extern QString gDialogText;       // path, element data, choice word, edited text
@@ -70,8 +69,7 @@ extern QStringList gLibraryFiles;
 extern QList<QPointer<QLabel>> gLibraryThumbs;
 extern int32_t gLibraryPosition;
 
-// Colour popup: the picker that receives the chosen colour, the 70 swatches of the
-// open popup in their fixed order, and the colour the popup was opened with.
-extern QPointer<ColourPicker> gColourTarget;
+// Colour popup: the 70 swatches of the open popup in their fixed order, and the
+// colour the popup was opened with.
 extern QList<QPointer<QWidget>> gSwatches;
 extern int32_t gPopupColour;

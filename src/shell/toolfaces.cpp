@@ -11,6 +11,61 @@
 
 namespace {
 
+// The click-action icons, drawn on a 32 x 32 grid (the palette's side): lines in
+// the ink c over paper white, with an orange accent.
+void DrawActionShape(QPainter& p, DesignerIcon icon, const QColor& c)
+{
+    const QColor accent(232, 140, 32), paper(250, 251, 253);
+    p.setPen(QPen(c, 2));
+    p.setBrush(paper);
+    switch (icon) {
+        case DesignerIcon::SendMail:
+            p.drawRect(QRectF(3, 8, 26, 17));
+            p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(16, 18), QPointF(29, 8)}));
+            break;
+        case DesignerIcon::Delay:
+            p.drawEllipse(QRectF(4, 4, 24, 24));
+            p.drawLine(QPointF(16, 16), QPointF(16, 8));
+            p.setPen(QPen(accent, 2));
+            p.drawLine(QPointF(16, 16), QPointF(22, 19));
+            break;
+        case DesignerIcon::MessageBox:
+            p.drawRoundedRect(QRectF(3, 5, 26, 18), 3, 3);
+            p.drawPolyline(QPolygonF({QPointF(9, 23), QPointF(8, 29), QPointF(15, 23)}));
+            p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(16, 9), QPointF(16, 15));
+            p.drawPoint(QPointF(16, 19));
+            break;
+        case DesignerIcon::OpenFile:
+            p.drawPolygon(QPolygonF({QPointF(7, 3), QPointF(20, 3), QPointF(26, 9), QPointF(26, 29), QPointF(7, 29)}));
+            p.setPen(QPen(accent, 2));
+            for (int y : {13, 18, 23})
+                p.drawLine(QPointF(11, y), QPointF(22, y));
+            break;
+        case DesignerIcon::OpenFolder:
+            p.setBrush(QColor(246, 200, 90));
+            p.drawPolygon(QPolygonF(
+                {QPointF(3, 8), QPointF(12, 8), QPointF(15, 11), QPointF(29, 11), QPointF(29, 26), QPointF(3, 26)}));
+            break;
+        case DesignerIcon::SubmitData:
+            p.drawEllipse(QRectF(4, 4, 24, 24));
+            p.drawLine(QPointF(4, 16), QPointF(28, 16));
+            p.drawEllipse(QRectF(11, 4, 10, 24));
+            p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(25, 29), QPointF(25, 19));
+            p.drawPolyline(QPolygonF({QPointF(21, 23), QPointF(25, 19), QPointF(29, 23)}));
+            break;
+        case DesignerIcon::JumpToPage:
+            p.drawRect(QRectF(4, 4, 16, 22));
+            p.drawRect(QRectF(12, 8, 16, 22));
+            p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(15, 19), QPointF(25, 19));
+            p.drawPolyline(QPolygonF({QPointF(21, 15), QPointF(25, 19), QPointF(21, 23)}));
+            break;
+        default: break;
+    }
+}
+
 // Icons are drawn on a 24 x 24 grid and scaled to the requested side: lines in the
 // ink c, fills a pale shade of it, except where a colour says what the thing is (a
 // yellow star, a green play triangle, a red minus).
@@ -269,6 +324,16 @@ void DrawIconShape(QPainter& p, DesignerIcon icon, const QColor& c)
             p.drawLine(QPointF(5, 6), QPointF(19, 6));
             p.drawLine(QPointF(5, 12), QPointF(19, 12));
             p.drawLine(QPointF(5, 18), QPointF(19, 18));
+            break;
+        case DesignerIcon::SendMail:
+        case DesignerIcon::Delay:
+        case DesignerIcon::MessageBox:
+        case DesignerIcon::OpenFile:
+        case DesignerIcon::OpenFolder:
+        case DesignerIcon::SubmitData:
+        case DesignerIcon::JumpToPage:
+            p.scale(24.0 / 32.0, 24.0 / 32.0);
+            DrawActionShape(p, icon, c);
             break;
     }
 }

@@ -9,7 +9,10 @@
 #include <QStringList>
 
 // The icons of both designers. The component kinds come first, numbered 1..9 in
-// kind order, so that a kind number names its icon.
+// kind order, so that a kind number names its icon. The click-action kinds of the
+// electronic designer's palette follow the commands; the palette shows the exit
+// command's icon for leaving the program and the browser's and the media
+// component's for browsing and playing.
 enum class DesignerIcon {
     Picture = 1,
     Text,
@@ -45,7 +48,14 @@ enum class DesignerIcon {
     ArrowLeft,
     ArrowRight,
     AddPage,
-    DeletePage
+    DeletePage,
+    SendMail,
+    Delay,
+    MessageBox,
+    OpenFile,
+    OpenFolder,
+    SubmitData,
+    JumpToPage
 };
 
 // The ink of icons on a light ground.

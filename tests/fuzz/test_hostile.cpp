@@ -24,6 +24,7 @@
 #include "document/paperproject.h"
 #include "document/picture.h"
 #include "document/state.h"
+#include "ecard/designer/designergeometry.h"
 #include "ecard/runtime/ecardproject.h"
 #include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/runtime.h"

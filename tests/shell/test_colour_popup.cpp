@@ -127,7 +127,7 @@ TEST_F(ColourPopupTest, ClosingWithoutAPickLeavesThePickerAlone)
     EXPECT_TRUE(watch.isNull());
     EXPECT_NE(OpenColourPopup(), nullptr);
     EXPECT_TRUE(picked.isEmpty());
-    EXPECT_EQ(gColourTarget, second);
+    EXPECT_EQ(OpenColourPopup()->Target(), second);
 }
 
 TEST_F(ColourPopupTest, APopupReopenedForAnotherPickerStillPicksAfterTheOldOneIsGone)

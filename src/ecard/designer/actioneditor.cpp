@@ -17,7 +17,6 @@
 #include "ecard/designer/tokenfield.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/programstate.h"
 #include "platform/textcodec.h"
 #include "shell/controltag.h"
 #include "shell/helppage.h"
@@ -27,15 +26,7 @@
 #include "shell/state.h"
 #include "shell/windownames.h"
 
-QString gActionKind;
-
 namespace {
-
-void ResetEditorState()
-{
-    gActionKind.clear();
-}
-[[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetEditorState);
 
 // Writes a field from code; a token field takes it as its saved state.
 void Fill(QWidget* field, const QString& text)

@@ -7,6 +7,7 @@
 
 #include "ecard/designer/actioneditor.h"
 #include "ecard/designer/actionpalette.h"
+#include "ecard/designer/component.h"
 #include "ecard/designer/packedlist.h"
 #include "ecard/designer/state.h"
 #include "platform/bounds.h"

@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
@@ -13,14 +12,11 @@
 #include "ecard/designer/state.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
-#include "platform/programstate.h"
 #include "shell/captionfit.h"
 #include "shell/controltag.h"
 #include "shell/presslabel.h"
 #include "shell/state.h"
 #include "shell/windowlook.h"
-
-QList<ControlRef> gPaletteIcons;
 
 namespace {
 
@@ -30,91 +26,40 @@ constexpr int kIconSide = 32;
 
 QPointer<ActionPaletteWindow> shownPalette;
 
-void ResetPaletteState()
-{
-    gPaletteIcons.clear();
-}
-[[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetPaletteState);
+// The palette's ink, of its icons and its scroll arrows.
+const QColor kPaletteInk(30, 74, 138);
 
-// Our pictures of the kinds that have none among the component icons, drawn on a
-// side x side transparent square.
-QImage DrawActionIcon(int tag, int side)
+// The icon of action kind tag and its ink: leaving the program is red, browsing and
+// playing take the pictures of the browser and media component kinds.
+struct KindIcon {
+    DesignerIcon icon;
+    QColor ink;
+};
+KindIcon IconOfKind(ActionKind kind)
 {
-    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(side / 32.0, side / 32.0);
-    const QColor ink(30, 74, 138), accent(232, 140, 32), paper(250, 251, 253);
-    p.setPen(QPen(ink, 2));
-    p.setBrush(paper);
-    switch (ActionKind(tag)) {
-        case ActionKind::SendMail:
-            p.drawRect(QRectF(3, 8, 26, 17));
-            p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(16, 18), QPointF(29, 8)}));
-            break;
-        case ActionKind::ExitProgram:
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(QColor(196, 48, 40), 3, Qt::SolidLine, Qt::RoundCap));
-            p.drawArc(QRectF(6, 7, 20, 20), 120 * 16, 300 * 16);
-            p.drawLine(QPointF(16, 4), QPointF(16, 16));
-            break;
-        case ActionKind::Delay:
-            p.drawEllipse(QRectF(4, 4, 24, 24));
-            p.drawLine(QPointF(16, 16), QPointF(16, 8));
-            p.setPen(QPen(accent, 2));
-            p.drawLine(QPointF(16, 16), QPointF(22, 19));
-            break;
-        case ActionKind::MessageBox:
-            p.drawRoundedRect(QRectF(3, 5, 26, 18), 3, 3);
-            p.drawPolyline(QPolygonF({QPointF(9, 23), QPointF(8, 29), QPointF(15, 23)}));
-            p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(16, 9), QPointF(16, 15));
-            p.drawPoint(QPointF(16, 19));
-            break;
-        case ActionKind::OpenFile:
-            p.drawPolygon(QPolygonF({QPointF(7, 3), QPointF(20, 3), QPointF(26, 9), QPointF(26, 29), QPointF(7, 29)}));
-            p.setPen(QPen(accent, 2));
-            for (int y : {13, 18, 23})
-                p.drawLine(QPointF(11, y), QPointF(22, y));
-            break;
-        case ActionKind::OpenFolder:
-            p.setBrush(QColor(246, 200, 90));
-            p.drawPolygon(QPolygonF(
-                {QPointF(3, 8), QPointF(12, 8), QPointF(15, 11), QPointF(29, 11), QPointF(29, 26), QPointF(3, 26)}));
-            break;
-        case ActionKind::SubmitData:
-            p.drawEllipse(QRectF(4, 4, 24, 24));
-            p.drawLine(QPointF(4, 16), QPointF(28, 16));
-            p.drawEllipse(QRectF(11, 4, 10, 24));
-            p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(25, 29), QPointF(25, 19));
-            p.drawPolyline(QPolygonF({QPointF(21, 23), QPointF(25, 19), QPointF(29, 23)}));
-            break;
-        case ActionKind::JumpToPage:
-            p.drawRect(QRectF(4, 4, 16, 22));
-            p.drawRect(QRectF(12, 8, 16, 22));
-            p.setPen(QPen(accent, 3, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(15, 19), QPointF(25, 19));
-            p.drawPolyline(QPolygonF({QPointF(21, 15), QPointF(25, 19), QPointF(21, 23)}));
-            break;
-        default: break;
+    switch (kind) {
+        case ActionKind::SendMail: return {DesignerIcon::SendMail, kPaletteInk};
+        case ActionKind::ExitProgram: return {DesignerIcon::Exit, QColor(196, 48, 40)};
+        case ActionKind::Delay: return {DesignerIcon::Delay, kPaletteInk};
+        case ActionKind::MessageBox: return {DesignerIcon::MessageBox, kPaletteInk};
+        case ActionKind::OpenFile: return {DesignerIcon::OpenFile, kPaletteInk};
+        case ActionKind::OpenFolder: return {DesignerIcon::OpenFolder, kPaletteInk};
+        case ActionKind::SubmitData: return {DesignerIcon::SubmitData, kPaletteInk};
+        case ActionKind::BrowseWeb: return {DesignerIcon::Browser, kIconInk};
+        case ActionKind::PlayMedia: return {DesignerIcon::Media, kIconInk};
+        case ActionKind::JumpToPage: break;
     }
-    return picture;
+    return {DesignerIcon::JumpToPage, kPaletteInk};
 }
 
+// Tags 1 to 7 are drawn at the icon side; browsing, playing and the page jump are
+// drawn at 48 and scaled down by RenderPaletteIcon.
 QImage IconOfTag(int tag)
 {
-    switch (ActionKind(tag)) {
-        case ActionKind::BrowseWeb:
-            return ImageFromOwnBytes(
-                RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(DesignerIcon::Browser, 48), "PNG")));
-        case ActionKind::PlayMedia:
-            return ImageFromOwnBytes(RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(DesignerIcon::Media, 48), "PNG")));
-        case ActionKind::JumpToPage:
-            return ImageFromOwnBytes(RenderPaletteIcon(ImageToBytes(DrawActionIcon(tag, 48), "PNG")));
-        default: return DrawActionIcon(tag, kIconSide);
-    }
+    const KindIcon kind = IconOfKind(ActionKind(tag));
+    if (tag < int(ActionKind::BrowseWeb))
+        return DrawDesignerIcon(kind.icon, kIconSide, kind.ink);
+    return ImageFromOwnBytes(RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(kind.icon, 48, kind.ink), "PNG")));
 }
 
 // One icon of the grid: the 32 x 32 picture over its caption.
@@ -164,7 +109,7 @@ QImage StripArrow(bool up)
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(30, 74, 138));
+    p.setBrush(kPaletteInk);
     p.drawPolygon(up ? QPolygonF({QPointF(0, 8), QPointF(6, 0), QPointF(12, 8)})
                      : QPolygonF({QPointF(0, 0), QPointF(6, 8), QPointF(12, 0)}));
     return picture;

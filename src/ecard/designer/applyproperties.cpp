@@ -2,6 +2,7 @@
 
 #include "document/textboard.h"
 #include "ecard/card/cardsurface.h"
+#include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/creation.h"
 #include "ecard/designer/propertiesdialog.h"

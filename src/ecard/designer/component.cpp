@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ecard/designer/componentcontrols.h"
+#include "ecard/designer/state.h"
 
 namespace {
 

@@ -1,9 +1,12 @@
 #include "ecard/designer/componentcommands.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QPushButton>
 
+#include "document/textmeasure.h"
+#include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
 #include "ecard/designer/creation.h"
 #include "ecard/designer/geometryfields.h"
@@ -124,7 +127,9 @@ bool ComponentCommands::CreateTextLabel()
     if (gTextDialogConfirmed == 1) {
         const QFont font = FontFromTextStyle(gTextDialogResult, label->font());
         measureBoard_->setFont(font);
-        label->SetRect(QRect(QPoint(0, 0), MeasureLabel(gTextDialogResult.content, measureBoard_->font())));
+        // A label takes just its lines, measured on the screen it is shown on.
+        const QFontMetrics metrics(measureBoard_->font());
+        label->SetRect(QRect(QPoint(0, 0), TextLinesSize(MeasureTextLines(gTextDialogResult.content, metrics))));
         label->setFont(font);
         label->SetCaption(gTextDialogResult.content);
         label->SetTextColour(gTextDialogResult.colour);

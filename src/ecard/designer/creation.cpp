@@ -1,6 +1,5 @@
 #include "ecard/designer/creation.h"
 
-#include <QFontMetrics>
 #include <cmath>
 
 #include "document/textboard.h"
@@ -57,18 +56,6 @@ void NameNewestComponent(int kindNumber)
         return;
     const int n = NextComponentNumber(gComponents.mid(0, gComponents.size() - 1), kindNumber);
     gComponents.last().name = KindCaption(kindNumber) + QLatin1Char(':') + QString::number(n);
-}
-
-QSize MeasureLabel(const QString& content, const QFont& font)
-{
-    const QFontMetrics metrics(font);
-    if (content.isEmpty())
-        return {metrics.horizontalAdvance(content), 0};
-    const QStringList lines = content.split(QStringLiteral("\r\n"));
-    int width = 0;
-    for (const QString& line : lines)
-        width = qMax(width, metrics.horizontalAdvance(line));
-    return {width, int(lines.size()) * metrics.height()};
 }
 
 QFont FontFromTextStyle(const TextStyle& style, QFont font)

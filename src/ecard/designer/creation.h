@@ -1,7 +1,6 @@
 #pragma once
 // What creating and pasting a component share: the size a new picture takes on the
-// card window, the naming rule, a text label's measure and the marker that a dialog
-// appended a component.
+// card window, the naming rule and the marker that a dialog appended a component.
 #include <QByteArray>
 #include <QFont>
 #include <QList>
@@ -26,9 +25,6 @@ int NextComponentNumber(const QList<CardComponent>& others, int kindNumber);
 // Names the last record of gComponents by that rule.
 void NameNewestComponent(int kindNumber);
 
-// A text label's size: the widest line by the font's metrics, and one font height
-// per line ("\r\n" separates lines; an empty text has no line).
-QSize MeasureLabel(const QString& content, const QFont& font);
 class QWidget;
 // True, after a message, when the text dialog's size lies outside the font sizes
 // or its confirmed text is longer than a card stores.

@@ -1,6 +1,5 @@
 #include "ecard/designer/state.h"
 
-#include "ecard/designer/componentcontrols.h"
 #include "platform/programstate.h"
 
 QList<CardComponent> gComponents;
@@ -28,6 +27,13 @@ CardComponent gEditedComponent;
 QStringList gFaceSets;
 int32_t gFaceSetIndex = 0;
 std::array<QByteArray, 3> gButtonFaces;
+QString gActionKind;
+QList<ControlRef> gPaletteIcons;
+QPointer<QWidget> gTokenFieldWindow;
+QPointer<QWidget> gTokenFieldControl;
+int gTokenEditByCode = 0;
+QString gTokenSavedText;
+int gTokenSavedCaret = 0;
 
 namespace {
 
@@ -37,7 +43,7 @@ void ResetDesignerState()
     // destroy them.
     gComponents.clear();
     gSelectedComponent = 0;
-    ClearSelectionSlots();
+    gKindSelection = {};
     gKindButtons.clear();
     gPageTabs.clear();
     gCurrentPage = 1;
@@ -59,6 +65,13 @@ void ResetDesignerState()
     gFaceSets.clear();
     gFaceSetIndex = 0;
     gButtonFaces = {};
+    gActionKind.clear();
+    gPaletteIcons.clear();
+    gTokenFieldWindow.clear();
+    gTokenFieldControl.clear();
+    gTokenEditByCode = 0;
+    gTokenSavedText.clear();
+    gTokenSavedCaret = 0;
 }
 
 [[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetDesignerState);

@@ -1,7 +1,6 @@
 #pragma once
-// Program-wide state of the electronic designer besides the component list and the
-// selection (component.h, which the component list's code includes without this
-// header): kind buttons, pages, grips, the drag and the key counter, the lists the
+// Program-wide state of the electronic designer: the component list and the
+// selection, kind buttons, pages, grips, the drag and the key counter, the lists the
 // packed-list decoders fill, the action editor and palette, and the token fields.
 #include <QByteArray>
 #include <QList>
@@ -12,7 +11,15 @@
 #include <array>
 #include <cstdint>
 
-#include "ecard/designer/component.h"
+#include "ecard/designer/componentrecord.h"
+
+// Records in stacking order: the first at the bottom, the last on top.
+extern QList<CardComponent> gComponents;
+// 1-based index of the selected component; -1 the card window; 0 nothing.
+extern int32_t gSelectedComponent;
+// Per kind slot (edit box, graphic button, media, picture, browser, hyperlink,
+// shape box, text label, button): which control the selection shows.
+extern std::array<KindSlot, kKindCount> gKindSelection;
 
 extern QList<ControlRef> gKindButtons; // the nine kind buttons in strip order
 extern QList<ControlRef> gPageTabs;    // page n is the n-th tab
@@ -46,14 +53,13 @@ extern int32_t gFaceSetIndex;
 extern std::array<QByteArray, 3> gButtonFaces;
 
 // The action editor: the kind being edited, copied from gDialogText when the editor
-// is created (defined in actioneditor.cpp).
+// is created.
 extern QString gActionKind;
-// The icon controls of the action palette's current tab, in creation order (defined
-// in actionpalette.cpp).
+// The icon controls of the action palette's current tab, in creation order.
 extern QList<ControlRef> gPaletteIcons;
 
-// Token fields (defined in tokenfield.cpp): the field the insert panel serves (the
-// token field last clicked) and its window.
+// Token fields: the field the insert panel serves (the token field last clicked) and
+// its window.
 extern QPointer<QWidget> gTokenFieldWindow;
 extern QPointer<QWidget> gTokenFieldControl;
 // 1 while code writes a token field.

@@ -8,26 +8,9 @@
 
 #include "ecard/designer/state.h"
 #include "platform/dialogs.h"
-#include "platform/programstate.h"
 #include "platform/textcodec.h"
 
-QPointer<QWidget> gTokenFieldWindow;
-QPointer<QWidget> gTokenFieldControl;
-int gTokenEditByCode = 0;
-QString gTokenSavedText;
-int gTokenSavedCaret = 0;
-
 namespace {
-
-void ResetTokenState()
-{
-    gTokenFieldWindow.clear();
-    gTokenFieldControl.clear();
-    gTokenEditByCode = 0;
-    gTokenSavedText.clear();
-    gTokenSavedCaret = 0;
-}
-[[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetTokenState);
 
 // The field's present text and caret become its saved state.
 void Remember(TokenField& field)

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "ecard/designer/component.h"
+#include "ecard/designer/componentrecord.h"
 
 struct PublishEntry; // publishdir.h
 using PublishEntryList = QList<PublishEntry>;

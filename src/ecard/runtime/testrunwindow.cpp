@@ -15,6 +15,7 @@
 
 #include "ecard/card/designedcard.h"
 #include "ecard/designer/componentcontrols.h"
+#include "ecard/designer/state.h"
 #include "ecard/runtime/actionrunner.h"
 #include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/runtimecontrols.h"

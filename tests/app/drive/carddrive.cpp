@@ -22,7 +22,7 @@
 
 namespace {
 
-QStringList gSteps;
+QStringList pendingSteps;
 
 QList<QWidget*> ShownWindows()
 {
@@ -78,21 +78,21 @@ bool Exists(const QString& className)
 // Takes the first step off the list and says so; after the last one, says so too.
 void StepDone()
 {
-    std::printf("carddrive: %s\n", gSteps.takeFirst().toUtf8().constData());
-    if (gSteps.isEmpty())
+    std::printf("carddrive: %s\n", pendingSteps.takeFirst().toUtf8().constData());
+    if (pendingSteps.isEmpty())
         std::fputs("carddrive: done\n", stdout);
     std::fflush(stdout);
 }
 
 void Tick()
 {
-    if (gSteps.isEmpty())
+    if (pendingSteps.isEmpty())
         return;
     // The next tick is set first: a click may run a modal window's own loop, which
     // turns it while the click has not returned.
     QTimer::singleShot(100, &Tick);
-    const QString verb = gSteps.first().section(QLatin1Char(' '), 0, 0);
-    const QString what = gSteps.first().section(QLatin1Char(' '), 1);
+    const QString verb = pendingSteps.first().section(QLatin1Char(' '), 0, 0);
+    const QString what = pendingSteps.first().section(QLatin1Char(' '), 1);
     static int waited = 0;
     if (verb == QLatin1String("click")) {
         if (QAbstractButton* button = FindButton(what)) {
@@ -119,15 +119,15 @@ void Tick()
         QStringList shown;
         for (QWidget* window : ShownWindows())
             shown << window->objectName();
-        std::fprintf(stderr, "carddrive: waiting to %s; in front: %s\n", gSteps.first().toUtf8().constData(),
+        std::fprintf(stderr, "carddrive: waiting to %s; in front: %s\n", pendingSteps.first().toUtf8().constData(),
                      shown.join(QLatin1Char(' ')).toUtf8().constData());
     }
 }
 
 void StartDriving()
 {
-    gSteps = qEnvironmentVariable("CARD_TEST_DRIVE").split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (!gSteps.isEmpty())
+    pendingSteps = qEnvironmentVariable("CARD_TEST_DRIVE").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (!pendingSteps.isEmpty())
         QTimer::singleShot(100, &Tick);
 }
 

@@ -345,6 +345,27 @@ TEST_F(ActionTest, APickWithTheCardWindowSelectedOnlyHidesThePalette)
     EXPECT_TRUE(gDialogText.isEmpty());
 }
 
+TEST_F(ActionTest, EveryPaletteIconShowsAPictureOfItsOwn)
+{
+    Open();
+    WithActions(4, {});
+    Press("按钮1");
+    ASSERT_EQ(gPaletteIcons.size(), 10);
+    QList<QImage> pictures;
+    for (int tag = 1; tag <= 10; ++tag) {
+        QWidget* icon = gPaletteIcons[tag - 1];
+        // The 32 x 32 picture sits centred at the icon's top, above the caption.
+        const QImage picture = icon->grab().toImage().copy((icon->width() - 32) / 2, 3, 32, 32);
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += picture.pixel(x, y) != picture.pixel(0, 0);
+        EXPECT_GT(drawn, 60) << tag;
+        EXPECT_FALSE(pictures.contains(picture)) << tag;
+        pictures << picture;
+    }
+}
+
 TEST_F(ActionTest, PaletteIconsOfBrowserAndMediaAreTheKindPicturesAtThirtyTwo)
 {
     const QByteArray rendered = RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(DesignerIcon::Browser, 48), "PNG"));

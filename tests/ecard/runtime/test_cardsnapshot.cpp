@@ -7,6 +7,7 @@
 #include "ecard/card/cardsurface.h"
 #include "ecard/card/designedcard.h"
 #include "ecard/designer/component.h"
+#include "ecard/designer/state.h"
 #include "ecard/runtime/ecardfile.h"
 #include "ecard/runtime/ecardproject.h"
 #include "platform/files.h"

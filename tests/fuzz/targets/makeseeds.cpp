@@ -25,11 +25,11 @@
 
 namespace {
 
-QString gOutput;
+QString outputFolder;
 
 bool Write(const QString& target, const QString& name, const QByteArray& bytes)
 {
-    const QString folder = gOutput + QLatin1Char('/') + target;
+    const QString folder = outputFolder + QLatin1Char('/') + target;
     QDir().mkpath(folder);
     QFile file(folder + QLatin1Char('/') + name);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("carddesigner-fuzz"));
-    gOutput = QString::fromLocal8Bit(argv[1]);
+    outputFolder = QString::fromLocal8Bit(argv[1]);
 
     QImage image(6, 4, QImage::Format_ARGB32);
     image.fill(QColor(200, 30, 40, 180));
