@@ -93,7 +93,19 @@ void DatabaseLoginDialog::ConfirmServerLogin()
             [this, login](bool connected) { FinishServerLogin(login, connected); });
     busy_->show();
     busy_->raise();
-    bound_->start(gServerLoginSeconds * 1000);
+    bound_->start(WaitSeconds() * 1000);
+}
+
+InstalledHook<int>& DatabaseLoginDialog::WaitSecondsHook()
+{
+    static InstalledHook<int>& hook = MakeHook<int>();
+    return hook;
+}
+
+int DatabaseLoginDialog::WaitSeconds()
+{
+    const int installed = WaitSecondsHook().Get();
+    return installed > 0 ? installed : kLoginTimeoutSeconds;
 }
 
 void DatabaseLoginDialog::StopWaiting()

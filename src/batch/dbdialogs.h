@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "batch/dbsource.h"
+#include "platform/programstate.h"
 #include "shell/windowlook.h"
 
 class BackgroundConnect;
@@ -25,10 +26,14 @@ class DatabaseLoginDialog : public ShapedDialog {
 public:
     explicit DatabaseLoginDialog(QWidget* parent = nullptr);
     // "确认": tests the login off the interface thread under the busy box, for at most
-    // gServerLoginSeconds; on success stores it, leaves server mode in gDialogText,
+    // WaitSeconds(); on success stores it, leaves server mode in gDialogText,
     // closes and opens the table chooser. "取消" meanwhile closes at once and the
     // late result is dropped.
     void ConfirmServerLogin();
+    // How long 确认 waits for the server's answer: kLoginTimeoutSeconds unless a test
+    // installs a shorter wait (the program state reset takes it away).
+    static int WaitSeconds();
+    static InstalledHook<int>& WaitSecondsHook();
 
 protected:
     void done(int result) override;

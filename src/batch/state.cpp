@@ -1,6 +1,5 @@
 #include "batch/state.h"
 
-#include "batch/dbodbc.h"
 #include "platform/programstate.h"
 
 int32_t gPrintPage = 0;
@@ -18,7 +17,6 @@ int32_t gDebounceTicks = 0;
 DatabaseConnectionSettings gSqlServerLogin;
 QString gTableName;
 QString gBindType;
-int32_t gServerLoginSeconds = kLoginTimeoutSeconds;
 ElementVector gDbBatchBackup;
 int32_t gCurrentRecord = 0;
 QStringList gBindingTemplates;
@@ -40,7 +38,6 @@ static void ResetBatchState()
     gSqlServerLogin = {};
     gTableName.clear();
     gBindType.clear();
-    gServerLoginSeconds = kLoginTimeoutSeconds;
     gDbBatchBackup.clear();
     gCurrentRecord = 0;
     gBindingTemplates.clear();

@@ -30,7 +30,6 @@ extern int32_t gDebounceTicks;       // debounce ticks since the last edit
 extern DatabaseConnectionSettings gSqlServerLogin; // in memory only
 extern QString gTableName;                         // "schema.name" or name; "" after a cancel
 extern QString gBindType;                          // "文本型" or "字节集" while the editor is open
-extern int32_t gServerLoginSeconds;                // how long the login dialog waits for the server's answer
 
 extern ElementVector gDbBatchBackup;  // the design, copied when the batch window opens
 extern int32_t gCurrentRecord;        // 1-based record shown

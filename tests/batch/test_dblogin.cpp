@@ -19,6 +19,7 @@
 #include "batch/dbdialogs.h"
 #include "batch/state.h"
 #include "dbsupport.h"
+#include "scopedhook.h"
 #include "shell/controltag.h"
 #include "shell/state.h"
 #include "testsupport.h"
@@ -336,7 +337,7 @@ TEST_F(ServerLogin, ASilentServerKeepsTheDialogResponsiveAndCancelReturnsAtOnce)
 
 TEST_F(ServerLogin, ASilentServerFailsWhenTheLoginTimeRunsOut)
 {
-    gServerLoginSeconds = 1;
+    ScopedHook<int> wait(DatabaseLoginDialog::WaitSecondsHook(), 1);
     {
         FakeTdsServer server(FakeTdsServer::Manner::Silent);
         const QString host = QStringLiteral("127.0.0.1,%1").arg(server.port());
@@ -353,7 +354,7 @@ TEST_F(ServerLogin, NoAccessCodePageIsSetWhileALoginIsInsideTheDriver)
 {
     // The drivers read the environment while they connect, so the code page of an
     // Access file is not set meanwhile: the file is refused rather than misread.
-    gServerLoginSeconds = 1;
+    ScopedHook<int> wait(DatabaseLoginDialog::WaitSecondsHook(), 1);
     NwindCopy nwind;
     const auto chooseNwind = [&](QStringList* messages) {
         ScriptedAnswers answers;
