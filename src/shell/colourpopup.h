@@ -44,7 +44,6 @@ public:
 
     // The palette picture (174 x 158) from which the swatches take their colours.
     static QImage PalettePicture();
-    QWidget* HoverFrame() const { return hover_; }
     QWidget* CurrentFrame() const { return current_; }
 
     void TrackHoveredSwatch(QWidget* swatch);

@@ -21,11 +21,6 @@ NamedEntry RegisterNamedEntry(const QString& name, NamedEntry entry)
     return previous;
 }
 
-bool HasRegisteredEntry(const QString& name)
-{
-    return Entries().contains(name);
-}
-
 InstalledHook<MissingEntry>& MissingEntryHook()
 {
     static InstalledHook<MissingEntry>& hook = MakeHook<MissingEntry>();

@@ -19,7 +19,6 @@ using NamedEntry = std::function<void()>;
 // Sets the entry that opens a window (modally) or runs an operation; an empty entry
 // takes it away. Returns the entry it replaced (empty when there was none).
 NamedEntry RegisterNamedEntry(const QString& name, NamedEntry entry);
-bool HasRegisteredEntry(const QString& name);
 
 // Opens the named window modally (returns when it has closed) or runs the operation.
 void RunNamedEntry(const QString& name);
