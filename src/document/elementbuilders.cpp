@@ -24,14 +24,3 @@ CardElement MakeShapeElement(const QString& kind, CardRect rect, int32_t bgr, in
     e.Opacity = alpha;
     return e;
 }
-
-CardElement MakePictureElement(CardRect rect, const QByteArray& bytes, int opacity, int rotation)
-{
-    CardElement e;
-    e.Kind = kKindPicture;
-    e.Rect = rect;
-    e.Data = bytes;
-    e.Opacity = opacity;
-    e.Rotation = rotation;
-    return e;
-}

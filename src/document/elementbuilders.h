@@ -2,7 +2,6 @@
 // Builders of new card elements with the values a new element of each family starts
 // from. The designer's insertion, the sample-template tool, the benchmarks and the
 // tests build elements through them.
-#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -16,7 +15,3 @@ CardElement MakeTextElement(CardRect rect, const QString& content, TextAlignment
 // A shape element of kind (kKindRectangle, kKindEllipse, TriangleKind(n)) filled with
 // colour 0x00BBGGRR at alpha 1..255.
 CardElement MakeShapeElement(const QString& kind, CardRect rect, int32_t bgr, int alpha = 255);
-// A picture element showing the picture file bytes in rect, at opacity percent,
-// turned by rotation degrees; nothing is decoded or prepared (BuildPictureElement
-// and PreparePicture do that).
-CardElement MakePictureElement(CardRect rect, const QByteArray& bytes, int opacity = 100, int rotation = 0);

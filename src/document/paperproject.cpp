@@ -169,8 +169,11 @@ QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& c
     return EncipherProject(container, kPaperProjectAlgorithm);
 }
 
-static bool ReadPaperContainer(const ProjectContainer& container, ElementVector& elements, QString& cardSize)
+bool ReadPaperProjectFile(const QByteArray& fileBytes, ElementVector& elements, QString& cardSize)
 {
+    ProjectContainer container;
+    if (!OpenProjectFile(fileBytes, kPaperProjectAlgorithm, container))
+        return false;
     const QString size = FromGb(container.Cell(kCardSizeCell));
     ElementVector list;
     if (!IsKnownCardSize(size) || !ReadPaperTable(container.Cell(kTableCell), container.Cell(kMemoCell), list))
@@ -178,19 +181,6 @@ static bool ReadPaperContainer(const ProjectContainer& container, ElementVector&
     elements = std::move(list);
     cardSize = size;
     return true;
-}
-
-bool ReadPaperProjectContainer(const QByteArray& containerBytes, ElementVector& elements, QString& cardSize)
-{
-    ProjectContainer container;
-    return container.FromBytes(containerBytes) && ReadPaperContainer(container, elements, cardSize);
-}
-
-bool ReadPaperProjectFile(const QByteArray& fileBytes, ElementVector& elements, QString& cardSize)
-{
-    ProjectContainer container;
-    return OpenProjectFile(fileBytes, kPaperProjectAlgorithm, container) &&
-           ReadPaperContainer(container, elements, cardSize);
 }
 
 void PrepareMissingPictures(ElementVector& elements)

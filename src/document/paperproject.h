@@ -33,10 +33,9 @@ bool ReadPaperProjectFile(const QByteArray& fileBytes, ElementVector& elements, 
 // opacity or rotation and no prepared picture one, so it shows and prints as designed.
 void PrepareMissingPictures(ElementVector& elements);
 
-// The same two steps on the plain container, before the cipher and after it.
+// The plain container the file enciphers.
 QByteArray BuildPaperProjectContainer(const ElementVector& elements, const QString& cardSize,
                                       const QByteArray& previewJpeg);
-bool ReadPaperProjectContainer(const QByteArray& containerBytes, ElementVector& elements, QString& cardSize);
 
 // The preview a project file carries for the open card (gElements, gCardSize): the
 // whole card fitted into 180 x 180, JPEG at quality 80. Empty when the card size is

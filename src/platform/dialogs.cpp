@@ -75,16 +75,6 @@ InstalledHook<ModalResponder>& ModalResponderHook()
     return hook;
 }
 
-AskResponder SetAskResponder(AskResponder responder)
-{
-    return AskResponderHook().Install(std::move(responder));
-}
-
-ModalResponder SetModalResponder(ModalResponder responder)
-{
-    return ModalResponderHook().Install(std::move(responder));
-}
-
 int RunModal(QDialog& dialog)
 {
     if (Modal()) {

@@ -30,10 +30,8 @@ using AskResponder = std::function<AskAnswer(const AskRequest&)>;
 // Receives the shown dialog; drives it (QTest, findChild) and returns its result.
 using ModalResponder = std::function<int(QDialog&)>;
 
-// Install a responder; each returns the one it replaced. The program state reset
-// takes them away (see InstalledHook).
-AskResponder SetAskResponder(AskResponder responder);
-ModalResponder SetModalResponder(ModalResponder responder);
+// Where a responder is installed; the program state reset takes it away (see
+// InstalledHook).
 InstalledHook<AskResponder>& AskResponderHook();
 InstalledHook<ModalResponder>& ModalResponderHook();
 

@@ -1,6 +1,5 @@
 #include "platform/inifile.h"
 
-#include "platform/files.h"
 #include "platform/textcodec.h"
 
 namespace {
@@ -139,20 +138,4 @@ std::optional<QByteArray> IniDocument::ToBytes() const
         }
     }
     return ToGb(text);
-}
-
-IniDocument ReadIniFile(const QString& path, bool* ok)
-{
-    bool readable = false;
-    const QByteArray bytes = ReadWholeFile(path, &readable, kPublishDirectoryFileLimit);
-    std::optional<IniDocument> document = readable ? IniDocument::Parse(bytes) : std::nullopt;
-    if (ok)
-        *ok = document.has_value();
-    return document ? std::move(*document) : IniDocument();
-}
-
-bool WriteIniFile(const QString& path, const IniDocument& document)
-{
-    const std::optional<QByteArray> bytes = document.ToBytes();
-    return bytes && WriteFileAtomically(path, *bytes);
 }

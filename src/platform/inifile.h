@@ -58,11 +58,3 @@ private:
     QList<Section> sections_;
     QHash<QString, qsizetype> index_; // folded section name -> place in sections_
 };
-
-// Reads an INI file (within kPublishDirectoryFileLimit: the INI files the program
-// reads are publish directories); ok is false when it could not be read or is
-// damaged (the document is then empty).
-IniDocument ReadIniFile(const QString& path, bool* ok = nullptr);
-// Writes the document whole through WriteFileAtomically; false on any failure (the
-// old file then stays as it was).
-bool WriteIniFile(const QString& path, const IniDocument& document);

@@ -17,12 +17,6 @@ bool RowInRange(int row)
 }
 } // namespace
 
-void ProjectContainer::Reset()
-{
-    for (QByteArray& cell : cells_)
-        cell.clear();
-}
-
 void ProjectContainer::SetCell(int row, const QByteArray& bytes)
 {
     if (RowInRange(row))

@@ -23,8 +23,6 @@ public:
     static constexpr int kRows = 5;
     static constexpr int kColumns = 10;
 
-    // Every cell empty again.
-    void Reset();
     // Cell (row, 1), row 1..5; other rows are ignored (set) or empty (get).
     void SetCell(int row, const QByteArray& bytes);
     QByteArray Cell(int row) const;

@@ -15,7 +15,6 @@ public:
     explicit CameraCaptureWindow(QWidget* parent = nullptr);
     ~CameraCaptureWindow() override;
 
-    bool HasCamera() const { return camera_ != nullptr; }
     void ShowVideoFormatDialog();
     void ShowVideoSourceDialog();
     void ShowVideoDisplayDialog();

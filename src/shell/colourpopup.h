@@ -47,7 +47,6 @@ public:
     static QImage PalettePicture();
     // The picker that receives the picked colour; null once it is gone.
     ColourPicker* Target() const { return target_; }
-    QWidget* HoverFrame() const { return hover_; }
     QWidget* CurrentFrame() const { return current_; }
 
     void TrackHoveredSwatch(QWidget* swatch);

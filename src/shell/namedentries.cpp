@@ -1,8 +1,7 @@
 #include "shell/namedentries.h"
 
 #include <QHash>
-
-#include "shell/standins.h"
+#include <QtDebug>
 
 namespace {
 
@@ -22,14 +21,21 @@ NamedEntry RegisterNamedEntry(const QString& name, NamedEntry entry)
     return previous;
 }
 
-bool HasRegisteredEntry(const QString& name)
+InstalledHook<MissingEntry>& MissingEntryHook()
 {
-    return Entries().contains(name);
+    static InstalledHook<MissingEntry>& hook = MakeHook<MissingEntry>();
+    return hook;
 }
 
 void RunNamedEntry(const QString& name)
 {
     // A copy: the entry may re-register itself while it runs.
-    const NamedEntry entry = Entries().value(name, StandIn(name));
+    NamedEntry entry = Entries().value(name);
+    if (!entry && MissingEntryHook())
+        entry = MissingEntryHook().Get()(name);
+    if (!entry) {
+        qWarning("no window or operation is registered as %s", qUtf8Printable(name));
+        return;
+    }
     entry();
 }

@@ -6,16 +6,23 @@
 //
 //     RegisterNamedEntry("PaperDesignerWindow", [] { PaperDesignerWindow w; RunModal(w); });
 //
-// A name nobody registered runs a plain stand-in (standins.h).
+// The program registers every name it runs; a name nobody registered runs the
+// missing-entry hook when one is installed (tests put stand-ins there), and otherwise
+// opens nothing and is logged.
 #include <QString>
 #include <functional>
+
+#include "platform/programstate.h"
 
 using NamedEntry = std::function<void()>;
 
 // Sets the entry that opens a window (modally) or runs an operation; an empty entry
-// brings the stand-in back. Returns the entry it replaced (empty for the stand-in).
+// takes it away. Returns the entry it replaced (empty when there was none).
 NamedEntry RegisterNamedEntry(const QString& name, NamedEntry entry);
-bool HasRegisteredEntry(const QString& name);
 
 // Opens the named window modally (returns when it has closed) or runs the operation.
 void RunNamedEntry(const QString& name);
+
+// What runs for a name that has no entry.
+using MissingEntry = std::function<NamedEntry(const QString& name)>;
+InstalledHook<MissingEntry>& MissingEntryHook();

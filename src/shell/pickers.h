@@ -64,10 +64,8 @@ public:
     };
     PickerDialog(const QString& objectName, const Layout& layout);
 
-    DriveBox* Drives() const { return drives_; }
     FolderBox* Folders() const { return folders_; }
     FileBox* Files() const { return files_; }
-    QMenu* JumpMenu() const { return jumpMenu_; }
 
     void ShowJumpMenu();
     void JumpToDesktop();

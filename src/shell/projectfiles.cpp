@@ -70,6 +70,10 @@ QString AskSaveFileName(const QString& prompt, QWidget* parent)
     }
 }
 
+namespace {
+
+// The path folder/name + extension the user names (AskSaveFileName, then the folder);
+// empty when the user cancels either step.
 QString AskSavePath(const QString& prompt, const QString& folderTitle, const QString& extension, QWidget* parent)
 {
     const QString name = AskSaveFileName(prompt, parent);
@@ -81,6 +85,8 @@ QString AskSavePath(const QString& prompt, const QString& folderTitle, const QSt
     return QDir(folder).filePath(name + extension);
 }
 
+// The same, then whether an existing file may be replaced; empty when the user cancels
+// any step.
 QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, const QString& extension, QWidget* parent)
 {
     const QString path = AskSavePath(prompt, folderTitle, extension, parent);
@@ -93,20 +99,35 @@ QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, co
     return path;
 }
 
-void SavePaperProject()
+} // namespace
+
+void RunSaveFlow(const SaveFlow& flow)
 {
-    // A project written while the settings cannot be read carries the built-in key:
-    // the user hears of it before any file is written.
-    TellIfSettingsUnreadable();
-    const QString path = AskProjectSavePath(QStringLiteral("请输入保存后项目的文件名"),
-                                            QStringLiteral("请选择项目保存到的目录"), QStringLiteral(".vtb"));
+    if (flow.tellSettingsUnreadable)
+        TellIfSettingsUnreadable();
+    const QString path = flow.askOverwrite
+                             ? AskProjectSavePath(flow.prompt, flow.folderTitle, flow.extension, flow.parent)
+                             : AskSavePath(flow.prompt, flow.folderTitle, flow.extension, flow.parent);
     if (path.isEmpty())
         return;
-    if (CardCanvas* canvas = CurrentCardCanvas())
-        canvas->LoadSelectionIntoPanel();
-    const QByteArray file = BuildPaperProjectFile(gElements, gCardSize, RenderProjectPreview());
-    const bool saved = !file.isEmpty() && WriteFileAtomically(path, file);
-    ShowMessage(saved ? QStringLiteral("恭喜,保存成功") : QStringLiteral("保存失败,请重试"));
+    if (flow.showBusy)
+        flow.showBusy();
+    const bool saved = flow.write(path);
+    if (flow.hideBusy)
+        flow.hideBusy();
+    const QString outcome =
+        saved ? flow.savedText + (flow.savedNamesPath ? QDir::toNativeSeparators(path) : QString()) : flow.failedText;
+    ShowMessage(outcome, flow.title, flow.parent);
+}
+
+void SavePaperProject()
+{
+    RunSaveFlow({.extension = QStringLiteral(".vtb"), .write = [](const QString& path) {
+                     if (CardCanvas* canvas = CurrentCardCanvas())
+                         canvas->LoadSelectionIntoPanel();
+                     const QByteArray file = BuildPaperProjectFile(gElements, gCardSize, RenderProjectPreview());
+                     return !file.isEmpty() && WriteFileAtomically(path, file);
+                 }});
 }
 
 bool LoadPaperProject(const QString& path, QWidget* busy)

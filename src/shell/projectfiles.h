@@ -27,15 +27,36 @@ InstalledHook<OverwriteQuestion>& OverwriteQuestionHook();
 // no "/", "\", ".." or control characters; each refusal is shown. Empty when the
 // user cancels.
 QString AskSaveFileName(const QString& prompt, QWidget* parent = nullptr);
-// Asks for the name (AskSaveFileName), then for the folder (folderTitle). The path
-// folder/name + extension; empty when the user cancels either step. An existing file
-// there is not asked about.
-QString AskSavePath(const QString& prompt, const QString& folderTitle, const QString& extension,
-                    QWidget* parent = nullptr);
-// The same (AskSavePath), then whether an existing file may be replaced; empty when
-// the user cancels any step (a refused overwrite says "用户取消操作,保存失败").
-QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, const QString& extension,
-                           QWidget* parent = nullptr);
+
+// One save as the user goes through it: the settings notice, the name
+// (AskSaveFileName) and the folder, the overwrite question, a busy box while the
+// file is written, and the outcome. Each saver gives what differs; the defaults are
+// those of a project file.
+struct SaveFlow {
+    // Whether the user hears of unreadable settings before anything is asked: a
+    // project written then carries the built-in key.
+    bool tellSettingsUnreadable = true;
+    QString prompt = QStringLiteral("请输入保存后项目的文件名");
+    QString folderTitle = QStringLiteral("请选择项目保存到的目录");
+    QString extension{};
+    // Whether an existing file is asked about (AskOverwrite; a refusal says
+    // "用户取消操作,保存失败") or replaced without a question.
+    bool askOverwrite = true;
+    // Shown before write runs and hidden before the outcome shows; either may be empty.
+    std::function<void()> showBusy{};
+    std::function<void()> hideBusy{};
+    // Writes the file at path; true when it is written.
+    std::function<bool(const QString& path)> write{};
+    // The outcome: savedText (followed by the path when savedNamesPath) or failedText,
+    // under title.
+    QString savedText = QStringLiteral("恭喜,保存成功");
+    bool savedNamesPath = false;
+    QString failedText = QStringLiteral("保存失败,请重试");
+    QString title{};
+    // The parent of the questions and of the outcome message.
+    QWidget* parent = nullptr;
+};
+void RunSaveFlow(const SaveFlow& flow);
 
 // Asks for a name and a folder, writes the project of the open card with a preview
 // of the whole card, and tells the user the outcome.

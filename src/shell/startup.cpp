@@ -78,11 +78,6 @@ bool StartDetachedProcess(const QString& program, const QStringList& arguments)
     return QProcess::startDetached(program, arguments);
 }
 
-ProcessStarter SetProcessStarter(ProcessStarter starter)
-{
-    return ProcessStarterHook().Install(std::move(starter));
-}
-
 bool ConfirmExit(QWidget* owner)
 {
     return AskYesNo(QStringLiteral("是否要退出") + kProgramTitle + QStringLiteral("?"), QStringLiteral("询问"), owner);

@@ -50,5 +50,4 @@ void RestartWithMode(int mode);
 bool StartDetachedProcess(const QString& program, const QStringList& arguments);
 // What starts processes; QProcess unless installed otherwise (tests).
 using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
-ProcessStarter SetProcessStarter(ProcessStarter starter);
 InstalledHook<ProcessStarter>& ProcessStarterHook();

@@ -55,7 +55,6 @@ public:
                  QWidget* parent = nullptr);
     void SetBackground(const QImage& picture);
     const QImage& Background() const { return background_; }
-    QColor KeyColour() const { return key_; }
 
     // Shown in the middle of the owner or the screen (unless code has placed it).
     void setVisible(bool visible) override;

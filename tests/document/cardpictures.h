@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 
+#include "cardsamples.h"
 #include "document/element.h"
 #include "document/elementbuilders.h"
 #include "platform/imagebytes.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "cardsamples.h"
 #include "document/element.h"
 #include "document/elementbuilders.h"
 #include "document/state.h"

@@ -8,6 +8,7 @@
 #include "cardsamples.h"
 #include "document/paperproject.h"
 #include "document/state.h"
+#include "papercontainer.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/projectcipher.h"

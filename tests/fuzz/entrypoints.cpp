@@ -14,6 +14,7 @@
 #include "ecard/runtime/ecardfile.h"
 #include "ecard/runtime/httpsubmit.h"
 #include "ecard/runtime/publishdir.h"
+#include "papercontainer.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/projectcipher.h"

@@ -8,6 +8,7 @@
 #include "paper/canvasgeometry.h"
 #include "paper/designercommands.h"
 #include "platform/files.h"
+#include "scopedentry.h"
 #include "shell/namedentries.h"
 #include "shell/newproject.h"
 #include "shell/startup.h"

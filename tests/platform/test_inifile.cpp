@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include "inifiles.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/textcodec.h"

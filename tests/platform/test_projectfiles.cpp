@@ -66,10 +66,6 @@ TEST(ProjectContainer, KeepsCellsThroughItsBytes)
     EXPECT_EQ(back.Cell(3), QByteArray(70000, '\xFF'));
     EXPECT_EQ(back.Cell(4), "9.0*5.5cm");
     EXPECT_EQ(back.Cell(0), QByteArray());
-
-    back.Reset();
-    EXPECT_EQ(back.Cell(1), QByteArray());
-    EXPECT_EQ(back.ToBytes(), ProjectContainer().ToBytes());
 }
 
 TEST(ProjectContainer, RefusesDamagedBytesAndKeepsItsCells)

@@ -12,6 +12,12 @@
 
 namespace {
 
+// The frame that marks the swatch under the mouse.
+QWidget* HoverFrame(const ColourPopupWindow& popup)
+{
+    return popup.findChild<QWidget*>(QStringLiteral("图形按钮3"));
+}
+
 int32_t Bgr(int r, int g, int b)
 {
     return BgrFromColour(QColor(r, g, b));
@@ -89,10 +95,10 @@ TEST_F(ColourPopupTest, ClickingASwatchPicksItOnce)
     QWidget* swatch = Swatch(53);
     QTest::mouseMove(swatch);
     ColourPopupWindow* popup = OpenColourPopup();
-    ASSERT_TRUE(popup->HoverFrame()->isVisible());
-    EXPECT_EQ(popup->HoverFrame()->pos(), QPoint(107, 73));
+    ASSERT_TRUE(HoverFrame(*popup)->isVisible());
+    EXPECT_EQ(HoverFrame(*popup)->pos(), QPoint(107, 73));
     // The hover frame lies over the swatch, so the release lands on it.
-    QTest::mouseClick(popup->HoverFrame(), Qt::LeftButton);
+    QTest::mouseClick(HoverFrame(*popup), Qt::LeftButton);
     EXPECT_EQ(picked, QList<int32_t>{Bgr(195, 215, 156)});
     EXPECT_EQ(picker->Colour(), Bgr(195, 215, 156));
     EXPECT_EQ(OpenColourPopup(), nullptr);
@@ -103,7 +109,7 @@ TEST_F(ColourPopupTest, LeavingTheSwatchesHidesTheHoverFrameAndTheCurrentFrameAp
     ColourPopupWindow* popup = Open(Bgr(0, 176, 238));
     QTest::mouseMove(Swatch(3));
     QTest::mouseMove(popup, QPoint(2, 120));
-    EXPECT_FALSE(popup->HoverFrame()->isVisible());
+    EXPECT_FALSE(HoverFrame(*popup)->isVisible());
     QTest::mouseClick(popup->CurrentFrame(), Qt::LeftButton);
     EXPECT_EQ(picked, QList<int32_t>{Bgr(0, 176, 238)});
 }

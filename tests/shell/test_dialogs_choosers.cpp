@@ -98,6 +98,23 @@ TEST_F(ChooserTest, AWindowNotBuiltYetOpensAStandIn)
     EXPECT_EQ(standIn, QStringLiteral("ManualBatchWindow"));
 }
 
+// The program itself, with no stand-ins installed: a name nobody registered opens
+// nothing, and the chooser that ran it closes as it does after any window.
+TEST_F(ChooserTest, AWindowWithNoEntryOpensNothingInTheProgram)
+{
+    ScopedHook<MissingEntry> none(MissingEntryHook(), {});
+    ScriptedAnswers answers;
+    QStringList shown;
+    answers.HandleModal([&](QDialog& dialog) {
+        shown << dialog.objectName();
+        return ClickButton(QStringLiteral("图形按钮1"))(dialog);
+    });
+    BatchSourceDialog dialog;
+    RunModal(dialog);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("BatchSourceDialog")});
+    EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST_F(ChooserTest, PictureSourceOffersFourSourcesAndHidesTheQrCode)
 {
     PictureSourceDialog dialog;

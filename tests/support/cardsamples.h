@@ -1,5 +1,5 @@
 #pragma once
-// Sample cards shared by the tests of several libraries.
+// Sample elements and cards shared by the tests of several libraries.
 #include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
@@ -11,6 +11,20 @@
 #include "platform/tablestore.h"
 
 namespace {
+
+// A picture element showing the picture file bytes in rect, at opacity percent,
+// turned by rotation degrees; nothing is decoded or prepared (BuildPictureElement
+// and PreparePicture do that).
+inline CardElement MakePictureElement(CardRect rect, const QByteArray& bytes, int opacity = 100, int rotation = 0)
+{
+    CardElement e;
+    e.Kind = kKindPicture;
+    e.Rect = rect;
+    e.Data = bytes;
+    e.Opacity = opacity;
+    e.Rotation = rotation;
+    return e;
+}
 
 // A w x h picture of one colour, as PNG bytes.
 inline QByteArray SolidPng(int w, int h, QRgb colour)

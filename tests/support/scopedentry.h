@@ -6,6 +6,15 @@
 
 #include "shell/namedentries.h"
 
+// Whether an entry is registered under name; the registry is left as it was.
+inline bool HasRegisteredEntry(const QString& name)
+{
+    NamedEntry entry = RegisterNamedEntry(name, {});
+    const bool registered = bool(entry);
+    RegisterNamedEntry(name, std::move(entry));
+    return registered;
+}
+
 class ScopedEntry {
 public:
     ScopedEntry(QString name, NamedEntry entry)

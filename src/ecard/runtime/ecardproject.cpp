@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFrame>
 #include <algorithm>
+#include <memory>
 
 #include "ecard/card/cardsurface.h"
 #include "ecard/card/designedcard.h"
@@ -14,7 +15,6 @@
 #include "platform/bounds.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/settings.h"
 #include "shell/loadedwindows.h"
 #include "shell/projectfiles.h"
 #include "shell/state.h"
@@ -336,32 +336,29 @@ bool WriteECardProject(const QString& path)
 
 void SaveECardProject()
 {
-    // The user hears of unreadable settings (the built-in key) before a file is written.
-    TellIfSettingsUnreadable();
     const DesignedCard* card = CurrentDesignedCard();
     if (!card || !card->CardSurface())
         return;
     QWidget* designer = card->CardSurface()->window();
-    const QString path = AskProjectSavePath(QStringLiteral("请输入保存后项目的文件名"),
-                                            QStringLiteral("请选择项目保存到的目录"), QStringLiteral(".vte"));
-    if (path.isEmpty())
-        return;
-
     // The busy panel over the canvas while the file is built and written.
-    QWidget* canvas = designer->findChild<QWidget*>(QStringLiteral("外形框2"));
-    auto* busy = new QFrame(canvas ? canvas : designer);
-    busy->setObjectName(QStringLiteral("外形框8"));
-    busy->setGeometry(0, 0, 567, 284);
-    QFrame* box = MakeBusyBox(QStringLiteral("外形框9"), QRect((567 - 160) / 2, (284 - 80) / 2, 160, 80),
-                              QStringLiteral("处理中."), busy, QStringLiteral("图片框3"), QStringLiteral("标签27"));
-    box->show();
-    busy->show();
-    busy->raise();
-    busy->repaint();
-
-    const bool saved = WriteECardProject(path);
-    delete busy;
-    ShowMessage(saved ? QStringLiteral("恭喜,保存成功") : QStringLiteral("保存失败,请重试"));
+    std::unique_ptr<QFrame> busy;
+    const auto showBusy = [&] {
+        QWidget* canvas = designer->findChild<QWidget*>(QStringLiteral("外形框2"));
+        busy = std::make_unique<QFrame>(canvas ? canvas : designer);
+        busy->setObjectName(QStringLiteral("外形框8"));
+        busy->setGeometry(0, 0, 567, 284);
+        QFrame* box =
+            MakeBusyBox(QStringLiteral("外形框9"), QRect((567 - 160) / 2, (284 - 80) / 2, 160, 80),
+                        QStringLiteral("处理中."), busy.get(), QStringLiteral("图片框3"), QStringLiteral("标签27"));
+        box->show();
+        busy->show();
+        busy->raise();
+        busy->repaint();
+    };
+    RunSaveFlow({.extension = QStringLiteral(".vte"),
+                 .showBusy = showBusy,
+                 .hideBusy = [&] { busy.reset(); },
+                 .write = &WriteECardProject});
 }
 
 void OpenECardProject()

@@ -446,15 +446,17 @@ void VirtualPublishDirectoryWindow::HandleSaveSchemaClick()
 {
     // An existing schema file is updated without a question; a target that is no
     // regular file (a device, a pipe, a dangling link) is refused by the write.
-    const QString path = AskSavePath(QStringLiteral("请输入保存后项目的文件名"),
-                                     QStringLiteral("请选择项目保存到的目录"), QStringLiteral(".vtjg"), this);
-    if (path.isEmpty())
-        return;
-    ShowBusy(QStringLiteral("正在保存架构"));
-    const bool saved = SaveDirectorySchema(path);
-    HideBusy();
-    ShowMessage(saved ? QStringLiteral("已经成功保存到") + QDir::toNativeSeparators(path) : QStringLiteral("保存失败"),
-                kMessageTitle, this);
+    RunSaveFlow({.tellSettingsUnreadable = false,
+                 .extension = QStringLiteral(".vtjg"),
+                 .askOverwrite = false,
+                 .showBusy = [this] { ShowBusy(QStringLiteral("正在保存架构")); },
+                 .hideBusy = [this] { HideBusy(); },
+                 .write = [](const QString& path) { return SaveDirectorySchema(path); },
+                 .savedText = QStringLiteral("已经成功保存到"),
+                 .savedNamesPath = true,
+                 .failedText = QStringLiteral("保存失败"),
+                 .title = kMessageTitle,
+                 .parent = this});
 }
 
 void VirtualPublishDirectoryWindow::HandleImportSchemaClick()

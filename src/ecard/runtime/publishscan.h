@@ -22,7 +22,6 @@ public:
     // Lists up to limit more items, appending their disk paths to listed; false once
     // everything was listed.
     bool Step(int limit, QStringList& listed);
-    bool Finished() const { return frames_.isEmpty(); }
 
 private:
     struct Frame {

@@ -193,11 +193,6 @@ void TestRunWindow::DestroyRuntimeComponents()
     gRuntimeComponents.clear();
 }
 
-int TestRunWindow::RunningActionCount() const
-{
-    return int(findChildren<ActionRun*>(Qt::FindDirectChildrenOnly).size());
-}
-
 int TestRunWindow::IndexOfControl(const QWidget* control) const
 {
     for (int i = 0; i < gRuntimeComponents.size(); ++i)

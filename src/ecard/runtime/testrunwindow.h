@@ -33,9 +33,6 @@ public:
     // The entry whose run-time control is control, or -1.
     int IndexOfControl(const QWidget* control) const;
 
-    // Action runs in progress.
-    int RunningActionCount() const;
-
 signals:
     // The card's close box was clicked.
     void closeRequested();
@@ -63,8 +60,6 @@ public:
     void ScrollTestRunHorizontally(int position);
     void ScrollTestRunVertically(int position);
     void CloseTestRunFrame();
-
-    TestRunWindow* RunWindow() const { return run_; }
 
 private:
     QFrame* viewport_ = nullptr; // 外形框1

@@ -11,6 +11,7 @@
 
 #include "ecard/designer/pagepicker.h"
 #include "platform/desktop.h"
+#include "scopedentry.h"
 #include "shell/namedentries.h"
 #include "shell/startup.h"
 #include "shell/state.h"
@@ -464,7 +465,7 @@ TEST_F(WindowTest, TheStartWindowOpensTheDesignerOnABlankCard)
     RunNamedEntry(QStringLiteral("ECardDesignerWindow"));
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(selected, -1);
-    EXPECT_EQ(ended, QList<int>{0}); // leaving the designer ends the program
+    EXPECT_EQ(ended, QList<int>{0});                             // leaving the designer ends the program
     EXPECT_FALSE(HasRegisteredEntry(QStringLiteral("AddPage"))); // the closed designer took its AddPage along
 }
 

@@ -31,6 +31,18 @@
 
 namespace {
 
+// The card window the test-run frame shows.
+TestRunWindow* RunWindow(const TestRunFrameWindow& frame)
+{
+    return frame.findChild<TestRunWindow*>();
+}
+
+// The action runs in progress in a card window.
+int RunningActionCount(const TestRunWindow& run)
+{
+    return int(run.findChildren<ActionRun*>(Qt::FindDirectChildrenOnly).size());
+}
+
 // An action entry as the action editor writes it.
 QString Entry(const QStringList& fields)
 {
@@ -120,9 +132,9 @@ TEST_F(TestRunTest, ScrollRangesFollowTheCardWindow)
     Run([](TestRunFrameWindow& frame) {
         EXPECT_EQ(frame.findChild<QScrollBar*>(QStringLiteral("纵向滚动条1"))->maximum(), 318);
         EXPECT_EQ(frame.findChild<QScrollBar*>(QStringLiteral("横向滚动条1"))->maximum(), 260);
-        EXPECT_EQ(frame.RunWindow()->size(), QSize(1000, 800));
-        EXPECT_EQ(frame.RunWindow()->parentWidget()->objectName(), QStringLiteral("外形框2"));
-        EXPECT_EQ(frame.RunWindow()->pos(), QPoint(0, 0));
+        EXPECT_EQ(RunWindow(frame)->size(), QSize(1000, 800));
+        EXPECT_EQ(RunWindow(frame)->parentWidget()->objectName(), QStringLiteral("外形框2"));
+        EXPECT_EQ(RunWindow(frame)->pos(), QPoint(0, 0));
         frame.findChild<QScrollBar*>(QStringLiteral("纵向滚动条1"))->setValue(100);
         EXPECT_EQ(frame.findChild<QWidget*>(QStringLiteral("外形框2"))->pos(), QPoint(0, -100));
     });
@@ -148,7 +160,7 @@ TEST_F(TestRunTest, PagesShowTheirComponentsAndPointersShowWhatActs)
     Add(4, {60, 30, 50, 20}, 1);
     ComponentAt(5)->actions = Actions({Entry({QStringLiteral("页面跳转"), QStringLiteral("第2页")})});
     Run([&](TestRunFrameWindow& frame) {
-        EXPECT_EQ(frame.RunWindow()->Title(), QStringLiteral("我的电子名片"));
+        EXPECT_EQ(RunWindow(frame)->Title(), QStringLiteral("我的电子名片"));
         ASSERT_EQ(gRuntimeComponents.size(), 5);
         EXPECT_FALSE(Control(1)->isVisible());
         EXPECT_FALSE(Control(2)->isVisible());
@@ -242,7 +254,7 @@ TEST_F(TestRunTest, ABoxAfterADelayAndNoneOnceTheRunHasEnded)
     Run(boxes, [&](TestRunFrameWindow& frame) {
         ClickOn(Control(1));
         EXPECT_TRUE(boxes.messages().isEmpty()) << "the box waits for the timer";
-        auto* timer = frame.RunWindow()->findChild<QTimer*>();
+        auto* timer = RunWindow(frame)->findChild<QTimer*>();
         ASSERT_NE(timer, nullptr);
         EXPECT_EQ(timer->interval(), 500);
         EXPECT_TRUE(timer->isSingleShot());
@@ -250,9 +262,9 @@ TEST_F(TestRunTest, ABoxAfterADelayAndNoneOnceTheRunHasEnded)
         EXPECT_EQ(boxes.asked.last().title, QStringLiteral("标题"));
         // A second click, then "返回" while it waits.
         ClickOn(Control(1));
-        EXPECT_EQ(frame.RunWindow()->RunningActionCount(), 1);
-        waiting = frame.RunWindow()->findChild<ActionRun*>();
-        delay = frame.RunWindow()->findChild<QTimer*>();
+        EXPECT_EQ(RunningActionCount(*RunWindow(frame)), 1);
+        waiting = RunWindow(frame)->findChild<ActionRun*>();
+        delay = RunWindow(frame)->findChild<QTimer*>();
         ASSERT_TRUE(delay && delay->isActive());
     });
     // "返回" ended the run: neither the waiting run nor its timer is left to fire.
@@ -496,8 +508,8 @@ TEST_F(TestRunTest, TheCardWindowHasTheDesignedOutlineForEveryShape)
         const QRegion designed = designer->Surface()->mask();
         EXPECT_EQ(designed.isEmpty(), s == 0) << s;
         Run([&](TestRunFrameWindow& frame) {
-            EXPECT_EQ(frame.RunWindow()->size(), designer->Surface()->size()) << s;
-            EXPECT_EQ(frame.RunWindow()->mask(), designed) << s;
+            EXPECT_EQ(RunWindow(frame)->size(), designer->Surface()->size()) << s;
+            EXPECT_EQ(RunWindow(frame)->mask(), designed) << s;
         });
     }
 }
@@ -515,9 +527,9 @@ TEST_F(TestRunTest, APictureOutlineCarriesIntoTheRun)
     emit kind->activated(1);
     designer->findChild<QRadioButton*>(QStringLiteral("单选框1"))->click(); // 是
     ASSERT_EQ(designer->Surface()->mask(), QRegion(20, 30, 100, 80));
-    Run([&](TestRunFrameWindow& frame) { EXPECT_EQ(frame.RunWindow()->mask(), QRegion(20, 30, 100, 80)); });
+    Run([&](TestRunFrameWindow& frame) { EXPECT_EQ(RunWindow(frame)->mask(), QRegion(20, 30, 100, 80)); });
     designer->findChild<QRadioButton*>(QStringLiteral("单选框2"))->click(); // 否
-    Run([&](TestRunFrameWindow& frame) { EXPECT_TRUE(frame.RunWindow()->mask().isEmpty()); });
+    Run([&](TestRunFrameWindow& frame) { EXPECT_TRUE(RunWindow(frame)->mask().isEmpty()); });
 }
 
 #include "test_testrun.moc"

@@ -1,4 +1,4 @@
-#include "shell/standins.h"
+#include "standins.h"
 
 #include <QHash>
 #include <QLabel>
@@ -97,3 +97,13 @@ NamedEntry StandIn(const QString& name)
         return StandInOpenECardProject;
     return [name] { ShowStandIn(name); };
 }
+
+namespace {
+
+[[maybe_unused]] const bool kStandInsInstalled = [] {
+    MissingEntryHook().Install(&StandIn);
+    MissingEntryHook().Hold();
+    return true;
+}();
+
+} // namespace
