@@ -17,25 +17,13 @@
 #include "ecard/runtime/state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/programstate.h"
 #include "shell/namedentries.h"
 #include "shell/pickers.h"
 #include "shell/projectfiles.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
 
-QString gRenameOldName;
-QList<QIcon> gDirImageList;
-
 namespace {
-
-void ResetWindowState()
-{
-    gRenameOldName.clear();
-    gDirImageList.clear();
-}
-
-[[maybe_unused]] const bool kRegistered = RegisterStateReset(&ResetWindowState);
 
 const QString& kWindowName = kVirtualPublishDirectoryWindow;
 const QString kNameTakenMessage = QStringLiteral("该节点下不能有相同名称的目录或者文件夹");

@@ -17,12 +17,12 @@ extern QList<CardComponent> gRuntimeComponents;
 extern int32_t gRunPage;      // 1-based
 extern int32_t gRunPageCount; // pages of the card when the run was built
 
-// The publish directory (defined in publishdir.cpp).
+// The publish directory (defined with its entry type, in publishdir.cpp).
 extern PublishEntryList gPublishEntries;
 extern QString gPublishDirLocation; // "" the root, else a folder path ending with "\"
 extern int32_t gPublishDirDepth;    // grows by one per folder entered; never shrinks
 extern int32_t gPublishDirChanged;  // 1 once the entries changed since the window opened
 extern QStringList gScanPaths;      // disk paths collected by a folder scan
-// Its window (defined in publishdirwindow.cpp).
+// Its window.
 extern QString gRenameOldName;     // the item's text when an in-place rename began
 extern QList<QIcon> gDirImageList; // the icons of the shown items, rebuilt on every refresh
