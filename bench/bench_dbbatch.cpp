@@ -315,7 +315,8 @@ double CpuSeconds(clockid_t clock)
 // the print list of the cards and its PDF, one place each, made together (the cards
 // of the next pages built on every core while the pages are painted). Arguments:
 // the records, and whether they are distinct (a name and photo of their own each)
-// or the nwind rows repeated. Reports the process's CPU seconds; the painting
+// or the nwind rows repeated. Reports the process's CPU seconds; the milliseconds
+// the batch window takes to open over the table (open_ms); the painting
 // thread's own CPU milliseconds a card and the share of the wall time it was busy;
 // the PDF's size; the peak resident memory of the batch (peak_MB, the peak since
 // the table was made), the table's values (table_MB) and that peak without them
@@ -334,6 +335,7 @@ void BatchToPdf(benchmark::State& state)
     double cpu = 0;
     double painting = 0;
     double wall = 0;
+    double opening = 0;
     double tableMb = 0;
     PictureBytes floor;
     double peakMb = 0;
@@ -351,6 +353,7 @@ void BatchToPdf(benchmark::State& state)
         const double wallStart = CpuSeconds(CLOCK_MONOTONIC);
         const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         auto window = OpenBatch(table);
+        opening += CpuSeconds(CLOCK_MONOTONIC) - wallStart;
         PrintList cards;
         const double paintStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         {
@@ -373,6 +376,7 @@ void BatchToPdf(benchmark::State& state)
     state.counters["cpu_s"] = cpu / runs;
     state.counters["paint_ms_per_card"] = painting * 1000.0 / runs / records;
     state.counters["paint_busy_pct"] = wall > 0 ? 100.0 * painting / wall : 0;
+    state.counters["open_ms"] = opening * 1000.0 / runs;
     state.counters["pdf_MB"] = double(bytes) / 1024.0 / 1024.0;
     state.counters["pdf_KB_per_card"] = double(bytes) / 1024.0 / records;
     state.counters["peak_MB"] = peakMb;
