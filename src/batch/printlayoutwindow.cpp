@@ -227,13 +227,11 @@ void PrintLayoutWindow::DrawPrintPage(int page)
     const double total = TotalPlaces(job, gPrintList);
     pageLabel_->setText(QStringLiteral("共%1页.当前第%2页").arg(PageCount(total)).arg(page));
     if (PageBeyondLastPlace(page, total)) {
-        page_ = DrawLayoutPage(0, job, gPrintList); // a blank page
-        canvas_->setPixmap(QPixmap::fromImage(page_));
+        canvas_->setPixmap(QPixmap::fromImage(DrawLayoutPage(0, job, gPrintList))); // a blank page
         ShowPreviousPage();
         return;
     }
-    page_ = DrawLayoutPage(page, job, gPrintList);
-    canvas_->setPixmap(QPixmap::fromImage(page_));
+    canvas_->setPixmap(QPixmap::fromImage(DrawLayoutPage(page, job, gPrintList)));
 }
 
 void PrintLayoutWindow::ShowPreviousPage()

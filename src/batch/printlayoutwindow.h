@@ -3,7 +3,6 @@
 // the copies, margins, spacings and cut marks the user sets (remembered in the print
 // settings), and prints the pages. Every way of closing it empties the print list.
 #include <QDoubleSpinBox>
-#include <QImage>
 
 #include "batch/printlayout.h"
 #include "shell/windowlook.h"
@@ -60,8 +59,6 @@ public:
 
     // The layout as the boxes set it.
     LayoutJob CurrentJob() const;
-    // The picture of the shown page.
-    QImage PagePicture() const { return page_; }
 
 protected:
     void done(int result) override;
@@ -84,7 +81,6 @@ private:
     QRadioButton* defaultSpacing_ = nullptr;
     QRadioButton* customSpacing_ = nullptr;
     QAbstractButton* cutMarks_ = nullptr;
-    QImage page_;
 };
 
 // Opens PrintLayoutWindow modally over the print list; returns after it closed (the

@@ -367,11 +367,6 @@ void PaperDesignerWindow::TrackRulerCursor()
     rulers_->TrackCursor();
 }
 
-QPoint PaperDesignerWindow::CanvasOrigin() const
-{
-    return controller_->CanvasOrigin();
-}
-
 // ---------------------------------------------------------------------------------
 // The canvas as the renderer sees it
 
@@ -383,11 +378,6 @@ QSize PaperDesignerWindow::CanvasPixelSize() const
 void PaperDesignerWindow::PaintCardPicture(const QImage& picture, const QRect& canvasTarget)
 {
     canvas_->PaintCardPicture(picture, canvasTarget);
-}
-
-const QImage& PaperDesignerWindow::CanvasPicture() const
-{
-    return canvas_->Picture();
 }
 
 void PaperDesignerWindow::PlaceResizeGrips(const CardRect& rect)

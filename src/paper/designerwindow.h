@@ -47,13 +47,9 @@ public:
     void ScrollCanvasVertically(int position);
     void ScrollCanvasHorizontally(int position);
     void TrackRulerCursor();
-    // Canvas origin in window pixels.
-    QPoint CanvasOrigin() const;
-    // Scroll maxima as the layout computes them; negative when the canvas fits.
+    // The vertical scroll maximum as the layout computes it; negative when the canvas
+    // fits.
     int VerticalScrollMaximum() const { return verticalMaximum_; }
-    int HorizontalScrollMaximum() const { return horizontalMaximum_; }
-    // The canvas's current picture (what the user sees of the card).
-    const QImage& CanvasPicture() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -15,6 +15,7 @@
 
 #include "document/state.h"
 #include "document/undo.h"
+#include "paper/designerwidgets.h"
 #include "paper/designerwindow.h"
 #include "paper/state.h"
 #include "platform/files.h"
@@ -36,6 +37,18 @@ inline QString ModalOpenedBy(const std::function<void()>& action, const std::fun
     });
     action();
     return shown;
+}
+
+// The backing picture of a designer's canvas (显示画板): what the user sees of the card.
+inline const QImage& CanvasPicture(const QWidget& designer)
+{
+    return designer.findChild<CanvasBoard*>(QStringLiteral("显示画板"))->Picture();
+}
+// The canvas's top-left corner in the designer's own coordinates, where the resize
+// grips lie.
+inline QPoint CanvasOrigin(const QWidget& designer)
+{
+    return designer.findChild<QWidget*>(QStringLiteral("显示画板"))->mapTo(&designer, QPoint(0, 0));
 }
 
 class DesignerTest : public StateTest {
@@ -70,7 +83,7 @@ protected:
     QWidget* Canvas() const { return Child("显示画板"); }
     QPoint GripPos(const char* name) const { return Child(name)->pos(); }
     // Colour of the canvas at a canvas pixel.
-    QColor Pixel(int x, int y) const { return window->CanvasPicture().pixelColor(x, y); }
+    QColor Pixel(int x, int y) const { return CanvasPicture(*window).pixelColor(x, y); }
 
     std::unique_ptr<PaperDesignerWindow> window;
 };

@@ -47,7 +47,7 @@ TEST_F(DesignerTest, DragMovesByTwiceTheMouseDistanceAtHalfZoomAndUndoes)
     EXPECT_EQ(gUndoPosition, undoBefore + 1);
     EXPECT_EQ(Pixel(60, 30), QColor(255, 255, 255)); // old place cleared
     EXPECT_EQ(Pixel(170, 90), QColor(255, 0, 0));    // drawn at the new place
-    EXPECT_EQ(GripPos("标签9"), window->CanvasOrigin() + QPoint(80 + 100, 45 + 50));
+    EXPECT_EQ(GripPos("标签9"), CanvasOrigin(*window) + QPoint(80 + 100, 45 + 50));
 
     // Moves without the button held do not drag.
     QTest::mouseMove(Canvas(), QPoint(200, 200));
@@ -139,7 +139,7 @@ TEST_F(KeyTest, HeldDownMovesTwelveUnitsOnTheRealRelease)
     EXPECT_EQ(gUndoPosition, undoBefore + 1);
     EXPECT_EQ(Pixel(150, 55), QColor(255, 255, 255));
     EXPECT_EQ(Pixel(150, 161), QColor(255, 0, 0));
-    EXPECT_EQ(GripPos("标签7").y(), window->CanvasOrigin().y() + 162);
+    EXPECT_EQ(GripPos("标签7").y(), CanvasOrigin(*window).y() + 162);
 }
 
 TEST_F(KeyTest, TapsNudgeOneUnitAtAnyZoomAndCountEveryKey)
@@ -320,9 +320,9 @@ TEST_P(NoSpecks, AfterDragsAndNudges)
     QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(int(320 * zoom / 100.0), int(220 * zoom / 100.0)));
     QTest::keyClick(Canvas(), Qt::Key_Up);
     ASSERT_EQ(gSelectedElement, 1);
-    const QImage edited = window->CanvasPicture().copy();
+    const QImage edited = CanvasPicture(*window).copy();
     RedrawWholeCard();
-    const QStringList differ = VisibleDifferences(edited, window->CanvasPicture());
+    const QStringList differ = VisibleDifferences(edited, CanvasPicture(*window));
     EXPECT_TRUE(differ.isEmpty()) << differ.size() << " pixels, first at " << differ.value(0).toStdString();
 }
 

@@ -52,7 +52,7 @@ TEST_P(CanvasAndScrollRanges, FollowCardAndZoom)
     EXPECT_EQ(Canvas()->pos(), QPoint(5, 5));
     EXPECT_EQ(Child<QScrollBar>("横向滚动条1")->maximum(), c.hMax);
     EXPECT_EQ(Child<QScrollBar>("纵向滚动条1")->maximum(), c.vMax);
-    EXPECT_EQ(window->CanvasPicture().size(), c.canvas);
+    EXPECT_EQ(CanvasPicture(*window).size(), c.canvas);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, CanvasAndScrollRanges,

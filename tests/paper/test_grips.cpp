@@ -47,7 +47,7 @@ TEST_F(GripTest, GripsSitAroundTheElementAtHalfZoom)
     SelectAt({100, 60});
     // 选择夹1 (16, 80) + 画板2 (208, 112) + 画板3 (23, 20) + canvas (5, 5).
     const QPoint o(252, 217);
-    EXPECT_EQ(window->CanvasOrigin(), o);
+    EXPECT_EQ(CanvasOrigin(*window), o);
     EXPECT_EQ(GripPos("标签6"), o + QPoint(44, 19));
     EXPECT_EQ(GripPos("标签2"), o + QPoint(97, 19));
     EXPECT_EQ(GripPos("标签5"), o + QPoint(150, 19));
@@ -85,7 +85,7 @@ TEST_P(EachGripResizesItsEdges, AndTheGripsFollow)
     SelectAt({100, 60});
     DragGrip(c.grip, c.delta);
     EXPECT_EQ(ElementAt(1).Rect, c.expected);
-    EXPECT_EQ(GripPos("标签6"), window->CanvasOrigin() + QPoint(c.expected.Left / 2 - 6, c.expected.Top / 2 - 6));
+    EXPECT_EQ(GripPos("标签6"), CanvasOrigin(*window) + QPoint(c.expected.Left / 2 - 6, c.expected.Top / 2 - 6));
 }
 
 INSTANTIATE_TEST_SUITE_P(Grips, EachGripResizesItsEdges,

@@ -33,7 +33,7 @@ protected:
     // The grips sit around rect at the current zoom.
     void ExpectGripsAround(const CardRect& rect) const
     {
-        const QPoint origin = window->CanvasOrigin();
+        const QPoint origin = CanvasOrigin(*window);
         const double z = gZoomPercent / 100.0;
         EXPECT_TRUE(Child("标签6")->isVisible());
         EXPECT_EQ(GripPos("标签6"), origin + QPoint(int(rect.Left * z) - 6, int(rect.Top * z) - 6));

@@ -182,9 +182,8 @@ TEST_F(ProjectTest, TheStartWindowOpensTheRegisteredDesigner)
     QColor corner;
     answers.HandleModal([&](QDialog& designer) {
         EXPECT_EQ(designer.objectName(), QStringLiteral("PaperDesignerWindow"));
-        auto& paper = static_cast<PaperDesignerWindow&>(designer);
         canvas = designer.findChild<QWidget*>(QStringLiteral("显示画板"))->size();
-        corner = paper.CanvasPicture().pixelColor(0, 0);
+        corner = CanvasPicture(designer).pixelColor(0, 0);
         designer.reject();
         return designer.result();
     });

@@ -46,7 +46,7 @@ TEST_F(CommandTest, PastedCopiesGoToTheCornerAndTheNextEditActsOnTheLastOne)
     EXPECT_EQ(gSelectedElement, 4);
     EXPECT_EQ(gUndoPosition, undoBefore + 2);
     EXPECT_EQ(gLastSelectionRect, (CardRect{0, 0, 40, 40}));
-    EXPECT_EQ(GripPos("标签9"), window->CanvasOrigin() + QPoint(40, 40));
+    EXPECT_EQ(GripPos("标签9"), CanvasOrigin(*window) + QPoint(40, 40));
     EXPECT_EQ(Pixel(20, 20), kRed);
     // Right-aligning moves the top copy alone; the one below stays at the corner.
     Align("右对齐");
@@ -177,7 +177,7 @@ TEST_F(CommandTest, AlignmentsUseTheWholeCardAtEveryZoom)
             // The selection's last drawn place follows, so the grips sit around it ...
             EXPECT_EQ(gLastSelectionRect, c.expected);
             const CardRect s = CardRectToScreen(c.expected, zoom);
-            EXPECT_EQ(GripPos("标签6"), window->CanvasOrigin() + QPoint(s.Left - 6, s.Top - 6));
+            EXPECT_EQ(GripPos("标签6"), CanvasOrigin(*window) + QPoint(s.Left - 6, s.Top - 6));
             // ... and a nudge afterwards leaves nothing standing where it was aligned to.
             for (int i = 0; i < 20; ++i)
                 QTest::keyPress(Canvas(), Qt::Key_Right);

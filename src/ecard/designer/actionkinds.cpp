@@ -30,16 +30,6 @@ QString ActionEntry::Encode() const
     return EncodeFieldList(QStringList{kind} + parameters);
 }
 
-ActionEntry ActionEntry::Decode(const QString& entry)
-{
-    QStringList fields = UnpackFieldList(entry);
-    ActionEntry result;
-    if (!fields.isEmpty())
-        result.kind = fields.takeFirst();
-    result.parameters = fields;
-    return result;
-}
-
 QString ActionRowText(const QString& entry)
 {
     const QStringList fields = UnpackFieldList(entry);

@@ -30,8 +30,6 @@ struct ActionEntry {
     QStringList parameters;
 
     QString Encode() const;
-    // Fields of a stored entry; a damaged entry reads with what it holds.
-    static ActionEntry Decode(const QString& entry);
 };
 
 // The text a row of the event list shows for an entry: its first field, or the

@@ -274,13 +274,3 @@ QGroupBox* BuildEventListGroup(QWidget* page)
     }
     return group;
 }
-
-QListWidget* EventList()
-{
-    return eventList;
-}
-
-QAbstractButton* AddActionButton()
-{
-    return addButton;
-}

@@ -17,8 +17,6 @@
 #include "ecard/designer/component.h"
 
 class QGroupBox;
-class QListWidget;
-class QAbstractButton;
 class QWidget;
 
 // --- The selected component's list ---------------------------------------------
@@ -57,6 +55,3 @@ struct PendingActionTarget {
 
 // Builds the group on the designer's 控件 page.
 QGroupBox* BuildEventListGroup(QWidget* page);
-// The group's list and its 添加 button while the designer exists, else nullptr.
-QListWidget* EventList();
-QAbstractButton* AddActionButton();

@@ -305,8 +305,3 @@ ActionPaletteWindow* ShowActionPalette(QWidget* anchor, std::function<void()> on
         shownPalette->move(anchor->mapToGlobal(QPoint(anchor->width(), anchor->height())) + QPoint(4, 8));
     return shownPalette;
 }
-
-ActionPaletteWindow* CurrentActionPalette()
-{
-    return shownPalette;
-}

@@ -33,9 +33,6 @@ public:
     void ScrollTowardsFirstRow();
     void ScrollTowardsLastRow();
 
-    QWidget* Viewport() const { return viewport_; } // 画板1
-    QWidget* Content() const { return content_; }   // 画板2
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -46,16 +43,14 @@ private:
     QImage background_;
     QAbstractButton* actionTab_ = nullptr;    // 图形按钮1
     QAbstractButton* componentTab_ = nullptr; // 图形按钮2
-    QWidget* viewport_ = nullptr;
-    QWidget* content_ = nullptr;
-    QWidget* template_ = nullptr; // 超级按钮2
-    QTimer* upTimer_ = nullptr;   // 时钟1
-    QTimer* downTimer_ = nullptr; // 时钟2
+    QWidget* viewport_ = nullptr;             // 画板1
+    QWidget* content_ = nullptr;              // 画板2
+    QWidget* template_ = nullptr;             // 超级按钮2
+    QTimer* upTimer_ = nullptr;               // 时钟1
+    QTimer* downTimer_ = nullptr;             // 时钟2
     std::function<void()> onPick_;
 };
 
 // Creates the palette (once, owned by the anchor's window) and shows it at the
 // anchor's lower right corner plus (4, 8); a pick runs onPick.
 ActionPaletteWindow* ShowActionPalette(QWidget* anchor, std::function<void()> onPick);
-// The palette while it exists, else nullptr.
-ActionPaletteWindow* CurrentActionPalette();

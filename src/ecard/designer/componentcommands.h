@@ -41,7 +41,6 @@ public:
     void ShowAlignMenu();
     void PopUpAlignMenu(QPoint globalPos);
     void AlignFromSurfaceMenu(const QString& caption);
-    QMenu* SurfaceMenu() const { return surfaceMenu_; }
 
 signals:
     // Component n was appended to the list and is to be selected.

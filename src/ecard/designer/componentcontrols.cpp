@@ -60,7 +60,6 @@ ComponentControl* ComponentControl::Clone(QWidget* parent) const
 
 void ComponentControl::SetRunMode(bool on)
 {
-    runMode_ = on;
     setAttribute(Qt::WA_TransparentForMouseEvents, !on);
     setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
 }

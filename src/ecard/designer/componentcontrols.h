@@ -30,7 +30,6 @@ public:
 
     // Run mode lets the control take the mouse and the keyboard.
     void SetRunMode(bool on);
-    bool RunMode() const { return runMode_; }
 
 protected:
     // Stores value in field and redraws the control.
@@ -45,7 +44,6 @@ protected:
 private:
     int kind_;
     QString tag_;
-    bool runMode_ = false;
 };
 
 // Kind "1": a picture box; its tag holds a code picture's element data.

@@ -44,7 +44,6 @@ public:
 
     // The collaborators, children of the window.
     DesignCanvas* Canvas() const { return canvas_; }
-    KindStrip* Kinds() const { return kinds_; }
     PageStrip* Pages() const { return pages_; }
     SelectionFrame* Selection() const { return selection_; }
     GeometryFields* Fields() const { return fields_; }
@@ -57,7 +56,6 @@ public:
     CardWindowChoices WindowChoices() const override;
     void ShowWindowChoices(const CardWindowChoices& choices) override;
     // 处理画板: the hidden board on which text labels are measured.
-    QWidget* MeasureBoard() const { return measureBoard_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -66,11 +66,6 @@ PropertyTab* ComponentPropertiesDialog::Tab(PropertiesTab tab) const
     return static_cast<PropertyTab*>(tabs_->widget(int(tab)));
 }
 
-QSize ComponentPropertiesDialog::BoardSize() const
-{
-    return faceTab_->BoardSize();
-}
-
 void ComponentPropertiesDialog::RenderButtonFaces()
 {
     faceTab_->RenderButtonFaces();

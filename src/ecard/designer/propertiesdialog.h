@@ -28,7 +28,6 @@ public:
     void SetSurface(CardSurfaceWindow* surface) { surface_ = surface; }
 
     int CurrentTab() const;
-    bool EditMode() const { return editMode_; }
     PropertyTab* Tab(PropertiesTab tab) const;
 
     void RenderButtonFaces();
@@ -36,9 +35,6 @@ public:
     // 确认: the tab's checks, then a new component is appended to gComponents or the
     // selected one replaced (see applyproperties.cpp).
     void CommitComponentProperties();
-
-    // Size of the faces last rendered (empty when none was).
-    QSize BoardSize() const;
 
 signals:
     // 确认 appended a new component: the last record of gComponents.

@@ -9,6 +9,7 @@
 #include "ecard/card/cardsurface.h"
 #include "ecard/card/designedcard.h"
 #include "ecard/designer/componentcontrols.h"
+#include "ecard/designer/componentrecord.h"
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/packedlist.h"
 #include "ecard/designer/state.h"

@@ -22,14 +22,18 @@ protected:
     static QString U(const char* text) { return QString::fromUtf8(text); }
     static QString Entry(const QStringList& fields) { return EncodeFieldList(fields); }
 
-    QListWidget* List() const { return EventList(); }
-    QAbstractButton* GroupButton(const char* name) const
+    template <class T> T* InGroup(const char* name) const
     {
         auto* group = designer->findChild<QGroupBox*>(QStringLiteral("分组框1"));
-        auto* button = group ? group->findChild<QAbstractButton*>(QString::fromUtf8(name)) : nullptr;
-        EXPECT_NE(button, nullptr) << name;
-        return button;
+        T* child = group ? group->findChild<T*>(QString::fromUtf8(name)) : nullptr;
+        EXPECT_NE(child, nullptr) << name;
+        return child;
     }
+    QListWidget* List() const { return InGroup<QListWidget>("列表框1"); }
+    QAbstractButton* GroupButton(const char* name) const { return InGroup<QAbstractButton>(name); }
+    QAbstractButton* AddActionButton() const { return GroupButton("按钮1"); }
+    // The palette, a child of the designer once 添加 first showed it, else nullptr.
+    ActionPaletteWindow* CurrentActionPalette() const { return designer->findChild<ActionPaletteWindow*>(); }
     void Press(const char* name) { GroupButton(name)->click(); }
     QStringList Rows() const
     {

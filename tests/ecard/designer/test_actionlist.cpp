@@ -305,15 +305,17 @@ TEST_F(ActionTest, PaletteGridScrollsBetweenItsEnds)
         captions << ActionKindName(icon->property("tag").toString().toInt());
     }
     EXPECT_EQ(captions.last(), U("页面跳转"));
-    EXPECT_EQ(palette->Content()->height(), 229);
-    EXPECT_EQ(palette->Viewport()->height(), 115);
+    QWidget* content = palette->findChild<QWidget*>(QStringLiteral("画板2"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->height(), 229);
+    EXPECT_EQ(palette->findChild<QWidget*>(QStringLiteral("画板1"))->height(), 115);
 
     for (int tick = 0; tick < 60; ++tick)
         palette->ScrollTowardsLastRow();
-    EXPECT_EQ(palette->Content()->y(), -115);
+    EXPECT_EQ(content->y(), -115);
     for (int tick = 0; tick < 60; ++tick)
         palette->ScrollTowardsFirstRow();
-    EXPECT_EQ(palette->Content()->y(), 0);
+    EXPECT_EQ(content->y(), 0);
 
     // Holding a strip runs its timer; releasing stops both.
     auto* lower = palette->findChild<QWidget*>(QStringLiteral("透明标签3"));

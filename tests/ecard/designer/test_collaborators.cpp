@@ -183,7 +183,7 @@ TEST_F(CollaboratorTest, ComponentCommandsAlignAgainstTheCardWindow)
         gComponents[n - 1].Control()->SetRect(QRect(10, 20, 100, 50));
         gSelectedComponent = n;
         bool found = false;
-        for (QAction* action : commands->SurfaceMenu()->actions()) {
+        for (QAction* action : host->findChild<QMenu*>(QStringLiteral("位置调整"))->actions()) {
             if (action->text() == QString::fromUtf8(c.item)) {
                 action->trigger();
                 found = true;

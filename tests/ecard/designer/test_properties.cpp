@@ -186,11 +186,11 @@ TEST_F(Properties, FaceSetsStepWithoutWrappingAround)
     auto d = NewDialog(1, root.path());
     // The first set is shown at once.
     EXPECT_EQ(gFaceSetIndex, 1);
-    EXPECT_EQ(d->BoardSize(), QSize(60, 24));
+    EXPECT_EQ(Of<QWidget>(*d, "处理画板")->size(), QSize(60, 24));
     for (int i = 0; i < 3; ++i)
         Of<QAbstractButton>(*d, "超级按钮2")->click();
     EXPECT_EQ(gFaceSetIndex, 3);
-    EXPECT_EQ(d->BoardSize(), QSize(80, 24));
+    EXPECT_EQ(Of<QWidget>(*d, "处理画板")->size(), QSize(80, 24));
     for (int i = 0; i < 3; ++i)
         Of<QAbstractButton>(*d, "超级按钮4")->click();
     EXPECT_EQ(gFaceSetIndex, 1);

@@ -135,7 +135,7 @@ TEST_F(SurfaceTest, ARightPressPopsUpTheMenuWithoutChangingTheSelection)
     Add(6, {100, 10, 40, 40});
     designer->Selection()->SelectComponent(a);
     QTest::mousePress(Client(), Qt::RightButton, {}, {110, 20});
-    QMenu* menu = designer->Commands()->SurfaceMenu();
+    QMenu* menu = designer->findChild<QMenu*>(QStringLiteral("位置调整"));
     EXPECT_TRUE(menu->isVisible());
     QStringList items;
     for (QAction* action : menu->actions())

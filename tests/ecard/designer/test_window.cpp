@@ -56,11 +56,12 @@ TEST_F(WindowTest, TheKindStripArrowsScrollUntilReleased)
     QFrame* strip = Frame(*designer, "外形框6");
     auto* back = Child<QTimer>("时钟1");
     auto* forward = Child<QTimer>("时钟2");
+    auto* kinds = designer->findChild<KindStrip*>();
     QTest::mousePress(Child("透明标签2"), Qt::LeftButton);
     EXPECT_TRUE(forward->isActive());
     EXPECT_EQ(forward->interval(), 10);
     for (int tick = 0; tick < 40; ++tick)
-        designer->Kinds()->ScrollKindStripForward();
+        kinds->ScrollKindStripForward();
     EXPECT_EQ(strip->x(), -290);
     QTest::mouseRelease(Child("透明标签2"), Qt::LeftButton);
     EXPECT_FALSE(forward->isActive());
@@ -68,10 +69,10 @@ TEST_F(WindowTest, TheKindStripArrowsScrollUntilReleased)
 
     QTest::mousePress(Child("透明标签1"), Qt::LeftButton);
     EXPECT_TRUE(back->isActive());
-    designer->Kinds()->ScrollKindStripBack();
+    kinds->ScrollKindStripBack();
     EXPECT_EQ(strip->x(), -280);
     for (int tick = 0; tick < 40; ++tick)
-        designer->Kinds()->ScrollKindStripBack();
+        kinds->ScrollKindStripBack();
     EXPECT_EQ(strip->x(), 0);
     QTest::mousePress(Child("透明标签2"), Qt::LeftButton); // both running
     QTest::mouseRelease(Child("透明标签1"), Qt::LeftButton);

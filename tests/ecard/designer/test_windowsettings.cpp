@@ -146,7 +146,7 @@ TEST_F(WindowSettings, AlignmentMovesTheSelectionButNotThePositionBoxes)
     EXPECT_EQ(RectOf(n), QRect(280, 40, 100, 20));
     EXPECT_EQ(FieldText("编辑框_左边"), QStringLiteral("30"));
     // Through the surface's menu.
-    for (QAction* action : designer->Commands()->SurfaceMenu()->actions()) {
+    for (QAction* action : designer->findChild<QMenu*>(QStringLiteral("位置调整"))->actions()) {
         if (action->text() == QStringLiteral("横向居中"))
             action->trigger();
     }

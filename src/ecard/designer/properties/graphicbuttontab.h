@@ -33,9 +33,6 @@ public:
     // 编辑框3 changed: a ";" is removed after a message, then the faces are rendered.
     void ValidateButtonTitle();
 
-    // Size of the faces last rendered (empty when none was).
-    QSize BoardSize() const { return boardSize_; }
-
 signals:
     // A face was rendered in this size.
     void boardResized(QSize size);
