@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "document/textboard.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "shell/colourpopup.h"
@@ -33,10 +34,7 @@ TextPropertiesDialog::TextPropertiesDialog(QWidget* parent)
     AddCaption(this, QStringLiteral("字体:"), {16, 50, 60, 20});
     fonts_ = AddChoice(this, "组合框1", {}, {76, 50, 110, 20});
     AddCaption(this, QStringLiteral("字体类型:"), {16, 76, 60, 20});
-    style_ =
-        AddChoice(this, "组合框2",
-                  {QStringLiteral("正常"), QStringLiteral("粗体"), QStringLiteral("斜体"), QStringLiteral("粗斜体")},
-                  {76, 76, 110, 20});
+    style_ = AddChoice(this, "组合框2", FontStyleWords(), {76, 76, 110, 20});
     AddCaption(this, QStringLiteral("文本大小:"), {16, 102, 60, 20});
     size_ = AddField(this, "编辑框1", {76, 102, 50, 20}, QStringLiteral("38"));
     AddCaption(this, QStringLiteral("文本颜色:"), {16, 128, 60, 20});
