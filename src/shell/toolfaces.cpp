@@ -90,6 +90,16 @@ void DrawIconShape(QPainter& p, DesignerIcon icon, const QColor& c)
     auto box = [](qreal fx, qreal fy, qreal fw, qreal fh) {
         return QRectF(fx * kSide, fy * kSide, fw * kSide, fh * kSide);
     };
+    // Sheets of one size at the given corners, back to front: the back ones in back,
+    // the front one white.
+    auto stackedSheets = [&p](const QList<QPointF>& corners, QSizeF size, const QBrush& back) {
+        p.setBrush(back);
+        for (qsizetype i = 0; i < corners.size(); ++i) {
+            if (i == corners.size() - 1)
+                p.setBrush(Qt::white);
+            p.drawRect(QRectF(corners[i], size));
+        }
+    };
     // A closed outline through the given points.
     auto outline = [](const QPolygonF& points) {
         QPainterPath path;
@@ -118,13 +128,7 @@ void DrawIconShape(QPainter& p, DesignerIcon icon, const QColor& c)
             p.setBrush(Qt::white);
             p.drawRect(QRectF(7, 14, 10, 7));
             break;
-        case DesignerIcon::Batch:
-            p.setBrush(fill);
-            p.drawRect(QRectF(8, 3, 13, 9));
-            p.drawRect(QRectF(5, 7, 13, 9));
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(2, 11, 13, 9));
-            break;
+        case DesignerIcon::Batch: stackedSheets({{8, 3}, {5, 7}, {2, 11}}, {13, 9}, fill); break;
         case DesignerIcon::ECard:
             p.setBrush(fill);
             p.drawRoundedRect(QRectF(3, 4, 18, 12), 2, 2);
@@ -164,11 +168,7 @@ void DrawIconShape(QPainter& p, DesignerIcon icon, const QColor& c)
             p.drawRect(QRectF(3, 3, 11, 11));
             p.drawEllipse(QRectF(10, 10, 11, 11));
             break;
-        case DesignerIcon::Copy:
-            p.drawRect(QRectF(8, 3, 11, 13));
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(4, 8, 11, 13));
-            break;
+        case DesignerIcon::Copy: stackedSheets({{8, 3}, {4, 8}}, {11, 13}, Qt::NoBrush); break;
         case DesignerIcon::Paste:
             p.setBrush(fill);
             p.drawRoundedRect(QRectF(4, 5, 16, 16), 2, 2);
