@@ -87,13 +87,13 @@ void StandInOpenECardProject()
 
 NamedEntry StandIn(const QString& name)
 {
-    if (name == QLatin1String("PaperDesignerWindow"))
+    if (name == kPaperDesignerWindow)
         return StandInPaperDesigner;
     if (name == kECardDesignerWindow)
         return StandInECardDesigner;
-    if (name == QLatin1String("AddPage"))
+    if (name == kAddPageOperation)
         return [] { ++standInPages; };
-    if (name == QLatin1String("OpenECardProject"))
+    if (name == kOpenECardProjectOperation)
         return StandInOpenECardProject;
     return [name] { ShowStandIn(name); };
 }
