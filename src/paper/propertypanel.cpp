@@ -189,12 +189,8 @@ void PropertyPanel::BuildTextPage(QWidget* page)
         AddChoice(page, "组合框3",
                   {QStringLiteral("其他"), QStringLiteral("联系方式"), QStringLiteral("地址"), QStringLiteral("姓名")},
                   QRect(70, y + 104, 116, 22));
-    strikeout = new QCheckBox(QStringLiteral("删除线"), page);
-    strikeout->setObjectName(QStringLiteral("选择框3"));
-    strikeout->setGeometry(8, y + 130, 80, 20);
-    underline = new QCheckBox(QStringLiteral("下划线"), page);
-    underline->setObjectName(QStringLiteral("选择框2"));
-    underline->setGeometry(96, y + 130, 80, 20);
+    strikeout = AddCheck(page, "选择框3", QStringLiteral("删除线"), QRect(8, y + 130, 80, 20));
+    underline = AddCheck(page, "选择框2", QStringLiteral("下划线"), QRect(96, y + 130, 80, 20));
     AddCaption(page, QStringLiteral("对齐方式:"), QRect(6, y + 154, 70, 18));
     const char* names[] = {"单选框1", "单选框2", "单选框3"};
     const char* captions[] = {"左对齐", "居中", "右对齐"};
@@ -218,14 +214,12 @@ void PropertyPanel::BuildPicturePage(QWidget* page)
 {
     const int y = kPageTop;
     AddCaption(page, QStringLiteral("透明度:"), QRect(6, y, 60, 20));
-    opacityValue = AddCaption(page, QString(), QRect(140, y, 46, 20));
-    opacityValue->setObjectName(QStringLiteral("标签128"));
+    opacityValue = AddLabel(page, "标签128", QString(), QRect(140, y, 46, 20));
     opacityValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     opacitySlider = AddSlider(page, "滑块条1", 1, 100, QRect(6, y + 22, 180, 22));
     opacitySlider->setValue(1);
     AddCaption(page, QStringLiteral("旋转角度:"), QRect(6, y + 50, 70, 20));
-    rotationValue = AddCaption(page, QString(), QRect(140, y + 50, 46, 20));
-    rotationValue->setObjectName(QStringLiteral("标签23"));
+    rotationValue = AddLabel(page, "标签23", QString(), QRect(140, y + 50, 46, 20));
     rotationValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rotationSlider = AddSlider(page, "滑块条2", 0, 360, QRect(6, y + 72, 180, 22));
     opacityValue->setText(QString::number(opacitySlider->value()));
@@ -235,8 +229,7 @@ void PropertyPanel::BuildPicturePage(QWidget* page)
     codeFrame->setObjectName(QStringLiteral("外形框1"));
     codeFrame->setFrameShape(QFrame::StyledPanel);
     codeFrame->setGeometry(4, y + 102, 184, 130);
-    codeCaption = AddCaption(codeFrame, QString(), QRect(6, 4, 172, 18));
-    codeCaption->setObjectName(QStringLiteral("标签20"));
+    codeCaption = AddLabel(codeFrame, "标签20", QString(), QRect(6, 4, 172, 18));
     codeText = AddTextBox(codeFrame, "编辑框838", QRect(6, 24, 172, 100));
     codeText->setReadOnly(true);
     codeText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -264,8 +257,7 @@ void PropertyPanel::BuildShapePage(QWidget* page)
     shapeAlpha->setValue(255);
     shapeAlpha->setGeometry(70, y + 59, 116, 16);
 
-    padCaption = AddCaption(page, QStringLiteral("外形"), QRect(6, y + 90, 40, 22));
-    padCaption->setObjectName(QStringLiteral("标签1"));
+    padCaption = AddLabel(page, "标签1", QStringLiteral("外形"), QRect(6, y + 90, 40, 22));
     // The 3 x 3 pad, digits clockwise from the top-left; the preview in the middle.
     struct Cell {
         const char* name;
