@@ -125,13 +125,9 @@ ShapePropertiesDialog::ShapePropertiesDialog(QWidget* parent)
     connect(shapeButtons_[2], &QAbstractButton::clicked, this, &ShapePropertiesDialog::ChooseTriangleShape);
 
     AddLabel(this, "标签3", QStringLiteral("颜色:"), QRect(20, 146, 56, 20))->setStyleSheet(kLabelStyle);
-    colour_ = new ColourPicker(this);
-    colour_->setObjectName(QStringLiteral("颜色选择器1"));
-    colour_->setGeometry(78, 146, 48, 20);
+    colour_ = AddColourPicker(this, "颜色选择器1", QRect(78, 146, 48, 20), 0);
     AddLabel(this, "标签4", QStringLiteral("透明度:"), QRect(20, 180, 56, 20))->setStyleSheet(kLabelStyle);
-    transparency_ = new QScrollBar(Qt::Horizontal, this);
-    transparency_->setObjectName(QStringLiteral("横向滚动条3"));
-    transparency_->setGeometry(78, 182, 150, 16);
+    transparency_ = PlaceNamed(new QScrollBar(Qt::Horizontal, this), "横向滚动条3", QRect(78, 182, 150, 16));
     transparency_->setRange(1, 255);
     transparency_->setSingleStep(1);
     transparency_->setPageStep(10);
@@ -156,9 +152,7 @@ ShapePropertiesDialog::ShapePropertiesDialog(QWidget* parent)
         connect(button, &QAbstractButton::clicked, this, [this, button] { PickShapeOrientation(button); });
         padButtons_ << button;
     }
-    preview_ = new QLabel(this);
-    preview_->setObjectName(QStringLiteral("图片框1"));
-    preview_->setGeometry(QRect(padOrigin + QPoint(kStep, kStep), QSize(kCell, kCell)));
+    preview_ = AddLabel(this, "图片框1", QString(), QRect(padOrigin + QPoint(kStep, kStep), QSize(kCell, kCell)));
 
     auto* confirm = AddCommandButton(this, "超级按钮3", QStringLiteral("确认"), QRect(272, 204, 84, 28));
     connect(confirm, &QAbstractButton::clicked, this, &ShapePropertiesDialog::ConfirmShapeProperties);
