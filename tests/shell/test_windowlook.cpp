@@ -79,7 +79,7 @@ TEST_F(WindowDragTest, APressOnATitleControlMovesItsWindow)
 // and on dark ground: an icon the set forgot would leave a blank button.
 TEST_F(ToolFaceTest, EveryIconDrawsInkAtEverySizeUsed)
 {
-    for (int i = int(DesignerIcon::Picture); i <= int(DesignerIcon::DeletePage); ++i) {
+    for (int i = int(DesignerIcon::Picture); i <= int(DesignerIcon::JumpToPage); ++i) {
         for (int side : {22, 26, 48}) {
             for (const QColor& ink : {kIconInk, QColor(Qt::white)}) {
                 const QRect drawn = InkBounds(DrawDesignerIcon(DesignerIcon(i), side, ink));
