@@ -9,6 +9,7 @@
 
 #include "ecard/designer/actionkinds.h"
 #include "ecard/designer/designerpictures.h"
+#include "ecard/designer/heldarrows.h"
 #include "ecard/designer/state.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
@@ -205,16 +206,7 @@ ActionPaletteWindow::ActionPaletteWindow(QWidget* owner) : QWidget(owner, Qt::To
     downTimer_->setObjectName(QStringLiteral("时钟2"));
     connect(upTimer_, &QTimer::timeout, this, &ActionPaletteWindow::ScrollTowardsFirstRow);
     connect(downTimer_, &QTimer::timeout, this, &ActionPaletteWindow::ScrollTowardsLastRow);
-    connect(upStrip, &PressLabel::pressed, this, [this] {
-        if (!upTimer_->isActive())
-            upTimer_->start(kScrollInterval);
-    });
-    connect(downStrip, &PressLabel::pressed, this, [this] {
-        if (!downTimer_->isActive())
-            downTimer_->start(kScrollInterval);
-    });
-    connect(upStrip, &PressLabel::released, this, &ActionPaletteWindow::StopScrolling);
-    connect(downStrip, &PressLabel::released, this, &ActionPaletteWindow::StopScrolling);
+    RepeatWhileHeld(upStrip, downStrip, upTimer_, downTimer_, kScrollInterval);
 
     gPaletteIcons.clear();
     BuildPalette();
@@ -275,12 +267,6 @@ void ActionPaletteWindow::ScrollTowardsLastRow()
 {
     if (content_->height() > viewport_->height() && content_->y() + content_->height() > viewport_->height())
         content_->move(content_->x(), content_->y() - kScrollStep);
-}
-
-void ActionPaletteWindow::StopScrolling()
-{
-    upTimer_->stop();
-    downTimer_->stop();
 }
 
 void ActionPaletteWindow::paintEvent(QPaintEvent*)

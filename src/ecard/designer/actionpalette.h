@@ -38,8 +38,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void StopScrolling();
-
     QImage background_;
     QAbstractButton* actionTab_ = nullptr;    // 图形按钮1
     QAbstractButton* componentTab_ = nullptr; // 图形按钮2

@@ -70,10 +70,8 @@ ComponentCommands::ComponentCommands(QWidget* window) : QObject(window)
 
     surfaceMenu_ = new QMenu(window);
     surfaceMenu_->setObjectName(QStringLiteral("位置调整"));
-    for (const auto& [caption, mode] : kAlignItems) {
-        const QString text = QString::fromUtf8(caption);
-        surfaceMenu_->addAction(text, this, [this, text] { AlignFromSurfaceMenu(text); });
-    }
+    for (const auto& [caption, mode] : kAlignItems)
+        surfaceMenu_->addAction(QString::fromUtf8(caption), this, [this, mode] { AlignSelectedComponent(int(mode)); });
 }
 
 QWidget* ComponentCommands::Window() const
@@ -287,18 +285,10 @@ void ComponentCommands::AlignVerticalCentre()
 
 void ComponentCommands::ShowAlignMenu()
 {
-    surfaceMenu_->popup(QCursor::pos());
+    PopUpAlignMenu(QCursor::pos());
 }
 
 void ComponentCommands::PopUpAlignMenu(QPoint globalPos)
 {
     surfaceMenu_->popup(globalPos);
-}
-
-void ComponentCommands::AlignFromSurfaceMenu(const QString& caption)
-{
-    for (const auto& [text, mode] : kAlignItems) {
-        if (caption == QString::fromUtf8(text))
-            AlignSelectedComponent(int(mode));
-    }
 }

@@ -40,7 +40,6 @@ public:
     // 位置调整 of the designer (超级按钮22): the menu at the pointer.
     void ShowAlignMenu();
     void PopUpAlignMenu(QPoint globalPos);
-    void AlignFromSurfaceMenu(const QString& caption);
 
 signals:
     // Component n was appended to the list and is to be selected.

@@ -35,6 +35,24 @@ private:
 
 } // namespace
 
+void HomeScrollBars(QScrollBar* vertical, QScrollBar* horizontal, QSize content, QSize viewport)
+{
+    const QSignalBlocker quietV(vertical);
+    const QSignalBlocker quietH(horizontal);
+    vertical->setValue(0);
+    horizontal->setValue(0);
+    vertical->setMaximum(qMax(0, content.height() - viewport.height()));
+    horizontal->setMaximum(qMax(0, content.width() - viewport.width()));
+}
+
+void FollowScrollBar(QWidget* panel, const QWidget* viewport, Qt::Orientation direction, int position)
+{
+    if (direction == Qt::Horizontal && panel->width() > viewport->width())
+        panel->move(-position, panel->y());
+    if (direction == Qt::Vertical && panel->height() > viewport->height())
+        panel->move(panel->x(), -position);
+}
+
 DesignCanvas::DesignCanvas(QWidget* window) : QObject(window)
 {
     canvasFrame_ = new GroundFrame(QStringLiteral("外形框1"), QColor(), window);
@@ -79,12 +97,7 @@ void DesignCanvas::ResetCanvasScroll()
     if (!surface_)
         return;
     holder_->resize(surface_->OuterSize());
-    const QSignalBlocker blockV(vScroll_);
-    const QSignalBlocker blockH(hScroll_);
-    vScroll_->setValue(0);
-    hScroll_->setValue(0);
-    vScroll_->setMaximum(qMax(0, holder_->height() - viewport_->height()));
-    hScroll_->setMaximum(qMax(0, holder_->width() - viewport_->width()));
+    HomeScrollBars(vScroll_, hScroll_, holder_->size(), viewport_->size());
 }
 
 void DesignCanvas::HomeCanvas()
@@ -95,15 +108,13 @@ void DesignCanvas::HomeCanvas()
 
 void DesignCanvas::ScrollDesignSurfaceHorizontally(int position)
 {
-    if (holder_->width() > viewport_->width())
-        holder_->move(-position, holder_->y());
+    FollowScrollBar(holder_, viewport_, Qt::Horizontal, position);
     emit scrolled();
 }
 
 void DesignCanvas::ScrollDesignSurfaceVertically(int position)
 {
-    if (holder_->height() > viewport_->height())
-        holder_->move(holder_->x(), -position);
+    FollowScrollBar(holder_, viewport_, Qt::Vertical, position);
     emit scrolled();
 }
 

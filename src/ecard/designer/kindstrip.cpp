@@ -6,6 +6,7 @@
 
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerpictures.h"
+#include "ecard/designer/heldarrows.h"
 #include "ecard/designer/state.h"
 #include "shell/controltag.h"
 #include "shell/picturesources.h"
@@ -40,18 +41,7 @@ KindStrip::KindStrip(QWidget* window) : QObject(window)
     kindForwardTimer_->setObjectName(QStringLiteral("时钟2"));
     connect(kindBackTimer_, &QTimer::timeout, this, &KindStrip::ScrollKindStripBack);
     connect(kindForwardTimer_, &QTimer::timeout, this, &KindStrip::ScrollKindStripForward);
-    auto start = [](QTimer* timer) {
-        if (!timer->isActive())
-            timer->start(10);
-    };
-    auto stopBoth = [this] {
-        kindForwardTimer_->stop();
-        kindBackTimer_->stop();
-    };
-    connect(back, &PressLabel::pressed, this, [this, start] { start(kindBackTimer_); });
-    connect(forward, &PressLabel::pressed, this, [this, start] { start(kindForwardTimer_); });
-    connect(back, &PressLabel::released, this, stopBoth);
-    connect(forward, &PressLabel::released, this, stopBoth);
+    RepeatWhileHeld(back, forward, kindBackTimer_, kindForwardTimer_, 10);
 }
 
 void KindStrip::FillKindButtons()

@@ -8,6 +8,7 @@
 #include "ecard/designer/component.h"
 #include "ecard/designer/designergeometry.h"
 #include "ecard/designer/designerpictures.h"
+#include "ecard/designer/heldarrows.h"
 #include "ecard/designer/pagepicker.h"
 #include "ecard/designer/state.h"
 #include "platform/bounds.h"
@@ -79,20 +80,7 @@ PageStrip::PageStrip(QWidget* window) : QObject(window)
     pageBackTimer_->setObjectName(QStringLiteral("时钟4"));
     connect(pageForwardTimer_, &QTimer::timeout, this, &PageStrip::ScrollPageStripForward);
     connect(pageBackTimer_, &QTimer::timeout, this, &PageStrip::ScrollPageStripBack);
-    auto stopBoth = [this] {
-        pageBackTimer_->stop();
-        pageForwardTimer_->stop();
-    };
-    connect(made[2], &QAbstractButton::pressed, this, [this] {
-        if (!pageBackTimer_->isActive())
-            pageBackTimer_->start(10);
-    });
-    connect(made[3], &QAbstractButton::pressed, this, [this] {
-        if (!pageForwardTimer_->isActive())
-            pageForwardTimer_->start(10);
-    });
-    connect(made[2], &QAbstractButton::released, this, stopBoth);
-    connect(made[3], &QAbstractButton::released, this, stopBoth);
+    RepeatWhileHeld(made[2], made[3], pageBackTimer_, pageForwardTimer_, 10);
 }
 
 bool PageStrip::AddPage()

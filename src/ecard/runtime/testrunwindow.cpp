@@ -15,6 +15,7 @@
 
 #include "ecard/card/designedcard.h"
 #include "ecard/designer/componentcontrols.h"
+#include "ecard/designer/designcanvas.h"
 #include "ecard/designer/state.h"
 #include "ecard/runtime/actionrunner.h"
 #include "ecard/runtime/publishdir.h"
@@ -306,25 +307,18 @@ void TestRunFrameWindow::UpdateTestRunScrollRanges()
 {
     panel_->resize(run_->size());
     panel_->move(0, 0);
-    const QSignalBlocker quietV(vScroll_);
-    const QSignalBlocker quietH(hScroll_);
-    vScroll_->setValue(0);
-    hScroll_->setValue(0);
     // A card window that fits the viewport has nothing to scroll.
-    vScroll_->setMaximum(qMax(0, panel_->height() - viewport_->height()));
-    hScroll_->setMaximum(qMax(0, panel_->width() - viewport_->width()));
+    HomeScrollBars(vScroll_, hScroll_, panel_->size(), viewport_->size());
 }
 
 void TestRunFrameWindow::ScrollTestRunHorizontally(int position)
 {
-    if (panel_->width() > viewport_->width())
-        panel_->move(-position, panel_->y());
+    FollowScrollBar(panel_, viewport_, Qt::Horizontal, position);
 }
 
 void TestRunFrameWindow::ScrollTestRunVertically(int position)
 {
-    if (panel_->height() > viewport_->height())
-        panel_->move(panel_->x(), -position);
+    FollowScrollBar(panel_, viewport_, Qt::Vertical, position);
 }
 
 void TestRunFrameWindow::CloseTestRunFrame()
