@@ -14,8 +14,8 @@
 #include <QWebEngineView>
 
 #include "ecard/card/designedcard.h"
+#include "ecard/card/panelscroll.h"
 #include "ecard/designer/componentcontrols.h"
-#include "ecard/designer/designcanvas.h"
 #include "ecard/designer/state.h"
 #include "ecard/runtime/actionrunner.h"
 #include "ecard/runtime/publishdir.h"
