@@ -275,9 +275,6 @@ TEST_F(RecordPdf, CodesStayReadableBarsOneBitAndASharedPhotoIsEmbeddedOnce)
     }
 }
 
-// The cards made first and printed, or made while printed, on one thread or on
-// many: the same PDF, the cards in record order. With three copies a card's places
-// run over from one page into the next.
 // The window makes its cards on a task of the global thread pool, and a pool may be
 // busy or hold a single thread: the cards and the PDF are still made, the same as
 // on a pool of their own, when the only thread of the pool is the one asking.
@@ -323,6 +320,9 @@ TEST_F(RecordPdf, CardsAndPdfMadeFromTheOnlyThreadOfThePool)
     EXPECT_TRUE(alone == WithoutCreationDate(pdf));
 }
 
+// The cards made first and printed, or made while printed, on one thread or on
+// many: the same PDF, the cards in record order. With three copies a card's places
+// run over from one page into the next.
 TEST_F(RecordPdf, SamePdfFromOneThreadAndFromMany)
 {
     const RecordSet table = DistinctRows(24);
