@@ -13,6 +13,7 @@
 
 #include "batch/dbsource.h"
 #include "batch/recordapply.h"
+#include "platform/pooltasks.h"
 #include "document/element.h"
 #include "shell/windowlook.h"
 

@@ -33,36 +33,6 @@ QImage DrawLayoutPage(int page, const LayoutJob& job, const PrintList& list);
 // batch held at once. Process-wide and set once; printing calls it itself.
 void KeepPictureMemoryForBatch();
 
-// Work run by tasks on the global thread pool. Qt splits a large picture's scaling
-// and filling over that pool unless it already runs there, so pictures made on the
-// pool's own threads are made whole where they are, instead of being handed to
-// the pool in pieces and waited for. A task may wait in the queue while the pool is
-// busy (even with the thread that started it): Close lets go every task not
-// started yet, so whoever starts tasks must never rely on one of them starting.
-// Everything written before Start is seen by the work it starts, and everything
-// the work wrote is seen once Close returned: both are handed over through locks
-// of ours, never only through the pool's own queue.
-class PoolTasks {
-public:
-    explicit PoolTasks(std::function<void()> work);
-    ~PoolTasks();
-    PoolTasks(const PoolTasks&) = delete;
-    PoolTasks& operator=(const PoolTasks&) = delete;
-    // Queues one more task running work.
-    void Start();
-    // Tasks running work now.
-    int Running() const;
-    // Tasks not started yet never run work; waits for those running it.
-    void Close();
-
-private:
-    struct Gate;
-    struct Handover;
-    static Handover& Handed();
-    static void RunHanded();
-    std::shared_ptr<Gate> gate_;
-};
-
 // Makes card `card` (1 to the list's size) of a list being printed.
 using CardMaker = std::function<void(int card)>;
 

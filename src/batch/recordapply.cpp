@@ -12,6 +12,7 @@
 #include "document/picture.h"
 #include "document/textmeasure.h"
 #include "platform/imagebytes.h"
+#include "platform/pooltasks.h"
 
 namespace {
 
