@@ -1,11 +1,21 @@
 // Saving and reopening an electronic project file: 30 components, five of them
-// pictures of 1 MB.
+// pictures of 1 MB. Then a card of twenty camera-sized pictures (about 32 MB in all):
+// deciphering it against a plain libsodium call on the same bytes, and the whole read
+// from disk with the most bytes the read held at once, counted by heapcount.h and
+// given as copies of the file (peak_copies; held_copies is what the snapshot keeps),
+// and the fresh memory it touched per read (fresh_MB, from the minor page faults).
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QRandomGenerator>
+#include <sodium.h>
 
 #include "ecard/designer/packedlist.h"
 #include "ecard/runtime/ecardfile.h"
+#include "heapcount.h"
+#include "platform/bytefields.h"
+#include "platform/files.h"
+#include "platform/projectcipher.h"
 
 namespace {
 
@@ -44,6 +54,124 @@ void SaveAndReopen(benchmark::State& state)
     }
 }
 BENCHMARK(SaveAndReopen)->Unit(benchmark::kMillisecond);
+
+// Twenty picture components of 1.6 MB of noise each: what a card of camera photos
+// holds (noise stands in for JPEG bytes; the reader never decodes them).
+const QByteArray& PhotoCardFile()
+{
+    static const QByteArray file = [] {
+        ECardSnapshot s;
+        s.window = MakeWindowRow(ECardWindowSettings{});
+        QRandomGenerator random(7);
+        for (int i = 0; i < 20; ++i) {
+            ECardRow row;
+            row.category = QStringLiteral("1");
+            row.name = QStringLiteral("照片%1").arg(i + 1);
+            row.layer = 1;
+            row.position = QStringLiteral("10;10;160;120");
+            row.texts = QStringLiteral("photo.jpg");
+            row.bytes.resize(1600 * 1024);
+            random.fillRange(reinterpret_cast<quint32*>(row.bytes.data()), row.bytes.size() / 4);
+            s.components.append(row);
+        }
+        return BuildECardProjectFile(s);
+    }();
+    return file;
+}
+
+// A private copy of the sealed file, made while the clock stands.
+QByteArray FreshCopy(benchmark::State& state, const QByteArray& bytes)
+{
+    state.PauseTiming();
+    QByteArray copy(bytes.constData(), bytes.size());
+    state.ResumeTiming();
+    return copy;
+}
+
+// The key as projectcipher.h states it, derived once outside the timing.
+void ElectronicKey(unsigned char (&key)[crypto_aead_xchacha20poly1305_ietf_KEYBYTES])
+{
+    QByteArray input("card project key", 17);
+    AppendUint32(input, uint32_t(kElectronicProjectAlgorithm));
+    input.append(ProjectKey().toUtf8());
+    crypto_generichash(key, sizeof key, reinterpret_cast<const unsigned char*>(input.constData()),
+                       size_t(input.size()), nullptr, 0);
+}
+
+// Deciphers the photo card's file once a round with decipher (false when it is
+// refused) and gives the rate.
+template <class Decipher> void DecipherRounds(benchmark::State& state, Decipher decipher)
+{
+    const QByteArray& file = PhotoCardFile();
+    for (auto _ : state)
+        if (!decipher(file))
+            return state.SkipWithError("the card did not decipher");
+    state.counters["file_MB"] = double(file.size()) / 1e6;
+    state.SetBytesProcessed(int64_t(state.iterations()) * file.size());
+}
+
+// The plain library call, in place on the file's bytes.
+void DecipherLibrary(benchmark::State& state)
+{
+    if (sodium_init() < 0)
+        return state.SkipWithError("libsodium did not start");
+    unsigned char key[crypto_aead_xchacha20poly1305_ietf_KEYBYTES];
+    ElectronicKey(key);
+    constexpr qsizetype kHeader = 5;
+    constexpr qsizetype kStart = kHeader + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+    DecipherRounds(state, [&](const QByteArray& file) {
+        QByteArray work = FreshCopy(state, file);
+        auto* bytes = reinterpret_cast<unsigned char*>(work.data());
+        unsigned long long plain = 0;
+        const int refused = crypto_aead_xchacha20poly1305_ietf_decrypt(
+            bytes + kStart, &plain, nullptr, bytes + kStart, size_t(work.size() - kStart), bytes, kHeader,
+            bytes + kHeader, key);
+        benchmark::DoNotOptimize(plain);
+        return refused == 0;
+    });
+}
+BENCHMARK(DecipherLibrary)->Unit(benchmark::kMillisecond);
+
+// The cipher module on the same bytes, the file's buffer handed over as the reader does.
+void DecipherMoved(benchmark::State& state)
+{
+    DecipherRounds(state, [&](const QByteArray& file) {
+        bool ok = false;
+        benchmark::DoNotOptimize(DecipherProject(FreshCopy(state, file), kElectronicProjectAlgorithm, &ok));
+        return ok;
+    });
+}
+BENCHMARK(DecipherMoved)->Unit(benchmark::kMillisecond);
+
+// The cipher module with the caller keeping its bytes: the plain text needs a buffer of its own.
+void DecipherKept(benchmark::State& state)
+{
+    DecipherRounds(state, [](const QByteArray& file) {
+        bool ok = false;
+        benchmark::DoNotOptimize(DecipherProject(file, kElectronicProjectAlgorithm, &ok));
+        return ok;
+    });
+}
+BENCHMARK(DecipherKept)->Unit(benchmark::kMillisecond);
+
+// The whole read as opening a card does it: the file on disk to the snapshot.
+void ReadFromDisk(benchmark::State& state)
+{
+    const auto dir = FreshTempDir();
+    const QString path = QDir(dir->path()).filePath(QStringLiteral("photos.vte"));
+    if (!WriteFileAtomically(path, PhotoCardFile()))
+        return state.SkipWithError("the card could not be written");
+    heapcount::CopyMeter meter;
+    for (auto _ : state)
+        meter.Measure([&] {
+            std::optional<ECardSnapshot> card = ReadECardProjectFile(ReadWholeFile(path));
+            if (!card || card->components.size() != 20)
+                state.SkipWithError("the card did not come back");
+            return card;
+        });
+    meter.Report(state, PhotoCardFile().size());
+}
+BENCHMARK(ReadFromDisk)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

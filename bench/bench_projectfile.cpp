@@ -1,15 +1,22 @@
 // Saving and reopening a paper project: a 30-element card holding five pictures of
 // about one megabyte each. Run by hand: bench_projectfile --benchmark_repetitions=5
+// ReadFromDisk also gives the most bytes the read held at once, counted by
+// heapcount.h, as copies of the file (peak_copies; held_copies is what the elements
+// keep), and the fresh memory it touched per read (fresh_MB, from the minor page
+// faults).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QStandardPaths>
+#include <memory>
 #include <random>
+#include <utility>
 
 #include "document/paperproject.h"
 #include "document/state.h"
+#include "heapcount.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
@@ -84,6 +91,25 @@ void ReadFile(benchmark::State& state)
     }
 }
 
+// The file on disk to the elements, as opening a card reads it.
+void ReadFromDisk(benchmark::State& state)
+{
+    const auto dir = FreshTempDir();
+    const QString path = QDir(dir->path()).filePath(QStringLiteral("card.vtb"));
+    const QByteArray file = BuildPaperProjectFile(Card(), kCardSize90x55, QByteArray(6000, 'j'));
+    if (!WriteFileAtomically(path, file))
+        return state.SkipWithError("the card could not be written");
+    heapcount::CopyMeter meter;
+    for (auto _ : state)
+        meter.Measure([&] {
+            auto read = std::make_unique<std::pair<ElementVector, QString>>();
+            if (!ReadPaperProjectFile(ReadWholeFile(path), read->first, read->second) || read->first.size() != 30)
+                state.SkipWithError("the card did not come back");
+            return read;
+        });
+    meter.Report(state, file.size());
+}
+
 // The user's whole save (preview included, written to disk) and the reopening.
 void SaveAndReopen(benchmark::State& state)
 {
@@ -113,6 +139,7 @@ void SaveAndReopen(benchmark::State& state)
 
 BENCHMARK(BuildFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadFromDisk)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveAndReopen)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
