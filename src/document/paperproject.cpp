@@ -1,6 +1,7 @@
 #include "document/paperproject.h"
 
 #include <optional>
+#include <utility>
 
 #include "document/elementlist.h"
 #include "document/picture.h"
@@ -96,9 +97,9 @@ bool ReadElement(const TableStore& table, CardElement& e)
     return true;
 }
 
-bool ReadPaperTable(const QByteArray& tableBytes, const QByteArray& memoBytes, ElementVector& elements)
+bool ReadPaperTable(QByteArray&& tableBytes, QByteArray&& memoBytes, ElementVector& elements)
 {
-    std::optional<TableStore> table = TableStore::Open(tableBytes, memoBytes);
+    std::optional<TableStore> table = TableStore::Open(std::move(tableBytes), std::move(memoBytes));
     if (!table || (table->FieldCount() != kOldColumnCount && table->FieldCount() != kColumnCount) ||
         table->RowCount() > kMostPaperElements)
         return false;
@@ -169,18 +170,35 @@ QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& c
     return EncipherProject(container, kPaperProjectAlgorithm);
 }
 
-bool ReadPaperProjectFile(const QByteArray& fileBytes, ElementVector& elements, QString& cardSize)
+namespace {
+
+// The file's bytes, kept or handed over, to the elements and the card size; the
+// container hands its two images to the table and lets go of them.
+template <class Bytes> bool ReadSealed(Bytes&& fileBytes, ElementVector& elements, QString& cardSize)
 {
     ProjectContainer container;
-    if (!OpenProjectFile(fileBytes, kPaperProjectAlgorithm, container))
+    if (!OpenProjectFile(std::forward<Bytes>(fileBytes), kPaperProjectAlgorithm, container))
         return false;
     const QString size = FromGb(container.Cell(kCardSizeCell));
     ElementVector list;
-    if (!IsKnownCardSize(size) || !ReadPaperTable(container.Cell(kTableCell), container.Cell(kMemoCell), list))
+    if (!IsKnownCardSize(size) ||
+        !ReadPaperTable(container.TakeCell(kTableCell), container.TakeCell(kMemoCell), list))
         return false;
     elements = std::move(list);
     cardSize = size;
     return true;
+}
+
+} // namespace
+
+bool ReadPaperProjectFile(const QByteArray& fileBytes, ElementVector& elements, QString& cardSize)
+{
+    return ReadSealed(fileBytes, elements, cardSize);
+}
+
+bool ReadPaperProjectFile(QByteArray&& fileBytes, ElementVector& elements, QString& cardSize)
+{
+    return ReadSealed(std::move(fileBytes), elements, cardSize);
 }
 
 void PrepareMissingPictures(ElementVector& elements)

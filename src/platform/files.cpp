@@ -125,8 +125,9 @@ FileBytes ReadUserFile(const QString& path, qint64 limit)
         return {{}, ReadRefusal::TooLarge};
 
     // Reads to the end, so a file that grew since fstat is read whole too, but never
-    // beyond the limit.
-    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    // beyond the limit. The one byte more than fstat gave lets the read of a file as
+    // large as it said find its end without growing the buffer.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
@@ -144,7 +145,7 @@ FileBytes ReadUserFile(const QString& path, qint64 limit)
     if (filled > limit)
         return {{}, ReadRefusal::TooLarge};
     bytes.resize(filled);
-    return {bytes, ReadRefusal::None};
+    return {std::move(bytes), ReadRefusal::None};
 }
 
 bool CopyUserFile(const QString& source, const QString& target)

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 #include "platform/bytefields.h"
 #include "platform/programstate.h"
 
@@ -16,11 +18,13 @@ QString projectKey = QString::fromLatin1(kBuiltInProjectKey);
 [[maybe_unused]] const bool kRegistered =
     RegisterStateReset([] { projectKey = QString::fromLatin1(kBuiltInProjectKey); });
 
-const QByteArray kMagic = QByteArrayLiteral("CDPX");
-constexpr char kVersion = 1;
-constexpr qsizetype kHeaderSize = 5;
+// The magic and the format version, authenticated with the cipher text.
+constexpr char kHeader[] = {'C', 'D', 'P', 'X', 1};
+constexpr qsizetype kHeaderSize = sizeof kHeader;
 constexpr qsizetype kNonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr qsizetype kTagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+// Where the cipher text starts.
+constexpr qsizetype kCipherAt = kHeaderSize + kNonceSize;
 
 bool SodiumReady()
 {
@@ -43,14 +47,34 @@ void DeriveKey(int algorithm, DerivedKey& key)
     sodium_memzero(input.data(), size_t(input.size()));
 }
 
-QByteArray Header()
+QByteArrayView Header()
 {
-    return kMagic + QByteArray(1, kVersion);
+    return QByteArrayView(kHeader, kHeaderSize);
 }
 
 const unsigned char* U(const char* p)
 {
     return reinterpret_cast<const unsigned char*>(p);
+}
+
+// Whether bytes could be a file of this format: the header and room for a nonce
+// and a tag.
+bool LooksSealed(const QByteArray& bytes)
+{
+    return bytes.size() >= kCipherAt + kTagSize && bytes.startsWith(Header());
+}
+
+// Checks the tag of the sealed file in sealed (size bytes) and deciphers it into
+// plain, which may be the cipher text itself: the library checks the tag over the
+// whole cipher text before it writes a byte, then writes each plain byte over the
+// cipher byte it came from. False, with nothing deciphered, when the check fails.
+bool OpenSealed(const char* sealed, qsizetype size, char* plain, int algorithm)
+{
+    DerivedKey key;
+    DeriveKey(algorithm, key);
+    return crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(plain), nullptr, nullptr,
+                                                      U(sealed + kCipherAt), size_t(size - kCipherAt), U(sealed),
+                                                      size_t(kHeaderSize), U(sealed + kHeaderSize), key.bytes) == 0;
 }
 
 } // namespace
@@ -71,36 +95,44 @@ QByteArray EncipherProject(const QByteArray& plain, int algorithm)
         return {};
     DerivedKey key;
     DeriveKey(algorithm, key);
-    const QByteArray header = Header();
-    QByteArray out = header;
-    out.resize(kHeaderSize + kNonceSize + plain.size() + kTagSize);
+    QByteArray out(kCipherAt + plain.size() + kTagSize, Qt::Uninitialized);
+    std::copy(kHeader, kHeader + kHeaderSize, out.data());
     unsigned char* nonce = reinterpret_cast<unsigned char*>(out.data()) + kHeaderSize;
     randombytes_buf(nonce, size_t(kNonceSize));
     unsigned long long written = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + kNonceSize, &written, U(plain.constData()), size_t(plain.size()),
-                                               U(header.constData()), size_t(header.size()), nullptr, nonce, key.bytes);
-    out.resize(kHeaderSize + kNonceSize + qsizetype(written));
+                                               U(kHeader), size_t(kHeaderSize), nullptr, nonce, key.bytes);
+    out.resize(kCipherAt + qsizetype(written));
     return out;
 }
 
 QByteArray DecipherProject(const QByteArray& sealed, int algorithm, bool* ok)
 {
     *ok = false;
-    if (!SodiumReady() || sealed.size() < kHeaderSize + kNonceSize + kTagSize || !sealed.startsWith(Header()))
+    if (!SodiumReady() || !LooksSealed(sealed))
         return {};
-    DerivedKey key;
-    DeriveKey(algorithm, key);
-    const char* nonce = sealed.constData() + kHeaderSize;
-    const char* cipher = nonce + kNonceSize;
-    const qsizetype cipherSize = sealed.size() - kHeaderSize - kNonceSize;
-    QByteArray plain(cipherSize - kTagSize, Qt::Uninitialized);
-    unsigned long long read = 0;
-    const QByteArray header = Header();
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(plain.data()), &read, nullptr,
-                                                   U(cipher), size_t(cipherSize), U(header.constData()),
-                                                   size_t(header.size()), U(nonce), key.bytes) != 0)
+    QByteArray plain(sealed.size() - kCipherAt - kTagSize, Qt::Uninitialized);
+    if (!OpenSealed(sealed.constData(), sealed.size(), plain.data(), algorithm))
         return {};
-    plain.resize(qsizetype(read));
     *ok = true;
     return plain;
+}
+
+QByteArray DecipherProject(QByteArray&& sealed, int algorithm, bool* ok)
+{
+    QByteArray bytes = std::move(sealed);
+    *ok = false;
+    if (!SodiumReady() || !LooksSealed(bytes))
+        return {};
+    // data() makes the buffer this one's alone, so the deciphering never shows in
+    // another QByteArray that shared it.
+    char* start = bytes.data();
+    if (!OpenSealed(start, bytes.size(), start + kCipherAt, algorithm))
+        return {};
+    const qsizetype plainSize = bytes.size() - kCipherAt - kTagSize;
+    // Dropping the front of a buffer held alone only moves where it starts.
+    bytes.remove(0, kCipherAt);
+    bytes.truncate(plainSize);
+    *ok = true;
+    return bytes;
 }

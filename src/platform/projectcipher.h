@@ -25,3 +25,9 @@ QByteArray EncipherProject(const QByteArray& plain, int algorithm);
 // ok is false, and the result empty, for anything that is not a file enciphered
 // with this key and algorithm, untouched.
 QByteArray DecipherProject(const QByteArray& sealed, int algorithm, bool* ok);
+// The same on bytes handed over, deciphered where they lie: the plain text is the
+// file's own buffer, with no second buffer made (bytes shared with another
+// QByteArray are copied first, and the other keeps them unchanged). sealed is left
+// empty either way, and a refused file's buffer is let go: no part of it, neither
+// cipher text nor plain text, reaches the caller.
+QByteArray DecipherProject(QByteArray&& sealed, int algorithm, bool* ok);

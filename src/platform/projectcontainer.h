@@ -26,11 +26,17 @@ public:
     // Cell (row, 1), row 1..5; other rows are ignored (set) or empty (get).
     void SetCell(int row, const QByteArray& bytes);
     QByteArray Cell(int row) const;
+    // Hands cell (row, 1) over and leaves it empty, so the container lets go of it.
+    QByteArray TakeCell(int row);
 
     QByteArray ToBytes() const;
     // Replaces the contents with the container held in bytes; on any fault
     // returns false and keeps the contents as they were.
     bool FromBytes(const QByteArray& bytes);
+    // The same on bytes handed over: the largest cell keeps their buffer (its bytes
+    // are not copied, only where the buffer starts and ends moves) and the others are
+    // copied out of it, so the container holds the bytes about once.
+    bool FromBytes(QByteArray&& bytes);
 
 private:
     std::array<QByteArray, kRows * kColumns> cells_;
@@ -39,3 +45,5 @@ private:
 // Deciphers a whole project file under algorithm (see projectcipher.h) and opens the
 // container it holds; false, with container untouched, when either step fails.
 bool OpenProjectFile(const QByteArray& sealed, int algorithm, ProjectContainer& container);
+// The same on the file's bytes handed over, deciphered where they lie.
+bool OpenProjectFile(QByteArray&& sealed, int algorithm, ProjectContainer& container);

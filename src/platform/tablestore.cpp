@@ -179,6 +179,14 @@ TableStore::TableStore(const std::vector<TableField>& fields) : fields_(fields)
 
 std::optional<TableStore> TableStore::Open(const QByteArray& table, const QByteArray& memo)
 {
+    // The copies share the images' bytes.
+    return Open(QByteArray(table), QByteArray(memo));
+}
+
+std::optional<TableStore> TableStore::Open(QByteArray&& tableImage, QByteArray&& memoImage)
+{
+    QByteArray table = std::move(tableImage);
+    QByteArray memo = std::move(memoImage);
     if (table.size() < kFixedHeaderSize || !table.startsWith(kTableMagic) || memo.size() < kMemoHeaderSize ||
         !memo.startsWith(kMemoMagic))
         return std::nullopt;
@@ -209,8 +217,8 @@ std::optional<TableStore> TableStore::Open(const QByteArray& table, const QByteA
     }
     store.recordLength_ = int32_t(recordLength);
     store.headerSize_ = qsizetype(headerSize);
-    store.table_ = table;
-    store.memo_ = memo;
+    store.table_ = std::move(table);
+    store.memo_ = std::move(memo);
     return store;
 }
 

@@ -79,6 +79,9 @@ public:
 
     // Opens a table from its two images; nothing when either is damaged.
     static std::optional<TableStore> Open(const QByteArray& table, const QByteArray& memo);
+    // The same on images handed over: the table keeps them as they are, copying
+    // nothing; a refused table lets them go.
+    static std::optional<TableStore> Open(QByteArray&& table, QByteArray&& memo);
 
     const std::vector<TableField>& Fields() const { return fields_; }
     int FieldCount() const { return int(fields_.size()); }

@@ -133,10 +133,10 @@ void SavePaperProject()
 bool LoadPaperProject(const QString& path, QWidget* busy)
 {
     bool readable = false;
-    const QByteArray bytes = ReadWholeFile(path, &readable);
+    QByteArray bytes = ReadWholeFile(path, &readable);
     ElementVector elements;
     QString cardSize;
-    if (!readable || !ReadPaperProjectFile(bytes, elements, cardSize)) {
+    if (!readable || !ReadPaperProjectFile(std::move(bytes), elements, cardSize)) {
         if (busy)
             busy->hide();
         ShowMessage(kDamagedProjectMessage, QStringLiteral("错误"));

@@ -36,6 +36,12 @@ TEST_F(PaperProject, EveryKindRoundTripsInStackingOrder)
     ASSERT_TRUE(ReadPaperProjectFile(file, back, size));
     EXPECT_EQ(back, card);
     EXPECT_EQ(size, kCardSize55x90);
+    // The same from a buffer of its own handed over, deciphered where it lies.
+    ElementVector handedOver;
+    QString handedOverSize;
+    ASSERT_TRUE(ReadPaperProjectFile(QByteArray(file.constData(), file.size()), handedOver, handedOverSize));
+    EXPECT_EQ(handedOver, card);
+    EXPECT_EQ(handedOverSize, kCardSize55x90);
     // Saved again, the reopened card is the same container, byte for byte.
     bool first = false, again = false;
     EXPECT_EQ(DecipherProject(BuildPaperProjectFile(back, size, "jpeg bytes"), kPaperProjectAlgorithm, &again),
@@ -274,7 +280,11 @@ TEST_F(PaperProject, ThousandsOfDamagedFilesAreRefused)
             continue;
         ElementVector elements = sentinel;
         QString size = QStringLiteral("unchanged");
-        EXPECT_FALSE(ReadPaperProjectFile(bytes, elements, size)) << "variant " << i;
+        // Every other round hands the damaged bytes over, as opening a file does.
+        const bool handOver = (i / 5) % 2 == 1;
+        EXPECT_FALSE(handOver ? ReadPaperProjectFile(std::move(bytes), elements, size)
+                              : ReadPaperProjectFile(bytes, elements, size))
+            << "variant " << i;
         EXPECT_EQ(elements, sentinel);
         EXPECT_EQ(size, QStringLiteral("unchanged"));
     }

@@ -46,6 +46,12 @@ std::vector<TableValue> ProjectRow(const QString& kind, int32_t id, bool visible
             QString(), QStringLiteral("标题$;多"), bytes};
 }
 
+// The same bytes in a buffer of their own, as a file just read has them.
+QByteArray Own(const QByteArray& bytes)
+{
+    return QByteArray(bytes.constData(), bytes.size());
+}
+
 } // namespace
 
 TEST(ProjectContainer, KeepsCellsThroughItsBytes)
@@ -58,14 +64,30 @@ TEST(ProjectContainer, KeepsCellsThroughItsBytes)
     const QByteArray bytes = box.ToBytes();
     EXPECT_TRUE(bytes.startsWith(QByteArray("SDTW") + Le32(5) + Le32(10)));
 
-    ProjectContainer back;
-    back.SetCell(2, "stale");
-    ASSERT_TRUE(back.FromBytes(bytes));
-    EXPECT_EQ(back.Cell(1), "table");
-    EXPECT_EQ(back.Cell(2), QByteArray());
-    EXPECT_EQ(back.Cell(3), QByteArray(70000, '\xFF'));
-    EXPECT_EQ(back.Cell(4), "9.0*5.5cm");
-    EXPECT_EQ(back.Cell(0), QByteArray());
+    const QByteArray saved = Own(bytes);
+    // Bytes the caller keeps, bytes handed over alone (the largest cell keeps their
+    // buffer, cut to it) and bytes handed over while another holds them too.
+    enum Way { Kept, HandedOver, HandedOverShared };
+    for (const Way way : {Kept, HandedOver, HandedOverShared}) {
+        ProjectContainer back;
+        back.SetCell(2, "stale");
+        QByteArray handed = way == HandedOver ? Own(bytes) : bytes;
+        ASSERT_TRUE(way == Kept ? back.FromBytes(bytes) : back.FromBytes(std::move(handed))) << way;
+        EXPECT_EQ(back.Cell(1), "table") << way;
+        EXPECT_EQ(back.Cell(2), QByteArray()) << way;
+        EXPECT_EQ(back.Cell(3), QByteArray(70000, '\xFF')) << way;
+        EXPECT_EQ(back.Cell(4), "9.0*5.5cm") << way;
+        EXPECT_EQ(back.Cell(0), QByteArray()) << way;
+        EXPECT_EQ(back.TakeCell(3), QByteArray(70000, '\xFF')) << way;
+        EXPECT_EQ(back.Cell(3), QByteArray()) << way;
+        EXPECT_EQ(back.Cell(4), "9.0*5.5cm") << way;
+    }
+    EXPECT_EQ(bytes, saved);
+
+    ProjectContainer empty;
+    empty.SetCell(1, "stale");
+    ASSERT_TRUE(empty.FromBytes(Own(ProjectContainer().ToBytes())));
+    EXPECT_EQ(empty.Cell(1), QByteArray());
 }
 
 TEST(ProjectContainer, RefusesDamagedBytesAndKeepsItsCells)
@@ -82,12 +104,14 @@ TEST(ProjectContainer, RefusesDamagedBytesAndKeepsItsCells)
     const QByteArray cases[] = {
         QByteArray(), "SDTW",  good.left(good.size() - 1), good + "x", "XDTW" + good.mid(4), badGrid,
         longCell,     hugeCell};
-    for (const QByteArray& bytes : cases) {
-        ProjectContainer target;
-        target.SetCell(2, "kept");
-        EXPECT_FALSE(target.FromBytes(bytes)) << bytes.toHex().toStdString();
-        EXPECT_EQ(target.Cell(2), "kept");
-    }
+    for (const QByteArray& bytes : cases)
+        for (const bool handOver : {false, true}) {
+            ProjectContainer target;
+            target.SetCell(2, "kept");
+            EXPECT_FALSE(handOver ? target.FromBytes(Own(bytes)) : target.FromBytes(bytes))
+                << bytes.toHex().toStdString();
+            EXPECT_EQ(target.Cell(2), "kept");
+        }
 }
 
 TEST(ProjectCipher, RoundTripsOnlyWithTheSameAlgorithmAndUntouchedBytes)
@@ -112,14 +136,64 @@ TEST(ProjectCipher, RoundTripsOnlyWithTheSameAlgorithmAndUntouchedBytes)
         flipped[at] = char(flipped[at] ^ char(1 << (random() % 8)));
         DecipherProject(flipped, kPaperProjectAlgorithm, &ok);
         EXPECT_FALSE(ok) << "bit flip at " << at;
+        EXPECT_TRUE(DecipherProject(Own(flipped), kPaperProjectAlgorithm, &ok).isEmpty());
+        EXPECT_FALSE(ok) << "bit flip at " << at;
     }
     for (const QByteArray& bytes : {QByteArray(), paper.left(20), paper.left(paper.size() - 1), plain}) {
         DecipherProject(bytes, kPaperProjectAlgorithm, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(DecipherProject(Own(bytes), kPaperProjectAlgorithm, &ok).isEmpty());
         EXPECT_FALSE(ok);
     }
     EXPECT_EQ(DecipherProject(EncipherProject({}, kElectronicProjectAlgorithm), kElectronicProjectAlgorithm, &ok),
               QByteArray());
     EXPECT_TRUE(ok);
+}
+
+TEST(ProjectCipher, HandedOverBytesAreDecipheredWhereTheyLieAndNeverShowElsewhere)
+{
+    ProjectContainer box;
+    box.SetCell(3, QByteArray(70000, 'p'));
+    const QByteArray plain = box.ToBytes();
+    const QByteArray paper = EncipherProject(plain, kPaperProjectAlgorithm);
+    const QByteArray saved = Own(paper);
+    bool ok = false;
+    EXPECT_EQ(DecipherProject(Own(paper), kPaperProjectAlgorithm, &ok), plain);
+    EXPECT_TRUE(ok);
+    // Another holder of the same buffer keeps the cipher text.
+    QByteArray shared = paper;
+    EXPECT_EQ(DecipherProject(std::move(shared), kPaperProjectAlgorithm, &ok), plain);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(paper, saved);
+
+    // A refused file gives nothing back and lets the handed-over buffer go; the
+    // library clears what it would have deciphered into, and that never reaches a
+    // copy someone else holds.
+    QByteArray damaged = Own(paper);
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x10);
+    const QByteArray damagedSaved = Own(damaged);
+    const struct {
+        const QByteArray& bytes;
+        int algorithm;
+    } refused[] = {{damaged, kPaperProjectAlgorithm}, {paper, kElectronicProjectAlgorithm}};
+    for (const auto& c : refused)
+        for (const bool sharedBuffer : {false, true}) {
+            QByteArray handed = sharedBuffer ? c.bytes : Own(c.bytes);
+            ok = true;
+            EXPECT_TRUE(DecipherProject(std::move(handed), c.algorithm, &ok).isEmpty());
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(handed.isEmpty());
+        }
+    EXPECT_EQ(damaged, damagedSaved);
+    EXPECT_EQ(paper, saved);
+
+    ProjectContainer container;
+    container.SetCell(2, "kept");
+    EXPECT_FALSE(OpenProjectFile(Own(damaged), kPaperProjectAlgorithm, container));
+    EXPECT_EQ(container.Cell(2), "kept");
+    EXPECT_TRUE(OpenProjectFile(Own(paper), kPaperProjectAlgorithm, container));
+    EXPECT_EQ(container.Cell(2), QByteArray());
+    EXPECT_EQ(container.Cell(3), QByteArray(70000, 'p'));
 }
 
 TEST(ProjectCipher, KeyComesFromTheSettingWithTheBuiltInKeyAsDefault)

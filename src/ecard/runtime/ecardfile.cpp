@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "ecard/designer/component.h"
 #include "ecard/designer/designergeometry.h"
@@ -206,15 +207,43 @@ QByteArray BuildECardContainer(const ECardSnapshot& snapshot)
     return container.ToBytes();
 }
 
-std::optional<ECardSnapshot> ReadECardContainer(const QByteArray& containerBytes)
+namespace {
+
+// The container's bytes, kept or handed over, to the snapshot; the container hands
+// its two images to the table and lets go of them.
+template <class Bytes> std::optional<ECardSnapshot> ReadContainer(Bytes&& containerBytes)
 {
-    ProjectContainer container;
-    if (!container.FromBytes(containerBytes))
-        return std::nullopt;
-    const std::optional<TableStore> table = TableStore::Open(container.Cell(kTableCell), container.Cell(kMemoCell));
+    std::optional<TableStore> table;
+    {
+        ProjectContainer container;
+        if (!container.FromBytes(std::forward<Bytes>(containerBytes)))
+            return std::nullopt;
+        table = TableStore::Open(container.TakeCell(kTableCell), container.TakeCell(kMemoCell));
+    }
     if (!table)
         return std::nullopt;
     return ReadECardDatabase(*table);
+}
+
+template <class Bytes> std::optional<ECardSnapshot> ReadSealed(Bytes&& fileBytes)
+{
+    bool ok = false;
+    QByteArray container = DecipherProject(std::forward<Bytes>(fileBytes), kElectronicProjectAlgorithm, &ok);
+    if (!ok)
+        return std::nullopt;
+    return ReadContainer(std::move(container));
+}
+
+} // namespace
+
+std::optional<ECardSnapshot> ReadECardContainer(const QByteArray& containerBytes)
+{
+    return ReadContainer(containerBytes);
+}
+
+std::optional<ECardSnapshot> ReadECardContainer(QByteArray&& containerBytes)
+{
+    return ReadContainer(std::move(containerBytes));
 }
 
 QByteArray BuildECardProjectFile(const ECardSnapshot& snapshot)
@@ -225,9 +254,10 @@ QByteArray BuildECardProjectFile(const ECardSnapshot& snapshot)
 
 std::optional<ECardSnapshot> ReadECardProjectFile(const QByteArray& fileBytes)
 {
-    bool ok = false;
-    const QByteArray container = DecipherProject(fileBytes, kElectronicProjectAlgorithm, &ok);
-    if (!ok)
-        return std::nullopt;
-    return ReadECardContainer(container);
+    return ReadSealed(fileBytes);
+}
+
+std::optional<ECardSnapshot> ReadECardProjectFile(QByteArray&& fileBytes)
+{
+    return ReadSealed(std::move(fileBytes));
 }

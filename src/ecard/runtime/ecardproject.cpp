@@ -370,8 +370,8 @@ void OpenECardProject()
     if (!card || !card->CardSurface())
         return;
     bool readable = false;
-    const QByteArray bytes = ReadWholeFile(path, &readable);
-    const std::optional<ECardSnapshot> snapshot = readable ? ReadECardProjectFile(bytes) : std::nullopt;
+    QByteArray bytes = ReadWholeFile(path, &readable);
+    const std::optional<ECardSnapshot> snapshot = readable ? ReadECardProjectFile(std::move(bytes)) : std::nullopt;
     if (!snapshot) {
         ShowMessage(kDamagedProjectMessage, QStringLiteral("错误"));
         return;

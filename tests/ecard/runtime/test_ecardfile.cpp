@@ -96,14 +96,19 @@ TEST(ECardFile, RowsSurviveTheWholeFile)
     s.components[2].actions = QStringLiteral("@");
     const QByteArray file = BuildECardProjectFile(s);
     ASSERT_FALSE(file.isEmpty());
-    const std::optional<ECardSnapshot> back = ReadECardProjectFile(file);
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(back->hasWindowRow);
-    EXPECT_EQ(back->window, s.window);
-    ASSERT_EQ(back->components.size(), 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(back->components[i], s.components[i]) << i;
-    EXPECT_EQ(UnpackFieldList(back->components[0].texts).first(), awkward);
+    // From bytes the caller keeps, and from a buffer of its own handed over (read as
+    // a file is, deciphered where it lies).
+    for (const bool handOver : {false, true}) {
+        const std::optional<ECardSnapshot> back =
+            handOver ? ReadECardProjectFile(QByteArray(file.constData(), file.size())) : ReadECardProjectFile(file);
+        ASSERT_TRUE(back) << handOver;
+        EXPECT_TRUE(back->hasWindowRow);
+        EXPECT_EQ(back->window, s.window);
+        ASSERT_EQ(back->components.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(back->components[i], s.components[i]) << i << handOver;
+        EXPECT_EQ(UnpackFieldList(back->components[0].texts).first(), awkward);
+    }
 }
 
 TEST(ECardFile, ValuesThatDoNotFitTheirFieldAreRefused)
@@ -133,8 +138,16 @@ TEST(ECardFile, OnlyIntactElectronicProjectsAreRead)
                                 QByteArray(),
                                 random,
                                 container};
-    for (const QByteArray& bytes : cases)
+    for (const QByteArray& bytes : cases) {
+        const QByteArray saved(bytes.constData(), bytes.size());
         EXPECT_FALSE(ReadECardProjectFile(bytes));
+        // Handed over alone, and handed over while the caller keeps them too: refused
+        // all the same, and the caller's bytes stay as they were.
+        EXPECT_FALSE(ReadECardProjectFile(QByteArray(bytes.constData(), bytes.size())));
+        QByteArray shared = bytes;
+        EXPECT_FALSE(ReadECardProjectFile(std::move(shared)));
+        EXPECT_EQ(bytes, saved);
+    }
 }
 
 TEST(ECardFile, ForeignTablesAreRefusedAndAnEmptyTableHasNoWindow)
