@@ -2,8 +2,6 @@
 
 #include <sodium.h>
 
-#include <algorithm>
-
 #include "platform/bytefields.h"
 #include "platform/programstate.h"
 
@@ -95,8 +93,8 @@ QByteArray EncipherProject(const QByteArray& plain, int algorithm)
         return {};
     DerivedKey key;
     DeriveKey(algorithm, key);
-    QByteArray out(kCipherAt + plain.size() + kTagSize, Qt::Uninitialized);
-    std::copy(kHeader, kHeader + kHeaderSize, out.data());
+    QByteArray out(kHeader, kHeaderSize);
+    out.resize(kCipherAt + plain.size() + kTagSize);
     unsigned char* nonce = reinterpret_cast<unsigned char*>(out.data()) + kHeaderSize;
     randombytes_buf(nonce, size_t(kNonceSize));
     unsigned long long written = 0;
