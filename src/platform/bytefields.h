@@ -60,6 +60,17 @@ public:
         return out;
     }
 
+    // Passes over count bytes without copying them; where they start (0 after a
+    // failed read).
+    qsizetype Skip(uint64_t count)
+    {
+        if (!Need(count))
+            return 0;
+        const qsizetype at = pos_;
+        pos_ += qsizetype(count);
+        return at;
+    }
+
 private:
     bool Need(uint64_t count)
     {

@@ -69,23 +69,15 @@ using CellSpans = std::array<CellSpan, kCellCount>;
 // (magic, grid size, a length past the bytes that remain, bytes after the last cell).
 std::optional<CellSpans> FindCells(const QByteArray& bytes)
 {
-    constexpr qsizetype kStart = 12;
-    if (bytes.size() < kStart || !bytes.startsWith(kMagic) || GetUint(bytes.constData() + 4, 4) != uint64_t(ProjectContainer::kRows) ||
-        GetUint(bytes.constData() + 8, 4) != uint64_t(ProjectContainer::kColumns))
+    ByteReader in(bytes);
+    if (in.Bytes(4) != kMagic || in.Uint32() != ProjectContainer::kRows || in.Uint32() != ProjectContainer::kColumns)
         return std::nullopt;
     CellSpans spans;
-    qsizetype at = kStart;
     for (CellSpan& span : spans) {
-        if (bytes.size() - at < 4)
-            return std::nullopt;
-        const uint64_t size = GetUint(bytes.constData() + at, 4);
-        at += 4;
-        if (size > uint64_t(bytes.size() - at))
-            return std::nullopt;
-        span = {at, qsizetype(size)};
-        at += qsizetype(size);
+        const uint32_t size = in.Uint32();
+        span = {in.Skip(size), qsizetype(size)};
     }
-    if (at != bytes.size())
+    if (!in.ok() || !in.atEnd())
         return std::nullopt;
     return spans;
 }
@@ -97,8 +89,8 @@ bool ProjectContainer::FromBytes(const QByteArray& bytes)
     const std::optional<CellSpans> spans = FindCells(bytes);
     if (!spans)
         return false;
-    for (int i = 0; i < kCellCount; ++i)
-        cells_[size_t(i)] = bytes.mid((*spans)[size_t(i)].at, (*spans)[size_t(i)].size);
+    for (size_t i = 0; i < cells_.size(); ++i)
+        cells_[i] = bytes.mid((*spans)[i].at, (*spans)[i].size);
     return true;
 }
 
@@ -111,19 +103,17 @@ bool ProjectContainer::FromBytes(QByteArray&& bytes)
     const std::optional<CellSpans> spans = FindCells(held);
     if (!spans)
         return false;
-    const auto largest =
-        std::max_element(spans->begin(), spans->end(), [](CellSpan a, CellSpan b) { return a.size < b.size; });
-    for (int i = 0; i < kCellCount; ++i)
-        if (&(*spans)[size_t(i)] != &*largest)
-            cells_[size_t(i)] = held.mid((*spans)[size_t(i)].at, (*spans)[size_t(i)].size);
-    if (largest->size == 0) {
-        cells_[size_t(largest - spans->begin())].clear();
-        return true;
-    }
-    // Dropping the front of a buffer held alone only moves where it starts.
-    held.remove(0, largest->at);
-    held.truncate(largest->size);
-    cells_[size_t(largest - spans->begin())] = std::move(held);
+    const size_t largest = size_t(
+        std::max_element(spans->begin(), spans->end(), [](CellSpan a, CellSpan b) { return a.size < b.size; }) -
+        spans->begin());
+    for (size_t i = 0; i < cells_.size(); ++i)
+        if (i != largest)
+            cells_[i] = held.mid((*spans)[i].at, (*spans)[i].size);
+    // The largest cell keeps the buffer: dropping the front of a buffer held alone
+    // only moves where it starts, and cutting its end moves nothing.
+    held.remove(0, (*spans)[largest].at);
+    held.truncate((*spans)[largest].size);
+    cells_[largest] = std::move(held);
     return true;
 }
 
