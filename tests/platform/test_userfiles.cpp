@@ -104,6 +104,18 @@ TEST_F(UserFiles, OnlyRegularFilesWithinTheLimitAreRead)
     EXPECT_TRUE(ok);
 }
 
+TEST_F(UserFiles, AFileHoldingMoreThanItsSizeSaysIsReadOnToItsEndWithinTheLimit)
+{
+    // A kernel status file is a regular file of size 0 that holds a few hundred bytes.
+    const QString status = QStringLiteral("/proc/self/status");
+    const FileBytes read = ReadUserFile(status, kSettingsFileLimit);
+    ASSERT_EQ(read.refusal, ReadRefusal::None);
+    EXPECT_TRUE(read.bytes.startsWith("Name:"));
+    EXPECT_TRUE(read.bytes.contains("\nPid:"));
+    for (const qint64 limit : {qint64(0), qint64(1), qint64(8)})
+        EXPECT_EQ(ReadUserFile(status, limit).refusal, ReadRefusal::TooLarge) << limit;
+}
+
 TEST_F(UserFiles, CopiesTakeRegularFilesOnlyAndKeepTheOldTargetOnRefusal)
 {
     Write(QStringLiteral("card.vtb"), "card bytes");
