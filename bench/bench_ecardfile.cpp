@@ -94,8 +94,8 @@ void ElectronicKey(unsigned char (&key)[crypto_aead_xchacha20poly1305_ietf_KEYBY
     QByteArray input("card project key", 17);
     AppendUint32(input, uint32_t(kElectronicProjectAlgorithm));
     input.append(ProjectKey().toUtf8());
-    crypto_generichash(key, sizeof key, reinterpret_cast<const unsigned char*>(input.constData()),
-                       size_t(input.size()), nullptr, 0);
+    crypto_generichash(key, sizeof key, reinterpret_cast<const unsigned char*>(input.constData()), size_t(input.size()),
+                       nullptr, 0);
 }
 
 // Deciphers the photo card's file once a round with decipher (false when it is
@@ -123,9 +123,9 @@ void DecipherLibrary(benchmark::State& state)
         QByteArray work = FreshCopy(state, file);
         auto* bytes = reinterpret_cast<unsigned char*>(work.data());
         unsigned long long plain = 0;
-        const int refused = crypto_aead_xchacha20poly1305_ietf_decrypt(
-            bytes + kStart, &plain, nullptr, bytes + kStart, size_t(work.size() - kStart), bytes, kHeader,
-            bytes + kHeader, key);
+        const int refused = crypto_aead_xchacha20poly1305_ietf_decrypt(bytes + kStart, &plain, nullptr, bytes + kStart,
+                                                                       size_t(work.size() - kStart), bytes, kHeader,
+                                                                       bytes + kHeader, key);
         benchmark::DoNotOptimize(plain);
         return refused == 0;
     });

@@ -181,8 +181,7 @@ template <class Bytes> bool ReadSealed(Bytes&& fileBytes, ElementVector& element
         return false;
     const QString size = FromGb(container.Cell(kCardSizeCell));
     ElementVector list;
-    if (!IsKnownCardSize(size) ||
-        !ReadPaperTable(container.TakeCell(kTableCell), container.TakeCell(kMemoCell), list))
+    if (!IsKnownCardSize(size) || !ReadPaperTable(container.TakeCell(kTableCell), container.TakeCell(kMemoCell), list))
         return false;
     elements = std::move(list);
     cardSize = size;

@@ -103,9 +103,8 @@ bool ProjectContainer::FromBytes(QByteArray&& bytes)
     const std::optional<CellSpans> spans = FindCells(held);
     if (!spans)
         return false;
-    const size_t largest = size_t(
-        std::max_element(spans->begin(), spans->end(), [](CellSpan a, CellSpan b) { return a.size < b.size; }) -
-        spans->begin());
+    const auto bySize = [](CellSpan a, CellSpan b) { return a.size < b.size; };
+    const size_t largest = size_t(std::max_element(spans->begin(), spans->end(), bySize) - spans->begin());
     for (size_t i = 0; i < cells_.size(); ++i)
         if (i != largest)
             cells_[i] = held.mid((*spans)[i].at, (*spans)[i].size);
