@@ -1,5 +1,7 @@
 #include "shell/projectpreview.h"
 
+#include <utility>
+
 #include "platform/files.h"
 #include "platform/picturedecoder.h"
 #include "platform/projectcontainer.h"
@@ -7,9 +9,9 @@
 QImage ProjectPreviewPicture(const QString& path, int algorithm, QSize shown)
 {
     bool ok = false;
-    const QByteArray sealed = ReadWholeFile(path, &ok);
+    QByteArray sealed = ReadWholeFile(path, &ok);
     ProjectContainer container;
-    if (!ok || sealed.isEmpty() || !OpenProjectFile(sealed, algorithm, container))
+    if (!ok || sealed.isEmpty() || !OpenProjectFile(std::move(sealed), algorithm, container))
         return {};
     return DecodePictureBytes(container.Cell(kPreviewCell), shown, Qt::KeepAspectRatio);
 }
