@@ -16,6 +16,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "codes/qrmaker.h"
 #include "document/elementlist.h"
 #include "platform/imagebytes.h"
 #include "platform/pooltasks.h"
@@ -75,19 +76,31 @@ QImage BarcodeBars(const CardElement& element)
     return bars;
 }
 
+// A 1-bit picture of white (colour 0) and black (colour 1) in the one form a PDF
+// keeps at one bit a pixel: black first in its colour table.
+QImage BlackFirst(QImage picture)
+{
+    picture.invertPixels();
+    picture.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    return picture;
+}
+
+QRectF BoxOf(const CardElement& element)
+{
+    return QRectF(element.Rect.Left, element.Rect.Top, element.Rect.Width, element.Rect.Height);
+}
+
 // Draws a barcode for the printer at its own resolution, never smoothed nor made
 // lossy: black bars as a 1-bit picture (black and white, the one form a PDF keeps
 // at one bit a pixel), bars of another colour as filled rectangles.
-void PaintBarcodeBars(QPainter& painter, const CardElement& element, QImage bars)
+void PaintBarcodeBars(QPainter& painter, const CardElement& element, const QImage& bars)
 {
-    const QRectF box(element.Rect.Left, element.Rect.Top, element.Rect.Width, element.Rect.Height);
+    const QRectF box = BoxOf(element);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRgb bar = bars.color(1);
     if (bar == qRgb(0, 0, 0)) {
-        bars.invertPixels();
-        bars.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-        painter.drawImage(box, bars);
+        painter.drawImage(box, BlackFirst(bars));
     } else {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(bar));
@@ -107,18 +120,67 @@ void PaintBarcodeBars(QPainter& painter, const CardElement& element, QImage bars
     painter.restore();
 }
 
-// The pictures made ready for a card's elements, one per element; none for an
-// element that is no picture, or a barcode printed as bars.
-using CardPictures = std::vector<std::optional<PreparedPicture>>;
+// The largest QR picture taken apart into its modules, in pixels a side: more than
+// the batch makes (500), far less than a picture that would cost to read.
+constexpr int kMaxQrPictureSide = 2048;
+
+// A QR symbol as the batch makes it (QrControlWrapper::MakeTwoColourPicture), drawn
+// straight, as the printer takes it: one pixel a module, quiet zone included; black
+// on white as a 1-bit picture (BlackFirst), another colour as a 32-bit picture of
+// just its two colours, which the printer is asked to keep lossless. Null for any
+// other picture (the QR dialog's JPEG, a prepared or turned symbol), which the card
+// drawing draws as any picture.
+QImage QrModulesForPrinter(const CardElement& element)
+{
+    if (!IsQrElementData(element.Content) || !element.ProcessedPicture.isEmpty() || element.Rotation % 360 != 0 ||
+        !element.Data.startsWith("\x89PNG"))
+        return {};
+    const QSize size = ImageHeaderSize(element.Data, "png");
+    if (!size.isValid() || size.width() > kMaxQrPictureSide || size.height() > kMaxQrPictureSide)
+        return {};
+    const QImage modules = QrModulesOf(ImageFromOwnBytes(element.Data));
+    if (modules.isNull())
+        return {};
+    if (modules.color(0) == qRgb(255, 255, 255) && modules.color(1) == qRgb(0, 0, 0))
+        return BlackFirst(modules);
+    return modules.convertToFormat(QImage::Format_RGB32);
+}
+
+// Draws a QR symbol's modules (QrModulesForPrinter) into the element's box, each
+// module a sharp square: neither smoothed nor made lossy.
+void PaintQrModules(QPainter& painter, const CardElement& element, const QImage& modules)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    painter.drawImage(BoxOf(element), modules);
+    painter.restore();
+}
+
+// What the printer draws a card's element from, made ready ahead of the painting:
+// a picture decoded and scaled, or a QR symbol's modules. Neither for an element
+// that is no picture, or a barcode printed as bars.
+struct CardPicture {
+    std::optional<PreparedPicture> picture;
+    QImage qrModules;
+};
+using CardPictures = std::vector<CardPicture>;
+
+CardPicture PrepareCardPicture(const CardElement& element)
+{
+    if (ClassifyKind(element.Kind) != ElementFamily::Picture || MayBeBars(element))
+        return {};
+    if (QImage modules = QrModulesForPrinter(element); !modules.isNull())
+        return {std::nullopt, std::move(modules)};
+    return {PreparePictureDrawing(element), {}};
+}
 
 CardPictures PrepareCardPictures(const PrintListEntry& entry)
 {
-    CardPictures pictures(entry.Elements.size());
-    for (size_t i = 0; i < entry.Elements.size(); ++i) {
-        const CardElement& element = entry.Elements[i];
-        if (ClassifyKind(element.Kind) == ElementFamily::Picture && !MayBeBars(element))
-            pictures[i] = PreparePictureDrawing(element);
-    }
+    CardPictures pictures;
+    pictures.reserve(entry.Elements.size());
+    for (const CardElement& element : entry.Elements)
+        pictures.push_back(PrepareCardPicture(element));
     return pictures;
 }
 
@@ -162,10 +224,17 @@ private:
     std::unordered_set<qint64> handed_; // every image handed to the printer
 };
 
+// The pictures and QR modules handed to the printer, as RecentPictures keeps them.
+struct RecentHanded {
+    RecentPictures pictures;
+    RecentPictures qrModules;
+};
+
 // A card onto the printer's painter, as PaintPrintCard draws it, with barcodes as
-// bars and pictures from those made ready (made here when there are none).
+// bars, QR symbols as modules and pictures from those made ready (made here when
+// there are none).
 void PaintCardForPrinter(QPainter& painter, const PrintListEntry& entry, const CardPictures& pictures,
-                         RecentPictures& recent)
+                         RecentHanded& recent)
 {
     const QSize size = PrintCardUnits(entry.CardSize);
     const CardRect card{0, 0, size.width(), size.height()};
@@ -176,12 +245,21 @@ void PaintCardForPrinter(QPainter& painter, const PrintListEntry& entry, const C
         if (const QImage bars = BarcodeBars(element); !bars.isNull()) {
             PaintBarcodeBars(painter, element, bars);
         } else if (ClassifyKind(element.Kind) == ElementFamily::Picture) {
-            PreparedPicture made = i < pictures.size() && pictures[i] ? *pictures[i] : PreparePictureDrawing(element);
+            CardPicture ready = i < pictures.size() ? pictures[i] : PrepareCardPicture(element);
+            if (!ready.qrModules.isNull()) {
+                // The same symbol on another card is handed over as the same image.
+                const QSize modules = ready.qrModules.size();
+                PaintQrModules(painter, element,
+                               recent.qrModules.Same(element.Data, modules, {modules, std::move(ready.qrModules), false})
+                                   .image);
+                continue;
+            }
+            PreparedPicture made = ready.picture ? std::move(*ready.picture) : PreparePictureDrawing(element);
             if (made.decoded.isEmpty())
                 PaintPreparedElement(painter, card, element, made);
             else
                 PaintPreparedElement(painter, card, element,
-                                     recent.Same(PreparedPictureBytes(element),
+                                     recent.pictures.Same(PreparedPictureBytes(element),
                                                  QSize(element.Rect.Width, element.Rect.Height), std::move(made)));
         } else {
             PaintCardElement(painter, card, element);
@@ -322,7 +400,7 @@ bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const Pri
     painter.scale(device.logicalDpiX() / 25.4, device.logicalDpiY() / 25.4);
     const int pages = std::max(PageCount(TotalPlaces(job, list)), 1);
     CardsAhead ahead(job, list, pages, make, threads);
-    RecentPictures recent;
+    RecentHanded recent;
     for (int page = 1; page <= pages; ++page) {
         if (page > 1)
             device.newPage();
