@@ -10,6 +10,7 @@
 #include <QTransform>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <list>
 #include <malloc.h>
 #include <mutex>
@@ -56,24 +57,18 @@ void ForEachUsedPlace(int page, const LayoutJob& job, const PrintList& list, dou
     }
 }
 
-// Whether element is a barcode drawn straight (neither prepared nor turned), whose
-// picture the printer may take as bars.
-bool MayBeBars(const CardElement& element)
+// Whether element is a picture drawn straight (neither prepared nor turned), which
+// the printer may take as what it is made of when it is a code.
+bool DrawnStraight(const CardElement& element)
 {
-    return IsBarcodeElementData(element.Content) && element.ProcessedPicture.isEmpty() && element.Rotation % 360 == 0;
+    return element.ProcessedPicture.isEmpty() && element.Rotation % 360 == 0;
 }
 
-// A barcode as the encoder drew it: a 1-bit picture of white and the bar colour.
-// Null for anything else (a prepared or turned barcode, a picture of an older
-// design), which the card drawing draws as any picture.
-QImage BarcodeBars(const CardElement& element)
+// Whether element is a barcode drawn straight, whose picture the printer may take as
+// bars.
+bool MayBeBars(const CardElement& element)
 {
-    if (!MayBeBars(element))
-        return {};
-    const QImage bars = ImageFromOwnBytes(element.Data);
-    if (bars.format() != QImage::Format_Mono || bars.colorCount() != 2 || bars.color(0) != qRgb(255, 255, 255))
-        return {};
-    return bars;
+    return IsBarcodeElementData(element.Content) && DrawnStraight(element);
 }
 
 // A 1-bit picture of white (colour 0) and black (colour 1) in the one form a PDF
@@ -85,25 +80,59 @@ QImage BlackFirst(QImage picture)
     return picture;
 }
 
+bool IsBlackOnWhite(const QImage& picture)
+{
+    return picture.color(0) == qRgb(255, 255, 255) && picture.color(1) == qRgb(0, 0, 0);
+}
+
+// The rows of a 1-bit picture are all the same.
+bool RowsAlike(const QImage& picture)
+{
+    const int height = picture.height();
+    const size_t bytes = size_t((picture.width() + 7) / 8);
+    const uchar* first = picture.constScanLine(0);
+    for (int y = 1; y < height; ++y) {
+        if (std::memcmp(first, picture.constScanLine(y), bytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+// A barcode as the encoder drew it (a 1-bit picture of white and the bar colour,
+// every row alike) as the printer takes it: one row, stretched over the box when
+// drawn; black bars in BlackFirst form, bars of another colour as they are. Null
+// for anything else (a prepared or turned barcode, a picture of an older design),
+// which the card drawing draws as any picture.
+QImage BarcodeBars(const CardElement& element)
+{
+    if (!MayBeBars(element))
+        return {};
+    QImage bars = ImageFromOwnBytes(element.Data);
+    if (bars.format() != QImage::Format_Mono || bars.colorCount() != 2 || bars.color(0) != qRgb(255, 255, 255))
+        return {};
+    if (RowsAlike(bars))
+        bars = bars.copy(0, 0, bars.width(), 1);
+    return IsBlackOnWhite(bars) ? BlackFirst(bars) : bars;
+}
+
 QRectF BoxOf(const CardElement& element)
 {
     return QRectF(element.Rect.Left, element.Rect.Top, element.Rect.Width, element.Rect.Height);
 }
 
-// Draws a barcode for the printer at its own resolution, never smoothed nor made
-// lossy: black bars as a 1-bit picture (black and white, the one form a PDF keeps
-// at one bit a pixel), bars of another colour as filled rectangles.
+// Draws a barcode's bars (BarcodeBars) for the printer at their own resolution,
+// never smoothed nor made lossy: black bars as the 1-bit picture, bars of another
+// colour as filled rectangles.
 void PaintBarcodeBars(QPainter& painter, const CardElement& element, const QImage& bars)
 {
     const QRectF box = BoxOf(element);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRgb bar = bars.color(1);
-    if (bar == qRgb(0, 0, 0)) {
-        painter.drawImage(box, BlackFirst(bars));
+    if (bars.color(0) == qRgb(0, 0, 0)) {
+        painter.drawImage(box, bars);
     } else {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(bar));
+        painter.setBrush(QColor(bars.color(1)));
         painter.setRenderHint(QPainter::Antialiasing, false);
         const double unit = box.width() / bars.width();
         for (int x = 0; x < bars.width();) {
@@ -132,8 +161,7 @@ constexpr int kMaxQrPictureSide = 2048;
 // drawing draws as any picture.
 QImage QrModulesForPrinter(const CardElement& element)
 {
-    if (!IsQrElementData(element.Content) || !element.ProcessedPicture.isEmpty() || element.Rotation % 360 != 0 ||
-        !element.Data.startsWith("\x89PNG"))
+    if (!IsQrElementData(element.Content) || !DrawnStraight(element) || !element.Data.startsWith("\x89PNG"))
         return {};
     const QSize size = ImageHeaderSize(element.Data, "png");
     if (!size.isValid() || size.width() > kMaxQrPictureSide || size.height() > kMaxQrPictureSide)
@@ -141,9 +169,7 @@ QImage QrModulesForPrinter(const CardElement& element)
     const QImage modules = QrModulesOf(ImageFromOwnBytes(element.Data));
     if (modules.isNull())
         return {};
-    if (modules.color(0) == qRgb(255, 255, 255) && modules.color(1) == qRgb(0, 0, 0))
-        return BlackFirst(modules);
-    return modules.convertToFormat(QImage::Format_RGB32);
+    return IsBlackOnWhite(modules) ? BlackFirst(modules) : modules.convertToFormat(QImage::Format_RGB32);
 }
 
 // Draws a QR symbol's modules (QrModulesForPrinter) into the element's box, each
@@ -158,21 +184,24 @@ void PaintQrModules(QPainter& painter, const CardElement& element, const QImage&
 }
 
 // What the printer draws a card's element from, made ready ahead of the painting:
-// a picture decoded and scaled, or a QR symbol's modules. Neither for an element
-// that is no picture, or a barcode printed as bars.
+// a barcode's bars, a QR symbol's modules, or a picture decoded and scaled; none
+// for an element that is no picture.
 struct CardPicture {
-    std::optional<PreparedPicture> picture;
+    QImage bars;
     QImage qrModules;
+    std::optional<PreparedPicture> picture;
 };
 using CardPictures = std::vector<CardPicture>;
 
 CardPicture PrepareCardPicture(const CardElement& element)
 {
-    if (ClassifyKind(element.Kind) != ElementFamily::Picture || MayBeBars(element))
+    if (ClassifyKind(element.Kind) != ElementFamily::Picture)
         return {};
+    if (QImage bars = BarcodeBars(element); !bars.isNull())
+        return {std::move(bars), {}, std::nullopt};
     if (QImage modules = QrModulesForPrinter(element); !modules.isNull())
-        return {std::nullopt, std::move(modules)};
-    return {PreparePictureDrawing(element), {}};
+        return {{}, std::move(modules), std::nullopt};
+    return {{}, {}, PreparePictureDrawing(element)};
 }
 
 CardPictures PrepareCardPictures(const PrintListEntry& entry)
@@ -224,11 +253,19 @@ private:
     std::unordered_set<qint64> handed_; // every image handed to the printer
 };
 
-// The pictures and QR modules handed to the printer, as RecentPictures keeps them.
+// The pictures, bars and QR modules handed to the printer, as RecentPictures keeps
+// them: a code repeated on later cards is handed again as the same image too.
 struct RecentHanded {
     RecentPictures pictures;
-    RecentPictures qrModules;
+    RecentPictures codes;
 };
+
+// An image made ready for element's bytes, or the same image handed before for them.
+const QImage& SameCode(RecentHanded& recent, const CardElement& element, QImage made)
+{
+    const QSize size = made.size();
+    return recent.codes.Same(element.Data, size, {size, std::move(made), false}).image;
+}
 
 // A card onto the printer's painter, as PaintPrintCard draws it, with barcodes as
 // bars, QR symbols as modules and pictures from those made ready (made here when
@@ -242,27 +279,24 @@ void PaintCardForPrinter(QPainter& painter, const PrintListEntry& entry, const C
     painter.setClipRect(QRect(QPoint(0, 0), size), Qt::IntersectClip);
     for (size_t i = 0; i < entry.Elements.size(); ++i) {
         const CardElement& element = entry.Elements[i];
-        if (const QImage bars = BarcodeBars(element); !bars.isNull()) {
-            PaintBarcodeBars(painter, element, bars);
-        } else if (ClassifyKind(element.Kind) == ElementFamily::Picture) {
-            CardPicture ready = i < pictures.size() ? pictures[i] : PrepareCardPicture(element);
-            if (!ready.qrModules.isNull()) {
-                // The same symbol on another card is handed over as the same image.
-                const QSize modules = ready.qrModules.size();
-                PaintQrModules(painter, element,
-                               recent.qrModules.Same(element.Data, modules, {modules, std::move(ready.qrModules), false})
-                                   .image);
-                continue;
-            }
+        if (ClassifyKind(element.Kind) != ElementFamily::Picture) {
+            PaintCardElement(painter, card, element);
+            continue;
+        }
+        CardPicture ready = i < pictures.size() ? pictures[i] : PrepareCardPicture(element);
+        if (!ready.bars.isNull()) {
+            PaintBarcodeBars(painter, element, SameCode(recent, element, std::move(ready.bars)));
+        } else if (!ready.qrModules.isNull()) {
+            PaintQrModules(painter, element, SameCode(recent, element, std::move(ready.qrModules)));
+        } else {
             PreparedPicture made = ready.picture ? std::move(*ready.picture) : PreparePictureDrawing(element);
             if (made.decoded.isEmpty())
                 PaintPreparedElement(painter, card, element, made);
             else
                 PaintPreparedElement(painter, card, element,
                                      recent.pictures.Same(PreparedPictureBytes(element),
-                                                 QSize(element.Rect.Width, element.Rect.Height), std::move(made)));
-        } else {
-            PaintCardElement(painter, card, element);
+                                                          QSize(element.Rect.Width, element.Rect.Height),
+                                                          std::move(made)));
         }
     }
     painter.restore();

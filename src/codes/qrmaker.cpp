@@ -48,22 +48,25 @@ bool DarkAt(const uchar* line, int x)
 // table kept; null when too large to make.
 QImage ScaleOneBit(const QImage& picture, int scale)
 {
-    QImage scaled(picture.width() * scale, picture.height() * scale, QImage::Format_Mono);
+    const int width = picture.width();
+    const int height = picture.height();
+    QImage scaled(width * scale, height * scale, QImage::Format_Mono);
     if (scaled.isNull())
         return {};
     scaled.setColorTable(picture.colorTable());
     scaled.fill(0);
-    for (int y = 0; y < picture.height(); ++y) {
+    const size_t lineBytes = size_t(scaled.bytesPerLine());
+    for (int y = 0; y < height; ++y) {
         const uchar* source = picture.constScanLine(y);
         uchar* first = scaled.scanLine(y * scale);
-        for (int x = 0; x < picture.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (!DarkAt(source, x))
                 continue;
             for (int sx = x * scale; sx < (x + 1) * scale; ++sx)
                 first[sx >> 3] |= uchar(0x80 >> (sx & 7));
         }
         for (int row = 1; row < scale; ++row)
-            std::memcpy(scaled.scanLine(y * scale + row), first, size_t(scaled.bytesPerLine()));
+            std::memcpy(scaled.scanLine(y * scale + row), first, lineBytes);
     }
     return scaled;
 }
@@ -128,6 +131,8 @@ constexpr int kModulePixels = 10;
 constexpr int kQuietZoneModules = 4;
 // The darkest half of the grey scale, as a 0x00BBGGRR value: grey 124 is 0x7C7C7C.
 constexpr int32_t kRecolourLimit = 0x7C837D;
+// The PNG writer's quality that asks zlib for its fastest level, 1.
+constexpr int kFastPngQuality = 80;
 
 } // namespace
 
@@ -187,7 +192,8 @@ QByteArray QrControlWrapper::MakeTwoColourPicture(int side, int colour) const
     if (picture.isNull())
         return {};
     picture.setColorTable({qRgb(255, 255, 255), ColourFromBgr(colour).rgb()});
-    return ImageToBytes(picture, "PNG");
+    // zlib's fastest level: a batch makes one a record, and the rows repeat anyway.
+    return ImageToBytes(picture, "PNG", kFastPngQuality);
 }
 
 QByteArray QrControlWrapper::MakePlainPicture() const
@@ -199,15 +205,16 @@ QByteArray QrControlWrapper::MakePlainPicture() const
 
 QImage QrModulesOf(const QImage& picture)
 {
-    if (picture.format() != QImage::Format_Mono || picture.colorCount() != 2 || picture.width() != picture.height())
+    const int width = picture.width();
+    if (picture.format() != QImage::Format_Mono || picture.colorCount() != 2 || picture.height() != width)
         return {};
     // The first dark pixel, row by row, is the finder pattern's top-left corner: as
     // far from the top as from the left, and its top edge is seven modules long.
     int top = 0;
     int left = -1;
-    for (; top < picture.height() && left < 0; ++top) {
+    for (; top < width && left < 0; ++top) {
         const uchar* line = picture.constScanLine(top);
-        for (int x = 0; x < picture.width() && left < 0; ++x) {
+        for (int x = 0; x < width && left < 0; ++x) {
             if (DarkAt(line, x))
                 left = x;
         }
@@ -216,12 +223,12 @@ QImage QrModulesOf(const QImage& picture)
         return {};
     const uchar* edge = picture.constScanLine(top);
     int run = 0;
-    while (left + run < picture.width() && DarkAt(edge, left + run))
+    while (left + run < width && DarkAt(edge, left + run))
         ++run;
     const int scale = run / 7;
-    if (run % 7 != 0 || left % scale != 0 || picture.width() % scale != 0)
+    if (run % 7 != 0 || left % scale != 0 || width % scale != 0)
         return {};
-    const int side = picture.width() / scale;
+    const int side = width / scale;
     QImage modules(side, side, QImage::Format_Mono);
     if (modules.isNull())
         return {};
@@ -237,9 +244,9 @@ QImage QrModulesOf(const QImage& picture)
     }
     // Only a picture that is exactly these modules scaled gives them.
     const QImage again = ScaleOneBit(modules, scale);
-    const int wholeBytes = picture.width() / 8;
-    const uchar lastMask = uchar(0xFF00 >> (picture.width() % 8));
-    for (int y = 0; y < picture.height(); ++y) {
+    const int wholeBytes = width / 8;
+    const uchar lastMask = uchar(0xFF00 >> (width % 8));
+    for (int y = 0; y < width; ++y) {
         const uchar* a = picture.constScanLine(y);
         const uchar* b = again.constScanLine(y);
         if (std::memcmp(a, b, size_t(wholeBytes)) != 0 || (lastMask && ((a[wholeBytes] ^ b[wholeBytes]) & lastMask)))

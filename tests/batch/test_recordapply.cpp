@@ -230,7 +230,8 @@ QByteArray WithoutCreationDate(const QString& path)
 } // namespace
 
 // Ten distinct records sharing one photo, read back from the PDF: pdfimages lists
-// the pictures as written (bars and QR modules at one bit a pixel), zxing reads
+// the pictures as written (bars and QR modules at one bit a pixel, a barcode as one
+// row of bars), zxing reads
 // every code off the pages at 300 dpi, place by place in record order.
 TEST_F(RecordPdf, CodesStayReadableOneBitAndASharedPhotoIsEmbeddedOnce)
 {
@@ -255,7 +256,8 @@ TEST_F(RecordPdf, CodesStayReadableOneBitAndASharedPhotoIsEmbeddedOnce)
     for (const QString& row : rows.mid(2)) {
         const QStringList c = row.simplified().split(QLatin1Char(' '));
         ASSERT_GT(c.size(), 10) << row.toStdString();
-        if (c[3] == QLatin1String("600") && c[4] == QLatin1String("180")) {
+        if (c[3] == QLatin1String("600") && c[4] == QLatin1String("1")) {
+            // The bars, one row stretched over the barcode's box.
             ++bars;
             EXPECT_EQ(c[7], QStringLiteral("1")) << row.toStdString();
             EXPECT_NE(c[8], QStringLiteral("jpeg")) << row.toStdString();
