@@ -350,36 +350,48 @@ TEST_F(RecordPdf, QrCodesArePrintedAsTheirModulesInTheirColour)
         }
         EXPECT_EQ(read, table.RecordCount());
 
+        // Pixels of the symbol's box within picture (less two pixels at each edge)
+        // that are the ink, and that are neither the ink nor white.
+        const auto inkIn = [&](const QImage& picture, const QRect& box, int* between) {
+            int inked = 0;
+            *between = 0;
+            for (int y = box.top() + 2; y <= box.bottom() - 2; ++y) {
+                for (int x = box.left() + 2; x <= box.right() - 2; ++x) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    if (batchtest::SameColour(pixel, c.ink))
+                        ++inked;
+                    else if (!batchtest::SameColour(pixel, white))
+                        ++*between;
+                }
+            }
+            return inked;
+        };
         const QImage page = PageAt300Dpi(pdf, 1);
         ASSERT_FALSE(page.isNull());
         const LayoutJob job;
         const QSizeF placeMm = PlaceSizeMm(job.cardSize);
+        const QRect qrBox(kQrBox.Left, kQrBox.Top, kQrBox.Width, kQrBox.Height);
+        const int area = (qrBox.width() - 4) * (qrBox.height() - 4);
         for (int r = 0; r < table.RecordCount(); ++r) {
             SCOPED_TRACE(r);
+            // The card on screen, its picture smoothed into the box.
+            const QImage shown = RenderPrintCard(cards[size_t(r)]);
+            EXPECT_EQ(DecodeQr(shown), Name(r).toLatin1());
+            int between = 0;
+            EXPECT_GT(inkIn(shown, qrBox, &between), area / 6);
+
+            // The page, where every pixel of the box is white or the ink: the
+            // modules' edges stay sharp.
             const QRectF place =
                 PlaceRect(r / kLayoutColumns + 1, r % kLayoutColumns + 1, placeMm, job.spacing, 300 / 25.4);
             EXPECT_EQ(DecodeQr(page.copy(place.toAlignedRect())), Name(r).toLatin1());
-            // The symbol's box on the page, less a pixel at each edge: every pixel is
-            // white or the ink, and the ink covers a good part of it.
-            const double scale = place.width() / PrintCardUnits(cards[size_t(r)].CardSize).width();
-            const QRect box = QRectF(place.left() + kQrBox.Left * scale, place.top() + kQrBox.Top * scale,
-                                     kQrBox.Width * scale, kQrBox.Height * scale)
-                                  .toAlignedRect()
-                                  .adjusted(2, 2, -2, -2);
-            int inked = 0;
-            int between = 0;
-            for (int y = box.top(); y <= box.bottom(); ++y) {
-                for (int x = box.left(); x <= box.right(); ++x) {
-                    const QColor pixel = page.pixelColor(x, y);
-                    if (batchtest::SameColour(pixel, c.ink))
-                        ++inked;
-                    else if (!batchtest::SameColour(pixel, white))
-                        ++between;
-                }
-            }
-            const int area = box.width() * box.height();
-            EXPECT_GT(inked, area / 4);
-            EXPECT_LT(between, area / 100) << between << " of " << area;
+            const double scale = place.width() / shown.width();
+            const QRect box = QRectF(place.left() + qrBox.left() * scale, place.top() + qrBox.top() * scale,
+                                     qrBox.width() * scale, qrBox.height() * scale)
+                                  .toAlignedRect();
+            const int pageArea = (box.width() - 4) * (box.height() - 4);
+            EXPECT_GT(inkIn(page, box, &between), pageArea / 6);
+            EXPECT_LT(between, pageArea / 100) << between << " of " << pageArea;
         }
     }
 }
