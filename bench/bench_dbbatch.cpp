@@ -262,7 +262,7 @@ void ResetPeakMemory()
 
 // The bytes of the pictures the cards hold, each picture once, in MiB: the least the
 // print list of distinct records can take. Also the bytes of each kind (photo, QR
-// JPEG, barcode PNG) in KiB a card.
+// picture, barcode PNG) in KiB a card.
 struct PictureBytes {
     double total = 0;
     double photo = 0;

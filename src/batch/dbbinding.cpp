@@ -61,25 +61,20 @@ QString PictureTemplateField(const QString& bindingTemplate)
 QByteArray StripImageHeader(const QByteArray& picture)
 {
     struct Signature {
-        QString hex;
+        QByteArrayView bytes;
         const char* format;
     };
     static const Signature kSignatures[] = {
-        {QStringLiteral("FFD8FF"), "jpeg"}, {QStringLiteral("424D"), "bmp"}, {QStringLiteral("89504E47"), "png"}};
-    // Every place a signature occurs within the reach of a wrapper, nearest first,
-    // and the first place any occurs at all.
+        {"\xFF\xD8\xFF", "jpeg"}, {"BM", "bmp"}, {"\x89PNG", "png"}};
+    // Every place a signature starts within the reach of a wrapper, nearest first.
+    // Only the reach is searched: a photo of many KiB is not read through for them.
+    const QByteArrayView reach = QByteArrayView(picture).first(std::min(picture.size(), kImageWrapperReach + 3));
     std::vector<std::pair<qsizetype, const char*>> cuts;
-    qsizetype first = -1;
     for (const Signature& s : kSignatures) {
-        const QByteArray signature = TextToBytes(s.hex);
-        const qsizetype found = picture.indexOf(signature);
-        if (found >= 0 && (first < 0 || found < first))
-            first = found;
-        for (qsizetype at = found; at >= 0 && at < kImageWrapperReach; at = picture.indexOf(signature, at + 1))
+        for (qsizetype at = reach.indexOf(s.bytes); at >= 0 && at < kImageWrapperReach;
+             at = reach.indexOf(s.bytes, at + 1))
             cuts.emplace_back(at, s.format);
     }
-    if (first < 0)
-        return picture;
     std::sort(cuts.begin(), cuts.end());
     // A wrapper's own text may hold "BM": a cut whose picture header does not read
     // gives way to the next. Only the header is read, in place.
@@ -88,7 +83,14 @@ QByteArray StripImageHeader(const QByteArray& picture)
         if (ImageHeaderSize(rest, format).isValid())
             return picture.mid(cut);
     }
-    return picture.mid(first);
+    // None reads: the cut is at the first signature anywhere.
+    qsizetype first = -1;
+    for (const Signature& s : kSignatures) {
+        const qsizetype found = picture.indexOf(s.bytes);
+        if (found >= 0 && (first < 0 || found < first))
+            first = found;
+    }
+    return first < 0 ? picture : picture.mid(first);
 }
 
 QByteArray TextToBytes(const QString& hex)

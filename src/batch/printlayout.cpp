@@ -10,12 +10,14 @@
 #include <QTransform>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <list>
 #include <malloc.h>
 #include <mutex>
 #include <optional>
 #include <unordered_set>
 
+#include "codes/qrmaker.h"
 #include "document/elementlist.h"
 #include "platform/imagebytes.h"
 #include "platform/pooltasks.h"
@@ -55,42 +57,82 @@ void ForEachUsedPlace(int page, const LayoutJob& job, const PrintList& list, dou
     }
 }
 
-// Whether element is a barcode drawn straight (neither prepared nor turned), whose
-// picture the printer may take as bars.
-bool MayBeBars(const CardElement& element)
+// Whether element is a picture drawn straight (neither prepared nor turned), which
+// the printer may take as what it is made of when it is a code.
+bool DrawnStraight(const CardElement& element)
 {
-    return IsBarcodeElementData(element.Content) && element.ProcessedPicture.isEmpty() && element.Rotation % 360 == 0;
+    return element.ProcessedPicture.isEmpty() && element.Rotation % 360 == 0;
 }
 
-// A barcode as the encoder drew it: a 1-bit picture of white and the bar colour.
-// Null for anything else (a prepared or turned barcode, a picture of an older
-// design), which the card drawing draws as any picture.
+// Whether element is a barcode drawn straight, whose picture the printer may take as
+// bars.
+bool MayBeBars(const CardElement& element)
+{
+    return IsBarcodeElementData(element.Content) && DrawnStraight(element);
+}
+
+// A 1-bit picture of white (colour 0) and black (colour 1) in the one form a PDF
+// keeps at one bit a pixel: black first in its colour table.
+QImage BlackFirst(QImage picture)
+{
+    picture.invertPixels();
+    picture.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    return picture;
+}
+
+bool IsBlackOnWhite(const QImage& picture)
+{
+    return picture.color(0) == qRgb(255, 255, 255) && picture.color(1) == qRgb(0, 0, 0);
+}
+
+// The rows of a 1-bit picture are all the same.
+bool RowsAlike(const QImage& picture)
+{
+    const int height = picture.height();
+    const size_t bytes = size_t((picture.width() + 7) / 8);
+    const uchar* first = picture.constScanLine(0);
+    for (int y = 1; y < height; ++y) {
+        if (std::memcmp(first, picture.constScanLine(y), bytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+// A barcode as the encoder drew it (a 1-bit picture of white and the bar colour,
+// every row alike) as the printer takes it: one row, stretched over the box when
+// drawn; black bars in BlackFirst form, bars of another colour as they are. Null
+// for anything else (a prepared or turned barcode, a picture of an older design),
+// which the card drawing draws as any picture.
 QImage BarcodeBars(const CardElement& element)
 {
     if (!MayBeBars(element))
         return {};
-    const QImage bars = ImageFromOwnBytes(element.Data);
+    QImage bars = ImageFromOwnBytes(element.Data);
     if (bars.format() != QImage::Format_Mono || bars.colorCount() != 2 || bars.color(0) != qRgb(255, 255, 255))
         return {};
-    return bars;
+    if (RowsAlike(bars))
+        bars = bars.copy(0, 0, bars.width(), 1);
+    return IsBlackOnWhite(bars) ? BlackFirst(bars) : bars;
 }
 
-// Draws a barcode for the printer at its own resolution, never smoothed nor made
-// lossy: black bars as a 1-bit picture (black and white, the one form a PDF keeps
-// at one bit a pixel), bars of another colour as filled rectangles.
-void PaintBarcodeBars(QPainter& painter, const CardElement& element, QImage bars)
+QRectF BoxOf(const CardElement& element)
 {
-    const QRectF box(element.Rect.Left, element.Rect.Top, element.Rect.Width, element.Rect.Height);
+    return QRectF(element.Rect.Left, element.Rect.Top, element.Rect.Width, element.Rect.Height);
+}
+
+// Draws a barcode's bars (BarcodeBars) for the printer at their own resolution,
+// never smoothed nor made lossy: black bars as the 1-bit picture, bars of another
+// colour as filled rectangles.
+void PaintBarcodeBars(QPainter& painter, const CardElement& element, const QImage& bars)
+{
+    const QRectF box = BoxOf(element);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRgb bar = bars.color(1);
-    if (bar == qRgb(0, 0, 0)) {
-        bars.invertPixels();
-        bars.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    if (bars.color(0) == qRgb(0, 0, 0)) {
         painter.drawImage(box, bars);
     } else {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(bar));
+        painter.setBrush(QColor(bars.color(1)));
         painter.setRenderHint(QPainter::Antialiasing, false);
         const double unit = box.width() / bars.width();
         for (int x = 0; x < bars.width();) {
@@ -107,18 +149,67 @@ void PaintBarcodeBars(QPainter& painter, const CardElement& element, QImage bars
     painter.restore();
 }
 
-// The pictures made ready for a card's elements, one per element; none for an
-// element that is no picture, or a barcode printed as bars.
-using CardPictures = std::vector<std::optional<PreparedPicture>>;
+// The largest QR picture taken apart into its modules, in pixels a side: more than
+// the batch makes (500), far less than a picture that would cost to read.
+constexpr int kMaxQrPictureSide = 2048;
+
+// A QR symbol as the batch makes it (QrControlWrapper::MakeTwoColourPicture), drawn
+// straight, as the printer takes it: one pixel a module, quiet zone included; black
+// on white as a 1-bit picture (BlackFirst), another colour as a 32-bit picture of
+// just its two colours, which the printer is asked to keep lossless. Null for any
+// other picture (the QR dialog's JPEG, a prepared or turned symbol), which the card
+// drawing draws as any picture.
+QImage QrModulesForPrinter(const CardElement& element)
+{
+    if (!IsQrElementData(element.Content) || !DrawnStraight(element) || !element.Data.startsWith("\x89PNG"))
+        return {};
+    const QSize size = ImageHeaderSize(element.Data, "png");
+    if (!size.isValid() || size.width() > kMaxQrPictureSide || size.height() > kMaxQrPictureSide)
+        return {};
+    const QImage modules = QrModulesOf(ImageFromOwnBytes(element.Data));
+    if (modules.isNull())
+        return {};
+    return IsBlackOnWhite(modules) ? BlackFirst(modules) : modules.convertToFormat(QImage::Format_RGB32);
+}
+
+// Draws a QR symbol's modules (QrModulesForPrinter) into the element's box, each
+// module a sharp square: neither smoothed nor made lossy.
+void PaintQrModules(QPainter& painter, const CardElement& element, const QImage& modules)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    painter.drawImage(BoxOf(element), modules);
+    painter.restore();
+}
+
+// What the printer draws a card's element from, made ready ahead of the painting:
+// a barcode's bars, a QR symbol's modules, or a picture decoded and scaled; none
+// for an element that is no picture.
+struct CardPicture {
+    QImage bars;
+    QImage qrModules;
+    std::optional<PreparedPicture> picture;
+};
+using CardPictures = std::vector<CardPicture>;
+
+CardPicture PrepareCardPicture(const CardElement& element)
+{
+    if (ClassifyKind(element.Kind) != ElementFamily::Picture)
+        return {};
+    if (QImage bars = BarcodeBars(element); !bars.isNull())
+        return {std::move(bars), {}, std::nullopt};
+    if (QImage modules = QrModulesForPrinter(element); !modules.isNull())
+        return {{}, std::move(modules), std::nullopt};
+    return {{}, {}, PreparePictureDrawing(element)};
+}
 
 CardPictures PrepareCardPictures(const PrintListEntry& entry)
 {
-    CardPictures pictures(entry.Elements.size());
-    for (size_t i = 0; i < entry.Elements.size(); ++i) {
-        const CardElement& element = entry.Elements[i];
-        if (ClassifyKind(element.Kind) == ElementFamily::Picture && !MayBeBars(element))
-            pictures[i] = PreparePictureDrawing(element);
-    }
+    CardPictures pictures;
+    pictures.reserve(entry.Elements.size());
+    for (const CardElement& element : entry.Elements)
+        pictures.push_back(PrepareCardPicture(element));
     return pictures;
 }
 
@@ -162,10 +253,25 @@ private:
     std::unordered_set<qint64> handed_; // every image handed to the printer
 };
 
+// The pictures, bars and QR modules handed to the printer, as RecentPictures keeps
+// them: a code repeated on later cards is handed again as the same image too.
+struct RecentHanded {
+    RecentPictures pictures;
+    RecentPictures codes;
+};
+
+// An image made ready for element's bytes, or the same image handed before for them.
+const QImage& SameCode(RecentHanded& recent, const CardElement& element, QImage made)
+{
+    const QSize size = made.size();
+    return recent.codes.Same(element.Data, size, {size, std::move(made), false}).image;
+}
+
 // A card onto the printer's painter, as PaintPrintCard draws it, with barcodes as
-// bars and pictures from those made ready (made here when there are none).
+// bars, QR symbols as modules and pictures from those made ready (made here when
+// there are none).
 void PaintCardForPrinter(QPainter& painter, const PrintListEntry& entry, const CardPictures& pictures,
-                         RecentPictures& recent)
+                         RecentHanded& recent)
 {
     const QSize size = PrintCardUnits(entry.CardSize);
     const CardRect card{0, 0, size.width(), size.height()};
@@ -173,18 +279,24 @@ void PaintCardForPrinter(QPainter& painter, const PrintListEntry& entry, const C
     painter.setClipRect(QRect(QPoint(0, 0), size), Qt::IntersectClip);
     for (size_t i = 0; i < entry.Elements.size(); ++i) {
         const CardElement& element = entry.Elements[i];
-        if (const QImage bars = BarcodeBars(element); !bars.isNull()) {
-            PaintBarcodeBars(painter, element, bars);
-        } else if (ClassifyKind(element.Kind) == ElementFamily::Picture) {
-            PreparedPicture made = i < pictures.size() && pictures[i] ? *pictures[i] : PreparePictureDrawing(element);
+        if (ClassifyKind(element.Kind) != ElementFamily::Picture) {
+            PaintCardElement(painter, card, element);
+            continue;
+        }
+        CardPicture ready = i < pictures.size() ? pictures[i] : PrepareCardPicture(element);
+        if (!ready.bars.isNull()) {
+            PaintBarcodeBars(painter, element, SameCode(recent, element, std::move(ready.bars)));
+        } else if (!ready.qrModules.isNull()) {
+            PaintQrModules(painter, element, SameCode(recent, element, std::move(ready.qrModules)));
+        } else {
+            PreparedPicture made = ready.picture ? std::move(*ready.picture) : PreparePictureDrawing(element);
             if (made.decoded.isEmpty())
                 PaintPreparedElement(painter, card, element, made);
             else
                 PaintPreparedElement(painter, card, element,
-                                     recent.Same(PreparedPictureBytes(element),
-                                                 QSize(element.Rect.Width, element.Rect.Height), std::move(made)));
-        } else {
-            PaintCardElement(painter, card, element);
+                                     recent.pictures.Same(PreparedPictureBytes(element),
+                                                          QSize(element.Rect.Width, element.Rect.Height),
+                                                          std::move(made)));
         }
     }
     painter.restore();
@@ -322,7 +434,7 @@ bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const Pri
     painter.scale(device.logicalDpiX() / 25.4, device.logicalDpiY() / 25.4);
     const int pages = std::max(PageCount(TotalPlaces(job, list)), 1);
     CardsAhead ahead(job, list, pages, make, threads);
-    RecentPictures recent;
+    RecentHanded recent;
     for (int page = 1; page <= pages; ++page) {
         if (page > 1)
             device.newPage();

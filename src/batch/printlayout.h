@@ -38,7 +38,8 @@ using CardMaker = std::function<void(int card)>;
 
 // Prints every page on A4 with no margins: the same layout in millimetres, each card
 // drawn from its elements onto the device's painter (texts stay text, pictures keep
-// their own pixels), cut marks as 0.1 mm lines. A printer or PDF writer is set to 96
+// their own pixels, barcodes and the batch's QR codes go as their bars and modules in
+// their two colours, unsmoothed), cut marks as 0.1 mm lines. A printer or PDF writer is set to 96
 // dots an inch, the resolution card texts are sized for. False when painting cannot
 // begin (the output cannot be opened). Painting stays on the calling thread in card
 // order; the pictures of the next few pages are decoded and scaled meanwhile on

@@ -163,12 +163,14 @@ QByteArray MadePictureCache::QrPicture(const QString& payload, int side, int col
 {
     const QString key = QStringLiteral("%1;%2;").arg(side).arg(colour) + payload;
     return Cached(lock_, qrPictures_, key, [&] {
-        // A maker of its own: records are applied on several threads at once.
+        // A maker of its own: records are applied on several threads at once. The
+        // symbol stays two-colour with whole-pixel modules, which printing draws
+        // module by module.
         QrMakerControl control;
         QrControlWrapper maker;
         maker.Bind(&control);
         maker.SetText(payload);
-        return maker.MakePicture(side, side, colour);
+        return maker.MakeTwoColourPicture(side, colour);
     }, &CostInKiB);
 }
 

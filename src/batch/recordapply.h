@@ -66,7 +66,8 @@ private:
 
 // Applies row to the element at index (1-based) of elements: a text takes its
 // expanded template (the design's text when unbound) and is measured again; a QR
-// picture takes the picture of its expanded QR data; a bound picture the barcode or
+// picture takes the picture of its expanded QR data (a two-colour picture of
+// whole-pixel modules, QrControlWrapper::MakeTwoColourPicture); a bound picture the barcode or
 // photo of its field, an unbound one the design's. An empty or undecodable value
 // leaves the card without that picture, never with another record's. Elements of
 // other kinds, and indexes outside the design, stay as they are.

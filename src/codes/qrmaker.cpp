@@ -7,6 +7,8 @@
 
 #include <qrencode.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 QrMakerControl::QrMakerControl(QObject* parent) : QObject(parent) {}
@@ -35,17 +37,62 @@ void QrMakerControl::SetText(const QString& text)
     encoded_ = false;
 }
 
+namespace {
+
+bool DarkAt(const uchar* line, int x)
+{
+    return (line[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+// A 1-bit picture with every pixel made a square of scale x scale pixels, its colour
+// table kept; null when too large to make.
+QImage ScaleOneBit(const QImage& picture, int scale)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    QImage scaled(width * scale, height * scale, QImage::Format_Mono);
+    if (scaled.isNull())
+        return {};
+    scaled.setColorTable(picture.colorTable());
+    scaled.fill(0);
+    const size_t lineBytes = size_t(scaled.bytesPerLine());
+    for (int y = 0; y < height; ++y) {
+        const uchar* source = picture.constScanLine(y);
+        uchar* first = scaled.scanLine(y * scale);
+        for (int x = 0; x < width; ++x) {
+            if (!DarkAt(source, x))
+                continue;
+            for (int sx = x * scale; sx < (x + 1) * scale; ++sx)
+                first[sx >> 3] |= uchar(0x80 >> (sx & 7));
+        }
+        for (int row = 1; row < scale; ++row)
+            std::memcpy(scaled.scanLine(y * scale + row), first, lineBytes);
+    }
+    return scaled;
+}
+
+} // namespace
+
 QImage QrMakerControl::Picture() const
+{
+    const QImage modules = Modules();
+    if (picture_.isNull() && !modules.isNull())
+        picture_ = ScaleOneBit(modules, modulePixels_).convertToFormat(QImage::Format_RGB32);
+    return picture_;
+}
+
+QImage QrMakerControl::Modules() const
 {
     if (!encoded_) {
         Encode();
         encoded_ = true;
     }
-    return picture_;
+    return modules_;
 }
 
 void QrMakerControl::Encode() const
 {
+    modules_ = QImage();
     picture_ = QImage();
     const QByteArray bytes = ToGb(text_);
     static constexpr QRecLevel kLevels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
@@ -62,23 +109,20 @@ void QrMakerControl::Encode() const
     if (!code)
         return;
 
-    const int modules = code->width + 2 * quietZone_;
-    const int side = modules * modulePixels_;
-    QImage picture(side, side, QImage::Format_RGB32);
-    picture.fill(Qt::white);
+    const int side = code->width + 2 * quietZone_;
+    QImage modules(side, side, QImage::Format_Mono);
+    if (modules.isNull())
+        return;
+    modules.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    modules.fill(0);
     for (int row = 0; row < code->width; ++row) {
+        uchar* line = modules.scanLine(row + quietZone_);
         for (int col = 0; col < code->width; ++col) {
-            if (!(code->data[row * code->width + col] & 1))
-                continue;
-            const int x0 = (col + quietZone_) * modulePixels_;
-            const int y0 = (row + quietZone_) * modulePixels_;
-            for (int y = y0; y < y0 + modulePixels_; ++y) {
-                QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-                std::fill(line + x0, line + x0 + modulePixels_, qRgb(0, 0, 0));
-            }
+            if (code->data[row * code->width + col] & 1)
+                line[(col + quietZone_) >> 3] |= uchar(0x80 >> ((col + quietZone_) & 7));
         }
     }
-    picture_ = picture;
+    modules_ = modules;
 }
 
 namespace {
@@ -87,6 +131,8 @@ constexpr int kModulePixels = 10;
 constexpr int kQuietZoneModules = 4;
 // The darkest half of the grey scale, as a 0x00BBGGRR value: grey 124 is 0x7C7C7C.
 constexpr int32_t kRecolourLimit = 0x7C837D;
+// The PNG writer's quality that asks zlib for its fastest level, 1.
+constexpr int kFastPngQuality = 80;
 
 } // namespace
 
@@ -135,9 +181,76 @@ QByteArray QrControlWrapper::MakePicture(int width, int height, int colour) cons
     return ImageToBytes(picture, "BMP");
 }
 
+QByteArray QrControlWrapper::MakeTwoColourPicture(int side, int colour) const
+{
+    if (!control_ || side <= 0)
+        return {};
+    const QImage modules = control_->Modules();
+    if (modules.isNull())
+        return {};
+    QImage picture = ScaleOneBit(modules, std::max(1, side / modules.width()));
+    if (picture.isNull())
+        return {};
+    picture.setColorTable({qRgb(255, 255, 255), ColourFromBgr(colour).rgb()});
+    // zlib's fastest level: a batch makes one a record, and the rows repeat anyway.
+    return ImageToBytes(picture, "PNG", kFastPngQuality);
+}
+
 QByteArray QrControlWrapper::MakePlainPicture() const
 {
     if (!control_)
         return {};
     return ImageToBytes(control_->Picture(), "PNG");
+}
+
+QImage QrModulesOf(const QImage& picture)
+{
+    const int width = picture.width();
+    if (picture.format() != QImage::Format_Mono || picture.colorCount() != 2 || picture.height() != width)
+        return {};
+    // The first dark pixel, row by row, is the finder pattern's top-left corner: as
+    // far from the top as from the left, and its top edge is seven modules long.
+    int top = 0;
+    int left = -1;
+    for (; top < width && left < 0; ++top) {
+        const uchar* line = picture.constScanLine(top);
+        for (int x = 0; x < width && left < 0; ++x) {
+            if (DarkAt(line, x))
+                left = x;
+        }
+    }
+    if (left < 0 || --top != left)
+        return {};
+    const uchar* edge = picture.constScanLine(top);
+    int run = 0;
+    while (left + run < width && DarkAt(edge, left + run))
+        ++run;
+    const int scale = run / 7;
+    if (run % 7 != 0 || left % scale != 0 || width % scale != 0)
+        return {};
+    const int side = width / scale;
+    QImage modules(side, side, QImage::Format_Mono);
+    if (modules.isNull())
+        return {};
+    modules.setColorTable(picture.colorTable());
+    modules.fill(0);
+    for (int y = 0; y < side; ++y) {
+        const uchar* source = picture.constScanLine(y * scale);
+        uchar* line = modules.scanLine(y);
+        for (int x = 0; x < side; ++x) {
+            if (DarkAt(source, x * scale))
+                line[x >> 3] |= uchar(0x80 >> (x & 7));
+        }
+    }
+    // Only a picture that is exactly these modules scaled gives them.
+    const QImage again = ScaleOneBit(modules, scale);
+    const int wholeBytes = width / 8;
+    const uchar lastMask = uchar(0xFF00 >> (width % 8));
+    for (int y = 0; y < width; ++y) {
+        const uchar* a = picture.constScanLine(y);
+        const uchar* b = again.constScanLine(y);
+        if (std::memcmp(a, b, size_t(wholeBytes)) != 0 || (lastMask && ((a[wholeBytes] ^ b[wholeBytes]) & lastMask)))
+            return {};
+    }
+    return modules;
 }

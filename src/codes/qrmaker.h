@@ -33,6 +33,9 @@ public:
     // when first asked for after a change, so settings given one after the other
     // encode the text once.
     QImage Picture() const;
+    // The same symbol and quiet zone at one pixel a module, whatever the module size:
+    // a 1-bit picture (Format_Mono) whose colour 0 is white and colour 1 black.
+    QImage Modules() const;
 
 private:
     void Encode() const;
@@ -42,7 +45,8 @@ private:
     int quietZone_ = 4;
     QString text_;
     mutable bool encoded_ = false;
-    mutable QImage picture_;
+    mutable QImage modules_;
+    mutable QImage picture_; // modules_ at modulePixels_, made when first asked for
 };
 
 class QrControlWrapper {
@@ -64,9 +68,23 @@ public:
     // control holds no symbol, or for a size of 0 or less.
     QByteArray MakePicture(int width, int height, int colour) const;
 
+    // The bound control's symbol as a sharp two-colour picture for a card: every
+    // module a square of whole pixels, the largest that fits side x side (one pixel
+    // at least), in white and colour (0x00BBGGRR; 0 is black), as a 1-bit PNG. Drawn
+    // into a box it shows the symbol as MakePicture's does, without grey edges, and
+    // its modules come back whole (QrModulesOf). Empty bytes as for MakePicture.
+    QByteArray MakeTwoColourPicture(int side, int colour) const;
+
     // The bound control's symbol exactly as the control drew it, as PNG bytes.
     QByteArray MakePlainPicture() const;
 
 private:
     QPointer<QrMakerControl> control_;
 };
+
+// The module picture (one pixel a module, quiet zone included) of a picture that
+// MakeTwoColourPicture made: 1-bit, colour 0 white and colour 1 the symbol's colour.
+// The module size is read off the top-left finder pattern, seven modules wide, and
+// the picture must be exactly the module picture scaled by it; a null image for any
+// other picture (a JPEG's pixels, a picture of another kind or scale, no symbol).
+QImage QrModulesOf(const QImage& picture);

@@ -354,6 +354,9 @@ TEST_F(ServerLogin, NoAccessCodePageIsSetWhileALoginIsInsideTheDriver)
 {
     // The drivers read the environment while they connect, so the code page of an
     // Access file is not set meanwhile: the file is refused rather than misread.
+    // The code page an Access file of an earlier test left set goes first, as in a
+    // program that has opened none yet.
+    qunsetenv("MDB_JET3_CHARSET");
     ScopedHook<int> wait(DatabaseLoginDialog::WaitSecondsHook(), 1);
     NwindCopy nwind;
     const auto chooseNwind = [&](QStringList* messages) {

@@ -1,5 +1,6 @@
 // Records applied to cards without a window: the row accessor, the card of one row
 // and every row's card on one thread and on many.
+#include <QDir>
 #include <QFile>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -31,13 +32,17 @@ QByteArray Png(const QColor& colour)
     return batchtest::PictureBytes(40, 30, colour);
 }
 
-// A photo, a name, a Code 39 and a QR code, each bound to the row.
-RecordBatch NameCardBatch()
+// Where the name card's QR code lies on the card.
+constexpr CardRect kQrBox{640, 20, 240, 240};
+
+// A photo, a name, a Code 39 and a QR code of qrColour (0x00BBGGRR), each bound to
+// the row.
+RecordBatch NameCardBatch(int qrColour = 0)
 {
     QImage canvas;
     QString data = QStringLiteral("CODE 39");
     const QByteArray barcode = Code39Encoder().Render(canvas, data, 60, 18, 0, Code39Encoder::kCode39, 10);
-    const QString qrData = QStringLiteral("QR;4;0;0;中;$[名字]");
+    const QString qrData = QStringLiteral("QR;4;0;%1;中;$[名字]").arg(qrColour);
     QrMakerControl control;
     QrControlWrapper maker;
     maker.Bind(&control);
@@ -46,7 +51,7 @@ RecordBatch NameCardBatch()
     batch.design = {batchtest::BuiltPicture(Png(Qt::green), QStringLiteral("png"), {20, 110, 150, 180}),
                     batchtest::Text(QStringLiteral("姓名"), {20, 20, 10, 10}),
                     batchtest::BuiltPicture(barcode, QStringLiteral("TX;1;0;60;18;$CODE 39"), {200, 340, 600, 180}),
-                    batchtest::BuiltPicture(maker.MakePicture(350, 350, 0), qrData, {640, 20, 240, 240})};
+                    batchtest::BuiltPicture(maker.MakePicture(350, 350, qrColour), qrData, kQrBox)};
     batch.templates = {QStringLiteral("[照片]"), QStringLiteral("[名字]"), QStringLiteral("[名字]"), qrData};
     batch.cardSize = kCardSize90x55;
     return batch;
@@ -225,9 +230,10 @@ QByteArray WithoutCreationDate(const QString& path)
 } // namespace
 
 // Ten distinct records sharing one photo, read back from the PDF: pdfimages lists
-// the pictures as written, zxing reads every code off the pages at 300 dpi, place by
-// place in record order.
-TEST_F(RecordPdf, CodesStayReadableBarsOneBitAndASharedPhotoIsEmbeddedOnce)
+// the pictures as written (bars and QR modules at one bit a pixel, a barcode as one
+// row of bars), zxing reads
+// every code off the pages at 300 dpi, place by place in record order.
+TEST_F(RecordPdf, CodesStayReadableOneBitAndASharedPhotoIsEmbeddedOnce)
 {
     RecordSet table;
     table.AddField(QStringLiteral("名字"), AdoType::VarWChar);
@@ -246,18 +252,27 @@ TEST_F(RecordPdf, CodesStayReadableBarsOneBitAndASharedPhotoIsEmbeddedOnce)
     // page num type width height color comp bpc enc interp object ...
     QSet<QString> photos;
     int bars = 0;
+    int symbols = 0;
     for (const QString& row : rows.mid(2)) {
         const QStringList c = row.simplified().split(QLatin1Char(' '));
         ASSERT_GT(c.size(), 10) << row.toStdString();
-        if (c[3] == QLatin1String("600") && c[4] == QLatin1String("180")) {
+        if (c[3] == QLatin1String("600") && c[4] == QLatin1String("1")) {
+            // The bars, one row stretched over the barcode's box.
             ++bars;
             EXPECT_EQ(c[7], QStringLiteral("1")) << row.toStdString();
             EXPECT_NE(c[8], QStringLiteral("jpeg")) << row.toStdString();
         } else if (c[3] == QLatin1String("150") && c[4] == QLatin1String("180")) {
             photos.insert(c[10]);
+        } else {
+            // A QR symbol of a version 1, one pixel a module with its quiet zone.
+            ++symbols;
+            EXPECT_EQ(c[3] + c[4], QStringLiteral("2929")) << row.toStdString();
+            EXPECT_EQ(c[7], QStringLiteral("1")) << row.toStdString();
+            EXPECT_NE(c[8], QStringLiteral("jpeg")) << row.toStdString();
         }
     }
     EXPECT_EQ(bars, 10);
+    EXPECT_EQ(symbols, 10);
     EXPECT_EQ(photos.size(), 1);
 
     const QImage page = PageAt300Dpi(pdf, 1);
@@ -272,6 +287,112 @@ TEST_F(RecordPdf, CodesStayReadableBarsOneBitAndASharedPhotoIsEmbeddedOnce)
         const QImage card = page.copy(place);
         EXPECT_EQ(DecodeCode39(card), Name(r).toLatin1());
         EXPECT_EQ(DecodeQr(card), Name(r).toLatin1());
+    }
+}
+
+// Each record's QR code goes into the PDF as its modules, one image pixel each, in
+// its two colours and never as a JPEG: black on white at one bit a pixel, another
+// colour losslessly. Read back from the images as the PDF stores them and from the
+// page at 300 dpi, every card's code decodes to its record and is drawn in its
+// colour, module edges sharp.
+TEST_F(RecordPdf, QrCodesArePrintedAsTheirModulesInTheirColour)
+{
+    const RecordSet table = DistinctRows(3);
+    struct Case {
+        int colour; // as the QR data holds it, 0x00BBGGRR
+        QColor ink;
+    };
+    const Case cases[] = {{0, QColor(0, 0, 0)}, {0x0000FF, QColor(255, 0, 0)}, {0x804000, QColor(0, 0x40, 0x80)}};
+    const QColor white(255, 255, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        MadePictureCache made;
+        const PrintList cards = RecordCards(NameCardBatch(c.colour), table, made);
+        const QString pdf = WritePdf(cards, QStringLiteral("qr%1.pdf").arg(c.colour));
+
+        bool ok = false;
+        const QStringList rows = batchtest::RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}, &ok)
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_TRUE(ok);
+        int symbols = 0;
+        for (const QString& row : rows.mid(2)) {
+            const QStringList f = row.simplified().split(QLatin1Char(' '));
+            ASSERT_GT(f.size(), 10) << row.toStdString();
+            if (f[3] != f[4])
+                continue;
+            ++symbols;
+            EXPECT_EQ(f[3], QStringLiteral("29")) << row.toStdString();
+            EXPECT_NE(f[8], QStringLiteral("jpeg")) << row.toStdString();
+            EXPECT_EQ(f[9], QStringLiteral("no")) << row.toStdString(); // not smoothed by the reader
+            if (c.colour == 0) {
+                EXPECT_EQ(f[5], QStringLiteral("gray")) << row.toStdString();
+                EXPECT_EQ(f[7], QStringLiteral("1")) << row.toStdString();
+            }
+        }
+        EXPECT_EQ(symbols, table.RecordCount());
+
+        // The symbols' pixels as stored: the two colours and nothing between.
+        QTemporaryDir images;
+        ASSERT_TRUE(batchtest::ToolSucceeds(QStringLiteral("pdfimages"),
+                                            {QStringLiteral("-png"), pdf, images.filePath(QStringLiteral("i"))}));
+        int read = 0;
+        for (const QString& name : QDir(images.path()).entryList(QDir::Files)) {
+            const QImage image = QImage(images.filePath(name)).convertToFormat(QImage::Format_RGB32);
+            if (image.width() != image.height())
+                continue;
+            ++read;
+            QSet<QRgb> colours;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    colours.insert(image.pixel(x, y));
+            }
+            EXPECT_EQ(colours, QSet<QRgb>({white.rgb(), c.ink.rgb()})) << name.toStdString();
+        }
+        EXPECT_EQ(read, table.RecordCount());
+
+        // Pixels of the symbol's box within picture (less two pixels at each edge)
+        // that are the ink, and that are neither the ink nor white.
+        const auto inkIn = [&](const QImage& picture, const QRect& box, int* between) {
+            int inked = 0;
+            *between = 0;
+            for (int y = box.top() + 2; y <= box.bottom() - 2; ++y) {
+                for (int x = box.left() + 2; x <= box.right() - 2; ++x) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    if (batchtest::SameColour(pixel, c.ink))
+                        ++inked;
+                    else if (!batchtest::SameColour(pixel, white))
+                        ++*between;
+                }
+            }
+            return inked;
+        };
+        const QImage page = PageAt300Dpi(pdf, 1);
+        ASSERT_FALSE(page.isNull());
+        const LayoutJob job;
+        const QSizeF placeMm = PlaceSizeMm(job.cardSize);
+        const QRect qrBox(kQrBox.Left, kQrBox.Top, kQrBox.Width, kQrBox.Height);
+        const int area = (qrBox.width() - 4) * (qrBox.height() - 4);
+        for (int r = 0; r < table.RecordCount(); ++r) {
+            SCOPED_TRACE(r);
+            // The card on screen, its picture smoothed into the box.
+            const QImage shown = RenderPrintCard(cards[size_t(r)]);
+            EXPECT_EQ(DecodeQr(shown), Name(r).toLatin1());
+            int between = 0;
+            EXPECT_GT(inkIn(shown, qrBox, &between), area / 6);
+
+            // The page, where every pixel of the box is white or the ink: the
+            // modules' edges stay sharp.
+            const QRectF place =
+                PlaceRect(r / kLayoutColumns + 1, r % kLayoutColumns + 1, placeMm, job.spacing, 300 / 25.4);
+            EXPECT_EQ(DecodeQr(page.copy(place.toAlignedRect())), Name(r).toLatin1());
+            const double scale = place.width() / shown.width();
+            const QRect box = QRectF(place.left() + qrBox.left() * scale, place.top() + qrBox.top() * scale,
+                                     qrBox.width() * scale, qrBox.height() * scale)
+                                  .toAlignedRect();
+            const int pageArea = (box.width() - 4) * (box.height() - 4);
+            EXPECT_GT(inkIn(page, box, &between), pageArea / 6);
+            EXPECT_LT(between, pageArea / 100) << between << " of " << pageArea;
+        }
     }
 }
 

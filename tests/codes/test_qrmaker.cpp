@@ -150,6 +150,77 @@ TEST_F(QrMakerTest, ColourPaintsTheDarkHalfOfTheGreys)
     EXPECT_EQ(green.pixel(0, 0), qRgb(255, 255, 255));
 }
 
+// The batch's two-colour pictures: the symbol in white and its colour only, each
+// module a square of whole pixels as large as fits the size (one pixel at least,
+// however small the size), read by zxing, and taken back apart into exactly the
+// control's modules in the picture's colours.
+TEST_F(QrMakerTest, TwoColourPicturesHoldWholeModules)
+{
+    for (const QString& payload : Payloads()) {
+        gQrMaker.SetText(payload);
+        const QImage modules = control->Modules();
+        ASSERT_EQ(modules.format(), QImage::Format_Mono);
+        ASSERT_EQ(modules.width(), SymbolModules());
+        for (const int size : {500, 350, 200, 20}) {
+            for (const int colour : {0, kGreen, kBlue}) {
+                SCOPED_TRACE(payload.toStdString() + " size " + std::to_string(size) + " colour " +
+                             std::to_string(colour));
+                QByteArray format;
+                const QImage picture = ImageFromOwnBytes(gQrMaker.MakeTwoColourPicture(size, colour), &format);
+                EXPECT_EQ(format, QByteArray("png"));
+                ASSERT_EQ(picture.format(), QImage::Format_Mono);
+                const QList<QRgb> colours{qRgb(255, 255, 255), ColourFromBgr(colour).rgb()};
+                EXPECT_EQ(picture.colorTable(), colours);
+                const int scale = std::max(1, size / modules.width());
+                EXPECT_EQ(picture.size(), modules.size() * scale);
+                if (scale >= 2) {
+                    EXPECT_EQ(DecodeQr(picture), ToGb(payload));
+                }
+                const QImage back = QrModulesOf(picture);
+                ASSERT_EQ(back.size(), modules.size());
+                EXPECT_EQ(back.colorTable(), colours);
+                for (int y = 0; y < modules.height(); ++y) {
+                    for (int x = 0; x < modules.width(); ++x)
+                        ASSERT_EQ(back.pixelIndex(x, y), modules.pixelIndex(x, y)) << x << "," << y;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(gQrMaker.MakeTwoColourPicture(0, 0).isEmpty());
+    QrControlWrapper unbound;
+    EXPECT_TRUE(unbound.MakeTwoColourPicture(350, 0).isEmpty());
+}
+
+// Only a picture that is exactly a symbol's modules scaled by a whole number is
+// taken apart: the dialog's JPEG, a scale by a fraction, one pixel changed within a
+// module, a picture without a symbol or not square give nothing.
+TEST_F(QrMakerTest, OnlyWholeModulePicturesAreTakenApart)
+{
+    gQrMaker.SetText(QStringLiteral("MECARD:N:abc;TEL:123;;"));
+    const QImage picture = ImageFromOwnBytes(gQrMaker.MakeTwoColourPicture(350, 0));
+    ASSERT_FALSE(QrModulesOf(picture).isNull());
+    QImage touched = picture;
+    // The middle of the picture lies well inside the symbol; its pixel's neighbour
+    // within the same module is left as it was.
+    const int middle = picture.width() / 2;
+    touched.setPixel(middle, middle, 1 - touched.pixelIndex(middle, middle));
+    QImage blank = picture;
+    blank.fill(0);
+    const struct {
+        const char* what;
+        QImage picture;
+    } cases[] = {
+        {"jpeg", ImageFromOwnBytes(gQrMaker.MakePicture(350, 350, 0))},
+        {"a fraction", picture.scaled(picture.width() + 3, picture.height() + 3)},
+        {"a pixel changed", touched},
+        {"no symbol", blank},
+        {"not square", picture.copy(0, 0, picture.width(), picture.height() - 1)},
+        {"null", QImage()},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(QrModulesOf(c.picture).isNull()) << c.what;
+}
+
 // Empty boxes are encoded all the same: the plain-text format with an empty box
 // gives a symbol without data, which a reader takes for an empty text, so confirming
 // it hands back a picture rather than the empty bytes that mean "cancelled".
