@@ -60,8 +60,7 @@ size_t qHash(const PictureKey& key, size_t seed = 0)
 PictureKey KeyOf(const QByteArray& bytes, QSize box)
 {
     const size_t seed = QHashSeed::globalSeed();
-    return {bytes.size(), qHash(bytes, seed), qHash(bytes, ~seed ^ 0x9E3779B97F4A7C15ULL), box.width(),
-            box.height()};
+    return {bytes.size(), qHash(bytes, seed), qHash(bytes, ~seed ^ 0x9E3779B97F4A7C15ULL), box.width(), box.height()};
 }
 
 // The largest scaled picture kept, in pixels; larger boxes are drawn stretched from

@@ -99,9 +99,9 @@ inline QImage WholePictureCard(const ElementVector& elements, QSize card)
     for (const CardElement& e : elements) {
         const QImage whole = DecodePictureBytes(e.ProcessedPicture.isEmpty() ? e.Data : e.ProcessedPicture);
         if (ClassifyKind(e.Kind) == ElementFamily::Picture && !whole.isNull())
-            painter.drawImage(QPoint(e.Rect.Left, e.Rect.Top),
-                              whole.scaled(e.Rect.Width, e.Rect.Height, Qt::IgnoreAspectRatio,
-                                           Qt::SmoothTransformation));
+            painter.drawImage(
+                QPoint(e.Rect.Left, e.Rect.Top),
+                whole.scaled(e.Rect.Width, e.Rect.Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     return picture;
 }

@@ -27,8 +27,8 @@ constexpr int kLargestTolerance = 12;
 // Photos large enough that the JPEG reader decodes them at a fraction of their size.
 const QByteArray& Photo(int index)
 {
-    static const QByteArray photos[] = {PhotoJpeg(1600, 1200, 1), PhotoJpeg(1600, 1200, 2),
-                                        PhotoJpeg(1200, 1600, 3), PhotoJpeg(160, 120, 4)};
+    static const QByteArray photos[] = {PhotoJpeg(1600, 1200, 1), PhotoJpeg(1600, 1200, 2), PhotoJpeg(1200, 1600, 3),
+                                        PhotoJpeg(160, 120, 4)};
     return photos[index];
 }
 
@@ -37,8 +37,8 @@ const QByteArray& Photo(int index)
 ElementVector PhotoCard()
 {
     return {
-        Picture({20, 20, 200, 150}, Photo(0)),  Picture({240, 20, 333, 250}, Photo(1)),
-        Picture({600, 10, 120, 300}, Photo(2)), Picture({20, 300, 400, 240}, Photo(3)),
+        Picture({20, 20, 200, 150}, Photo(0)),   Picture({240, 20, 333, 250}, Photo(1)),
+        Picture({600, 10, 120, 300}, Photo(2)),  Picture({20, 300, 400, 240}, Photo(3)),
         Picture({500, 330, 380, 200}, Photo(0)),
     };
 }
@@ -70,6 +70,21 @@ TEST_F(PhotoPictures, PhotosLookAsTheirWholePicturesScaledToTheBox)
     const CardRect region{150, 100, 300, 250};
     const QImage part = gElementList.RenderRegion(region, 0);
     EXPECT_EQ(part, gElementList.RenderCard(WholeCardRect()).copy(150, 100, 300, 250));
+}
+
+TEST_F(PhotoPictures, PrintedPicturesAreMadeAtTheBoxSizeAndKnowTheirOwnSize)
+{
+    for (const CardElement& e : PhotoCard()) {
+        const PreparedPicture printed = PreparePictureDrawing(e);
+        const QImage whole = DecodePictureBytes(e.Data);
+        EXPECT_EQ(printed.decoded, whole.size());
+        ASSERT_TRUE(printed.scaled);
+        const QImage expected =
+            whole.scaled(e.Rect.Width, e.Rect.Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const ChannelDifference d = CompareChannels(printed.image, expected);
+        EXPECT_LE(d.mean, kMeanTolerance) << e.Rect.Width << " x " << e.Rect.Height;
+        EXPECT_LE(d.largest, kLargestTolerance) << e.Rect.Width << " x " << e.Rect.Height;
+    }
 }
 
 TEST_F(PhotoPictures, SavedAndReopenedPicturesKeepEveryByte)
