@@ -1,12 +1,14 @@
 #include "document/elementlist.h"
 
 #include <QCache>
+#include <QHash>
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "document/canvas.h"
 #include "document/picture.h"
@@ -17,96 +19,52 @@
 #include "document/undo.h"
 #include "platform/colour.h"
 #include "platform/picturedecoder.h"
+#include "platform/pooltasks.h"
 #include "platform/programstate.h"
 
 namespace {
 
-// ---- decoded pictures ---------------------------------------------------------
+// ---- pictures made ready to draw ----------------------------------------------
 //
-// Rendering the same card again (every region repaint, every batch card) would
-// decode every picture again. Decoded pictures are kept by the identity of their
-// bytes: the data pointer and size of the QByteArray. Each entry holds a reference to
-// those bytes, so while it lives the memory cannot be freed and reused for other
-// bytes, and any change to a shared QByteArray detaches it to new memory: a hit is
-// always the same bytes.
+// A picture element is drawn into its box at card resolution, one pixel per card
+// unit, so its picture is decoded at the size of its box: Qt's JPEG reader decodes
+// straight at 1/2, 1/4 or 1/8 of the picture's size and smooth-scales the rest,
+// which costs a fraction of the whole picture. Full-size pixels are decoded only
+// where the whole picture is needed: the picture effects (PreparePicture in
+// document/picture.cpp and paper/pictureeffects.cpp) and a picture saved as it is.
+// The picture's own size (the rotation bound in DrawPicture) is read from its header.
+//
+// Rendering the same card again (every region repaint, every zoom change, every
+// undo) would decode every picture again: pictures made ready to draw are kept, by
+// what their bytes hold and the size of the box. The bytes are known by their size
+// and two 64-bit hashes of them under seeds drawn afresh for every run (the
+// program-wide hash seed), so pictures of other bytes never meet by chance nor by
+// design, and the cache holds no picture file: only pixels. Hashing a camera photo
+// costs about a tenth of a millisecond, a small part of drawing it.
 
-struct BytesKey {
-    const char* data = nullptr;
+struct PictureKey {
     qsizetype size = 0;
-    // The size the picture is scaled to; 0 x 0 for the picture as decoded.
+    size_t hash = 0;
+    size_t check = 0;
+    // The box the picture is made for.
     int width = 0;
     int height = 0;
-    friend bool operator==(const BytesKey&, const BytesKey&) = default;
+    friend bool operator==(const PictureKey&, const PictureKey&) = default;
 };
 
-size_t qHash(const BytesKey& key, size_t seed = 0)
+size_t qHash(const PictureKey& key, size_t seed = 0)
 {
-    return qHashMulti(seed, quintptr(key.data), key.size, key.width, key.height);
+    return qHashMulti(seed, key.hash, key.width, key.height);
 }
 
-struct DecodedPicture {
-    QByteArray bytes;
-    QImage image;
-};
-
-// Pictures by the identity of their bytes, with a lock: cards are prepared on
-// several threads at once, every use of the cache holds its lock, and a hit hands
-// out a copy of the image (sharing its pixels). The cost of an entry is what it
-// keeps alive, in KiB: its pixels and the picture bytes it holds on to (bytes that
-// do not decode cost their size all the same).
-template <typename Value> struct LockedPictureCache {
-    explicit LockedPictureCache(qsizetype kib) : cache(kib) {}
-    std::mutex lock;
-    QCache<BytesKey, Value> cache;
-};
-
-// About 128 MiB at most.
-LockedPictureCache<DecodedPicture>& DecodedPictures()
+PictureKey KeyOf(const QByteArray& bytes, QSize box)
 {
-    static LockedPictureCache<DecodedPicture> decoded(128 * 1024);
-    return decoded;
+    const size_t seed = QHashSeed::globalSeed();
+    return {bytes.size(), qHash(bytes, seed), qHash(bytes, ~seed ^ 0x9E3779B97F4A7C15ULL), box.width(), box.height()};
 }
 
-qsizetype PictureCost(const QImage& image, const QByteArray& bytes)
-{
-    return std::max<qsizetype>(1, (image.sizeInBytes() + bytes.size()) / 1024);
-}
-
-std::optional<QImage> Recall(const BytesKey& key)
-{
-    const std::lock_guard<std::mutex> locker(DecodedPictures().lock);
-    if (const DecodedPicture* hit = DecodedPictures().cache.object(key))
-        return hit->image;
-    return std::nullopt;
-}
-
-QImage Remember(const BytesKey& key, const QByteArray& bytes, const QImage& image)
-{
-    const std::lock_guard<std::mutex> locker(DecodedPictures().lock);
-    DecodedPictures().cache.insert(key, new DecodedPicture{bytes, image}, PictureCost(image, bytes));
-    return image;
-}
-
-// The picture of bytes in the format drawing takes; null when they are no picture.
-QImage DecodeForDrawing(const QByteArray& bytes)
-{
-    QImage image = DecodePictureBytes(bytes);
-    if (!image.isNull())
-        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    return image;
-}
-
-QImage DecodePicture(const QByteArray& bytes)
-{
-    if (bytes.isEmpty())
-        return {};
-    const BytesKey key{bytes.constData(), bytes.size()};
-    if (std::optional<QImage> hit = Recall(key))
-        return *hit;
-    return Remember(key, bytes, DecodeForDrawing(bytes));
-}
-
-// The largest scaled picture kept, in pixels; larger targets are drawn scaled.
+// The largest scaled picture kept, in pixels; larger boxes are drawn stretched from
+// a picture no larger than the picture's own size.
 constexpr qint64 kMaxScaledPixels = 32LL * 1024 * 1024;
 
 bool KeepsScaled(QSize size)
@@ -114,31 +72,66 @@ bool KeepsScaled(QSize size)
     return !size.isEmpty() && qint64(size.width()) * size.height() <= kMaxScaledPixels;
 }
 
-// The picture of bytes smoothly scaled to size, once; a null image when the bytes
-// are no picture or the size is empty or too large to keep.
-QImage ScaledPicture(const QByteArray& bytes, QSize size)
+// The picture of bytes made ready to draw into a box of that size: decoded at the
+// box size and smoothly scaled up where the picture is smaller, in the format
+// drawing takes. A box that is not kept scaled (empty, turned inside out or too
+// large) gets the picture at its own size, or at the box's where that is smaller,
+// to be stretched while drawn. Empty when the bytes are no picture.
+PreparedPicture MakeReadyPicture(const QByteArray& bytes, QSize box)
 {
-    if (!KeepsScaled(size))
+    if (bytes.isEmpty())
         return {};
-    const QImage picture = DecodePicture(bytes);
-    if (picture.isNull())
+    const bool keeps = KeepsScaled(box);
+    const auto side = [](int length) { return int(std::min<qint64>(std::abs(qint64(length)), INT32_MAX)); };
+    QImage image = DecodePictureBytes(bytes, QSize(side(box.width()), side(box.height())), Qt::IgnoreAspectRatio);
+    if (image.isNull())
         return {};
-    if (picture.size() == size)
-        return picture;
-    const BytesKey key{bytes.constData(), bytes.size(), size.width(), size.height()};
-    if (std::optional<QImage> hit = Recall(key))
-        return *hit;
-    return Remember(key, bytes, picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (keeps && image.size() != box)
+        image = image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QSize own = DecodedPictureSize(bytes, QSize(), Qt::IgnoreAspectRatio);
+    if (!own.isValid() || own.isEmpty())
+        own = image.size(); // no size in the header: what was decoded is all there is
+    return {own, image, keeps};
 }
 
-PreparedPicture SharedPicture(const QByteArray& bytes, QSize box)
+// The pictures made ready for drawing, with a lock: cards are prepared on several
+// threads at once, every use of the cache holds its lock, and a hit hands out a copy
+// of the picture (sharing its pixels). The cost of an entry is its pixels in KiB (a
+// picture that does not decode costs 1), so the pictures of any card at its box
+// sizes fit, however large their files: about 128 MiB of pixels at most.
+template <typename Key, typename Value> struct LockedPictureCache {
+    explicit LockedPictureCache(qsizetype kib) : cache(kib) {}
+    std::mutex lock;
+    QCache<Key, Value> cache;
+};
+
+LockedPictureCache<PictureKey, PreparedPicture>& DrawingPictures()
 {
-    const QImage picture = DecodePicture(bytes);
-    if (picture.isNull())
-        return {};
-    const QImage scaled = ScaledPicture(bytes, box);
-    return scaled.isNull() ? PreparedPicture{picture.size(), picture, false}
-                           : PreparedPicture{picture.size(), scaled, true};
+    static LockedPictureCache<PictureKey, PreparedPicture> pictures(128 * 1024);
+    return pictures;
+}
+
+std::optional<PreparedPicture> Recall(const PictureKey& key)
+{
+    const std::lock_guard<std::mutex> locker(DrawingPictures().lock);
+    if (const PreparedPicture* hit = DrawingPictures().cache.object(key))
+        return *hit;
+    return std::nullopt;
+}
+
+PreparedPicture MakeAndRemember(const PictureKey& key, const QByteArray& bytes, QSize box)
+{
+    const PreparedPicture made = MakeReadyPicture(bytes, box);
+    const qsizetype cost = std::max<qsizetype>(1, made.image.sizeInBytes() / 1024);
+    const std::lock_guard<std::mutex> locker(DrawingPictures().lock);
+    DrawingPictures().cache.insert(key, new PreparedPicture(made), cost);
+    return made;
+}
+
+QSize BoxOf(const CardElement& element)
+{
+    return {element.Rect.Width, element.Rect.Height};
 }
 
 } // namespace
@@ -150,23 +143,94 @@ const QByteArray& PreparedPictureBytes(const CardElement& element)
 
 namespace {
 
+// The picture of a picture element ready to draw into its box, made once.
+PreparedPicture SharedPicture(const CardElement& element)
+{
+    const QByteArray& bytes = PreparedPictureBytes(element);
+    if (bytes.isEmpty())
+        return {};
+    const PictureKey key = KeyOf(bytes, BoxOf(element));
+    if (std::optional<PreparedPicture> hit = Recall(key))
+        return *hit;
+    return MakeAndRemember(key, bytes, BoxOf(element));
+}
+
+// The pictures of the given picture elements ready to draw, in their order: those
+// kept from an earlier drawing as they are, the others (all of them on a card just
+// opened) made at once on every core, each picture once however often it is drawn
+// in the same box.
+std::vector<PreparedPicture> ReadyPictures(const std::vector<const CardElement*>& elements)
+{
+    std::vector<PreparedPicture> ready(elements.size());
+    struct Missing {
+        PictureKey key;
+        QByteArray bytes;
+        QSize box;
+        std::vector<size_t> drawnAt;
+    };
+    std::vector<Missing> missing;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const QByteArray& bytes = PreparedPictureBytes(*elements[i]);
+        if (bytes.isEmpty())
+            continue;
+        const PictureKey key = KeyOf(bytes, BoxOf(*elements[i]));
+        if (std::optional<PreparedPicture> hit = Recall(key)) {
+            ready[i] = *hit;
+            continue;
+        }
+        const auto same = std::find_if(missing.begin(), missing.end(), [&](const Missing& m) { return m.key == key; });
+        if (same != missing.end())
+            same->drawnAt.push_back(i);
+        else
+            missing.push_back({key, bytes, BoxOf(*elements[i]), {i}});
+    }
+    std::vector<PreparedPicture> made(missing.size());
+    RunOnPool(int(missing.size()), [&](int m) {
+        const Missing& wanted = missing[size_t(m)];
+        made[size_t(m)] = MakeAndRemember(wanted.key, wanted.bytes, wanted.box);
+    });
+    for (size_t m = 0; m < missing.size(); ++m)
+        for (const size_t i : missing[m].drawnAt)
+            ready[i] = made[m];
+    return ready;
+}
+
 // Printing a batch draws thousands of pictures once each: the pictures made ready
 // for it are kept apart, in a small cache of their own, so printing neither fills
-// the decoded-picture cache nor holds every card's pixels, while a picture repeated
-// on many cards is still decoded once. Keys are the bytes' identity, as above.
+// the drawing cache nor holds every card's pixels, while a picture repeated on many
+// cards is still decoded once. Its keys are the identity of the bytes (the data
+// pointer and size of the QByteArray) and the box. Each entry holds a reference to
+// those bytes, so while it lives the memory cannot be freed and reused for other
+// bytes, and any change to a shared QByteArray detaches it to new memory: a hit is
+// always the same bytes. An entry costs its bytes with its pixels, so the few pages
+// ahead of the printing hold only their own picture files.
 struct PrintedPicture {
     QByteArray bytes;
     PreparedPicture picture;
 };
 
-// About 16 MiB: the pictures of the few pages made ready ahead of the printing.
-LockedPictureCache<PrintedPicture>& PrintedPictures()
+struct BytesKey {
+    const char* data = nullptr;
+    qsizetype size = 0;
+    // The box the picture is made for.
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const BytesKey&, const BytesKey&) = default;
+};
+
+size_t qHash(const BytesKey& key, size_t seed = 0)
 {
-    static LockedPictureCache<PrintedPicture> printed(16 * 1024);
+    return qHashMulti(seed, quintptr(key.data), key.size, key.width, key.height);
+}
+
+// About 16 MiB: the pictures of the few pages made ready ahead of the printing.
+LockedPictureCache<BytesKey, PrintedPicture>& PrintedPictures()
+{
+    static LockedPictureCache<BytesKey, PrintedPicture> printed(16 * 1024);
     return printed;
 }
 
-template <typename Value> void Empty(LockedPictureCache<Value>& pictures)
+template <typename Key, typename Value> void Empty(LockedPictureCache<Key, Value>& pictures)
 {
     const std::lock_guard<std::mutex> locker(pictures.lock);
     pictures.cache.clear();
@@ -175,21 +239,9 @@ template <typename Value> void Empty(LockedPictureCache<Value>& pictures)
 // Both caches go with the program state: a reset leaves no picture of an earlier
 // card held in memory.
 [[maybe_unused]] const bool kCachesRegistered = RegisterStateReset([] {
-    Empty(DecodedPictures());
+    Empty(DrawingPictures());
     Empty(PrintedPictures());
 });
-
-PreparedPicture MakePrintedPicture(const QByteArray& bytes, QSize box)
-{
-    const QImage picture = DecodeForDrawing(bytes);
-    if (picture.isNull())
-        return {};
-    if (!KeepsScaled(box))
-        return {picture.size(), picture, false};
-    return {picture.size(),
-            picture.size() == box ? picture : picture.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-            true};
-}
 
 } // namespace
 
@@ -200,16 +252,16 @@ PreparedPicture PreparePictureDrawing(const CardElement& element)
     const QByteArray& bytes = PreparedPictureBytes(element);
     if (bytes.isEmpty())
         return {};
-    const QSize box(element.Rect.Width, element.Rect.Height);
-    const BytesKey key{bytes.constData(), bytes.size(), box.width(), box.height()};
+    const BytesKey key{bytes.constData(), bytes.size(), element.Rect.Width, element.Rect.Height};
     {
         const std::lock_guard<std::mutex> locker(PrintedPictures().lock);
         if (const PrintedPicture* hit = PrintedPictures().cache.object(key))
             return hit->picture;
     }
-    PreparedPicture made = MakePrintedPicture(bytes, box);
+    PreparedPicture made = MakeReadyPicture(bytes, BoxOf(element));
+    const qsizetype cost = std::max<qsizetype>(1, (made.image.sizeInBytes() + bytes.size()) / 1024);
     const std::lock_guard<std::mutex> locker(PrintedPictures().lock);
-    PrintedPictures().cache.insert(key, new PrintedPicture{bytes, made}, PictureCost(made.image, bytes));
+    PrintedPictures().cache.insert(key, new PrintedPicture{bytes, made}, cost);
     return made;
 }
 
@@ -261,7 +313,7 @@ bool DrawShape(QPainter& painter, const QRectF& box, const CardElement& element)
 bool DrawPicture(QPainter& painter, const QRectF& box, const CardElement& element, const PreparedPicture* ready)
 {
     const bool prepared = !element.ProcessedPicture.isEmpty();
-    const PreparedPicture picture = ready ? *ready : SharedPicture(PreparedPictureBytes(element), box.size().toSize());
+    const PreparedPicture picture = ready ? *ready : SharedPicture(element);
     if (picture.decoded.isEmpty())
         return false;
     // A turn too large to prepare leaves the picture undrawn, as an undecodable one.
@@ -361,12 +413,24 @@ QImage RenderArea(const CardRect& area, const CardRect* touching, int skipIndex)
         return {};
     picture.fill(Qt::white);
     SetCardResolution(picture);
-    QPainter painter(&picture);
+    std::vector<const CardElement*> drawn;
+    std::vector<const CardElement*> pictures;
     for (int i = 1; i <= ElementCount(); ++i) {
         const CardElement& element = ElementAt(i);
         if (i == skipIndex || (touching && !Touches(element.Rect, *touching)))
             continue;
-        DrawOnPicture(painter, area, element);
+        drawn.push_back(&element);
+        if (ClassifyKind(element.Kind) == ElementFamily::Picture)
+            pictures.push_back(&element);
+    }
+    // The pictures not drawn before are made on every core first (opening a card
+    // decodes all of them at once); then the card is drawn here, in order.
+    const std::vector<PreparedPicture> ready = ReadyPictures(pictures);
+    QPainter painter(&picture);
+    size_t next = 0;
+    for (const CardElement* element : drawn) {
+        const bool isPicture = next < pictures.size() && pictures[next] == element;
+        DrawOnPicture(painter, area, *element, isPicture ? &ready[next++] : nullptr);
     }
     return picture;
 }

@@ -38,7 +38,9 @@ public:
     // the clipped rectangle, its top-left pixel being card point (actual.Left,
     // actual.Top), and actual receives that rectangle. A region of no area (before or
     // after clipping) gives a null picture. skipIndex -1 skips nothing and records an
-    // undo snapshot of the card, whatever the region.
+    // undo snapshot of the card, whatever the region. The pictures of the elements
+    // drawn that are not ready yet (a card just opened) are first decoded at their
+    // box size on every core at once; the drawing itself stays on this thread.
     QImage RenderRegion(const CardRect& region, int skipIndex, CardRect* actual = nullptr);
     // The picture of every element over rect (callers pass WholeCardRect()), clipped
     // to the card like RenderRegion; no undo snapshot.
@@ -54,19 +56,21 @@ public:
 
 // Draws element with painter, whose coordinates are card units with region's
 // top-left corner at the origin; the painter's state is left as it was. False when
-// the element draws nothing (as DrawElement). Pictures decoded and scaled are kept
-// for the next drawing (a bounded cache of about 128 MiB).
+// the element draws nothing (as DrawElement). A picture is decoded at the size of
+// its box and kept for the next drawing, in a cache bounded by the pixels it holds
+// (about 128 MiB), so the pictures of a card stay ready whatever their files' sizes.
 bool PaintCardElement(QPainter& painter, const CardRect& region, const CardElement& element);
 
-// A picture element's picture made ready to draw into its box: the size it decodes
-// to (empty when it does not decode) and its pixels, scaled to the box unless that
-// is too large to keep (then the whole picture, scaled while drawn).
+// A picture element's picture made ready to draw into its box: the picture's own
+// size, read from its header (empty when it does not decode), and its pixels,
+// decoded at the size of the box unless that is too large to keep (then at most the
+// picture's own size, stretched while drawn).
 struct PreparedPicture {
     QSize decoded;
     QImage image;
     bool scaled = false;
 };
-// Decodes and scales a picture element's picture as drawing it would, for printing:
+// Decodes a picture element's picture at its box size as drawing it would, for printing:
 // runs on any thread, so pictures can be made ready ahead of the thread that
 // prints. The pictures of the last few pages are kept in a small cache of their own
 // (about 16 MiB), so a picture repeated on many cards is decoded once. Empty for

@@ -72,6 +72,9 @@ QString ContentForFormat(const QByteArray& format)
 // The prepared picture, computed afresh.
 QByteArray PrepareUncached(const CardElement& element)
 {
+    // The effects work on every pixel of the picture and their result is stored in
+    // the card: one of the few places a picture is decoded at its full size (drawing
+    // decodes at the box size, in document/elementlist.cpp).
     QImage image = DecodePictureBytes(element.Data);
     if (image.isNull())
         return {};

@@ -282,7 +282,12 @@ void PaperDesignerWindow::closeEvent(QCloseEvent* event)
 void PaperDesignerWindow::InitPaperDesigner()
 {
     gZoomPercent = 50;
+    // The designer is not laid out for a card until the chooser has given it one:
+    // while the chooser opens a file the designer is no canvas, so the card is not
+    // drawn there for nothing, and StartWithCurrentCard draws it once.
+    SetCardCanvas(nullptr);
     RunNewPaperCardDialog();
+    SetCardCanvas(this);
     StartWithCurrentCard();
 }
 

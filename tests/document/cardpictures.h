@@ -3,12 +3,18 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QRect>
+#include <algorithm>
+#include <cstdlib>
 
 #include "cardsamples.h"
 #include "document/element.h"
 #include "document/elementbuilders.h"
 #include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 
 namespace cardtest {
 
@@ -59,6 +65,71 @@ inline QRect InkBox(const QImage& image)
 inline QRgb Rgb(const QImage& image, int x, int y)
 {
     return image.pixel(x, y) & 0xFFFFFFu;
+}
+
+// A photo-like JPEG: a gradient under noise, so that the JPEG reader has real work
+// and a picture decoded at a fraction of its size shows it. seed makes the noise.
+inline QByteArray PhotoJpeg(int w, int h, quint32 seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, w, h);
+    gradient.setColorAt(0, QColor(30, 90, 160));
+    gradient.setColorAt(0.5, QColor(200, 40, 60));
+    gradient.setColorAt(1, QColor(240, 200, 80));
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    QRandomGenerator random(seed);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] ^= random.bounded(32u) * 0x010101u;
+    }
+    return ImageToBytes(image, "JPEG");
+}
+
+// The card the way the pictures on it look drawn from their whole pixels: every
+// picture element decoded at full size and smoothly scaled to its box, every other
+// element left out. The reference a card drawn from pictures decoded at their box
+// size is held against.
+inline QImage WholePictureCard(const ElementVector& elements, QSize card)
+{
+    QImage picture = WhiteCard(card.width(), card.height());
+    QPainter painter(&picture);
+    for (const CardElement& e : elements) {
+        const QImage whole = DecodePictureBytes(e.ProcessedPicture.isEmpty() ? e.Data : e.ProcessedPicture);
+        if (ClassifyKind(e.Kind) == ElementFamily::Picture && !whole.isNull())
+            painter.drawImage(
+                QPoint(e.Rect.Left, e.Rect.Top),
+                whole.scaled(e.Rect.Width, e.Rect.Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    return picture;
+}
+
+// How far two pictures of one size lie apart, over the red, green and blue channel
+// of every pixel: the mean and the largest absolute difference.
+struct ChannelDifference {
+    double mean = 0;
+    int largest = 0;
+};
+
+inline ChannelDifference CompareChannels(const QImage& a, const QImage& b)
+{
+    ChannelDifference d;
+    if (a.size() != b.size() || a.isNull())
+        return {255, 255};
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (const int shift : {16, 8, 0}) {
+                const int delta = std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
+                sum += delta;
+                d.largest = std::max(d.largest, delta);
+            }
+        }
+    d.mean = double(sum) / (3.0 * a.width() * a.height());
+    return d;
 }
 
 } // namespace cardtest

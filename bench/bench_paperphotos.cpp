@@ -1,0 +1,235 @@
+// A paper card of camera photos (4000 x 3000 JPEG of about 1.5 MB each, in boxes of
+// 200 x 150 card units): opening it through the new-card chooser until the designer's
+// canvas holds the card, then changing the zoom and undoing an edit on it. Run:
+//   build/bin/bench_paperphotos --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// The open reports what the process holds more once the card is painted than before
+// the open: heap_MB (bytes in use by malloc, mallinfo2) and rss_MB (resident set,
+// /proc/self/statm).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+#include "document/elementbuilders.h"
+#include "document/elementlist.h"
+#include "document/paperproject.h"
+#include "document/picture.h"
+#include "document/state.h"
+#include "paper/designerwidgets.h"
+#include "paper/designerwindow.h"
+#include "paper/elementcommands.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/imagebytes.h"
+#include "platform/programstate.h"
+#include "samplecard.h"
+#include "scopedhook.h"
+#include "shell/newproject.h"
+#include "shell/state.h"
+
+namespace {
+
+// A camera-sized photo: a gradient under strong noise, so that its JPEG is about as
+// large as a phone's. Made once per run.
+const QByteArray& CameraPhoto()
+{
+    static const QByteArray photo = [] {
+        QImage image(4000, 3000, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, image.width(), image.height());
+        gradient.setColorAt(0, QColor(30, 90, 160));
+        gradient.setColorAt(1, QColor(240, 200, 80));
+        painter.fillRect(image.rect(), gradient);
+        painter.end();
+        QRandomGenerator random(11);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] ^= random.bounded(32u) * 0x010101u;
+        }
+        return ImageToBytes(image, "JPEG");
+    }();
+    return photo;
+}
+
+// The photo with a comment segment right after its start marker: other bytes with the
+// same pixels, as a card of different photos holds.
+QByteArray NumberedPhoto(int index)
+{
+    const QByteArray& photo = CameraPhoto();
+    const QByteArray text = "photo " + QByteArray::number(index);
+    const int length = int(text.size()) + 2;
+    QByteArray comment("\xFF\xFE", 2);
+    comment += char(length >> 8);
+    comment += char(length & 0xFF);
+    comment += text;
+    return photo.left(2) + comment + photo.mid(2);
+}
+
+// The name text, first on the card: the edit that the undo takes back moves it.
+constexpr int kNameIndex = 1;
+
+// A 9.0 x 5.5 cm card with a name and count photos in boxes of 200 x 150, four to a row.
+ElementVector PhotoCard(int count)
+{
+    ElementVector card{samplecard::Text({40, 500, 300, 30}, QStringLiteral("张三丰"), TextAlignment::Left, 16,
+                                        QStringLiteral("粗体"))};
+    for (int i = 0; i < count; ++i) {
+        CardElement photo;
+        BuildPictureElement(photo, NumberedPhoto(i), QString(), QSize(200, 150));
+        photo.Rect = {20 + (i % 4) * 215, 20 + (i / 4) * 160, 200, 150};
+        photo.Opacity = 100; // as placed, without effects
+        card.push_back(photo);
+    }
+    return card;
+}
+
+// The project file of a card of count photos, written once per run with the
+// program's own writer into a temporary folder.
+QString ProjectWithPhotos(int count)
+{
+    static QTemporaryDir folder;
+    static std::map<int, QString> written;
+    QString& path = written[count];
+    if (path.isEmpty()) {
+        const QString file = folder.filePath(QStringLiteral("photos%1.vtb").arg(count));
+        if (WriteFileAtomically(file, BuildPaperProjectFile(PhotoCard(count), kCardSize90x55, {})))
+            path = file;
+    }
+    return path;
+}
+
+// What the process holds, in bytes.
+struct Held {
+    double heap = 0;
+    double resident = 0;
+};
+
+Held HeldNow()
+{
+    const struct mallinfo2 info = mallinfo2();
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return {double(info.uordblks + info.hblkhd), double(resident) * double(sysconf(_SC_PAGESIZE))};
+}
+
+// A designer opened on the project at path as the start window does it: the
+// new-card chooser opens the file and the designer lays out and paints the card.
+// seconds receives the time from the chooser's open to the card on the canvas.
+std::unique_ptr<PaperDesignerWindow> OpenThroughChooser(const QString& path, double* seconds = nullptr)
+{
+    auto window = std::make_unique<PaperDesignerWindow>();
+    QElapsedTimer clock;
+    {
+        const ScopedHook<ModalResponder> chooser(ModalResponderHook(), [&](QDialog& dialog) {
+            auto* newCard = qobject_cast<NewPaperCardDialog*>(&dialog);
+            if (!newCard)
+                return int(QDialog::Rejected);
+            gDialogText = path;
+            clock.start();
+            newCard->LoadPaperProject();
+            return dialog.result();
+        });
+        window->InitPaperDesigner();
+    }
+    if (seconds)
+        *seconds = double(clock.nsecsElapsed()) / 1e9;
+    return window;
+}
+
+// Whether the canvas shows the card: some of the photo's pixels are not white.
+bool CardShown(const PaperDesignerWindow& window)
+{
+    const auto* canvas = window.findChild<const CanvasBoard*>(QStringLiteral("显示画板"));
+    if (!canvas || canvas->Picture().isNull())
+        return false;
+    const QImage& picture = canvas->Picture();
+    return picture.pixelColor(picture.width() / 8, picture.height() / 8) != QColor(Qt::white);
+}
+
+void OpenPhotoCard(benchmark::State& state)
+{
+    const QString path = ProjectWithPhotos(int(state.range(0)));
+    if (path.isEmpty()) {
+        state.SkipWithError("the project file could not be written");
+        return;
+    }
+    double heap = 0, resident = 0;
+    for (auto _ : state) {
+        // A fresh start: nothing of an earlier open is held.
+        ResetProgramState();
+        malloc_trim(0);
+        const Held before = HeldNow();
+        double seconds = 0;
+        const std::unique_ptr<PaperDesignerWindow> window = OpenThroughChooser(path, &seconds);
+        const Held after = HeldNow();
+        state.SetIterationTime(seconds);
+        heap += after.heap - before.heap;
+        resident += after.resident - before.resident;
+        if (!CardShown(*window)) {
+            state.SkipWithError("the card was not painted");
+            return;
+        }
+    }
+    const double megabyte = 1024.0 * 1024.0;
+    state.counters["heap_MB"] = benchmark::Counter(heap / megabyte, benchmark::Counter::kAvgIterations);
+    state.counters["rss_MB"] = benchmark::Counter(resident / megabyte, benchmark::Counter::kAvgIterations);
+    state.counters["photo_MB"] = double(CameraPhoto().size()) / megabyte;
+}
+BENCHMARK(OpenPhotoCard)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Zoom 100 and 50 in turn, chosen in the zoom box, on the opened card.
+void ChangeZoom(benchmark::State& state)
+{
+    ResetProgramState();
+    const std::unique_ptr<PaperDesignerWindow> window = OpenThroughChooser(ProjectWithPhotos(int(state.range(0))));
+    int item = 0;
+    for (auto _ : state) {
+        window->SelectZoom(item);
+        item = 3 - item;
+    }
+    if (!CardShown(*window))
+        state.SkipWithError("the card was not painted");
+}
+BENCHMARK(ChangeZoom)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// Undo of a move of the name text on the opened card; the redo that brings the
+// move back again is not timed.
+void UndoMove(benchmark::State& state)
+{
+    ResetProgramState();
+    const std::unique_ptr<PaperDesignerWindow> window = OpenThroughChooser(ProjectWithPhotos(int(state.range(0))));
+    gSelectedElement = kNameIndex;
+    gLastSelectionRect = ElementAt(kNameIndex).Rect;
+    ElementAt(kNameIndex).Rect.Left += 20;
+    RedrawSelectedElement(ElementAt(kNameIndex));
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        UndoEdit();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        RedoEdit();
+    }
+    if (!CardShown(*window))
+        state.SkipWithError("the card was not painted");
+}
+BENCHMARK(UndoMove)->Arg(3)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunCardBenchmarks<QApplication>(argc, argv);
+}
