@@ -11,7 +11,9 @@
 // ReadFile is the part of the open that reads the file alone.
 // Extra memory is the resident set (RSS, /proc/self/status): peak_MB is the highest
 // it rose above where it stood before the open (VmHWM, reset before each open by
-// /proc/self/clear_refs), held_MB what it stayed above once the card was painted.
+// /proc/self/clear_refs), held_MB what it stayed above once the card was painted, and
+// paint_MB how far it rose while the designer was first painted (the pictures
+// decoded) above where it stood when the designer was shown.
 // Run:
 //   build/bin/bench_ecardopen --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -187,8 +189,13 @@ void ResetPeakMemory()
 }
 
 // What the new-project dialog's open does when the user picks path, then the
-// designer shown and painted. Null when the card did not open.
-std::unique_ptr<ECardDesignerWindow> OpenDesigner(const QString& path)
+// designer shown and painted. Null when the card did not open. When asked, the peak
+// of the open until the designer is shown and the rise of the resident set while it
+// is painted (the pictures decoded), both above baseline.
+struct OpenMemory {
+    double baseline = 0, peakBeforePaint = 0, atShow = 0, paintRise = 0;
+};
+std::unique_ptr<ECardDesignerWindow> OpenDesigner(const QString& path, OpenMemory* memory = nullptr)
 {
     ResetProgramState();
     RegisterECardDesigner();
@@ -209,9 +216,16 @@ std::unique_ptr<ECardDesignerWindow> OpenDesigner(const QString& path)
     AskResponderHook().Install({});
     if (refused || gComponents.size() != kPictures)
         return nullptr;
+    if (memory) {
+        memory->peakBeforePaint = StatusMegabytes("VmHWM") - memory->baseline;
+        memory->atShow = StatusMegabytes("VmRSS") - memory->baseline;
+        ResetPeakMemory();
+    }
     // Shown, the window is exposed and painted as the events are handled.
     designer->show();
     QCoreApplication::processEvents();
+    if (memory)
+        memory->paintRise = StatusMegabytes("VmHWM") - memory->baseline - memory->atShow;
     return designer;
 }
 
@@ -225,27 +239,30 @@ void ReportMemory(benchmark::State& state, const QString& path, double peak, dou
 void Open(benchmark::State& state, Card card)
 {
     const QString path = CardPath(card);
-    double peak = 0, held = 0, pixels = 0;
+    double peak = 0, held = 0, paint = 0, pixels = 0;
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
-        const double before = StatusMegabytes("VmRSS");
+        OpenMemory memory;
+        memory.baseline = StatusMegabytes("VmRSS");
         ResetPeakMemory();
         state.ResumeTiming();
-        std::unique_ptr<ECardDesignerWindow> designer = OpenDesigner(path);
+        std::unique_ptr<ECardDesignerWindow> designer = OpenDesigner(path, &memory);
         state.PauseTiming();
         if (!designer) {
             state.SkipWithError("the card did not open");
             break;
         }
-        peak = qMax(peak, StatusMegabytes("VmHWM") - before);
-        held = qMax(held, StatusMegabytes("VmRSS") - before);
+        peak = qMax(peak, qMax(memory.peakBeforePaint, memory.atShow + memory.paintRise));
+        paint = qMax(paint, memory.paintRise);
+        held = qMax(held, StatusMegabytes("VmRSS") - memory.baseline);
         pixels = double(CardPicturePixels(designer.get()));
         designer.reset();
         ResetProgramState();
         state.ResumeTiming();
     }
     ReportMemory(state, path, peak, held);
+    state.counters["paint_MB"] = paint;
     state.counters["card_Mpixels"] = pixels / (1 << 20);
 }
 
