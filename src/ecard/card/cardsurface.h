@@ -47,15 +47,14 @@ public:
 
     int32_t BackgroundColour() const { return background_; }
     void SetBackgroundColour(int32_t bgr);
+    // The background picture is shown at its own size, decoded once, at the first
+    // paint; its pixels count against the card like a component's picture, and past
+    // the card's bound none is drawn (as for bytes that hold no picture).
     QByteArray BackgroundPicture() const { return picture_; }
     void SetBackgroundPicture(const QByteArray& bytes) override;
     // 0 top-left, 1 tiled, 2 centred in the client area.
     int BackgroundMode() const { return pictureMode_; }
     void SetBackgroundMode(int mode);
-
-    // The background picture is shown at its own size, decoded once, at the first
-    // paint; its pixels count against the card like a component's picture, and past
-    // the card's bound none is drawn (as for bytes that hold no picture).
 
     // The outline: one of the window shapes (0 the plain rectangle), or the pixels of
     // a picture (at the top-left, natural size) that differ from a key colour. Each
