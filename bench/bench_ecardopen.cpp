@@ -13,13 +13,15 @@
 // it rose above where it stood before the open (VmHWM, reset before each open by
 // /proc/self/clear_refs), held_MB what it stayed above once the card was painted, and
 // paint_MB how far it rose while the designer was first painted (the pictures
-// decoded) above where it stood when the designer was shown.
+// decoded) above where it stood when the designer was shown; paint_ms is the time of
+// that first paint.
 // Run:
 //   build/bin/bench_ecardopen --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -194,6 +196,7 @@ void ResetPeakMemory()
 // is painted (the pictures decoded), both above baseline.
 struct OpenMemory {
     double baseline = 0, peakBeforePaint = 0, atShow = 0, paintRise = 0;
+    double paintMilliseconds = 0;
 };
 std::unique_ptr<ECardDesignerWindow> OpenDesigner(const QString& path, OpenMemory* memory = nullptr)
 {
@@ -222,10 +225,14 @@ std::unique_ptr<ECardDesignerWindow> OpenDesigner(const QString& path, OpenMemor
         ResetPeakMemory();
     }
     // Shown, the window is exposed and painted as the events are handled.
+    QElapsedTimer painting;
+    painting.start();
     designer->show();
     QCoreApplication::processEvents();
-    if (memory)
+    if (memory) {
+        memory->paintMilliseconds = double(painting.nsecsElapsed()) / 1e6;
         memory->paintRise = StatusMegabytes("VmHWM") - memory->baseline - memory->atShow;
+    }
     return designer;
 }
 
@@ -239,7 +246,7 @@ void ReportMemory(benchmark::State& state, const QString& path, double peak, dou
 void Open(benchmark::State& state, Card card)
 {
     const QString path = CardPath(card);
-    double peak = 0, held = 0, paint = 0, pixels = 0;
+    double peak = 0, held = 0, paint = 0, pixels = 0, paintTime = 0;
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
@@ -255,6 +262,7 @@ void Open(benchmark::State& state, Card card)
         }
         peak = qMax(peak, qMax(memory.peakBeforePaint, memory.atShow + memory.paintRise));
         paint = qMax(paint, memory.paintRise);
+        paintTime += memory.paintMilliseconds;
         held = qMax(held, StatusMegabytes("VmRSS") - memory.baseline);
         pixels = double(CardPicturePixels(designer.get()));
         designer.reset();
@@ -263,6 +271,7 @@ void Open(benchmark::State& state, Card card)
     }
     ReportMemory(state, path, peak, held);
     state.counters["paint_MB"] = paint;
+    state.counters["paint_ms"] = benchmark::Counter(paintTime, benchmark::Counter::kAvgIterations);
     state.counters["card_Mpixels"] = pixels / (1 << 20);
 }
 
