@@ -146,6 +146,11 @@ QSize DecodedPictureSize(const QByteArray& bytes, QSize shown, Qt::AspectRatioMo
     return SizeWithin(own, shown, mode);
 }
 
+bool IsDrawnPicture(const QByteArray& bytes)
+{
+    return LooksLikeEmf(bytes);
+}
+
 QImage FlattenOnWhite(const QImage& picture, QSize size)
 {
     if (picture.isNull())

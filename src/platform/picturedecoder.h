@@ -27,6 +27,9 @@ QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
 // (an EMF, drawn by the child, counts as its largest picture); invalid when the
 // header does not read. Lets a caller weigh a picture before decoding it.
 QSize DecodedPictureSize(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode);
+// Whether the bytes hold a picture the child draws (EMF): its size is known only once
+// drawn, and DecodedPictureSize gives the largest it may be.
+bool IsDrawnPicture(const QByteArray& bytes);
 
 // The picture drawn onto opaque white (Format_RGB32), smoothly scaled to size; an
 // invalid size keeps the picture's own. A null picture gives a null image.

@@ -2,13 +2,13 @@
 
 #include <QBitmap>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "ecard/card/windowshapes.h"
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
 #include "platform/colour.h"
-#include "platform/picturedecoder.h"
 #include "shell/windowlook.h"
 
 namespace {
@@ -19,8 +19,11 @@ public:
     explicit SurfaceClient(CardSurfaceWindow* surface) : QWidget(surface), surface_(surface) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        // The components are painted after their client: what they show is decoded
+        // here, all at once, before any of them is drawn.
+        surface_->DecodeShownPictures(event->region());
         QPainter p(this);
         surface_->PaintClientBackground(p);
     }
@@ -106,9 +109,9 @@ void CardSurfaceWindow::SetBackgroundColour(int32_t bgr)
 void CardSurfaceWindow::SetBackgroundPicture(const QByteArray& bytes)
 {
     picture_ = bytes;
-    // Decoded once here, not at every paint. It is shown at its own size (tiled,
-    // centred or at the corner), so it is decoded whole.
-    shownPicture_ = DecodePictureBytes(bytes);
+    // Decoded at the next paint, once. It is shown at its own size (tiled, centred or
+    // at the corner), so it is decoded whole, when the card has room for it.
+    shownBackground_.Forget();
     client_->update();
 }
 
@@ -122,7 +125,7 @@ void CardSurfaceWindow::PaintClientBackground(QPainter& p) const
 {
     const QRect area(QPoint(0, 0), client_->size());
     p.fillRect(area, ColourFromBgr(background_));
-    const QImage& picture = shownPicture_;
+    const QImage& picture = shownBackground_.For(*this, picture_, QSize());
     if (picture.isNull())
         return;
     if (pictureMode_ == 1)
@@ -131,6 +134,18 @@ void CardSurfaceWindow::PaintClientBackground(QPainter& p) const
         p.drawImage(QPoint((area.width() - picture.width()) / 2, (area.height() - picture.height()) / 2), picture);
     else
         p.drawImage(QPoint(0, 0), picture);
+}
+
+void CardSurfaceWindow::DecodeShownPictures(const QRegion& exposed) const
+{
+    PictureBatch batch;
+    batch.Add(shownBackground_, *this, picture_, QSize());
+    for (QObject* child : client_->children()) {
+        auto* control = qobject_cast<ComponentControl*>(child);
+        if (control && control->isVisible() && exposed.intersects(control->geometry()))
+            control->AddShownPictures(batch);
+    }
+    batch.Decode();
 }
 
 void CardSurfaceWindow::paintEvent(QPaintEvent*)
@@ -150,15 +165,16 @@ void CardSurfaceWindow::SetOutlineShape(int32_t shape)
 {
     outline_ = qBound(0, shape, kWindowShapeCount - 1);
     pictureOutline_ = false;
-    outlinePicture_ = QImage();
+    outlinePicture_.Forget();
     ApplyOutline();
 }
 
 void CardSurfaceWindow::ShapeByPicture(const QByteArray& picture, int32_t key)
 {
-    // The window is cut to the picture's own pixels, so it is decoded whole.
-    outlinePicture_ = DecodePictureBytes(picture);
-    pictureOutline_ = !outlinePicture_.isNull();
+    // The window is cut to the picture's own pixels, so it is decoded whole, when the
+    // card has room for it.
+    outlinePicture_.Forget();
+    pictureOutline_ = !outlinePicture_.For(*this, picture, QSize()).isNull();
     outlineKey_ = key;
     ApplyOutline();
 }
@@ -166,8 +182,9 @@ void CardSurfaceWindow::ShapeByPicture(const QByteArray& picture, int32_t key)
 void CardSurfaceWindow::CopyOutline(const CardSurfaceWindow& source)
 {
     outline_ = source.outline_;
-    pictureOutline_ = source.pictureOutline_;
-    outlinePicture_ = source.outlinePicture_;
+    // The source's decoded picture, counted against this card too.
+    outlinePicture_.Forget();
+    pictureOutline_ = source.pictureOutline_ && !outlinePicture_.Share(*this, source.outlinePicture_).isNull();
     outlineKey_ = source.outlineKey_;
     ApplyOutline();
 }
@@ -175,7 +192,7 @@ void CardSurfaceWindow::CopyOutline(const CardSurfaceWindow& source)
 void CardSurfaceWindow::ApplyOutline()
 {
     if (pictureOutline_) {
-        ::ShapeByPicture(this, outlinePicture_, ColourFromBgr(outlineKey_));
+        ::ShapeByPicture(this, outlinePicture_.Image(), ColourFromBgr(outlineKey_));
         if (mask().isEmpty())
             clearMask();
         return;

@@ -10,10 +10,12 @@
 #include <cstdint>
 
 #include "ecard/card/cardwindowframe.h"
+#include "ecard/card/shownpicture.h"
 #include "shell/cardwindowsurface.h"
 
 class ComponentControl;
 class QMouseEvent;
+class QRegion;
 
 class CardSurfaceWindow : public QWidget, public CardWindowSurface {
     Q_OBJECT
@@ -45,6 +47,9 @@ public:
 
     int32_t BackgroundColour() const { return background_; }
     void SetBackgroundColour(int32_t bgr);
+    // The background picture is shown at its own size, decoded once, at the first
+    // paint; its pixels count against the card like a component's picture, and past
+    // the card's bound none is drawn (as for bytes that hold no picture).
     QByteArray BackgroundPicture() const { return picture_; }
     void SetBackgroundPicture(const QByteArray& bytes) override;
     // 0 top-left, 1 tiled, 2 centred in the client area.
@@ -53,8 +58,9 @@ public:
 
     // The outline: one of the window shapes (0 the plain rectangle), or the pixels of
     // a picture (at the top-left, natural size) that differ from a key colour. Each
-    // call replaces the outline the last one made; a picture that is empty, no picture
-    // or all key colour leaves the plain outline.
+    // call replaces the outline the last one made; a picture that is empty, no picture,
+    // past the card's bound of decoded pixels or all key colour leaves the plain
+    // outline.
     int OutlineShape() const { return outline_; }
     void SetOutlineShape(int32_t shape) override;
     void ShapeByPicture(const QByteArray& picture, int32_t key) override;
@@ -63,6 +69,10 @@ public:
 
     // Paints the client area's background (colour and picture).
     void PaintClientBackground(QPainter& painter) const;
+    // Decodes together, on every core, the pictures a paint of the client area's
+    // exposed region is about to draw: the background's and those of the components
+    // shown there, in the order they are drawn.
+    void DecodeShownPictures(const QRegion& exposed) const;
     // A press, move or release of a mouse button on the client area; the client
     // takes it whether or not the surface does anything with it.
     virtual void ClientMouseEvent(QMouseEvent* event);
@@ -82,10 +92,10 @@ private:
     CardWindowLook look_;
     int32_t background_ = 0xFFFFFF; // white
     QByteArray picture_;
-    QImage shownPicture_; // picture_ decoded
+    mutable ShownPicture shownBackground_; // picture_ decoded, at the first paint
     int pictureMode_ = 0;
     int32_t outline_ = 0;
     bool pictureOutline_ = false;
-    QImage outlinePicture_;
+    ShownPicture outlinePicture_;
     int32_t outlineKey_ = 0;
 };

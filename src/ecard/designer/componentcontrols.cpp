@@ -85,12 +85,22 @@ void PictureBoxControl::CopySettings(const ComponentControl& other)
     shown_.Forget(); // decoded again at this control's own size
 }
 
+QSize PictureBoxControl::ShownSize() const
+{
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+void PictureBoxControl::AddShownPictures(PictureBatch& batch)
+{
+    batch.Add(shown_, *this, bytes_, ShownSize());
+}
+
 void PictureBoxControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     // Decoded at the size it is shown, again whenever that changes; the bytes stay
     // as the file gave them.
-    const QImage& image = shown_.For(*this, bytes_, (QSizeF(size()) * devicePixelRatioF()).toSize());
+    const QImage& image = shown_.For(*this, bytes_, ShownSize());
     if (!image.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(rect(), image);
@@ -382,6 +392,11 @@ void GraphicButtonControl::CopySettings(const ComponentControl& other)
     hot_ = o.hot_;
     pressed_ = o.pressed_;
     normalFace_.Forget();
+}
+
+void GraphicButtonControl::AddShownPictures(PictureBatch& batch)
+{
+    batch.Add(normalFace_, *this, normal_, QSize(), KeyedOut);
 }
 
 void GraphicButtonControl::paintEvent(QPaintEvent*)

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "ecard/designer/shownpicture.h"
+#include "ecard/card/shownpicture.h"
 
 class ComponentControl : public QWidget {
     Q_OBJECT
@@ -30,6 +30,10 @@ public:
 
     // Run mode lets the control take the mouse and the keyboard.
     void SetRunMode(bool on);
+
+    // Adds the pictures the next paint draws, at the size it draws them, to batch
+    // (a control without pictures adds none).
+    virtual void AddShownPictures(PictureBatch&) {}
 
 protected:
     // Stores value in field and redraws the control.
@@ -53,12 +57,16 @@ public:
     explicit PictureBoxControl(QWidget* parent);
     QByteArray Picture() const { return bytes_; }
     void SetPicture(const QByteArray& bytes);
+    void AddShownPictures(PictureBatch& batch) override;
 
 protected:
     void CopySettings(const ComponentControl& other) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The picture is decoded at the size the control is shown, in device pixels.
+    QSize ShownSize() const;
+
     QByteArray bytes_;
     ShownPicture shown_;
 };
@@ -239,6 +247,7 @@ public:
     QByteArray HotPicture() const { return hot_; }
     QByteArray PressedPicture() const { return pressed_; }
     void SetPictures(const QByteArray& normal, const QByteArray& hot, const QByteArray& pressed);
+    void AddShownPictures(PictureBatch& batch) override;
 
 protected:
     void CopySettings(const ComponentControl& other) override;

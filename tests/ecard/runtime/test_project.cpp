@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPainter>
+#include <QTest>
 
 #include "runtimefixture.h"
 
@@ -126,6 +127,57 @@ TEST_F(RuntimeTest, EveryKindRoundTripsInStackingOrder)
     bool first = false, again = false;
     EXPECT_EQ(DecipherProject(ReadWholeFile(PathOf(QStringLiteral("again.vte"))), kElectronicProjectAlgorithm, &again),
               DecipherProject(ReadWholeFile(PathOf(QStringLiteral("all.vte"))), kElectronicProjectAlgorithm, &first));
+    EXPECT_TRUE(first && again);
+}
+
+// Every picture a card holds keeps its bytes through saving, opening (with the card
+// painted) and saving again, whether it is drawn, past the card's bound of decoded
+// pixels or no picture at all: the components' pictures, the button faces, the window
+// background and the outline picture.
+TEST_F(RuntimeTest, EveryPictureKeepsItsBytesWhetherShownOrNot)
+{
+    Open();
+    const QByteArray small = Png(Qt::red), huge = HugeDeclaredPng(), broken("not a picture");
+    const QList<QByteArray> boxes{small, huge, broken, Png(Qt::blue, QSize(300, 200))};
+    for (int i = 0; i < boxes.size(); ++i) {
+        Add(1, {i * 20, 0, 150, 110});
+        static_cast<PictureBoxControl*>(ComponentAt(i + 1)->Control())->SetPicture(boxes[i]);
+    }
+    const QList<QByteArray> faces{Png(Qt::green), huge, broken, small, broken, huge};
+    Add(9, {0, 120, 60, 30}, 1, QStringLiteral("按钮"));
+    CardComponent* button = ComponentAt(5);
+    button->normalFace = faces[0];
+    button->hotFace = faces[1];
+    button->pressedFace = faces[2];
+    static_cast<GraphicButtonControl*>(button->Control())->SetPictures(faces[3], faces[4], faces[5]);
+    designer->Surface()->SetBackgroundPicture(huge);
+    gWindowShape.picture = huge;
+    gWindowShape.enabled = 1;
+    gWindowShape.transparentColour = 0xFF00FF;
+    designer->Surface()->ShapeByPicture(huge, gWindowShape.transparentColour);
+    designer->grab();
+    ASSERT_EQ(Save(QStringLiteral("pictures")), QStringList{QStringLiteral("恭喜,保存成功")});
+
+    EXPECT_TRUE(Reopen(PathOf(QStringLiteral("pictures.vte"))).isEmpty());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(designer.get()));
+    designer->grab();
+    ASSERT_EQ(gComponents.size(), 5);
+    for (int i = 0; i < boxes.size(); ++i)
+        EXPECT_EQ(static_cast<PictureBoxControl*>(ComponentAt(i + 1)->Control())->Picture(), boxes[i]) << i;
+    button = ComponentAt(5);
+    const auto* buttonControl = static_cast<GraphicButtonControl*>(button->Control());
+    EXPECT_EQ((QList<QByteArray>{button->normalFace, button->hotFace, button->pressedFace,
+                                 buttonControl->NormalPicture(), buttonControl->HotPicture(),
+                                 buttonControl->PressedPicture()}),
+              faces);
+    EXPECT_EQ(designer->Surface()->BackgroundPicture(), huge);
+    EXPECT_EQ(gWindowShape.picture, huge);
+
+    ASSERT_EQ(Save(QStringLiteral("again")), QStringList{QStringLiteral("恭喜,保存成功")});
+    bool first = false, again = false;
+    EXPECT_EQ(DecipherProject(ReadWholeFile(PathOf(QStringLiteral("again.vte"))), kElectronicProjectAlgorithm, &again),
+              DecipherProject(ReadWholeFile(PathOf(QStringLiteral("pictures.vte"))), kElectronicProjectAlgorithm,
+                              &first));
     EXPECT_TRUE(first && again);
 }
 

@@ -26,6 +26,7 @@
 #include "ecard/runtime/testrunwindow.h"
 #include "platform/desktop.h"
 #include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 #include "platform/textcodec.h"
 #include "shell/startup.h"
 
@@ -614,4 +615,78 @@ TEST_F(TestRunTest, PicturesPastTheCardsBoundDrawAsUndecodable)
     static_cast<PictureBoxControl*>(ComponentAt(fit + 1)->Control())->SetPicture(huge);
     EXPECT_NE(ComponentAt(fit + 1)->Control()->grab().toImage(), frame);
     EXPECT_EQ(CardPicturePixels(card), fit * each);
+}
+
+// The pictures a card opens with are decoded together on every core: each shows what
+// the picture decoder makes of its bytes at the size shown, in the designer and in the
+// test run, and a graphic button's face what it shows when drawn alone.
+TEST_F(TestRunTest, PicturesDecodedTogetherShowWhatTheDecoderMakesOfThem)
+{
+    // Photo-like pictures (a gradient under noise), as JPEG and PNG.
+    const auto photo = [](int seed, QSize size, const char* format) {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, size.width(), size.height());
+        gradient.setColorAt(0, QColor::fromHsv(seed * 40 % 360, 200, 200));
+        gradient.setColorAt(1, QColor::fromHsv(seed * 40 % 360, 60, 90));
+        painter.fillRect(image.rect(), gradient);
+        painter.end();
+        quint32 noise = 2463534242u + seed;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+                image.setPixel(x, y, image.pixel(x, y) ^ ((noise & 15u) * 0x010101u));
+            }
+        return ImageToBytes(image, format);
+    };
+    const QList<QRect> rects{{0, 0, 150, 110}, {160, 0, 97, 61}, {0, 120, 120, 120}, {130, 120, 40, 200}};
+    QList<QByteArray> pictures;
+    Open();
+    for (int i = 0; i < rects.size(); ++i) {
+        pictures.append(photo(i, QSize(400 + i * 30, 300 - i * 20), i % 2 ? "PNG" : "JPEG"));
+        Add(1, rects[i]);
+        static_cast<PictureBoxControl*>(ComponentAt(i + 1)->Control())->SetPicture(pictures[i]);
+    }
+    // A face of 60 x 30 whose magenta half is keyed out.
+    QImage face(60, 30, QImage::Format_RGB32);
+    face.fill(QColor(255, 0, 255));
+    QPainter(&face).fillRect(QRect(0, 0, 30, 30), QColor(20, 90, 160));
+    const QByteArray faceBytes = ImageToBytes(face, "PNG");
+    Add(9, {180, 130, 60, 30}, 1, QStringLiteral("按钮"));
+    static_cast<GraphicButtonControl*>(ComponentAt(5)->Control())->SetPictures(faceBytes, {}, {});
+    ASSERT_EQ(Save(QStringLiteral("photos")), QStringList{QStringLiteral("恭喜,保存成功")});
+
+    // What a control shows, and what a straight decode of its bytes at its size is.
+    const auto shown = [](QWidget* control) {
+        return control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto decoded = [&](int i) {
+        return DecodePictureBytes(pictures[i], rects[i].size(), Qt::IgnoreAspectRatio)
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    std::unique_ptr<ComponentControl> lone(designer->Surface()->ClonePrototype(9));
+    lone->resize(60, 30);
+    static_cast<GraphicButtonControl*>(lone.get())->SetPictures(faceBytes, {}, {});
+    const QImage faceAlone = shown(lone.get());
+    lone.reset();
+    qint64 shownPixels = 60 * 30;
+    for (const QRect& r : rects)
+        shownPixels += qint64(r.width()) * r.height();
+
+    Reopen(PathOf(QStringLiteral("photos.vte")));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(designer.get()));
+    ASSERT_EQ(gComponents.size(), rects.size() + 1);
+    EXPECT_EQ(CardPicturePixels(designer.get()), shownPixels) << "every picture decoded as the card was painted";
+    for (int i = 0; i < rects.size(); ++i)
+        EXPECT_EQ(shown(ComponentAt(i + 1)->Control()), decoded(i)) << i;
+    EXPECT_EQ(shown(ComponentAt(5)->Control()), faceAlone);
+    EXPECT_EQ(CardPicturePixels(designer.get()), shownPixels) << "none decoded again";
+
+    Run([&](TestRunFrameWindow& frame) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        EXPECT_EQ(CardPicturePixels(&frame), shownPixels);
+        for (int i = 0; i < rects.size(); ++i)
+            EXPECT_EQ(shown(Control(i + 1)), decoded(i)) << i;
+        EXPECT_EQ(shown(Control(5)), faceAlone);
+    });
 }

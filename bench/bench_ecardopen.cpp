@@ -1,0 +1,347 @@
+// Opening an electronic card of twenty picture components (150 x 110) the way a user
+// does: the new-project dialog's open of a .vte, through to the designer window
+// painted; and starting the test run of the opened card. Three cards, written with the
+// program's own writer from pictures made here:
+//   Photos       20 camera photos, JPEG 4000 x 3000 of about 1.5 MB (aim 350 ms, and
+//                at most twice the file's size in extra memory)
+//   Screenshots  20 screenshots, PNG 1920 x 1080 of about 2 MB (aim 500 ms)
+//   Declared     20 components and the window background, each a small PNG declaring
+//                5600 x 5600 pixels (aim 1 s and 100 MB); DeclaredOutline adds the
+//                outline picture, declaring as much
+// ReadFile is the part of the open that reads the file alone.
+// Extra memory is the resident set (RSS, /proc/self/status): peak_MB is the highest
+// it rose above where it stood before the open (VmHWM, reset before each open by
+// /proc/self/clear_refs), held_MB what it stayed above once the card was painted, and
+// paint_MB how far it rose while the designer was first painted (the pictures
+// decoded) above where it stood when the designer was shown; paint_ms is the time of
+// that first paint.
+// Run:
+//   build/bin/bench_ecardopen --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <malloc.h>
+#include <memory>
+
+#include "ecard/card/shownpicture.h"
+#include "ecard/designer/designerwindow.h"
+#include "ecard/designer/state.h"
+#include "ecard/runtime/ecardfile.h"
+#include "ecard/runtime/runtime.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/imagebytes.h"
+#include "platform/pooltasks.h"
+#include "platform/programstate.h"
+#include "samplecard.h"
+#include "shell/namedentries.h"
+#include "shell/state.h"
+#include "shell/windownames.h"
+
+namespace {
+
+constexpr int kPictures = 20;
+constexpr QSize kShown(150, 110);
+
+enum class Card { Photos, Screenshots, Declared, DeclaredOutline };
+
+// A cheap generator of noise, so that making the pictures takes little of the run.
+struct Noise {
+    quint32 state;
+    quint32 Next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+};
+
+// A camera photo: a gradient under fine noise, as JPEG.
+QByteArray CameraPhoto(int seed)
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, image.width(), image.height());
+        gradient.setColorAt(0, QColor::fromHsv(seed * 17 % 360, 160, 120));
+        gradient.setColorAt(1, QColor::fromHsv((seed * 17 + 120) % 360, 120, 230));
+        painter.fillRect(image.rect(), gradient);
+    }
+    Noise noise{quint32(seed * 2654435761u + 1)};
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] ^= (noise.Next() & 15u) * 0x010101u;
+    }
+    return ImageToBytes(image, "JPEG", 88);
+}
+
+// A screenshot: window panels, rows of text and a photo in the middle, as PNG.
+QByteArray Screenshot(int seed)
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    image.fill(QColor(236, 238, 242));
+    {
+        QPainter painter(&image);
+        painter.fillRect(QRect(0, 0, 1920, 40), QColor(40, 60, 90));
+        painter.fillRect(QRect(0, 40, 300, 1040), QColor(250, 250, 252));
+        painter.setPen(QColor(30, 30, 30));
+        for (int row = 0; row < 40; ++row)
+            painter.drawText(QPoint(16, 70 + row * 25), QStringLiteral("项目 %1 — window %2").arg(row).arg(seed));
+        for (int row = 0; row < 12; ++row)
+            painter.drawText(QPoint(330, 880 + row * 16), QStringLiteral("Lorem ipsum dolor sit amet %1").arg(row * seed));
+    }
+    const QRect photo(330, 60, 1560, 800);
+    Noise noise{quint32(seed * 40503u + 7)};
+    for (int y = photo.top(); y <= photo.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = photo.left(); x <= photo.right(); ++x)
+            line[x] = qRgb((x + seed * 9) % 256, (y * 3) % 256, 128) ^ ((noise.Next() & 7u) * 0x010101u);
+    }
+    return ImageToBytes(image, "PNG");
+}
+
+// A small PNG of one colour declaring 5600 x 5600 pixels (125 MB decoded whole); each
+// seed its own colour, so that no two pictures of a card are the same.
+QByteArray DeclaredHuge(int seed)
+{
+    QImage image(5600, 5600, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(seed * 17 % 360, 140, 200));
+    return ImageToBytes(image, "PNG");
+}
+
+// The pictures of a card, made on every core.
+QList<QByteArray> Pictures(Card card)
+{
+    QList<QByteArray> pictures(kPictures);
+    RunOnPool(kPictures, [&](int i) {
+        switch (card) {
+            case Card::Photos: pictures[i] = CameraPhoto(i + 1); break;
+            case Card::Screenshots: pictures[i] = Screenshot(i + 1); break;
+            default: pictures[i] = DeclaredHuge(i + 1); break;
+        }
+    });
+    return pictures;
+}
+
+// The card as the program writes it: twenty picture boxes on one page, in rows of
+// five, in a window of 800 x 560.
+QByteArray CardFile(Card card)
+{
+    ECardWindowSettings window;
+    window.width = 800;
+    window.height = 560;
+    if (card == Card::Declared || card == Card::DeclaredOutline)
+        window.backgroundPicture = DeclaredHuge(0);
+    if (card == Card::DeclaredOutline) {
+        window.shapePicture = DeclaredHuge(kPictures + 1);
+        window.shapeEnabled = true;
+        window.transparentColour = 0xFF00FF;
+    }
+    ECardSnapshot snapshot;
+    snapshot.window = MakeWindowRow(window);
+    const QList<QByteArray> pictures = Pictures(card);
+    for (int i = 0; i < kPictures; ++i) {
+        ECardRow row;
+        row.category = QStringLiteral("1");
+        row.name = QStringLiteral("图片框:%1").arg(i + 1);
+        row.serialId = 1;
+        row.layer = 1;
+        row.visible = true;
+        row.position = PositionText(10 + (i % 5) * 155, 10 + (i / 5) * 115, kShown.width(), kShown.height());
+        row.bytes = pictures[i];
+        snapshot.components.append(row);
+    }
+    return BuildECardProjectFile(snapshot);
+}
+
+// The card's file, written once per run into a folder of its own.
+QString CardPath(Card card)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("card%1.vte").arg(int(card)));
+    if (!QFile::exists(path) && !WriteFileAtomically(path, CardFile(card)))
+        return {};
+    return path;
+}
+
+// A number of /proc/self/status, in MB.
+double StatusMegabytes(const QByteArray& key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+void ResetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// What the new-project dialog's open does when the user picks path, then the
+// designer shown and painted. Null when the card did not open. When asked, the peak
+// of the open until the designer is shown and the rise of the resident set while it
+// is painted (the pictures decoded), both above baseline.
+struct OpenMemory {
+    double baseline = 0, peakBeforePaint = 0, atShow = 0, paintRise = 0;
+    double paintMilliseconds = 0;
+};
+std::unique_ptr<ECardDesignerWindow> OpenDesigner(const QString& path, OpenMemory* memory = nullptr)
+{
+    ResetProgramState();
+    RegisterECardDesigner();
+    RegisterECardRuntime();
+    bool refused = false;
+    AskResponderHook().Install([&](const AskRequest&) {
+        refused = true;
+        return AskAnswer{};
+    });
+    ModalResponderHook().Install([&](QDialog& dialog) {
+        gDialogText = path;
+        RunNamedEntry(kOpenECardProjectOperation);
+        return dialog.result();
+    });
+    auto designer = std::make_unique<ECardDesignerWindow>();
+    designer->InitDesignerWindow();
+    ModalResponderHook().Install({});
+    AskResponderHook().Install({});
+    if (refused || gComponents.size() != kPictures)
+        return nullptr;
+    if (memory) {
+        memory->peakBeforePaint = StatusMegabytes("VmHWM") - memory->baseline;
+        memory->atShow = StatusMegabytes("VmRSS") - memory->baseline;
+        ResetPeakMemory();
+    }
+    // Shown, the window is exposed and painted as the events are handled.
+    QElapsedTimer painting;
+    painting.start();
+    designer->show();
+    QCoreApplication::processEvents();
+    if (memory) {
+        memory->paintMilliseconds = double(painting.nsecsElapsed()) / 1e6;
+        memory->paintRise = StatusMegabytes("VmHWM") - memory->baseline - memory->atShow;
+    }
+    return designer;
+}
+
+void ReportMemory(benchmark::State& state, const QString& path, double peak, double held)
+{
+    state.counters["file_MB"] = double(QFile(path).size()) / (1024 * 1024);
+    state.counters["peak_MB"] = peak;
+    state.counters["held_MB"] = held;
+}
+
+void Open(benchmark::State& state, Card card)
+{
+    const QString path = CardPath(card);
+    double peak = 0, held = 0, paint = 0, pixels = 0, paintTime = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        OpenMemory memory;
+        memory.baseline = StatusMegabytes("VmRSS");
+        ResetPeakMemory();
+        state.ResumeTiming();
+        std::unique_ptr<ECardDesignerWindow> designer = OpenDesigner(path, &memory);
+        state.PauseTiming();
+        if (!designer) {
+            state.SkipWithError("the card did not open");
+            break;
+        }
+        peak = qMax(peak, qMax(memory.peakBeforePaint, memory.atShow + memory.paintRise));
+        paint = qMax(paint, memory.paintRise);
+        paintTime += memory.paintMilliseconds;
+        held = qMax(held, StatusMegabytes("VmRSS") - memory.baseline);
+        pixels = double(CardPicturePixels(designer.get()));
+        designer.reset();
+        ResetProgramState();
+        state.ResumeTiming();
+    }
+    ReportMemory(state, path, peak, held);
+    state.counters["paint_MB"] = paint;
+    state.counters["paint_ms"] = benchmark::Counter(paintTime, benchmark::Counter::kAvgIterations);
+    state.counters["card_Mpixels"] = pixels / (1 << 20);
+}
+
+// The part of the open that reads the file (read, decipher, container and table) and
+// nothing after it: what the open costs beyond it is putting the card on the designer
+// and painting it.
+void ReadFile(benchmark::State& state, Card card)
+{
+    const QString path = CardPath(card);
+    for (auto _ : state) {
+        bool readable = false;
+        const std::optional<ECardSnapshot> snapshot = ReadECardProjectFile(ReadWholeFile(path, &readable));
+        if (!snapshot || snapshot->components.size() != kPictures) {
+            state.SkipWithError("the card did not read");
+            break;
+        }
+    }
+}
+
+// The test run of the opened card started, its window painted, and closed; held_MB
+// is what the resident set rose by while the test run was shown.
+void StartTestRun(benchmark::State& state, Card card)
+{
+    const QString path = CardPath(card);
+    std::unique_ptr<ECardDesignerWindow> designer = OpenDesigner(path);
+    if (!designer) {
+        state.SkipWithError("the card did not open");
+        return;
+    }
+    double before = 0, peak = 0, held = 0, pixels = 0;
+    ModalResponderHook().Install([&](QDialog& frame) {
+        frame.show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        held = qMax(held, StatusMegabytes("VmRSS") - before);
+        pixels = double(CardPicturePixels(&frame));
+        state.ResumeTiming();
+        return int(QDialog::Rejected);
+    });
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        before = StatusMegabytes("VmRSS");
+        ResetPeakMemory();
+        state.ResumeTiming();
+        designer->StartTestRun();
+        state.PauseTiming();
+        peak = qMax(peak, StatusMegabytes("VmHWM") - before);
+        state.ResumeTiming();
+    }
+    ModalResponderHook().Install({});
+    ReportMemory(state, path, peak, held);
+    state.counters["card_Mpixels"] = pixels / (1 << 20);
+    designer.reset();
+    ResetProgramState();
+}
+
+BENCHMARK_CAPTURE(Open, Photos, Card::Photos)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Open, Screenshots, Card::Screenshots)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Open, Declared, Card::Declared)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Open, DeclaredOutline, Card::DeclaredOutline)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadFile, Photos, Card::Photos)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadFile, Screenshots, Card::Screenshots)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StartTestRun, Photos, Card::Photos)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StartTestRun, Screenshots, Card::Screenshots)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StartTestRun, Declared, Card::Declared)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunCardBenchmarks<QApplication>(argc, argv);
+}

@@ -1,0 +1,157 @@
+#include "ecard/card/shownpicture.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include "platform/picturedecoder.h"
+#include "platform/pooltasks.h"
+
+namespace {
+
+// Pixels held per card. Only live pictures count, so it needs no reset: each gives
+// its pixels back when it goes.
+QHash<const QWidget*, qint64>& HeldPerCard()
+{
+    static QHash<const QWidget*, qint64> held;
+    return held;
+}
+
+bool Take(const QWidget* card, qint64 pixels)
+{
+    const qint64 held = HeldPerCard().value(card, 0);
+    if (held + pixels > kMaxCardPicturePixels)
+        return false;
+    HeldPerCard().insert(card, held + pixels);
+    return true;
+}
+
+void GiveBack(const QWidget* card, qint64 pixels)
+{
+    auto it = HeldPerCard().find(card);
+    if (it == HeldPerCard().end())
+        return;
+    *it -= pixels;
+    if (*it <= 0)
+        HeldPerCard().erase(it);
+}
+
+qint64 PixelsOf(QSize size)
+{
+    return qint64(size.width()) * size.height();
+}
+
+// Runs on any thread: the one decoder, then what the picture's owner does to it.
+QImage Decode(const QByteArray& bytes, QSize shown, const PicturePreparation& prepare)
+{
+    QImage image = DecodePictureBytes(bytes, shown, Qt::IgnoreAspectRatio);
+    if (prepare && !image.isNull())
+        image = prepare(image);
+    return image;
+}
+
+} // namespace
+
+ShownPicture::~ShownPicture()
+{
+    Forget();
+}
+
+bool ShownPicture::Holds(const QWidget& control, QSize shown) const
+{
+    return decoded_ && decodedFor_ == shown && card_ == control.window();
+}
+
+const QImage& ShownPicture::For(const QWidget& control, const QByteArray& bytes, QSize shown,
+                                const PicturePreparation& prepare)
+{
+    if (Holds(control, shown))
+        return image_;
+    if (const std::optional<qint64> taken = Begin(control, bytes, shown))
+        Finish(Decode(bytes, shown, prepare), *taken);
+    return image_;
+}
+
+const QImage& ShownPicture::Share(const QWidget& control, const ShownPicture& other)
+{
+    Forget();
+    decoded_ = true;
+    decodedFor_ = other.decodedFor_;
+    card_ = control.window();
+    const qint64 pixels = PixelsOf(other.image_.size());
+    if (!other.image_.isNull() && Take(card_, pixels)) {
+        image_ = other.image_; // shared, not copied
+        held_ = pixels;
+    }
+    return image_;
+}
+
+std::optional<qint64> ShownPicture::Begin(const QWidget& control, const QByteArray& bytes, QSize shown)
+{
+    Forget();
+    decoded_ = true;
+    decodedFor_ = shown;
+    card_ = control.window();
+    // Weighed from the header first, so a picture past the bound is never decoded.
+    const QSize size = bytes.isEmpty() ? QSize() : DecodedPictureSize(bytes, shown, Qt::IgnoreAspectRatio);
+    const qint64 pixels = size.isValid() ? PixelsOf(size) : 0;
+    if (pixels <= 0)
+        return std::nullopt;
+    if (Take(card_, pixels))
+        return pixels;
+    // A drawing's header gives only the largest it may be: it is weighed once the
+    // decoder's child has drawn it, within the child's own bounds.
+    if (IsDrawnPicture(bytes))
+        return 0;
+    return std::nullopt;
+}
+
+void ShownPicture::Finish(QImage image, qint64 taken)
+{
+    const qint64 pixels = image.isNull() ? 0 : PixelsOf(image.size());
+    // A picture that decodes larger than its header said takes the rest, or is not
+    // shown at all.
+    if (pixels > taken && !Take(card_, pixels - taken)) {
+        GiveBack(card_, taken);
+        return;
+    }
+    image_ = std::move(image);
+    held_ = pixels;
+    if (pixels < taken)
+        GiveBack(card_, taken - pixels);
+}
+
+void ShownPicture::Forget()
+{
+    if (held_ > 0)
+        GiveBack(card_, held_);
+    held_ = 0;
+    image_ = QImage();
+    decoded_ = false;
+}
+
+void PictureBatch::Add(ShownPicture& picture, const QWidget& control, const QByteArray& bytes, QSize shown,
+                       const PicturePreparation& prepare)
+{
+    if (picture.Holds(control, shown))
+        return;
+    if (const std::optional<qint64> taken = picture.Begin(control, bytes, shown))
+        entries_.push_back({&picture, bytes, shown, prepare, *taken, QImage()});
+}
+
+void PictureBatch::Decode()
+{
+    // Only the decoding runs on the pool; the pictures and the cards' accounts are
+    // touched here, on the window thread, before and after.
+    RunOnPool(int(entries_.size()), [this](int i) {
+        Entry& entry = entries_[size_t(i)];
+        entry.image = ::Decode(entry.bytes, entry.shown, entry.prepare);
+    });
+    for (Entry& entry : entries_)
+        entry.picture->Finish(std::move(entry.image), entry.taken);
+    entries_.clear();
+}
+
+qint64 CardPicturePixels(const QWidget* card)
+{
+    return HeldPerCard().value(card, 0);
+}
