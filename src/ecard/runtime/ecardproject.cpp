@@ -1,5 +1,7 @@
 #include "ecard/runtime/ecardproject.h"
 
+#include <malloc.h>
+
 #include <QDialog>
 #include <QDir>
 #include <QFrame>
@@ -369,16 +371,23 @@ void OpenECardProject()
     gDialogText.clear();
     if (!card || !card->CardSurface())
         return;
-    bool readable = false;
-    QByteArray bytes = ReadWholeFile(path, &readable);
-    const std::optional<ECardSnapshot> snapshot = readable ? ReadECardProjectFile(std::move(bytes)) : std::nullopt;
-    if (!snapshot) {
-        ShowMessage(kDamagedProjectMessage, QStringLiteral("错误"));
-        return;
+    {
+        bool readable = false;
+        QByteArray bytes = ReadWholeFile(path, &readable);
+        const std::optional<ECardSnapshot> snapshot = readable ? ReadECardProjectFile(std::move(bytes)) : std::nullopt;
+        if (!snapshot) {
+            ShowMessage(kDamagedProjectMessage, QStringLiteral("错误"));
+            return;
+        }
+        if (const std::optional<CardWindowChoices> choices =
+                ApplyECardSnapshot(*card->CardSurface(), *snapshot, card->WindowChoices()))
+            card->ShowWindowChoices(*choices);
     }
-    if (const std::optional<CardWindowChoices> choices =
-            ApplyECardSnapshot(*card->CardSurface(), *snapshot, card->WindowChoices()))
-        card->ShowWindowChoices(*choices);
+    // Reading held the file's bytes twice (the deciphered file and the values taken
+    // out of it); the card now holds them once. The allocator keeps what was let go
+    // for later use, which for a card of large pictures is tens of megabytes: it goes
+    // back to the system here.
+    malloc_trim(0);
     if (auto* dialog = qobject_cast<QDialog*>(FindLoadedWindow(kNewECardDialog)))
         dialog->accept();
 }
