@@ -40,7 +40,8 @@ namespace {
 // and two 64-bit hashes of them under seeds drawn afresh for every run (the
 // program-wide hash seed), so pictures of other bytes never meet by chance nor by
 // design, and the cache holds no picture file: only pixels. Hashing a camera photo
-// costs about a tenth of a millisecond, a small part of drawing it.
+// costs about a tenth of a millisecond; the hashes of the bytes drawn lately are
+// kept by the bytes' identity, so a repaint does not hash them again.
 
 struct PictureKey {
     qsizetype size = 0;
@@ -57,10 +58,64 @@ size_t qHash(const PictureKey& key, size_t seed = 0)
     return qHashMulti(seed, key.hash, key.width, key.height);
 }
 
+// The identity of picture bytes (the data pointer and size of the QByteArray) and,
+// where it matters, the box the picture is made for (0 x 0 where it does not). A key
+// of this kind is only kept together with a reference to those bytes, so while it
+// lives the memory cannot be freed and reused for other bytes, and any change to a
+// shared QByteArray detaches it to new memory: a hit is always the same bytes.
+struct BytesKey {
+    const char* data = nullptr;
+    qsizetype size = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const BytesKey&, const BytesKey&) = default;
+};
+
+size_t qHash(const BytesKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, quintptr(key.data), key.size, key.width, key.height);
+}
+
+template <typename Key, typename Value> struct LockedPictureCache {
+    explicit LockedPictureCache(qsizetype kib) : cache(kib) {}
+    std::mutex lock;
+    QCache<Key, Value> cache;
+};
+
+// The hashes of the picture bytes drawn lately, by their identity: every repaint
+// draws the same elements' bytes again, and a region repaint while dragging would
+// otherwise hash every picture it touches each time. An entry holds its bytes (see
+// BytesKey) and costs their size: about 64 MiB of bytes at most are held here, so
+// bytes of pictures gone from the card are soon let go.
+struct HashedBytes {
+    QByteArray bytes;
+    size_t hash = 0;
+    size_t check = 0;
+};
+
+LockedPictureCache<BytesKey, HashedBytes>& HashedPictureBytes()
+{
+    static LockedPictureCache<BytesKey, HashedBytes> hashed(64 * 1024);
+    return hashed;
+}
+
 PictureKey KeyOf(const QByteArray& bytes, QSize box)
 {
+    const BytesKey identity{bytes.constData(), bytes.size()};
+    {
+        const std::lock_guard<std::mutex> locker(HashedPictureBytes().lock);
+        if (const HashedBytes* hit = HashedPictureBytes().cache.object(identity))
+            return {bytes.size(), hit->hash, hit->check, box.width(), box.height()};
+    }
     const size_t seed = QHashSeed::globalSeed();
-    return {bytes.size(), qHash(bytes, seed), qHash(bytes, ~seed ^ 0x9E3779B97F4A7C15ULL), box.width(), box.height()};
+    const size_t hash = qHash(bytes, seed);
+    const size_t check = qHash(bytes, ~seed ^ 0x9E3779B97F4A7C15ULL);
+    {
+        const std::lock_guard<std::mutex> locker(HashedPictureBytes().lock);
+        HashedPictureBytes().cache.insert(identity, new HashedBytes{bytes, hash, check},
+                                          std::max<qsizetype>(1, bytes.size() / 1024));
+    }
+    return {bytes.size(), hash, check, box.width(), box.height()};
 }
 
 // The largest scaled picture kept, in pixels; larger boxes are drawn stretched from
@@ -100,12 +155,6 @@ PreparedPicture MakeReadyPicture(const QByteArray& bytes, QSize box)
 // of the picture (sharing its pixels). The cost of an entry is its pixels in KiB (a
 // picture that does not decode costs 1), so the pictures of any card at its box
 // sizes fit, however large their files: about 128 MiB of pixels at most.
-template <typename Key, typename Value> struct LockedPictureCache {
-    explicit LockedPictureCache(qsizetype kib) : cache(kib) {}
-    std::mutex lock;
-    QCache<Key, Value> cache;
-};
-
 LockedPictureCache<PictureKey, PreparedPicture>& DrawingPictures()
 {
     static LockedPictureCache<PictureKey, PreparedPicture> pictures(128 * 1024);
@@ -198,30 +247,13 @@ std::vector<PreparedPicture> ReadyPictures(const std::vector<const CardElement*>
 // Printing a batch draws thousands of pictures once each: the pictures made ready
 // for it are kept apart, in a small cache of their own, so printing neither fills
 // the drawing cache nor holds every card's pixels, while a picture repeated on many
-// cards is still decoded once. Its keys are the identity of the bytes (the data
-// pointer and size of the QByteArray) and the box. Each entry holds a reference to
-// those bytes, so while it lives the memory cannot be freed and reused for other
-// bytes, and any change to a shared QByteArray detaches it to new memory: a hit is
-// always the same bytes. An entry costs its bytes with its pixels, so the few pages
-// ahead of the printing hold only their own picture files.
+// cards is still decoded once. Its keys are the identity of the bytes and the box
+// (BytesKey); each entry holds its bytes. An entry costs its bytes with its pixels,
+// so the few pages ahead of the printing hold only their own picture files.
 struct PrintedPicture {
     QByteArray bytes;
     PreparedPicture picture;
 };
-
-struct BytesKey {
-    const char* data = nullptr;
-    qsizetype size = 0;
-    // The box the picture is made for.
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const BytesKey&, const BytesKey&) = default;
-};
-
-size_t qHash(const BytesKey& key, size_t seed = 0)
-{
-    return qHashMulti(seed, quintptr(key.data), key.size, key.width, key.height);
-}
 
 // About 16 MiB: the pictures of the few pages made ready ahead of the printing.
 LockedPictureCache<BytesKey, PrintedPicture>& PrintedPictures()
@@ -236,9 +268,10 @@ template <typename Key, typename Value> void Empty(LockedPictureCache<Key, Value
     pictures.cache.clear();
 }
 
-// Both caches go with the program state: a reset leaves no picture of an earlier
-// card held in memory.
+// The caches go with the program state: a reset leaves no picture of an earlier card
+// held in memory.
 [[maybe_unused]] const bool kCachesRegistered = RegisterStateReset([] {
+    Empty(HashedPictureBytes());
     Empty(DrawingPictures());
     Empty(PrintedPictures());
 });
