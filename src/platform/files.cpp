@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +113,28 @@ std::unique_ptr<QSaveFile> OpenSaveFile(const QString& path)
     return file;
 }
 
+// A large project file is read into fresh memory, which the system hands over a page
+// of 4 KiB at a time on its first touch: for a file of tens of megabytes that is
+// thousands of page faults, which cost more than the reading itself (on a virtual
+// machine most of all). The buffer asks for large pages where the system gives them
+// on request, so it is faulted in a few hundred times fewer pieces. A hint only: the
+// bytes read are the same either way.
+void AskForLargePages(QByteArray& buffer)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr qsizetype kWorthIt = qsizetype(8) << 20;
+    constexpr quintptr kLargePage = quintptr(2) << 20;
+    if (buffer.size() < kWorthIt)
+        return;
+    const quintptr begin = (quintptr(buffer.data()) + kLargePage - 1) & ~(kLargePage - 1);
+    const quintptr end = (quintptr(buffer.data()) + quintptr(buffer.size())) & ~(kLargePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), size_t(end - begin), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(buffer);
+#endif
+}
+
 } // namespace
 
 FileBytes ReadUserFile(const QString& path, qint64 limit)
@@ -128,6 +151,7 @@ FileBytes ReadUserFile(const QString& path, qint64 limit)
     // beyond the limit. The one byte more than fstat gave lets the read of a file as
     // large as it said find its end without growing the buffer.
     QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    AskForLargePages(bytes);
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
