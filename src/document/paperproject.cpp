@@ -170,14 +170,11 @@ QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& c
     return EncipherProject(container, kPaperProjectAlgorithm);
 }
 
-namespace {
-
-// The file's bytes, kept or handed over, to the elements and the card size; the
-// container hands its two images to the table and lets go of them.
-template <class Bytes> bool ReadSealed(Bytes&& fileBytes, ElementVector& elements, QString& cardSize)
+bool ReadPaperProjectFile(QByteArray fileBytes, ElementVector& elements, QString& cardSize)
 {
+    // The container hands its two images to the table and lets go of them.
     ProjectContainer container;
-    if (!OpenProjectFile(std::forward<Bytes>(fileBytes), kPaperProjectAlgorithm, container))
+    if (!OpenProjectFile(std::move(fileBytes), kPaperProjectAlgorithm, container))
         return false;
     const QString size = FromGb(container.Cell(kCardSizeCell));
     ElementVector list;
@@ -186,18 +183,6 @@ template <class Bytes> bool ReadSealed(Bytes&& fileBytes, ElementVector& element
     elements = std::move(list);
     cardSize = size;
     return true;
-}
-
-} // namespace
-
-bool ReadPaperProjectFile(const QByteArray& fileBytes, ElementVector& elements, QString& cardSize)
-{
-    return ReadSealed(fileBytes, elements, cardSize);
-}
-
-bool ReadPaperProjectFile(QByteArray&& fileBytes, ElementVector& elements, QString& cardSize)
-{
-    return ReadSealed(std::move(fileBytes), elements, cardSize);
 }
 
 void PrepareMissingPictures(ElementVector& elements)

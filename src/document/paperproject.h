@@ -28,10 +28,10 @@ QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& c
 
 // Reads a whole file; false, with elements and cardSize untouched, when anything
 // fails a check (cipher, container, table, column types, element count, card size).
-bool ReadPaperProjectFile(const QByteArray& fileBytes, ElementVector& elements, QString& cardSize);
-// The same on the file's bytes handed over (moved in): deciphered where they lie, each
-// stage letting go of what the next took over, so the read holds them at most twice.
-bool ReadPaperProjectFile(QByteArray&& fileBytes, ElementVector& elements, QString& cardSize);
+// Bytes handed over (moved in) are deciphered where they lie, each stage letting go of
+// what the next took over, so the read holds them at most twice; bytes the caller
+// keeps are first copied once.
+bool ReadPaperProjectFile(QByteArray fileBytes, ElementVector& elements, QString& cardSize);
 // Tables without 修改图像数据 carry no prepared pictures: gives every picture with
 // opacity or rotation and no prepared picture one, so it shows and prints as designed.
 void PrepareMissingPictures(ElementVector& elements);

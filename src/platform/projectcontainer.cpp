@@ -84,46 +84,30 @@ std::optional<CellSpans> FindCells(const QByteArray& bytes)
 
 } // namespace
 
-bool ProjectContainer::FromBytes(const QByteArray& bytes)
+bool ProjectContainer::FromBytes(QByteArray bytes)
 {
     const std::optional<CellSpans> spans = FindCells(bytes);
     if (!spans)
         return false;
-    for (size_t i = 0; i < cells_.size(); ++i)
-        cells_[i] = bytes.mid((*spans)[i].at, (*spans)[i].size);
-    return true;
-}
-
-bool ProjectContainer::FromBytes(QByteArray&& bytes)
-{
-    QByteArray held = std::move(bytes);
-    // Bytes shared with another QByteArray cannot be cut to a cell without copying.
-    if (!held.isDetached())
-        return FromBytes(std::as_const(held));
-    const std::optional<CellSpans> spans = FindCells(held);
-    if (!spans)
-        return false;
+    // Bytes shared with another QByteArray cannot be cut to a cell without copying:
+    // every cell is then copied out of them.
+    const bool heldAlone = bytes.isDetached();
     const auto bySize = [](CellSpan a, CellSpan b) { return a.size < b.size; };
     const size_t largest = size_t(std::max_element(spans->begin(), spans->end(), bySize) - spans->begin());
     for (size_t i = 0; i < cells_.size(); ++i)
-        if (i != largest)
-            cells_[i] = held.mid((*spans)[i].at, (*spans)[i].size);
-    // The largest cell keeps the buffer: dropping the front of a buffer held alone
-    // only moves where it starts, and cutting its end moves nothing.
-    held.remove(0, (*spans)[largest].at);
-    held.truncate((*spans)[largest].size);
-    cells_[largest] = std::move(held);
+        if (i != largest || !heldAlone)
+            cells_[i] = bytes.mid((*spans)[i].at, (*spans)[i].size);
+    if (heldAlone) {
+        // The largest cell keeps the buffer: dropping the front of a buffer held alone
+        // only moves where it starts, and cutting its end moves nothing.
+        bytes.remove(0, (*spans)[largest].at);
+        bytes.truncate((*spans)[largest].size);
+        cells_[largest] = std::move(bytes);
+    }
     return true;
 }
 
-bool OpenProjectFile(const QByteArray& sealed, int algorithm, ProjectContainer& container)
-{
-    bool ok = false;
-    QByteArray plain = DecipherProject(sealed, algorithm, &ok);
-    return ok && container.FromBytes(std::move(plain));
-}
-
-bool OpenProjectFile(QByteArray&& sealed, int algorithm, ProjectContainer& container)
+bool OpenProjectFile(QByteArray sealed, int algorithm, ProjectContainer& container)
 {
     bool ok = false;
     QByteArray plain = DecipherProject(std::move(sealed), algorithm, &ok);

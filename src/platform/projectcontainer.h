@@ -31,12 +31,11 @@ public:
 
     QByteArray ToBytes() const;
     // Replaces the contents with the container held in bytes; on any fault
-    // returns false and keeps the contents as they were.
-    bool FromBytes(const QByteArray& bytes);
-    // The same on bytes handed over: the largest cell keeps their buffer (its bytes
-    // are not copied, only where the buffer starts and ends moves) and the others are
-    // copied out of it, so the container holds the bytes about once.
-    bool FromBytes(QByteArray&& bytes);
+    // returns false and keeps the contents as they were. Bytes handed over (moved in,
+    // held nowhere else): the largest cell keeps their buffer (its bytes are not
+    // copied, only where the buffer starts and ends moves) and the others are copied
+    // out of it, so the container holds the bytes about once.
+    bool FromBytes(QByteArray bytes);
 
 private:
     std::array<QByteArray, kRows * kColumns> cells_;
@@ -44,6 +43,5 @@ private:
 
 // Deciphers a whole project file under algorithm (see projectcipher.h) and opens the
 // container it holds; false, with container untouched, when either step fails.
-bool OpenProjectFile(const QByteArray& sealed, int algorithm, ProjectContainer& container);
-// The same on the file's bytes handed over, deciphered where they lie.
-bool OpenProjectFile(QByteArray&& sealed, int algorithm, ProjectContainer& container);
+// Bytes handed over are deciphered where they lie.
+bool OpenProjectFile(QByteArray sealed, int algorithm, ProjectContainer& container);

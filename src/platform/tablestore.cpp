@@ -177,16 +177,8 @@ TableStore::TableStore(const std::vector<TableField>& fields) : fields_(fields)
     PutUint32(memo_, 16, 1);
 }
 
-std::optional<TableStore> TableStore::Open(const QByteArray& table, const QByteArray& memo)
+std::optional<TableStore> TableStore::Open(QByteArray table, QByteArray memo)
 {
-    // The copies share the images' bytes.
-    return Open(QByteArray(table), QByteArray(memo));
-}
-
-std::optional<TableStore> TableStore::Open(QByteArray&& tableImage, QByteArray&& memoImage)
-{
-    QByteArray table = std::move(tableImage);
-    QByteArray memo = std::move(memoImage);
     if (table.size() < kFixedHeaderSize || !table.startsWith(kTableMagic) || memo.size() < kMemoHeaderSize ||
         !memo.startsWith(kMemoMagic))
         return std::nullopt;

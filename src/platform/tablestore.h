@@ -77,11 +77,10 @@ public:
     // at least 1; the field lists are the program's own constants.
     explicit TableStore(const std::vector<TableField>& fields);
 
-    // Opens a table from its two images; nothing when either is damaged.
-    static std::optional<TableStore> Open(const QByteArray& table, const QByteArray& memo);
-    // The same on images handed over: the table keeps them as they are, copying
-    // nothing; a refused table lets them go.
-    static std::optional<TableStore> Open(QByteArray&& table, QByteArray&& memo);
+    // Opens a table from its two images; nothing when either is damaged. The table
+    // keeps the images as they are, copying nothing (images handed over are held only
+    // here); a refused table lets them go.
+    static std::optional<TableStore> Open(QByteArray table, QByteArray memo);
 
     const std::vector<TableField>& Fields() const { return fields_; }
     int FieldCount() const { return int(fields_.size()); }

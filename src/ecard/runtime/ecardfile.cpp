@@ -207,16 +207,13 @@ QByteArray BuildECardContainer(const ECardSnapshot& snapshot)
     return container.ToBytes();
 }
 
-namespace {
-
-// The container's bytes, kept or handed over, to the snapshot; the container hands
-// its two images to the table and lets go of them.
-template <class Bytes> std::optional<ECardSnapshot> ReadContainer(Bytes&& containerBytes)
+std::optional<ECardSnapshot> ReadECardContainer(QByteArray containerBytes)
 {
+    // The container hands its two images to the table and lets go of them.
     std::optional<TableStore> table;
     {
         ProjectContainer container;
-        if (!container.FromBytes(std::forward<Bytes>(containerBytes)))
+        if (!container.FromBytes(std::move(containerBytes)))
             return std::nullopt;
         table = TableStore::Open(container.TakeCell(kTableCell), container.TakeCell(kMemoCell));
     }
@@ -225,39 +222,17 @@ template <class Bytes> std::optional<ECardSnapshot> ReadContainer(Bytes&& contai
     return ReadECardDatabase(*table);
 }
 
-template <class Bytes> std::optional<ECardSnapshot> ReadSealed(Bytes&& fileBytes)
-{
-    bool ok = false;
-    QByteArray container = DecipherProject(std::forward<Bytes>(fileBytes), kElectronicProjectAlgorithm, &ok);
-    if (!ok)
-        return std::nullopt;
-    return ReadContainer(std::move(container));
-}
-
-} // namespace
-
-std::optional<ECardSnapshot> ReadECardContainer(const QByteArray& containerBytes)
-{
-    return ReadContainer(containerBytes);
-}
-
-std::optional<ECardSnapshot> ReadECardContainer(QByteArray&& containerBytes)
-{
-    return ReadContainer(std::move(containerBytes));
-}
-
 QByteArray BuildECardProjectFile(const ECardSnapshot& snapshot)
 {
     const QByteArray container = BuildECardContainer(snapshot);
     return container.isEmpty() ? QByteArray() : EncipherProject(container, kElectronicProjectAlgorithm);
 }
 
-std::optional<ECardSnapshot> ReadECardProjectFile(const QByteArray& fileBytes)
+std::optional<ECardSnapshot> ReadECardProjectFile(QByteArray fileBytes)
 {
-    return ReadSealed(fileBytes);
-}
-
-std::optional<ECardSnapshot> ReadECardProjectFile(QByteArray&& fileBytes)
-{
-    return ReadSealed(std::move(fileBytes));
+    bool ok = false;
+    QByteArray container = DecipherProject(std::move(fileBytes), kElectronicProjectAlgorithm, &ok);
+    if (!ok)
+        return std::nullopt;
+    return ReadECardContainer(std::move(container));
 }

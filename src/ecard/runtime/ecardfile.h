@@ -90,11 +90,10 @@ std::optional<ECardSnapshot> ReadECardDatabase(const TableStore& table);
 // Whole files: the enciphered container, and back. Reading refuses anything that
 // is not an intact electronic project (nothing is half-read). Bytes handed over
 // (moved in) are deciphered where they lie and each stage lets go of what the next
-// took over, so the read holds the file's bytes at most twice.
+// took over, so the read holds the file's bytes at most twice; bytes the caller
+// keeps are first copied once.
 QByteArray BuildECardProjectFile(const ECardSnapshot& snapshot);
-std::optional<ECardSnapshot> ReadECardProjectFile(const QByteArray& fileBytes);
-std::optional<ECardSnapshot> ReadECardProjectFile(QByteArray&& fileBytes);
+std::optional<ECardSnapshot> ReadECardProjectFile(QByteArray fileBytes);
 // The same on the plain container.
 QByteArray BuildECardContainer(const ECardSnapshot& snapshot);
-std::optional<ECardSnapshot> ReadECardContainer(const QByteArray& containerBytes);
-std::optional<ECardSnapshot> ReadECardContainer(QByteArray&& containerBytes);
+std::optional<ECardSnapshot> ReadECardContainer(QByteArray containerBytes);
