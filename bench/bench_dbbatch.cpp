@@ -29,6 +29,7 @@
 #include "codes/code39.h"
 #include "codes/elementdata.h"
 #include "codes/qrmaker.h"
+#include "residentmemory.h"
 #include "samplecard.h"
 #include "shell/controltag.h"
 #include "shell/state.h"
@@ -238,27 +239,6 @@ void PdfOfAllCards(benchmark::State& state)
     NotePeakMemory(state);
 }
 BENCHMARK(PdfOfAllCards)->Unit(benchmark::kMillisecond);
-
-// A figure of /proc/self/status in MiB ("VmRSS", "VmHWM"); 0 when unreadable.
-double StatusMegabytes(const QByteArray& name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(name + ':'))
-            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Starts the process's peak resident memory afresh from what it holds now.
-void ResetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 // The bytes of the pictures the cards hold, each picture once, in MiB: the least the
 // print list of distinct records can take. Also the bytes of each kind (photo, QR

@@ -38,6 +38,7 @@
 #include "platform/imagebytes.h"
 #include "platform/pooltasks.h"
 #include "platform/programstate.h"
+#include "residentmemory.h"
 #include "samplecard.h"
 #include "shell/namedentries.h"
 #include "shell/state.h"
@@ -169,25 +170,6 @@ QString CardPath(Card card)
     if (!QFile::exists(path) && !WriteFileAtomically(path, CardFile(card)))
         return {};
     return path;
-}
-
-// A number of /proc/self/status, in MB.
-double StatusMegabytes(const QByteArray& key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
-void ResetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 // What the new-project dialog's open does when the user picks path, then the
