@@ -2,6 +2,8 @@
 // A loopback HTTP server for tests: records every request's bytes as they arrive and
 // answers each connection with a scripted reply (or stays silent).
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QPointer>
 #include <QTcpServer>
@@ -15,6 +17,8 @@ public:
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
                 ++connections;
+                open_.append(socket);
+                connect(socket, &QTcpSocket::disconnected, this, [this, socket] { open_.removeAll(socket); });
                 requests.append(QByteArray());
                 const int index = int(requests.size()) - 1;
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket, index] {
@@ -32,6 +36,17 @@ public:
             }
         });
     }
+    // A request the client gave up on (cut short, timed out, or its window gone) is
+    // wound down on the network thread, which closes the connection last. The server
+    // goes only once every client has closed, so no test leaves that work half done
+    // for the program's exit to cut off.
+    ~LoopbackServer() override
+    {
+        const QDeadlineTimer deadline(20000);
+        while (!open_.isEmpty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
     quint16 port() const { return server_.serverPort(); }
     QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path); }
 
@@ -72,4 +87,5 @@ private:
 
     QTcpServer server_;
     QList<QPointer<QTcpSocket>> answered_;
+    QList<QTcpSocket*> open_;
 };
