@@ -1,6 +1,8 @@
 #pragma once
 // A loopback HTTP server for tests: records every request's bytes as they arrive and
 // answers each connection with a scripted reply (or stays silent).
+#include <algorithm>
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -17,8 +19,6 @@ public:
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server_.nextPendingConnection()) {
                 ++connections;
-                open_.append(socket);
-                connect(socket, &QTcpSocket::disconnected, this, [this, socket] { open_.removeAll(socket); });
                 requests.append(QByteArray());
                 const int index = int(requests.size()) - 1;
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket, index] {
@@ -37,13 +37,18 @@ public:
         });
     }
     // A request the client gave up on (cut short, timed out, or its window gone) is
-    // wound down on the network thread, which closes the connection last. The server
-    // goes only once every client has closed, so no test leaves that work half done
-    // for the program's exit to cut off.
+    // wound down on Qt's network thread: it closes the connection, then lets go of
+    // the request's objects a moment later. A test process that exits in between
+    // leaves those objects behind, and the sanitizer build reports them as leaks. So
+    // the server goes only once every client has closed, and then gives the network
+    // thread a moment: no test ends with that work half done.
     ~LoopbackServer() override
     {
-        const QDeadlineTimer deadline(20000);
-        while (!open_.isEmpty() && !deadline.hasExpired())
+        const QDeadlineTimer closed(20000);
+        while (AnyClientConnected() && !closed.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QDeadlineTimer settled(200);
+        while (!settled.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
@@ -85,7 +90,14 @@ private:
         return r.size() - end - 4 >= length;
     }
 
+    // The accepted connections are the server's children.
+    bool AnyClientConnected() const
+    {
+        const QList<QTcpSocket*> sockets = server_.findChildren<QTcpSocket*>();
+        return std::any_of(sockets.begin(), sockets.end(),
+                           [](const QTcpSocket* s) { return s->state() != QAbstractSocket::UnconnectedState; });
+    }
+
     QTcpServer server_;
     QList<QPointer<QTcpSocket>> answered_;
-    QList<QTcpSocket*> open_;
 };
