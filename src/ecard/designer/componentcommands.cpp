@@ -70,8 +70,10 @@ ComponentCommands::ComponentCommands(QWidget* window) : QObject(window)
 
     surfaceMenu_ = new QMenu(window);
     surfaceMenu_->setObjectName(QStringLiteral("位置调整"));
-    for (const auto& [caption, mode] : kAlignItems)
-        surfaceMenu_->addAction(QString::fromUtf8(caption), this, [this, mode] { AlignSelectedComponent(int(mode)); });
+    for (const auto& item : kAlignItems) {
+        const int mode = int(item.second);
+        surfaceMenu_->addAction(QString::fromUtf8(item.first), this, [this, mode] { AlignSelectedComponent(mode); });
+    }
 }
 
 QWidget* ComponentCommands::Window() const
