@@ -9,6 +9,7 @@
 #include "platform/emfhelper/emflimits.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
+#include "platform/pngrows.h"
 #include "platform/programstate.h"
 #include "platform/qtpicturereader.h"
 
@@ -124,6 +125,13 @@ QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
         const QSize at = SizeWithin(image.size(), shown, mode);
         if (!image.isNull() && at != image.size())
             image = image.scaled(at, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else if (IsPngBytes(bytes)) {
+        // PNG is read row by row, straight to the size shown.
+        QSize own;
+        if (PngStructureSound(bytes, &own)) {
+            image = DecodePngRows(bytes, SizeWithin(own, shown, mode));
+            detected = "png";
+        }
     } else {
         image = ReadWithQt(bytes, &detected, shown, mode);
     }
