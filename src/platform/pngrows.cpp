@@ -31,11 +31,15 @@ QImage DecodePngRows(const QByteArray& bytes, QSize at)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
     reader.setAutoTransform(false);
-    if (reader.size() != at)
+    const bool scaled = reader.size() != at;
+    if (scaled)
         reader.setScaledSize(at);
     QImage image = reader.read();
     if (image.isNull())
         return {};
-    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (!image.hasAlphaChannel())
+        image.convertTo(QImage::Format_RGB32);
+    else
+        image.convertTo(scaled ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
     return image;
 }

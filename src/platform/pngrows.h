@@ -12,9 +12,10 @@ bool IsPngBytes(const QByteArray& bytes);
 // bytes that remain. own (when given) receives the size IHDR declares. False for
 // anything else, before any reader trusts a length.
 bool PngStructureSound(const QByteArray& bytes, QSize* own = nullptr);
-// The picture decoded straight to exactly at (an area average of the whole picture,
-// alpha applied once), as Format_ARGB32_Premultiplied, or Format_RGB32 when the
-// picture has no transparency. Holds a few rows of the picture besides the result,
+// The picture decoded straight to exactly at. At its own size, every pixel exactly as
+// stored (8 bits a channel) in Format_ARGB32; smaller, an area average of the whole
+// picture with alpha applied once, in Format_ARGB32_Premultiplied. Format_RGB32 either
+// way when the picture has no transparency. Holds a few rows of the picture besides the result,
 // whatever the picture's own size and depth. A null image when the bytes do not
 // decode or at is empty.
 QImage DecodePngRows(const QByteArray& bytes, QSize at);
