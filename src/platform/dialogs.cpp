@@ -44,6 +44,11 @@ protected:
     }
 };
 
+QString BoxTitle(const QString& title)
+{
+    return title.isEmpty() ? kProgramName : title;
+}
+
 bool Answered(const AskRequest& request, AskAnswer* answer)
 {
     if (!Asker())
@@ -109,9 +114,9 @@ void ShowMessage(const QString& text, const QString& title, QWidget* parent)
     AskAnswer answer;
     if (Answered({AskKind::Message, title, text, {}, {}}, &answer))
         return;
-    CentredMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    CentredMessageBox box(QMessageBox::NoIcon, BoxTitle(title), text, QMessageBox::Ok, parent);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    box.exec();
+    RunModal(box);
 }
 
 bool AskYesNo(const QString& text, const QString& title, QWidget* parent)
@@ -119,10 +124,12 @@ bool AskYesNo(const QString& text, const QString& title, QWidget* parent)
     AskAnswer answer;
     if (Answered({AskKind::YesNo, title, text, {}, {}}, &answer))
         return answer.accepted;
-    CentredMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+    CentredMessageBox box(QMessageBox::Question, BoxTitle(title), text, QMessageBox::Yes | QMessageBox::No, parent);
+    QAbstractButton* yes = box.button(QMessageBox::Yes);
+    yes->setText(QStringLiteral("是"));
     box.button(QMessageBox::No)->setText(QStringLiteral("否"));
-    return box.exec() == QMessageBox::Yes;
+    RunModal(box);
+    return box.clickedButton() == yes;
 }
 
 QString AskText(const QString& prompt, const QString& title, const QString& initial, bool* ok, QWidget* parent)
@@ -130,12 +137,12 @@ QString AskText(const QString& prompt, const QString& title, const QString& init
     AskAnswer answer;
     if (!Answered({AskKind::Text, title, prompt, initial, {}}, &answer)) {
         QInputDialog input(parent);
-        input.setWindowTitle(title);
+        input.setWindowTitle(BoxTitle(title));
         input.setLabelText(prompt);
         input.setTextValue(initial);
         input.setOkButtonText(QStringLiteral("确定"));
         input.setCancelButtonText(QStringLiteral("取消"));
-        answer.accepted = input.exec() == QDialog::Accepted;
+        answer.accepted = RunModal(input) == QDialog::Accepted;
         answer.text = input.textValue();
     }
     if (ok)

@@ -42,7 +42,12 @@ int RunModal(QDialog& dialog);
 // when it has no visible owner, and keeps it on the screen.
 void CentreOnOwner(QWidget* window, const QWidget* owner);
 
-// Message boxes lie centred on their parent's window.
+// The program's name, the title of a message or input box asked without one (the
+// window system would show the executable's name there).
+inline const QString kProgramName = QStringLiteral("名片设计");
+
+// Message and input boxes lie centred on their parent's window and run through
+// RunModal, where a test's modal responder meets the real box.
 // A plain message box with an OK button.
 void ShowMessage(const QString& text, const QString& title = QString(), QWidget* parent = nullptr);
 // A 是/否 question; true for 是.

@@ -5,9 +5,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <functional>
 #include <memory>
 
 #include "answers.h"
@@ -32,6 +35,49 @@ TEST(Dialogs, QuestionsAreAnsweredAndRecorded)
     ASSERT_EQ(answers.asked.size(), 4);
     EXPECT_EQ(answers.asked[1].title, QStringLiteral("询问"));
     EXPECT_EQ(answers.asked[3].kind, AskKind::Folder);
+}
+
+// The real boxes, met through the dialog runner: one asked without a title shows the
+// program's name (not the executable's), one with a title keeps it.
+TEST(Dialogs, BoxesWithoutATitleShowTheProgramsName)
+{
+    const struct {
+        const char* title; // given
+        const char* shown;
+        std::function<void()> ask;
+    } cases[] = {
+        {"", "名片设计", [] { ShowMessage(QStringLiteral("恭喜,保存成功")); }},
+        {"", "名片设计", [] { ShowMessage(QStringLiteral("保存失败,请重试"), QString()); }},
+        {"提示", "提示", [] { ShowMessage(QStringLiteral("文件名不能为空"), QStringLiteral("提示")); }},
+        {"询问", "询问", [] { EXPECT_TRUE(AskYesNo(QStringLiteral("是否退出?"), QStringLiteral("询问"))); }},
+        {"", "名片设计", [] { EXPECT_FALSE(AskYesNo(QStringLiteral("是否退出?"), QString())); }},
+        {"", "名片设计",
+         [] { EXPECT_EQ(AskText(QStringLiteral("请输入保存后项目的文件名"), QString()), QStringLiteral("名片")); }},
+        {"另存为", "另存为", [] { EXPECT_EQ(AskText(QStringLiteral("请输入"), QStringLiteral("另存为")), QString()); }},
+    };
+    for (const auto& c : cases) {
+        QStringList titles;
+        const ScopedHook<ModalResponder> answer(ModalResponderHook(), [&](QDialog& shown) {
+            titles << shown.windowTitle();
+            EXPECT_TRUE(shown.isVisible());
+            if (auto* box = qobject_cast<QMessageBox*>(&shown)) {
+                // 是 to a titled question, 否 to an untitled one, 确定 to a message.
+                QAbstractButton* button = box->button(QMessageBox::Ok);
+                if (!button)
+                    button = box->button(*c.title ? QMessageBox::Yes : QMessageBox::No);
+                button->click();
+            } else if (auto* input = qobject_cast<QInputDialog*>(&shown)) {
+                // Typed and confirmed in an untitled box, cancelled in a titled one.
+                input->setTextValue(QStringLiteral("名片"));
+                *c.title ? input->reject() : input->accept();
+            } else {
+                ADD_FAILURE() << "neither a message nor an input box";
+            }
+            return shown.result();
+        });
+        c.ask();
+        EXPECT_EQ(titles, QStringList{QString::fromUtf8(c.shown)}) << c.title;
+    }
 }
 
 TEST(Dialogs, ModalWindowsAreHandedToTheTest)

@@ -2,9 +2,12 @@
 // overwrite question, messages and the redraw.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QInputDialog>
+#include <QMessageBox>
 
 #include "answers.h"
 #include "cardsamples.h"
@@ -159,6 +162,27 @@ TEST_F(ProjectFiles, AnEmptyNameIsRefusedWhereItIsTyped)
     EXPECT_EQ(answers.asked[2].kind, AskKind::Text) << "the name is asked again";
     EXPECT_EQ(answers.messages(), (QStringList{QStringLiteral("文件名不能为空"), QStringLiteral("恭喜,保存成功")}));
     EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("名片.vtb")});
+}
+
+// The real name prompt and refusal box, met through the dialog runner: the prompt,
+// asked without a title, shows the program's name; the refusal keeps its "提示".
+TEST_F(ProjectFiles, TheNamePromptShowsTheProgramsName)
+{
+    QStringList titles;
+    QStringList typed{QString(), QStringLiteral("名片")};
+    const ScopedHook<ModalResponder> answer(ModalResponderHook(), [&](QDialog& shown) {
+        titles << shown.windowTitle();
+        if (auto* input = qobject_cast<QInputDialog*>(&shown)) {
+            input->setTextValue(typed.takeFirst());
+            input->accept();
+        } else if (auto* box = qobject_cast<QMessageBox*>(&shown)) {
+            EXPECT_EQ(box->text(), kEmptyFileNameMessage);
+            box->button(QMessageBox::Ok)->click();
+        }
+        return shown.result();
+    });
+    EXPECT_EQ(AskSaveFileName(QStringLiteral("请输入保存后项目的文件名")), QStringLiteral("名片"));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("名片设计"), QStringLiteral("提示"), QStringLiteral("名片设计")}));
 }
 
 TEST_F(ProjectFiles, NamesWithLineBreaksOrControlCharactersAreRefusedWhereTheyAreTyped)
