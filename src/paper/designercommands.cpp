@@ -14,6 +14,7 @@
 #include "shell/smalldialogs.h"
 #include "shell/startup.h"
 #include "shell/state.h"
+#include "shell/windowlook.h"
 #include "shell/windownames.h"
 
 void NewOrOpenProject(QWidget* parent)
@@ -46,18 +47,15 @@ void SaveProjectOrPicture(QWidget* parent, QWidget* busyBox)
     gDialogText.clear();
     if (answer.isEmpty())
         return; // the chooser was closed without a choice
-    busyBox->show();
-    busyBox->raise();
-    busyBox->repaint();
     if (answer == QStringLiteral("项目"))
-        SavePaperProject();
+        SavePaperProject(busyBox);
     else
-        SaveCardPicture(parent);
+        SaveCardPicture(parent, busyBox);
     busyBox->hide();
     gDialogText.clear();
 }
 
-void SaveCardPicture(QWidget* parent)
+void SaveCardPicture(QWidget* parent, QWidget* busyBox)
 {
     QString path = AskSaveFile(QStringLiteral("保存为图片"), QStringLiteral("*.png;*.jpg"), QString(), parent);
     if (path.isEmpty())
@@ -66,9 +64,14 @@ void SaveCardPicture(QWidget* parent)
     const bool jpeg = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
     if (!jpeg && suffix != QLatin1String("png"))
         path += QStringLiteral(".png");
+    if (busyBox)
+        ShowBusyBox(busyBox);
     const QImage card = gElementList.RenderCard(WholeCardRect());
     const QByteArray bytes = ImageToBytes(card, jpeg ? "JPEG" : "PNG");
-    if (!bytes.isEmpty() && WriteFileAtomically(path, bytes))
+    const bool written = !bytes.isEmpty() && WriteFileAtomically(path, bytes);
+    if (busyBox)
+        busyBox->hide();
+    if (written)
         ShowMessage(QStringLiteral("图片已保存到 %1").arg(QDir::toNativeSeparators(path)), QStringLiteral("提示"),
                     parent);
     else

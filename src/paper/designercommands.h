@@ -9,10 +9,12 @@ void NewOrOpenProject(QWidget* parent);
 void SwitchToECardMode(QWidget* parent);
 // Closes the designer; its close goes through the exit question (ConfirmExit).
 void ConfirmAndExit(QWidget* designer);
-// Asks for project or picture and saves the card that way; busyBox shows meanwhile.
+// Asks for project or picture and saves the card that way; busyBox shows while the
+// file is written (not over the questions or the outcome).
 void SaveProjectOrPicture(QWidget* parent, QWidget* busyBox);
-// Saves the whole card as a PNG or JPEG picture under a name the user gives.
-void SaveCardPicture(QWidget* parent);
+// Saves the whole card as a PNG or JPEG picture under a name the user gives; a busy
+// box given shows while the picture is made and written.
+void SaveCardPicture(QWidget* parent, QWidget* busyBox = nullptr);
 // Prints the current card: empties the print list, appends the card (gElements and
 // gCardSize), opens the print layout and empties the list again after it.
 void PrintCurrentCard();

@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "shell/windowlook.h"
 
 namespace {
 
@@ -120,14 +121,19 @@ void RunSaveFlow(const SaveFlow& flow)
     ShowMessage(outcome, flow.title, flow.parent);
 }
 
-void SavePaperProject()
+void SavePaperProject(QWidget* busy)
 {
-    RunSaveFlow({.extension = QStringLiteral(".vtb"), .write = [](const QString& path) {
-                     if (CardCanvas* canvas = CurrentCardCanvas())
-                         canvas->LoadSelectionIntoPanel();
-                     const QByteArray file = BuildPaperProjectFile(gElements, gCardSize, RenderProjectPreview());
-                     return !file.isEmpty() && WriteFileAtomically(path, file);
-                 }});
+    SaveFlow flow{.extension = QStringLiteral(".vtb"), .write = [](const QString& path) {
+                      if (CardCanvas* canvas = CurrentCardCanvas())
+                          canvas->LoadSelectionIntoPanel();
+                      const QByteArray file = BuildPaperProjectFile(gElements, gCardSize, RenderProjectPreview());
+                      return !file.isEmpty() && WriteFileAtomically(path, file);
+                  }};
+    if (busy) {
+        flow.showBusy = [busy] { ShowBusyBox(busy); };
+        flow.hideBusy = [busy] { busy->hide(); };
+    }
+    RunSaveFlow(flow);
 }
 
 bool LoadPaperProject(const QString& path, QWidget* busy)

@@ -59,8 +59,9 @@ struct SaveFlow {
 void RunSaveFlow(const SaveFlow& flow);
 
 // Asks for a name and a folder, writes the project of the open card with a preview
-// of the whole card, and tells the user the outcome.
-void SavePaperProject();
+// of the whole card, and tells the user the outcome. A busy box given shows while the
+// file is written, never over a question or the outcome.
+void SavePaperProject(QWidget* busy = nullptr);
 // Opens the project at path into the open card and redraws the whole card. A file
 // that fails any check shows a message and leaves the open card as it was; returns
 // whether the card changed. A busy panel given is hidden before any message shows.

@@ -325,6 +325,13 @@ QFrame* MakeBusyBox(const QString& objectName, const QRect& place, const QString
     return box;
 }
 
+void ShowBusyBox(QWidget* box)
+{
+    box->show();
+    box->raise();
+    box->repaint();
+}
+
 static QImage DrawCloseFace(QSize size, int state)
 {
     QImage face(size, QImage::Format_ARGB32_Premultiplied);

@@ -98,6 +98,9 @@ class QFrame;
 // controls have names of their own pass them.
 QFrame* MakeBusyBox(const QString& objectName, const QRect& place, const QString& text, QWidget* parent,
                     const QString& iconName = QString(), const QString& textName = QString());
+// Shows a busy box above its siblings and paints it at once, before the job it stands
+// for holds the window thread.
+void ShowBusyBox(QWidget* box);
 
 class QMouseEvent;
 // On a left press, moves window with the pointer until the button is released: by the

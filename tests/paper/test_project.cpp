@@ -159,6 +159,61 @@ TEST_F(ProjectTest, SaveChooserClosedWithoutChoiceSavesNothing)
     EXPECT_FALSE(Child("外形框2")->isVisible());
 }
 
+// The busy box stands for the writing alone: it is up while the file is written and
+// gone while the name, the folder or the picture file is asked and while the outcome
+// shows, for a project and for a picture alike.
+TEST_F(ProjectTest, BusyBoxShowsOnlyWhileTheFileIsWritten)
+{
+    const struct {
+        const char* choice; // the button of SaveChoiceDialog
+        QList<AskKind> asked;
+    } cases[] = {
+        {"图形按钮1", {AskKind::Text, AskKind::Folder, AskKind::Message}},
+        {"图形按钮2", {AskKind::SaveFile, AskKind::Message}},
+    };
+    for (const auto& c : cases) {
+        Open({Box(0, 0, 100, 50)});
+        QWidget* busy = Child("外形框2");
+        const auto dir = FreshTempDir();
+        QList<AskKind> asked;
+        QStringList messages;
+        const ScopedHook<AskResponder> answer(AskResponderHook(), [&](const AskRequest& request) {
+            asked << request.kind;
+            EXPECT_FALSE(busy->isVisible()) << c.choice << " asking " << request.text.toStdString();
+            if (request.kind == AskKind::Message)
+                messages << request.text;
+            if (request.kind == AskKind::Folder)
+                return AskAnswer{true, dir->path()};
+            if (request.kind == AskKind::SaveFile)
+                return AskAnswer{true, dir->filePath(QStringLiteral("名片.png"))};
+            return AskAnswer{true, QStringLiteral("名片")};
+        });
+        const ScopedHook<ModalResponder> choose(ModalResponderHook(), [&](QDialog& chooser) {
+            chooser.findChild<QAbstractButton*>(QString::fromUtf8(c.choice))->click();
+            return chooser.result();
+        });
+        int shown = 0;
+        struct ShowCounter : QObject {
+            int* count;
+            explicit ShowCounter(int* n) : count(n) {}
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Show)
+                    ++*count;
+                return false;
+            }
+        } counter(&shown);
+        busy->installEventFilter(&counter);
+        Child<QAbstractButton>("超级按钮7")->click();
+        EXPECT_EQ(asked, c.asked) << c.choice;
+        ASSERT_EQ(messages.size(), 1) << c.choice;
+        EXPECT_FALSE(messages[0].contains(QStringLiteral("失败"))) << messages[0].toStdString();
+        EXPECT_EQ(shown, 1) << c.choice << ": the busy box shows for the writing";
+        EXPECT_FALSE(busy->isVisible()) << c.choice;
+        window.reset();
+    }
+}
+
 TEST_F(ProjectTest, BatchProductionOpensTheBatchChooser)
 {
     Open({});
