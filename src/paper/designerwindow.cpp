@@ -11,6 +11,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "document/state.h"
@@ -178,16 +179,19 @@ void PaperDesignerWindow::BuildToolButtons()
         {"超级按钮12", "处理菜单", DesignerIcon::Menu,
          [](PaperDesignerWindow* w) { ShowProcessingMenu(w->findChild<QMenu*>(QStringLiteral("处理菜单"))); }, 0},
     };
-    // Fifteen buttons and three group gaps end 24 pixels inside the frame's right edge.
+    // Every caption of the strip is drawn at the one full size: a button whose caption
+    // needs more room than kStripButtonWidth is made that much wider. The fifteen
+    // buttons and three group gaps end inside the frame's right edge.
     int x = 8;
     for (const Tool& tool : kStrip) {
         x += tool.gapBefore;
-        QAbstractButton* button =
-            AddPictureButton(tabFrame_, QString::fromUtf8(tool.name), QString::fromUtf8(tool.caption), tool.icon,
-                             QRect(x, 8, kStripButtonWidth, kToolButtonHeight), false);
+        const QString caption = QString::fromUtf8(tool.caption);
+        const int width = std::max(kStripButtonWidth, ToolFaceWidth(caption));
+        QAbstractButton* button = AddPictureButton(tabFrame_, QString::fromUtf8(tool.name), caption, tool.icon,
+                                                   QRect(x, 8, width, kToolButtonHeight), false);
         if (tool.command)
             connect(button, &QAbstractButton::clicked, this, [this, command = tool.command] { command(this); });
-        x += kStripButtonWidth;
+        x += width;
     }
     // Mode, help and exit sit on the title band.
     static const Tool kTitle[] = {

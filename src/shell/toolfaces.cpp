@@ -338,6 +338,10 @@ void DrawIconShape(QPainter& p, DesignerIcon icon, const QColor& c)
     }
 }
 
+// A tool caption's full size and its text area's inset from the face's sides.
+constexpr int kCaptionPixels = 11;
+constexpr int kCaptionInset = 1;
+
 QFont CaptionFont(int pixelSize)
 {
     return SongFont(pixelSize, false, FontUnit::Pixels);
@@ -377,6 +381,26 @@ QList<int> WordStarts(const QString& caption)
     return starts;
 }
 
+// The caption at pixelSize on one line or on two broken between whole words, whichever
+// has the narrowest longest line; needed is that line's width.
+CaptionLayout NarrowestLayout(const QString& caption, int pixelSize, int* needed)
+{
+    const QFontMetrics metrics(CaptionFont(pixelSize));
+    const QList<int> starts = WordStarts(caption);
+    CaptionLayout best{caption, pixelSize};
+    *needed = metrics.horizontalAdvance(caption);
+    for (int i = 1; i < starts.size(); ++i) {
+        const QString first = caption.left(starts[i]).trimmed();
+        const QString second = caption.mid(starts[i]).trimmed();
+        const int longer = std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+        if (longer < *needed) {
+            *needed = longer;
+            best = {first + u'\n' + second, pixelSize};
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 QStringList CaptionWords(const QString& caption)
@@ -392,27 +416,28 @@ QStringList CaptionWords(const QString& caption)
 
 CaptionLayout LayOutCaption(const QString& caption, int width)
 {
-    if (QFontMetrics(CaptionFont(11)).horizontalAdvance(caption) <= width)
-        return {caption, 11};
-    const QList<int> starts = WordStarts(caption);
-    CaptionLayout best{caption, 11};
-    for (int pixelSize = 11; pixelSize >= 8; --pixelSize) {
-        const QFontMetrics metrics(CaptionFont(pixelSize));
-        best = {caption, pixelSize};
-        int bestWidth = metrics.horizontalAdvance(caption);
-        for (int i = 1; i < starts.size(); ++i) {
-            const QString first = caption.left(starts[i]).trimmed();
-            const QString second = caption.mid(starts[i]).trimmed();
-            const int longer = std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
-            if (longer < bestWidth) {
-                bestWidth = longer;
-                best = {first + u'\n' + second, pixelSize};
-            }
-        }
-        if (bestWidth <= width)
+    if (QFontMetrics(CaptionFont(kCaptionPixels)).horizontalAdvance(caption) <= width)
+        return {caption, kCaptionPixels};
+    CaptionLayout best{caption, kCaptionPixels};
+    for (int pixelSize = kCaptionPixels; pixelSize >= 8; --pixelSize) {
+        int needed = 0;
+        best = NarrowestLayout(caption, pixelSize, &needed);
+        if (needed <= width)
             break;
     }
     return best;
+}
+
+CaptionLayout ToolFaceCaption(QSize size, const QString& caption)
+{
+    return LayOutCaption(caption, size.width() - 2 * kCaptionInset);
+}
+
+int ToolFaceWidth(const QString& caption)
+{
+    int needed = 0;
+    NarrowestLayout(caption, kCaptionPixels, &needed);
+    return needed + 2 * kCaptionInset;
 }
 
 QImage DrawDesignerIcon(DesignerIcon icon, int side, const QColor& ink)
@@ -460,8 +485,9 @@ QImage DrawToolFace(QSize size, DesignerIcon icon, const QString& caption, int s
     const QImage glyph = DrawDesignerIcon(icon, side, ink);
     const int iconTop = 5 + shift;
     p.drawImage(QPointF((size.width() - side) / 2.0, iconTop), glyph);
-    const QRectF text(1, iconTop + side + 2, size.width() - 2, size.height() - iconTop - side - 3);
-    const CaptionLayout shown = LayOutCaption(caption, int(text.width()));
+    const QRectF text(kCaptionInset, iconTop + side + 2, size.width() - 2 * kCaptionInset,
+                      size.height() - iconTop - side - 3);
+    const CaptionLayout shown = ToolFaceCaption(size, caption);
     p.setFont(CaptionFont(shown.pixelSize));
     p.setPen(onDark ? QColor(235, 242, 252) : QColor(40, 48, 60));
     p.drawText(text, Qt::AlignHCenter | Qt::AlignTop, shown.text);
@@ -476,6 +502,9 @@ QAbstractButton* AddPictureButton(QWidget* parent, const QString& name, const QS
     button->setText(caption);
     button->setToolTip(caption);
     button->setGeometry(place);
+    // The font the caption is drawn in.
+    if (!caption.isEmpty())
+        button->setFont(CaptionFont(ToolFaceCaption(place.size(), caption).pixelSize));
     button->DrawFaces(
         [icon, caption, onDark](QSize size, int state) { return DrawToolFace(size, icon, caption, state, onDark); });
     return button;

@@ -68,8 +68,8 @@ QImage DrawDesignerIcon(DesignerIcon icon, int side, const QColor& ink = kIconIn
 // for a title band (light icon and caption on the dark band).
 QImage DrawToolFace(QSize size, DesignerIcon icon, const QString& caption, int state, bool onDark);
 // A named picture button at place whose faces (DrawToolFace) show icon and caption;
-// onDark draws them for a title band. It takes no keyboard focus: the designer's
-// canvas keeps the keys (arrows, Ctrl+Z).
+// onDark draws them for a title band. Its font is the one its caption is drawn in. It
+// takes no keyboard focus: the designer's canvas keeps the keys (arrows, Ctrl+Z).
 QAbstractButton* AddPictureButton(QWidget* parent, const QString& name, const QString& caption, DesignerIcon icon,
                                   const QRect& place, bool onDark);
 
@@ -87,3 +87,7 @@ struct CaptionLayout {
     int pixelSize = 11;
 };
 CaptionLayout LayOutCaption(const QString& caption, int width);
+// How DrawToolFace lays out the caption of a face of the given size.
+CaptionLayout ToolFaceCaption(QSize size, const QString& caption);
+// The narrowest face that draws the caption at its full 11 pixels.
+int ToolFaceWidth(const QString& caption);

@@ -212,6 +212,27 @@ TEST_F(DesignerTest, ToolStripCaptionsStayInsideTheFrame)
     EXPECT_EQ(Child<QAbstractButton>("超级按钮12")->text(), QStringLiteral("处理菜单"));
 }
 
+// The captions of the tool strip and the title band are drawn in one font, at the
+// full size, each inside its own button: 保存为项目或图片 like its neighbours.
+TEST_F(DesignerTest, ToolCaptionsShareOneFont)
+{
+    Open({});
+    const char* const names[] = {"超级按钮8",  "超级按钮7",  "超级按钮18888", "超级按钮17", "超级按钮4", "超级按钮5",
+                                 "超级按钮6",  "超级按钮9",  "超级按钮23",    "超级按钮13", "超级按钮10", "超级按钮11",
+                                 "超级按钮15", "超级按钮16", "超级按钮12",    "超级按钮18", "超级按钮3", "超级按钮2"};
+    const QFont first = Child<QAbstractButton>(names[0])->font();
+    EXPECT_EQ(first.pixelSize(), 11);
+    for (const char* name : names) {
+        auto* button = Child<QAbstractButton>(name);
+        EXPECT_EQ(button->font(), first) << name;
+        const CaptionLayout shown = ToolFaceCaption(button->size(), button->text());
+        EXPECT_EQ(shown.pixelSize, first.pixelSize()) << name;
+        for (const QString& line : shown.text.split(u'\n'))
+            EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(line), button->width() - 2) << name;
+    }
+    EXPECT_EQ(Child<QAbstractButton>("超级按钮7")->text(), QStringLiteral("保存为项目或图片"));
+}
+
 TEST(ToolCaptions, ChineseCaptionsAreSplitIntoWords)
 {
     EXPECT_EQ(
