@@ -1,11 +1,14 @@
 #include "ecard/designer/actionpalette.h"
 
+#include <QFontInfo>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "ecard/designer/actionkinds.h"
 #include "ecard/designer/designerpictures.h"
@@ -24,6 +27,7 @@ namespace {
 constexpr int kScrollStep = 5;
 constexpr int kScrollInterval = 10;
 constexpr int kIconSide = 32;
+constexpr int kSmallestCaptionPixels = 8;
 
 QPointer<ActionPaletteWindow> shownPalette;
 
@@ -63,18 +67,43 @@ QImage IconOfTag(int tag)
     return ImageFromOwnBytes(RenderPaletteIcon(ImageToBytes(DrawDesignerIcon(kind.icon, 48, kind.ink), "PNG")));
 }
 
-// One icon of the grid: the 32 x 32 picture over its caption.
+// The captions' one font: the palette's 9-point Song face, or, when a caption would
+// not fit the icon's width in it, the largest pixel size at which every caption fits.
+QFont PaletteCaptionFont(const QStringList& captions, int width)
+{
+    const auto fits = [&](const QFont& font) {
+        const QFontMetrics metrics(font);
+        return std::all_of(captions.begin(), captions.end(),
+                           [&](const QString& caption) { return metrics.horizontalAdvance(caption) <= width; });
+    };
+    QFont font = SongFont(9);
+    for (int pixels = QFontInfo(font).pixelSize() - 1; !fits(font) && pixels >= kSmallestCaptionPixels; --pixels)
+        font = SongFont(pixels, false, FontUnit::Pixels);
+    return font;
+}
+
+// One icon of the grid: the 32 x 32 picture over its caption, a label across the
+// icon's whole width.
 class PaletteIcon : public QWidget {
 public:
     PaletteIcon(ActionPaletteWindow* palette, QWidget* parent) : QWidget(parent), palette_(palette)
     {
         setObjectName(QStringLiteral("超级按钮2"));
         setCursor(Qt::PointingHandCursor);
+        caption_ = new QLabel(this);
+        caption_->setObjectName(QStringLiteral("caption"));
+        caption_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QPalette ink = caption_->palette();
+        ink.setColor(QPalette::WindowText, QColor(30, 40, 60));
+        caption_->setPalette(ink);
     }
-    void Set(const QImage& icon, const QString& caption)
+    void Set(const QImage& icon, const QString& caption, const QFont& font)
     {
         icon_ = icon;
-        caption_ = caption;
+        caption_->setFont(font);
+        caption_->setText(caption);
+        caption_->setGeometry(0, kCaptionTop, width(), height() - kCaptionTop);
         update();
     }
 
@@ -85,9 +114,6 @@ protected:
         if (underMouse())
             p.fillRect(rect(), QColor(214, 226, 244));
         p.drawImage(QPoint((width() - icon_.width()) / 2, 3), icon_);
-        p.setFont(SongFont(9));
-        p.setPen(QColor(30, 40, 60));
-        p.drawText(QRect(0, 36, width(), height() - 36), Qt::AlignHCenter | Qt::AlignTop, caption_);
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }
@@ -98,9 +124,10 @@ protected:
     }
 
 private:
+    static constexpr int kCaptionTop = 36;
     ActionPaletteWindow* palette_;
     QImage icon_;
-    QString caption_;
+    QLabel* caption_ = nullptr;
 };
 
 QImage StripArrow(bool up)
@@ -204,9 +231,9 @@ ActionPaletteWindow::ActionPaletteWindow(QWidget* owner) : QWidget(owner, Qt::To
     upTimer_->setObjectName(QStringLiteral("时钟1"));
     downTimer_ = new QTimer(this);
     downTimer_->setObjectName(QStringLiteral("时钟2"));
-    connect(upTimer_, &QTimer::timeout, this, &ActionPaletteWindow::ScrollTowardsFirstRow);
-    connect(downTimer_, &QTimer::timeout, this, &ActionPaletteWindow::ScrollTowardsLastRow);
-    RepeatWhileHeld(upStrip, downStrip, upTimer_, downTimer_, kScrollInterval);
+    StepThenRepeatWhileHeld(
+        upStrip, downStrip, upTimer_, downTimer_, kScrollInterval, [this] { ScrollTowardsFirstRow(); },
+        [this] { ScrollTowardsLastRow(); });
 
     gPaletteIcons.clear();
     BuildPalette();
@@ -220,6 +247,10 @@ void ActionPaletteWindow::BuildPalette()
 
     // The component tab stays hidden and lists nothing.
     const int count = actionTab_->isChecked() ? kActionKindCount : 0;
+    QStringList captions;
+    for (int tag = 1; tag <= count; ++tag)
+        captions << ActionKindName(tag);
+    const QFont captionFont = PaletteCaptionFont(captions, template_->width());
     int x = 0, y = 0;
     for (int tag = 1; tag <= count; ++tag) {
         auto* icon = new PaletteIcon(this, content_);
@@ -231,7 +262,7 @@ void ActionPaletteWindow::BuildPalette()
         icon->move(x, y);
         x += icon->width() + 3;
         SetControlTag(icon, tag);
-        icon->Set(IconOfTag(tag), ActionKindName(tag));
+        icon->Set(IconOfTag(tag), captions[tag - 1], captionFont);
         icon->show();
         gPaletteIcons.append(icon);
     }

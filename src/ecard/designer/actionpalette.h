@@ -3,7 +3,8 @@
 // action. 添加 and 编辑 create it once, owned by the designer, and show it beside
 // the 添加 button; a pick hides it and hands the kind to the pick handler, which
 // opens the action editor for it.
-// Holding the mouse on the strip above or below the icon grid scrolls the grid.
+// A click on the strip above or below the icon grid scrolls the grid one step;
+// holding the mouse there scrolls on.
 #include <QByteArray>
 #include <QList>
 #include <QWidget>

@@ -56,6 +56,14 @@ protected:
         designer->Selection()->SelectComponent(n);
         return n;
     }
+    // The designer with a selected component and the palette its 添加 shows.
+    ActionPaletteWindow* OpenPalette()
+    {
+        Open();
+        WithActions(4, {});
+        Press("按钮1");
+        return CurrentActionPalette();
+    }
     // Releases the mouse on palette icon tag (1..10); the editor, when it opens, is
     // handed to drive (which must end it), else nothing may open.
     void Pick(int tag, const ModalResponder& drive = {})

@@ -1,6 +1,8 @@
 #include "actionfixture.h"
 
 #include <QDesktopServices>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -285,10 +287,7 @@ TEST_F(ActionTest, EveryEntryHasItsRowSoEditsHitTheirAction)
 
 TEST_F(ActionTest, PaletteGridScrollsBetweenItsEnds)
 {
-    Open();
-    WithActions(4, {});
-    Press("按钮1");
-    ActionPaletteWindow* palette = CurrentActionPalette();
+    ActionPaletteWindow* palette = OpenPalette();
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette->size(), QSize(201, 201));
     EXPECT_EQ(palette->parentWidget(), designer.get());
@@ -333,6 +332,51 @@ TEST_F(ActionTest, PaletteGridScrollsBetweenItsEnds)
     EXPECT_EQ(CurrentActionPalette(), palette);
     EXPECT_TRUE(palette->isVisible());
     EXPECT_EQ(gPaletteIcons, icons);
+}
+
+// Every caption shows whole in its icon, all in one font: 网络提交数据 as much as
+// 发送邮件.
+TEST_F(ActionTest, PaletteCaptionsShowWhole)
+{
+    ASSERT_NE(OpenPalette(), nullptr);
+    ASSERT_EQ(gPaletteIcons.size(), 10);
+    QFont first;
+    for (int i = 0; i < 10; ++i) {
+        QWidget* icon = gPaletteIcons[i];
+        auto* caption = icon->findChild<QLabel*>();
+        ASSERT_NE(caption, nullptr) << i;
+        EXPECT_TRUE(caption->isVisible()) << i;
+        EXPECT_EQ(caption->text(), ActionKindName(i + 1));
+        EXPECT_TRUE(icon->rect().contains(caption->geometry())) << i;
+        EXPECT_LE(QFontMetrics(caption->font()).horizontalAdvance(caption->text()), caption->contentsRect().width())
+            << caption->text().toStdString();
+        if (i == 0)
+            first = caption->font();
+        EXPECT_EQ(caption->font(), first) << i;
+    }
+    EXPECT_EQ(gPaletteIcons[6]->findChild<QLabel*>()->text(), U("网络提交数据"));
+}
+
+// A click on either strip scrolls the grid one step at once (holding it runs the
+// strip's timer, above) and leaves no timer running.
+TEST_F(ActionTest, AClickOnAStripScrollsOneStep)
+{
+    ActionPaletteWindow* palette = OpenPalette();
+    ASSERT_NE(palette, nullptr);
+    QWidget* content = palette->findChild<QWidget*>(QStringLiteral("画板2"));
+    auto* lower = palette->findChild<QWidget*>(QStringLiteral("透明标签3"));
+    auto* upper = palette->findChild<QWidget*>(QStringLiteral("透明标签2"));
+    QTest::mouseClick(lower, Qt::LeftButton);
+    EXPECT_EQ(content->y(), -5);
+    QTest::mouseClick(lower, Qt::LeftButton);
+    EXPECT_EQ(content->y(), -10);
+    QTest::mouseClick(upper, Qt::LeftButton);
+    EXPECT_EQ(content->y(), -5);
+    QTest::mouseClick(upper, Qt::LeftButton);
+    QTest::mouseClick(upper, Qt::LeftButton); // at the first row already: no step
+    EXPECT_EQ(content->y(), 0);
+    for (auto* timer : palette->findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
 }
 
 TEST_F(ActionTest, APickWithTheCardWindowSelectedOnlyHidesThePalette)
