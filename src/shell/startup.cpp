@@ -111,7 +111,8 @@ int RunApplication(int argc, char** argv)
     // The web engine reads its sandbox setting once, when it first starts.
     TurnOffWebEngineSandboxForRoot(geteuid() == 0);
     QApplication app(argc, argv);
-    // No display name: the window system would add it to every window's title.
+    // No display name: the window system would add it to every window's title. A box
+    // asked without a title shows the program's name itself (platform/dialogs.h).
     QApplication::setApplicationName(QStringLiteral("carddesigner"));
     // The program ends through its own exits (designers, the start window), never
     // because a dialog between two windows was the last one visible.

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
@@ -31,11 +32,24 @@ QStringList TopLevelIds(const VirtualDisplay& display)
     return ids;
 }
 
-// The titles the window system holds for the top-level windows (_NET_WM_NAME).
-QStringList WindowTitles(const VirtualDisplay& display)
+// Whether the top-level window is mapped (a window of Qt's own, never shown, is not).
+bool IsViewable(const VirtualDisplay& display, const QString& id)
+{
+    QProcess info;
+    info.setProcessEnvironment(display.Environment());
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    info.waitForFinished();
+    return QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("Map State: IsViewable"));
+}
+
+// The titles the window system holds for the top-level windows (_NET_WM_NAME), or for
+// the shown ones alone.
+QStringList WindowTitles(const VirtualDisplay& display, bool shownOnly = false)
 {
     QStringList titles;
     for (const QString& id : TopLevelIds(display)) {
+        if (shownOnly && !IsViewable(display, id))
+            continue;
         QProcess xprop;
         xprop.setProcessEnvironment(display.Environment());
         xprop.start(QStringLiteral("xprop"),
@@ -136,4 +150,30 @@ TEST(BuiltProgram, TitlesReachTheWindowSystemAsGiven)
     EXPECT_TRUE(titles.contains(QStringLiteral("询问"))) << titles.join(u'|').toStdString();
     for (const QString& title : titles)
         EXPECT_FALSE(title.contains(QStringLiteral(" — "))) << title.toStdString();
+}
+
+// On X a box asked without a title reaches the window system with the program's name,
+// not the executable's: the name prompt of a project save.
+TEST(BuiltProgram, AnUntitledBoxShowsTheProgramsName)
+{
+    VirtualDisplay display;
+    if (!display.Start())
+        GTEST_SKIP() << "no virtual X display could start";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display.Name());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // A blank 9.0 x 5.5 cm card, then 保存为项目或图片 as a project: the name is asked.
+    ProgramRun run({QStringLiteral("1")},
+                   QStringLiteral("click 超级按钮7;click 图形按钮1;click 超级按钮7;click 图形按钮1;await QInputDialog"),
+                   env);
+    ASSERT_TRUE(run.WaitUntilDriven()) << run.Errors().toStdString();
+    // The box counts once it is shown.
+    QStringList titles;
+    const QDeadlineTimer deadline(kStartBoundMs);
+    while (!titles.contains(QStringLiteral("名片设计")) && !deadline.hasExpired()) {
+        QThread::msleep(100);
+        titles = WindowTitles(display, true);
+    }
+    EXPECT_TRUE(titles.contains(QStringLiteral("名片设计"))) << titles.join(u'|').toStdString();
+    EXPECT_FALSE(titles.contains(QStringLiteral("carddesigner"))) << titles.join(u'|').toStdString();
 }
