@@ -6,9 +6,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 #include "virtualdisplay.h"
 
@@ -63,7 +65,6 @@ QStringList WindowTitles(const VirtualDisplay& display, bool shownOnly = false)
     }
     return titles;
 }
-
 
 // One run of the built program in a home of its own, with the driver's steps.
 class ProgramRun {
@@ -133,47 +134,43 @@ TEST(BuiltProgram, TheTestRunOfABrowserCardKeepsTheProgramRunningForRoot)
 }
 
 // On X the window system receives each title as the window gives it: the program's
-// name is not added (a narrow box would show nothing of its own title).
+// name is not added (a narrow box would show nothing of its own title); and a box
+// asked without a title shows the program's name, not the executable's.
 TEST(BuiltProgram, TitlesReachTheWindowSystemAsGiven)
 {
-    VirtualDisplay display;
-    if (!display.Start())
-        GTEST_SKIP() << "no virtual X display could start";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display.Name());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // Esc in the new paper card window: the exit question stays up over it.
-    ProgramRun run({QStringLiteral("1")}, QStringLiteral("press Escape NewPaperCardDialog;await QMessageBox"), env);
-    ASSERT_TRUE(run.WaitUntilDriven()) << run.Errors().toStdString();
-    const QStringList titles = WindowTitles(display);
-    EXPECT_TRUE(titles.contains(QStringLiteral("新建纸质名片"))) << titles.join(u'|').toStdString();
-    EXPECT_TRUE(titles.contains(QStringLiteral("询问"))) << titles.join(u'|').toStdString();
-    for (const QString& title : titles)
-        EXPECT_FALSE(title.contains(QStringLiteral(" — "))) << title.toStdString();
-}
-
-// On X a box asked without a title reaches the window system with the program's name,
-// not the executable's: the name prompt of a project save.
-TEST(BuiltProgram, AnUntitledBoxShowsTheProgramsName)
-{
-    VirtualDisplay display;
-    if (!display.Start())
-        GTEST_SKIP() << "no virtual X display could start";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display.Name());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // A blank 9.0 x 5.5 cm card, then 保存为项目或图片 as a project: the name is asked.
-    ProgramRun run({QStringLiteral("1")},
-                   QStringLiteral("click 超级按钮7;click 图形按钮1;click 超级按钮7;click 图形按钮1;await QInputDialog"),
-                   env);
-    ASSERT_TRUE(run.WaitUntilDriven()) << run.Errors().toStdString();
-    // The box counts once it is shown.
-    QStringList titles;
-    const QDeadlineTimer deadline(kStartBoundMs);
-    while (!titles.contains(QStringLiteral("名片设计")) && !deadline.hasExpired()) {
-        QThread::msleep(100);
-        titles = WindowTitles(display, true);
+    const struct {
+        const char* steps;
+        std::vector<const char*> shown; // titles of windows up at the end
+    } cases[] = {
+        // Esc in the new paper card window: the exit question stays up over it.
+        {"press Escape NewPaperCardDialog;await QMessageBox", {"新建纸质名片", "询问"}},
+        // A blank 9.0 x 5.5 cm card, then 保存为项目或图片 as a project: the name is asked.
+        {"click 超级按钮7;click 图形按钮1;click 超级按钮7;click 图形按钮1;await QInputDialog", {"名片设计"}},
+    };
+    for (const auto& c : cases) {
+        VirtualDisplay display;
+        if (!display.Start())
+            GTEST_SKIP() << "no virtual X display could start";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display.Name());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        ProgramRun run({QStringLiteral("1")}, QString::fromUtf8(c.steps), env);
+        ASSERT_TRUE(run.WaitUntilDriven()) << c.steps << run.Errors().toStdString();
+        // A window counts once it is shown.
+        const auto allShown = [&](const QStringList& titles) {
+            return std::all_of(c.shown.begin(), c.shown.end(),
+                               [&](const char* title) { return titles.contains(QString::fromUtf8(title)); });
+        };
+        QStringList titles = WindowTitles(display, true);
+        for (const QDeadlineTimer deadline(kStartBoundMs); !allShown(titles) && !deadline.hasExpired();) {
+            QThread::msleep(100);
+            titles = WindowTitles(display, true);
+        }
+        for (const char* title : c.shown)
+            EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title << ": " << titles.join(u'|').toStdString();
+        for (const QString& title : titles) {
+            EXPECT_FALSE(title.contains(QStringLiteral(" — "))) << title.toStdString();
+            EXPECT_NE(title, QStringLiteral("carddesigner")) << c.steps;
+        }
     }
-    EXPECT_TRUE(titles.contains(QStringLiteral("名片设计"))) << titles.join(u'|').toStdString();
-    EXPECT_FALSE(titles.contains(QStringLiteral("carddesigner"))) << titles.join(u'|').toStdString();
 }

@@ -217,9 +217,9 @@ TEST_F(DesignerTest, ToolStripCaptionsStayInsideTheFrame)
 TEST_F(DesignerTest, ToolCaptionsShareOneFont)
 {
     Open({});
-    const char* const names[] = {"超级按钮8",  "超级按钮7",  "超级按钮18888", "超级按钮17", "超级按钮4", "超级按钮5",
+    const char* const names[] = {"超级按钮8",  "超级按钮7",  "超级按钮18888", "超级按钮17", "超级按钮4",  "超级按钮5",
                                  "超级按钮6",  "超级按钮9",  "超级按钮23",    "超级按钮13", "超级按钮10", "超级按钮11",
-                                 "超级按钮15", "超级按钮16", "超级按钮12",    "超级按钮18", "超级按钮3", "超级按钮2"};
+                                 "超级按钮15", "超级按钮16", "超级按钮12",    "超级按钮18", "超级按钮3",  "超级按钮2"};
     const QFont first = Child<QAbstractButton>(names[0])->font();
     EXPECT_EQ(first.pixelSize(), 11);
     for (const char* name : names) {
