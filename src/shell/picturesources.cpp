@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -133,7 +135,10 @@ void PictureGridWindow::FillPage()
 {
     ClearBoxes();
     // Thumbnails are made for the shown page only, on the pool; each box is its
-    // file's box at once and shows its thumbnail when it comes.
+    // file's box at once and shows its thumbnail when it comes. A JPEG is decoded at
+    // a fraction of its size, every other picture through all its pixels: those are
+    // started first, so that the slowest do not start last.
+    std::vector<std::pair<ThumbnailBox*, QString>> page;
     for (int j = 0; j < thumbs_.size(); ++j) {
         const int entry = pageStart_ + j;
         if (entry >= position_)
@@ -143,8 +148,13 @@ void PictureGridWindow::FillPage()
         if (!box || path.isEmpty())
             continue;
         box->Expect(path);
-        maker_->Request(path, kBoxSize - 2, box, [box](const QImage& thumbnail) { box->Show(thumbnail); });
+        page.emplace_back(box, path);
     }
+    std::stable_partition(page.begin(), page.end(), [](const auto& entry) {
+        return !entry.second.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive);
+    });
+    for (const auto& [box, path] : page)
+        maker_->Request(path, kBoxSize - 2, box, [box = box](const QImage& thumbnail) { box->Show(thumbnail); });
     SetBusy(maker_->Pending() > 0);
 }
 
