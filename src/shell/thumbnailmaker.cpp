@@ -1,6 +1,7 @@
 #include "shell/thumbnailmaker.h"
 
 #include <QMetaObject>
+#include <QThreadPool>
 #include <deque>
 #include <mutex>
 
@@ -27,17 +28,20 @@ struct Job {
 
 // The thumbnails asked for and not started yet, oldest first. Each pool task takes
 // one; a Restart empties it, so the tasks queued for those find nothing and end.
+// maker is where made thumbnails go, until the maker ends.
 struct ThumbnailMaker::Queue {
     std::mutex mutex;
     std::deque<Job> jobs;
+    ThumbnailMaker* maker = nullptr;
 };
 
 ThumbnailMaker::ThumbnailMaker(QObject* parent) : QObject(parent), queue_(std::make_shared<Queue>())
 {
-    // The work holds the queue, not the maker: the maker lives at least as long as a
-    // running task (its end waits for them), and what a task hands back goes through
-    // a queued call, which the maker's end takes back.
-    tasks_ = std::make_unique<PoolTasks>([queue = queue_, maker = this] {
+    queue_->maker = this;
+    // The work holds the queue, not the maker. A thumbnail is handed back with a
+    // queued call made under the queue's lock, while the maker is known to live; a
+    // call still queued when the maker ends goes with it.
+    tasks_ = std::make_unique<PoolTasks>([queue = queue_] {
         Job job;
         {
             const std::lock_guard<std::mutex> lock(queue->mutex);
@@ -47,10 +51,14 @@ ThumbnailMaker::ThumbnailMaker(QObject* parent) : QObject(parent), queue_(std::m
             queue->jobs.pop_front();
         }
         const QImage thumbnail = job.make(job.path, job.side);
-        QMetaObject::invokeMethod(
-            maker,
-            [maker, generation = job.generation, id = job.id, thumbnail] { maker->Deliver(generation, id, thumbnail); },
-            Qt::QueuedConnection);
+        const std::lock_guard<std::mutex> lock(queue->mutex);
+        if (ThumbnailMaker* maker = queue->maker)
+            QMetaObject::invokeMethod(
+                maker,
+                [maker, generation = job.generation, id = job.id, thumbnail] {
+                    maker->Deliver(generation, id, thumbnail);
+                },
+                Qt::QueuedConnection);
     });
 }
 
@@ -59,8 +67,12 @@ ThumbnailMaker::~ThumbnailMaker()
     {
         const std::lock_guard<std::mutex> lock(queue_->mutex);
         queue_->jobs.clear();
+        queue_->maker = nullptr;
     }
-    tasks_->Close();
+    // A thumbnail being made (a large picture takes a while) is not waited for: the
+    // window closes at once, and the tasks are let go on the pool once they ended.
+    std::shared_ptr<PoolTasks> tasks(std::move(tasks_));
+    QThreadPool::globalInstance()->start([tasks] { tasks->Close(); });
 }
 
 void ThumbnailMaker::Restart()

@@ -29,7 +29,7 @@ class ThumbnailMaker : public QObject {
     Q_OBJECT
 public:
     explicit ThumbnailMaker(QObject* parent = nullptr);
-    // Thumbnails not started are dropped; waits for those being made now.
+    // Drops every thumbnail not delivered yet, without waiting for those being made.
     ~ThumbnailMaker() override;
 
     // Drops every thumbnail asked for before and not delivered yet.

@@ -267,6 +267,26 @@ TEST_F(PictureSourceTest, APageTurnWhileThumbnailsArePendingShowsTheNewPageOnly)
     EXPECT_EQ(Tags(), Expected(25, 25, 0, 24));
 }
 
+TEST_F(PictureSourceTest, ClosingTheWindowWhileAThumbnailIsMadeDoesNotWaitForIt)
+{
+    Make(QStringLiteral("p.bmp"), Picture(Qt::red, "BMP"));
+    auto gate = std::make_shared<JobGate>();
+    const ScopedHook<ThumbnailJob> slow(ThumbnailJobHook(), GatedJob(gate));
+    const OpenOnExit open{gate};
+    gPictureFolder = dir.path();
+    {
+        FolderPictureBrowserWindow window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Began() == 1; }));
+        QTest::mouseClick(gBrowserThumbs[0], Qt::LeftButton);
+        EXPECT_EQ(gDialogBytes, ReadWholeFile(made[0]));
+    } // the window ends while its one thumbnail is still being made
+    gate->Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Ended() == 1; }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(gBrowserThumbs.isEmpty());
+}
+
 TEST_F(PictureSourceTest, PressingAThumbnailReturnsThatFileAndTheBrowserStartsAfreshNextTime)
 {
     Make(QStringLiteral("x.bmp"), Picture(Qt::red, "BMP"));
