@@ -14,11 +14,11 @@
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
+#include "scopedhook.h"
 #include "shell/picturefiles.h"
 #include "shell/picturesources.h"
 #include "shell/state.h"
 #include "shell/thumbnailmaker.h"
-#include "scopedhook.h"
 #include "testsupport.h"
 
 namespace {
@@ -193,9 +193,9 @@ TEST_F(PictureSourceTest, ThumbnailsShowTheirPicturesFittedOnWhite)
         QPoint at;
         QColor colour;
     } cases[] = {
-        {0, {20, 49}, Qt::red},     {0, {78, 49}, Qt::blue},  {0, {49, 4}, Qt::white},   {1, {20, 49}, Qt::green},
-        {1, {78, 49}, Qt::black},   {1, {49, 4}, Qt::white},  {2, {49, 49}, Qt::yellow}, {2, {10, 49}, Qt::white},
-        {2, {49, 2}, Qt::yellow},
+        {0, {20, 49}, Qt::red},    {0, {78, 49}, Qt::blue},  {0, {49, 4}, Qt::white},
+        {1, {20, 49}, Qt::green},  {1, {78, 49}, Qt::black}, {1, {49, 4}, Qt::white},
+        {2, {49, 49}, Qt::yellow}, {2, {10, 49}, Qt::white}, {2, {49, 2}, Qt::yellow},
     };
     for (const auto& c : cases) {
         const QImage shown = Shown(gBrowserThumbs[c.box]);
@@ -399,6 +399,12 @@ TEST_F(PictureSourceTest, CategoryButtonsSwitchTheShownPictures)
     EXPECT_EQ(gLibraryFiles.size(), 3);
     EXPECT_EQ(static_cast<ThumbnailBox*>(gLibraryThumbs[0].data())->Tag(), gLibraryFiles[0]);
     EXPECT_TRUE(static_cast<ThumbnailBox*>(gLibraryThumbs[3].data())->Tag().isEmpty());
+    // The category's thumbnails come; its empty boxes stay empty.
+    ASSERT_TRUE(ThumbnailsMade(window));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(gLibraryThumbs[i]->pixmap().isNull() ? QSize() : Shown(gLibraryThumbs[i]).size(),
+                  i < 3 ? QSize(98, 98) : QSize())
+            << i;
     // Three categories fit the viewport: the strip never moves.
     QWidget* strip = window.findChild<QWidget*>(QStringLiteral("外形框6"));
     EXPECT_EQ(strip->width(), 367);
