@@ -53,7 +53,7 @@ void ThumbnailBox::Show(const QImage& thumbnail)
         setPixmap(QPixmap::fromImage(thumbnail));
         return;
     }
-    const QString name = toolTip();
+    const QString name = tag_.section(QLatin1Char('/'), -1);
     tag_.clear();
     setText(fontMetrics().elidedText(name, Qt::ElideMiddle, kBoxSize - 8));
 }
