@@ -43,20 +43,22 @@ QByteArray ReadPickedPicture(const QString& path, QWidget* parent, bool* ok)
     return std::move(read.bytes);
 }
 
-QImage LoadPictureFile(const QString& path)
-{
-    FileBytes read = ReadUserFile(path, kPictureFileLimit);
-    return read.ok() ? DecodePictureBytes(read.bytes) : QImage();
-}
-
 QImage MakeThumbnailImage(const QString& path, int size)
 {
-    const QImage picture = LoadPictureFile(path);
+    const FileBytes read = ReadUserFile(path, kPictureFileLimit);
+    if (!read.ok())
+        return QImage();
+    // Decoded at the box's size (a JPEG at 1/2, 1/4 or 1/8 of its own), never whole.
+    const QSize box(size, size);
+    const QImage picture = DecodePictureBytes(read.bytes, box, Qt::KeepAspectRatio);
     if (picture.isNull())
         return picture;
-    QImage thumb(size, size, QImage::Format_RGB32);
+    QImage thumb(box, QImage::Format_RGB32);
     thumb.fill(Qt::white);
-    const QImage scaled = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // A picture smaller than the box is drawn as large as it fits, like a larger one.
+    const QImage scaled = picture.size() == picture.size().scaled(box, Qt::KeepAspectRatio)
+                              ? picture
+                              : picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QPainter p(&thumb);
     p.drawImage((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled);
     return thumb;

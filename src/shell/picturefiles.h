@@ -19,10 +19,8 @@ void AppendFilesWithExtension(QString& folder, const QString& ext, QStringList& 
 // box over parent and gives ok false.
 QByteArray ReadPickedPicture(const QString& path, QWidget* parent, bool* ok);
 
-// The picture of a file through the one picture decoder (DecodePictureBytes); a null
-// image when the file is unreadable or no picture.
-QImage LoadPictureFile(const QString& path);
-// The picture scaled to fit size x size, centred on white; null when unreadable.
+// The picture of a file decoded at size x size (never whole) and fitted into that
+// square, centred on white; null when unreadable or no picture. Safe on any thread.
 QImage MakeThumbnailImage(const QString& path, int size = 100);
 
 // The picture flattened onto opaque white and encoded as JPEG at the encoder's

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -13,6 +15,7 @@
 #include "shell/namedcontrols.h"
 #include "shell/picturefiles.h"
 #include "shell/state.h"
+#include "shell/thumbnailmaker.h"
 #include "shell/windownames.h"
 
 namespace {
@@ -37,11 +40,22 @@ ThumbnailBox::ThumbnailBox(QWidget* parent) : QLabel(parent)
     setCursor(Qt::PointingHandCursor);
 }
 
-void ThumbnailBox::Show(const QString& path, const QImage& thumbnail)
+void ThumbnailBox::Expect(const QString& path)
 {
+    Clear();
     tag_ = path;
-    setPixmap(QPixmap::fromImage(thumbnail));
     setToolTip(path.section(QLatin1Char('/'), -1));
+}
+
+void ThumbnailBox::Show(const QImage& thumbnail)
+{
+    if (!thumbnail.isNull()) {
+        setPixmap(QPixmap::fromImage(thumbnail));
+        return;
+    }
+    const QString name = tag_.section(QLatin1Char('/'), -1);
+    tag_.clear();
+    setText(fontMetrics().elidedText(name, Qt::ElideMiddle, kBoxSize - 8));
 }
 
 void ThumbnailBox::Clear()
@@ -95,10 +109,16 @@ PictureGridWindow::PictureGridWindow(const QString& objectName, const QString& t
 
     busy_ =
         MakeBusyBox(QStringLiteral("外形框3"), QRect(layout.busyAt, QSize(120, 80)), QStringLiteral("处理中."), this);
+    busy_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    maker_ = new ThumbnailMaker(this);
+    connect(maker_, &ThumbnailMaker::allDelivered, this, [this] { SetBusy(false); });
 }
 
 void PictureGridWindow::ClearBoxes()
 {
+    // Thumbnails still being made for the boxes are dropped with them.
+    maker_->Restart();
+    SetBusy(false);
     for (const QPointer<QLabel>& box : thumbs_)
         if (auto* thumb = qobject_cast<ThumbnailBox*>(box.data()))
             thumb->Clear();
@@ -107,19 +127,18 @@ void PictureGridWindow::ClearBoxes()
 void PictureGridWindow::SetBusy(bool busy)
 {
     busy_->setVisible(busy);
-    if (busy) {
+    if (busy)
         busy_->raise();
-        if (isVisible())
-            repaint();
-    }
 }
 
 void PictureGridWindow::FillPage()
 {
     ClearBoxes();
-    SetBusy(true);
-    // Thumbnails are made for the shown page only; a picture that cannot be read
-    // leaves its box empty and unpickable.
+    // Thumbnails are made for the shown page only, on the pool; each box is its
+    // file's box at once and shows its thumbnail when it comes. A JPEG is decoded at
+    // a fraction of its size, every other picture through all its pixels: those are
+    // started first, so that the slowest do not start last.
+    std::vector<std::pair<ThumbnailBox*, QString>> page;
     for (int j = 0; j < thumbs_.size(); ++j) {
         const int entry = pageStart_ + j;
         if (entry >= position_)
@@ -128,11 +147,15 @@ void PictureGridWindow::FillPage()
         const QString path = files_.value(entry);
         if (!box || path.isEmpty())
             continue;
-        const QImage thumbnail = MakeThumbnailImage(path, kBoxSize - 2);
-        if (!thumbnail.isNull())
-            box->Show(path, thumbnail);
+        box->Expect(path);
+        page.emplace_back(box, path);
     }
-    SetBusy(false);
+    std::stable_partition(page.begin(), page.end(), [](const auto& entry) {
+        return !entry.second.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive);
+    });
+    for (const auto& [box, path] : page)
+        maker_->Request(path, kBoxSize - 2, box, [box = box](const QImage& thumbnail) { box->Show(thumbnail); });
+    SetBusy(maker_->Pending() > 0);
 }
 
 void PictureGridWindow::ShowNextPage()

@@ -13,15 +13,22 @@
 
 class QFrame;
 class QTimer;
+class ThumbnailMaker;
 
 // One thumbnail box; its tag is the full path of the picture it shows (empty when
-// it shows none).
+// it shows none). A box is the box of its file from the moment its page is shown:
+// it picks that file while its thumbnail is still being made.
 class ThumbnailBox : public QLabel {
     Q_OBJECT
 public:
     explicit ThumbnailBox(QWidget* parent);
     QString Tag() const { return tag_; }
-    void Show(const QString& path, const QImage& thumbnail);
+    // The box of path, its thumbnail still to come.
+    void Expect(const QString& path);
+    // The thumbnail made for the expected file. A null one (the file is unreadable
+    // or no picture) leaves the box without a picture, showing the file's name, and
+    // unpickable.
+    void Show(const QImage& thumbnail);
     void Clear();
 
 signals:
@@ -48,8 +55,10 @@ protected:
     };
     PictureGridWindow(const QString& objectName, const QString& title, const Layout& layout, QStringList& files,
                       int32_t& position, QList<QPointer<QLabel>>& thumbs, QWidget* parent);
+    // Empties every box and drops the thumbnails still to come for them.
     void ClearBoxes();
-    // Shows the busy panel at once (drawn now, no other events handled).
+    // The busy panel shows while the page's thumbnails are being made; clicks go
+    // through it to the boxes below.
     void SetBusy(bool busy);
     virtual void Pick(const QString& path) = 0;
 
@@ -61,6 +70,7 @@ protected:
 private:
     void FillPage();
     QFrame* busy_;
+    ThumbnailMaker* maker_;
 };
 
 // Thumbnails of the pictures in gPictureFolder, 24 to a page.

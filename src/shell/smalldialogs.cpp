@@ -1,5 +1,6 @@
 #include "shell/smalldialogs.h"
 
+#include <QImageReader>
 #include <QLabel>
 
 #include "platform/dialogs.h"
@@ -161,6 +162,23 @@ PictureSourceDialog::PictureSourceDialog(QWidget* parent)
     });
 }
 
+namespace {
+
+// Whether the bytes are a picture the card window can take, judged by its header
+// alone: a size the one decoder reads, whose whole picture (the window shows it at
+// its own size) stays within what the picture readers may allocate. A drawn picture
+// (EMF) comes within its own bound.
+bool IsWindowPicture(const QByteArray& bytes)
+{
+    const QSize size = DecodedPictureSize(bytes, QSize(), Qt::KeepAspectRatio);
+    if (size.isEmpty())
+        return false;
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    return IsDrawnPicture(bytes) || limit <= 0 || qint64(size.width()) * size.height() * 4 <= limit;
+}
+
+} // namespace
+
 WindowPictureDialog::WindowPictureDialog(QWidget* parent)
     : ChooserDialog(kWindowPictureDialog, QSize(380, 250), QStringLiteral("窗口图片"), QString(), parent)
 {
@@ -199,9 +217,9 @@ void WindowPictureDialog::ChooseWindowPictureFile()
     const QString path = gDialogText;
     bool read = false;
     const QByteArray bytes = ReadWholeFile(path, &read, kPictureFileLimit);
-    // Decode before touching anything: a file that is no picture keeps the card
+    // Check before touching anything: a file that is no picture keeps the card
     // window as it was.
-    if (!read || DecodePictureBytes(bytes).isNull()) {
+    if (!read || !IsWindowPicture(bytes)) {
         ShowMessage(QStringLiteral("无法读取图片文件:\n") + path, QStringLiteral("提示"), this);
         return;
     }

@@ -229,7 +229,8 @@ TEST_F(SpecialFilesFolder, TheFolderBrowserShowsNoThumbnailAndAPickThatTurnedSpe
     FolderPictureBrowserWindow window;
     window.show();
     ASSERT_EQ(gBrowserFiles, QStringList{photo});
-    ASSERT_FALSE(gBrowserThumbs[0]->pixmap().isNull());
+    // The thumbnail comes once made on the pool.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !gBrowserThumbs[0]->pixmap().isNull(); }));
     for (int i = 1; i < gBrowserThumbs.size(); ++i)
         EXPECT_TRUE(gBrowserThumbs[i]->pixmap().isNull()) << i;
 

@@ -8,6 +8,7 @@
 #include "answers.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 #include "shell/cardwindowsurface.h"
 #include "shell/namedentries.h"
 #include "shell/smalldialogs.h"
@@ -221,6 +222,13 @@ TEST_F(ChooserTest, WindowPictureRemoveChooseCancelAndUnreadable)
     const QString hugePath = dir.filePath(QStringLiteral("巨大.png"));
     ASSERT_TRUE(WriteFileAtomically(hugePath, HugeDeclaredPng()));
     const ScopedPictureAllocationLimit limit(16);
+    // A PNG cut short after its header: the choice reads the header only, so it is
+    // taken as the picture it declares.
+    const QByteArray png = ImageToBytes(picture, "PNG");
+    const QByteArray cut = png.left(png.indexOf("IDAT") + 6);
+    ASSERT_TRUE(DecodePictureBytes(cut).isNull());
+    const QString cutPath = dir.filePath(QStringLiteral("截断.png"));
+    ASSERT_TRUE(WriteFileAtomically(cutPath, cut));
 
     const struct {
         const char* mode;
@@ -240,6 +248,7 @@ TEST_F(ChooserTest, WindowPictureRemoveChooseCancelAndUnreadable)
         {"0", "图形按钮2", hugePath, "old background", "old shape", 5, false, 1},
         {"1", "图形按钮2", hugePath, "old background", "old shape", 5, false, 1},
         {"0", "图形按钮2", goodPath, good, "old shape", 5, false, 0},
+        {"0", "图形按钮2", cutPath, cut, "old shape", 5, false, 0},
         {"1", "图形按钮2", goodPath, "old background", good, 5, true, 0},
     };
     for (const auto& c : cases) {

@@ -2,17 +2,23 @@
 // the picture formats we read.
 #include <QAbstractButton>
 #include <QDir>
+#include <QFrame>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <condition_variable>
+#include <mutex>
 
 #include "answers.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
+#include "scopedhook.h"
 #include "shell/picturefiles.h"
 #include "shell/picturesources.h"
 #include "shell/state.h"
+#include "shell/thumbnailmaker.h"
 #include "testsupport.h"
 
 namespace {
@@ -29,6 +35,75 @@ QByteArray Picture(const QColor& colour, const char* format)
     image.fill(colour);
     return ImageToBytes(image, format);
 }
+
+QImage Halves(QSize size, const QColor& left, const QColor& right)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(left);
+    QPainter(&image).fillRect(QRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height()), right);
+    return image;
+}
+
+// Whether every thumbnail of the shown page has come (the busy panel goes away then).
+bool ThumbnailsMade(QWidget& window)
+{
+    auto* busy = window.findChild<QFrame*>(QStringLiteral("外形框3"));
+    return busy && QTest::qWaitFor([busy] { return busy->isHidden(); });
+}
+
+QImage Shown(const QPointer<QLabel>& box)
+{
+    return box->pixmap().toImage();
+}
+
+// A thumbnail job that makes nothing until opened: thumbnails stay pending meanwhile.
+// It counts the jobs that began and ended, so a test knows when the pool is idle.
+struct JobGate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    int began = 0, ended = 0;
+    std::function<bool(const QString&)> holds = [](const QString&) { return true; };
+
+    void Open()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+    int Began()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return began;
+    }
+    int Ended()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return ended;
+    }
+};
+
+ThumbnailJob GatedJob(const std::shared_ptr<JobGate>& gate)
+{
+    return [gate](const QString& path, int side) {
+        {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            ++gate->began;
+            if (gate->holds(path))
+                gate->opened.wait(lock, [&] { return gate->open; });
+        }
+        QImage thumbnail = MakeThumbnailImage(path, side);
+        const std::lock_guard<std::mutex> lock(gate->mutex);
+        ++gate->ended;
+        return thumbnail;
+    };
+}
+
+// Opens the gate when the test leaves, before the window that waits for the jobs ends.
+struct OpenOnExit {
+    std::shared_ptr<JobGate> gate;
+    ~OpenOnExit() { gate->Open(); }
+};
 
 class PictureSourceTest : public StateTest {
 protected:
@@ -88,13 +163,128 @@ TEST_F(PictureSourceTest, ThirtyPicturesPageForwardAndBackExactlyOnePage)
     for (const auto& s : steps) {
         if (s.press)
             QTest::mouseClick(s.press, Qt::LeftButton);
+        ASSERT_TRUE(ThumbnailsMade(window));
         EXPECT_EQ(Tags(), Expected(s.first, s.last, 27, 24)) << s.first;
     }
-    // The damaged picture's box shows nothing and picks nothing.
+    // The damaged picture's box shows its name, no picture, and picks nothing.
     EXPECT_TRUE(gBrowserThumbs[2]->pixmap().isNull());
+    EXPECT_EQ(gBrowserThumbs[2]->text(), QStringLiteral("c27.png"));
     EXPECT_FALSE(gBrowserThumbs[1]->pixmap().isNull());
+    EXPECT_TRUE(gBrowserThumbs[1]->text().isEmpty());
     QTest::mouseClick(gBrowserThumbs[2], Qt::LeftButton);
     EXPECT_TRUE(gDialogBytes.isEmpty());
+}
+
+TEST_F(PictureSourceTest, ThumbnailsShowTheirPicturesFittedOnWhite)
+{
+    // A small wide bitmap is drawn as large as the box holds, a large photo is decoded
+    // at the box's size, a tall PNG stands in the middle.
+    Make(QStringLiteral("a.bmp"), ImageToBytes(Halves({40, 30}, Qt::red, Qt::blue), "BMP"));
+    Make(QStringLiteral("b.jpg"), ImageToBytes(Halves({1600, 1200}, Qt::green, Qt::black), "JPEG"));
+    Make(QStringLiteral("c.png"), ImageToBytes(Halves({30, 60}, Qt::yellow, Qt::yellow), "PNG"));
+    QWidget paper;
+    paper.setObjectName(QStringLiteral("PaperDesignerWindow"));
+    gPictureFolder = dir.path();
+    FolderPictureBrowserWindow window;
+    window.show();
+    ASSERT_TRUE(ThumbnailsMade(window));
+    const struct {
+        int box;
+        QPoint at;
+        QColor colour;
+    } cases[] = {
+        {0, {20, 49}, Qt::red},    {0, {78, 49}, Qt::blue},  {0, {49, 4}, Qt::white},
+        {1, {20, 49}, Qt::green},  {1, {78, 49}, Qt::black}, {1, {49, 4}, Qt::white},
+        {2, {49, 49}, Qt::yellow}, {2, {10, 49}, Qt::white}, {2, {49, 2}, Qt::yellow},
+    };
+    for (const auto& c : cases) {
+        const QImage shown = Shown(gBrowserThumbs[c.box]);
+        ASSERT_EQ(shown.size(), QSize(98, 98)) << c.box;
+        const QColor got = shown.pixelColor(c.at);
+        EXPECT_LE(std::abs(got.red() - c.colour.red()) + std::abs(got.green() - c.colour.green()) +
+                      std::abs(got.blue() - c.colour.blue()),
+                  30)
+            << c.box << " at " << c.at.x() << "," << c.at.y();
+    }
+}
+
+TEST_F(PictureSourceTest, TheWindowShowsItsBoxesAtOnceAndAClickPicksTheFileUnderTheMouse)
+{
+    for (int i = 1; i <= 10; ++i)
+        Make(QStringLiteral("p%1.bmp").arg(i, 2, 10, QLatin1Char('0')), Picture(Qt::red, "BMP"));
+    auto gate = std::make_shared<JobGate>();
+    const ScopedHook<ThumbnailJob> slow(ThumbnailJobHook(), GatedJob(gate));
+    gPictureFolder = dir.path();
+    FolderPictureBrowserWindow window;
+    const OpenOnExit open{gate};
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Every box is laid out and is its file's box, its thumbnail still to come.
+    EXPECT_EQ(Tags(), Expected(1, 10, 0, 24));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(gBrowserThumbs[i]->pixmap().isNull()) << i;
+    auto* busy = window.findChild<QFrame*>(QStringLiteral("外形框3"));
+    EXPECT_FALSE(busy->isHidden());
+    // A click where the busy panel lies over the ninth box (second row, third column)
+    // goes through the panel to that box and picks its file.
+    const QPoint aim(360, 290);
+    ASSERT_TRUE(busy->geometry().contains(aim));
+    ASSERT_TRUE(gBrowserThumbs[8]->geometry().contains(aim));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, aim);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(gDialogBytes, ReadWholeFile(made[8]));
+    gate->Open();
+    ASSERT_TRUE(ThumbnailsMade(window));
+    EXPECT_FALSE(gBrowserThumbs[8]->pixmap().isNull());
+}
+
+TEST_F(PictureSourceTest, APageTurnWhileThumbnailsArePendingShowsTheNewPageOnly)
+{
+    // Page 1: 24 red pictures whose thumbnails wait; page 2: one blue picture.
+    for (int i = 1; i <= 24; ++i)
+        Make(QStringLiteral("a%1.bmp").arg(i, 2, 10, QLatin1Char('0')), Picture(Qt::red, "BMP"));
+    Make(QStringLiteral("b.bmp"), Picture(Qt::blue, "BMP"));
+    auto gate = std::make_shared<JobGate>();
+    gate->holds = [](const QString& path) { return path.section(QLatin1Char('/'), -1).startsWith(QLatin1Char('a')); };
+    const ScopedHook<ThumbnailJob> slow(ThumbnailJobHook(), GatedJob(gate));
+    gPictureFolder = dir.path();
+    FolderPictureBrowserWindow window;
+    const OpenOnExit open{gate};
+    window.show();
+    // Every thread of the pool holds one of page 1's thumbnails.
+    const int held = std::min(24, QThreadPool::globalInstance()->maxThreadCount());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Began() == held; }));
+    QTest::mouseClick(window.findChild<QAbstractButton*>(QStringLiteral("超级按钮1")), Qt::LeftButton);
+    EXPECT_EQ(Tags(), Expected(25, 25, 0, 24));
+    gate->Open();
+    ASSERT_TRUE(ThumbnailsMade(window));
+    // Page 1's thumbnails end too; what they hand back is dropped.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Ended() == held + 1; }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Shown(gBrowserThumbs[0]).pixelColor(49, 49), QColor(Qt::blue));
+    for (int i = 1; i < 24; ++i)
+        EXPECT_TRUE(gBrowserThumbs[i]->pixmap().isNull()) << i;
+    EXPECT_EQ(Tags(), Expected(25, 25, 0, 24));
+}
+
+TEST_F(PictureSourceTest, ClosingTheWindowWhileAThumbnailIsMadeDoesNotWaitForIt)
+{
+    Make(QStringLiteral("p.bmp"), Picture(Qt::red, "BMP"));
+    auto gate = std::make_shared<JobGate>();
+    const ScopedHook<ThumbnailJob> slow(ThumbnailJobHook(), GatedJob(gate));
+    const OpenOnExit open{gate};
+    gPictureFolder = dir.path();
+    {
+        FolderPictureBrowserWindow window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Began() == 1; }));
+        QTest::mouseClick(gBrowserThumbs[0], Qt::LeftButton);
+        EXPECT_EQ(gDialogBytes, ReadWholeFile(made[0]));
+    } // the window ends while its one thumbnail is still being made
+    gate->Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Ended() == 1; }));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(gBrowserThumbs.isEmpty());
 }
 
 TEST_F(PictureSourceTest, PressingAThumbnailReturnsThatFileAndTheBrowserStartsAfreshNextTime)
@@ -130,6 +320,7 @@ TEST_F(PictureSourceTest, ListedFormatsDependOnTheOpenDesigner)
         EXPECT_EQ(gBrowserFiles, expected);
         if (paperMode) {
             // Every listed format yields a thumbnail: EMF through its SVG, TIFF through Qt.
+            ASSERT_TRUE(ThumbnailsMade(window));
             for (int i = 0; i < 5; ++i)
                 EXPECT_FALSE(gBrowserThumbs[i]->pixmap().isNull()) << i;
         }
@@ -208,6 +399,12 @@ TEST_F(PictureSourceTest, CategoryButtonsSwitchTheShownPictures)
     EXPECT_EQ(gLibraryFiles.size(), 3);
     EXPECT_EQ(static_cast<ThumbnailBox*>(gLibraryThumbs[0].data())->Tag(), gLibraryFiles[0]);
     EXPECT_TRUE(static_cast<ThumbnailBox*>(gLibraryThumbs[3].data())->Tag().isEmpty());
+    // The category's thumbnails come; its empty boxes stay empty.
+    ASSERT_TRUE(ThumbnailsMade(window));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(gLibraryThumbs[i]->pixmap().isNull() ? QSize() : Shown(gLibraryThumbs[i]).size(),
+                  i < 3 ? QSize(98, 98) : QSize())
+            << i;
     // Three categories fit the viewport: the strip never moves.
     QWidget* strip = window.findChild<QWidget*>(QStringLiteral("外形框6"));
     EXPECT_EQ(strip->width(), 367);

@@ -14,6 +14,7 @@
 #include "ecard/designer/state.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 #include "shell/alignment.h"
 #include "shell/namedcontrols.h"
 #include "shell/smalldialogs.h"
@@ -92,7 +93,9 @@ bool ComponentCommands::CreatePicture()
     }
     if (gDialogBytes.isEmpty())
         return false;
-    const QSize natural = ImageSizeFromBytes(gDialogBytes);
+    // The size comes from the header; only a drawn picture (EMF) must be drawn to know it.
+    const QSize natural = IsDrawnPicture(gDialogBytes) ? ImageSizeFromBytes(gDialogBytes)
+                                                       : DecodedPictureSize(gDialogBytes, QSize(), Qt::KeepAspectRatio);
     if (!natural.isValid() || natural.isEmpty()) {
         ShowMessage(QStringLiteral("所选图片无法读取"), QStringLiteral("提示"), Window());
         gDialogBytes.clear();

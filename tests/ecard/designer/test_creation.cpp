@@ -82,6 +82,22 @@ TEST_F(Creation, PicturesAreFittedNamedAndSelected)
     EXPECT_EQ(gComponents.last().name, QStringLiteral("图片:2"));
 }
 
+TEST_F(Creation, APictureIsSizedByItsHeader)
+{
+    // A PNG cut short after its header: the size it declares is what the component
+    // takes, read without decoding the picture.
+    Open();
+    const QByteArray png = PictureBytes({200, 100});
+    const QByteArray cut = png.left(png.indexOf("IDAT") + 6);
+    ScriptedAnswers answers;
+    AnswerPicture(answers, cut);
+    AnswerPage(answers, 1);
+    designer->Commands()->CreateComponent(QStringLiteral("1"));
+    ASSERT_EQ(gComponents.size(), 1);
+    EXPECT_EQ(RectOf(1), QRect(0, 0, 200, 100));
+    EXPECT_TRUE(answers.messages().isEmpty());
+}
+
 TEST_F(Creation, BytesThatAreNoPictureCreateNothing)
 {
     Open();

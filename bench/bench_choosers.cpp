@@ -1,0 +1,114 @@
+// The folder picture chooser over a folder of 20 phone photos (4000 x 3000 JPEG of
+// generated noise, about 1.5 MB each) and one 5600 x 5600 PNG, in the paper designer
+// (argument 0: every listed format, the PNG included) and the electronic designer
+// (argument 1: bitmaps and JPEG only). Timed: from the window's making until every
+// thumbnail of the page shows; shown_ms is how long the window took to be made,
+// shown and painted. Run:
+//   build/bin/bench_choosers --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFrame>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include "cameraphoto.h"
+#include "platform/files.h"
+#include "platform/imagebytes.h"
+#include "platform/pooltasks.h"
+#include "platform/programstate.h"
+#include "samplecard.h"
+#include "shell/picturesources.h"
+#include "shell/state.h"
+#include "shell/windownames.h"
+
+namespace {
+
+constexpr int kPhotos = 20;
+
+// A large scan: rings over a gradient, as PNG.
+QByteArray LargeScan()
+{
+    QImage image(5600, 5600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 0, image.height());
+    gradient.setColorAt(0, QColor(250, 240, 220));
+    gradient.setColorAt(1, QColor(60, 110, 170));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(QPen(QColor(120, 40, 40), 9));
+    for (int r = 100; r < 2800; r += 60)
+        painter.drawEllipse(QPoint(2800, 2800), r, r);
+    painter.end();
+    return ImageToBytes(image, "PNG");
+}
+
+// The folder, written once per run; empty when it could not be written.
+QString PictureFolder(double* photoMegabytes)
+{
+    static QTemporaryDir folder;
+    static double megabytes = 0;
+    static const bool written = [] {
+        std::vector<QByteArray> files(kPhotos + 1);
+        RunOnPool(kPhotos + 1, [&](int i) { files[size_t(i)] = i < kPhotos ? CameraPhoto(i + 1) : LargeScan(); });
+        bool ok = folder.isValid();
+        for (int i = 0; i < kPhotos && ok; ++i) {
+            megabytes += double(files[size_t(i)].size()) / kPhotos / (1024.0 * 1024.0);
+            ok = WriteFileAtomically(folder.filePath(QStringLiteral("IMG_%1.jpg").arg(i + 1, 4, 10, QLatin1Char('0'))),
+                                     files[size_t(i)]);
+        }
+        return ok && WriteFileAtomically(folder.filePath(QStringLiteral("scan.png")), files[kPhotos]);
+    }();
+    *photoMegabytes = megabytes;
+    return written ? folder.path() : QString();
+}
+
+void ChooseFromFolder(benchmark::State& state)
+{
+    double photoMegabytes = 0;
+    const QString folder = PictureFolder(&photoMegabytes);
+    if (folder.isEmpty()) {
+        state.SkipWithError("the pictures could not be written");
+        return;
+    }
+    const bool paper = state.range(0) == 0;
+    const int expected = paper ? kPhotos + 1 : kPhotos;
+    double shown = 0;
+    for (auto _ : state) {
+        ResetProgramState();
+        QWidget designer;
+        designer.setObjectName(paper ? kPaperDesignerWindow : kECardDesignerWindow);
+        gPictureFolder = folder;
+        QElapsedTimer clock;
+        clock.start();
+        FolderPictureBrowserWindow window;
+        window.show();
+        window.repaint();
+        shown += double(clock.nsecsElapsed()) / 1e6;
+        auto* busy = window.findChild<QFrame*>(QStringLiteral("外形框3"));
+        while (busy && !busy->isHidden())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        int made = 0;
+        for (const QPointer<QLabel>& box : gBrowserThumbs)
+            made += box && !box->pixmap().isNull();
+        if (made != expected) {
+            state.SkipWithError("not every thumbnail was made");
+            return;
+        }
+    }
+    state.counters["shown_ms"] = benchmark::Counter(shown, benchmark::Counter::kAvgIterations);
+    state.counters["photo_MB"] = photoMegabytes;
+    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
+    state.counters["scan_MB"] = double(QFileInfo(folder + QStringLiteral("/scan.png")).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(ChooseFromFolder)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunCardBenchmarks<QApplication>(argc, argv);
+}

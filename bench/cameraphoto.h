@@ -1,0 +1,41 @@
+#pragma once
+// Pictures the benchmarks make at run time: a cheap noise generator and a camera
+// photo (4000 x 3000 JPEG of about 1.5 MB).
+#include <QByteArray>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include "platform/imagebytes.h"
+
+// A cheap generator of noise, so that making the pictures takes little of the run.
+struct Noise {
+    quint32 state;
+    quint32 Next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+};
+
+// A camera photo: a gradient under fine noise, as JPEG.
+inline QByteArray CameraPhoto(int seed)
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, image.width(), image.height());
+        gradient.setColorAt(0, QColor::fromHsv(seed * 17 % 360, 160, 120));
+        gradient.setColorAt(1, QColor::fromHsv((seed * 17 + 120) % 360, 120, 230));
+        painter.fillRect(image.rect(), gradient);
+    }
+    Noise noise{quint32(seed * 2654435761u + 1)};
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] ^= (noise.Next() & 15u) * 0x010101u;
+    }
+    return ImageToBytes(image, "JPEG", 88);
+}

@@ -1,0 +1,113 @@
+#include "shell/thumbnailmaker.h"
+
+#include <QMetaObject>
+#include <QThreadPool>
+#include <deque>
+#include <mutex>
+
+#include "platform/pooltasks.h"
+#include "shell/picturefiles.h"
+
+InstalledHook<ThumbnailJob>& ThumbnailJobHook()
+{
+    static InstalledHook<ThumbnailJob>& hook = MakeHook<ThumbnailJob>();
+    return hook;
+}
+
+namespace {
+
+struct Job {
+    QString path;
+    int side = 0;
+    uint64_t generation = 0;
+    uint64_t id = 0;
+    ThumbnailJob make;
+};
+
+} // namespace
+
+// The thumbnails asked for and not started yet, oldest first. Each pool task takes
+// one; a Restart empties it, so the tasks queued for those find nothing and end.
+// maker is where made thumbnails go, until the maker ends.
+struct ThumbnailMaker::Queue {
+    std::mutex mutex;
+    std::deque<Job> jobs;
+    ThumbnailMaker* maker = nullptr;
+};
+
+ThumbnailMaker::ThumbnailMaker(QObject* parent) : QObject(parent), queue_(std::make_shared<Queue>())
+{
+    queue_->maker = this;
+    // The work holds the queue, not the maker. A thumbnail is handed back with a
+    // queued call made under the queue's lock, while the maker is known to live; a
+    // call still queued when the maker ends goes with it.
+    tasks_ = std::make_unique<PoolTasks>([queue = queue_] {
+        Job job;
+        {
+            const std::lock_guard<std::mutex> lock(queue->mutex);
+            if (queue->jobs.empty())
+                return;
+            job = std::move(queue->jobs.front());
+            queue->jobs.pop_front();
+        }
+        const QImage thumbnail = job.make(job.path, job.side);
+        const std::lock_guard<std::mutex> lock(queue->mutex);
+        if (ThumbnailMaker* maker = queue->maker)
+            QMetaObject::invokeMethod(
+                maker,
+                [maker, generation = job.generation, id = job.id, thumbnail] {
+                    maker->Deliver(generation, id, thumbnail);
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+ThumbnailMaker::~ThumbnailMaker()
+{
+    {
+        const std::lock_guard<std::mutex> lock(queue_->mutex);
+        queue_->jobs.clear();
+        queue_->maker = nullptr;
+    }
+    // A thumbnail being made (a large picture takes a while) is not waited for: the
+    // window closes at once, and the tasks are let go on the pool once they ended.
+    std::shared_ptr<PoolTasks> tasks(std::move(tasks_));
+    QThreadPool::globalInstance()->start([tasks] { tasks->Close(); });
+}
+
+void ThumbnailMaker::Restart()
+{
+    ++generation_;
+    waiting_.clear();
+    const std::lock_guard<std::mutex> lock(queue_->mutex);
+    queue_->jobs.clear();
+}
+
+void ThumbnailMaker::Request(const QString& path, int side, QObject* target, std::function<void(const QImage&)> show)
+{
+    const uint64_t id = nextId_++;
+    waiting_[id] = {target, std::move(show)};
+    ThumbnailJob make = ThumbnailJobHook().Get();
+    if (!make)
+        make = [](const QString& file, int size) { return MakeThumbnailImage(file, size); };
+    {
+        const std::lock_guard<std::mutex> lock(queue_->mutex);
+        queue_->jobs.push_back({path, side, generation_, id, std::move(make)});
+    }
+    tasks_->Start();
+}
+
+void ThumbnailMaker::Deliver(uint64_t generation, uint64_t id, const QImage& thumbnail)
+{
+    if (generation != generation_)
+        return; // asked for before a page turn
+    const auto found = waiting_.find(id);
+    if (found == waiting_.end())
+        return;
+    const Waiting waiting = std::move(found->second);
+    waiting_.erase(found);
+    if (waiting.target)
+        waiting.show(thumbnail);
+    if (waiting_.empty())
+        emit allDelivered();
+}
