@@ -1,45 +1,502 @@
 #include "platform/pngrows.h"
 
-#include <QBuffer>
 #include <QImageReader>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+#include <png.h>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype kSignatureSize = 8;
+// Sides beyond this are refused before any reader sees them; the area average's
+// 64-bit sums hold every picture within it.
+constexpr quint32 kMostSide = 1u << 24;
+// What libpng may allocate for one ancillary chunk (after inflating it) and how many
+// it keeps; all but tRNS are discarded unread, so these only back the chunk walk.
+constexpr png_alloc_size_t kMostChunkMemory = 8 * 1024 * 1024;
+constexpr png_uint_32 kMostCachedChunks = 128;
+
+// Whether a picture of bytes may be made: Qt's readers' allocation limit holds here
+// too, so that no decode makes what Qt's own would refuse.
+bool WithinAllocationLimit(qint64 bytes)
+{
+    const qint64 megabytes = QImageReader::allocationLimit();
+    return megabytes <= 0 || bytes <= megabytes * 1024 * 1024;
+}
+
+quint32 BigEndian32(const char* at)
+{
+    return qFromBigEndian<quint32>(at);
+}
+
+// The bit depths PNG allows for a colour type.
+bool DepthAllowed(int colourType, int depth)
+{
+    switch (colourType) {
+        case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 2:
+        case 4:
+        case 6: return depth == 8 || depth == 16;
+        default: return false;
+    }
+}
+
+// The bytes in memory of one 8-bit pixel as QImage's 32-bit formats hold it, which is
+// how libpng is asked to lay its rows out: B G R A on little-endian machines.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr int kAlphaByte = 3;
+#else
+constexpr int kAlphaByte = 0;
+#endif
+
+// ---- libpng, C style: every function that sets a jump point holds nothing with a
+// destructor, and no C++ frame lies between it and libpng's longjmp.
+
+struct PngSource {
+    const unsigned char* data;
+    size_t size;
+    size_t at;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, size_t length)
+{
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->size - source->at)
+        png_error(png, "read past the end of the bytes");
+    std::memcpy(out, source->data + source->at, length);
+    source->at += length;
+}
+
+void Fail(png_structp png, png_const_charp)
+{
+
+    png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// What the header says and how the rows arrive once the transforms are set.
+struct PngHeader {
+    png_uint_32 width;
+    png_uint_32 height;
+    int depth;
+    int colourType;
+    int interlaced;
+    int transparent; // an alpha channel or a tRNS chunk
+    size_t rowBytes;
+};
+
+// Reads up to the image data. False when libpng refuses the bytes.
+bool ReadPngInfo(png_structp png, png_infop info, PngHeader* header)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_user_limits(png, kMostSide, kMostSide);
+    png_set_chunk_malloc_max(png, kMostChunkMemory);
+    png_set_chunk_cache_max(png, kMostCachedChunks);
+    // Only the chunks that make the pixels are read: text, colour profiles and the
+    // rest are skipped over (their CRC still checked).
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    // The zlib stream's own checksum covers the inflated rows (the costly part); the
+    // chunks' CRCs, over the far fewer compressed bytes, still catch damage.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    png_read_info(png, info);
+
+    header->width = png_get_image_width(png, info);
+    header->height = png_get_image_height(png, info);
+    header->depth = png_get_bit_depth(png, info);
+    header->colourType = png_get_color_type(png, info);
+    header->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    header->transparent =
+        (header->colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    return true;
+}
+
+// Asks for rows of 8-bit pixels in QImage's 32-bit byte order, whatever the
+// picture's kind; assembled, the passes of an interlaced picture are put together.
+bool SetPngTransforms(png_structp png, png_infop info, int assembled, PngHeader* header)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_expand(png); // palette, grey below 8 bits and tRNS to 8-bit channels and alpha
+    png_set_scale_16(png); // 16 bits to 8, rounded
+    png_set_gray_to_rgb(png);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    png_set_bgr(png);
+    if (!header->transparent)
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+#else
+    if (header->transparent)
+        png_set_swap_alpha(png);
+    else
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_BEFORE);
+#endif
+    if (assembled)
+        png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    header->rowBytes = png_get_rowbytes(png, info);
+    return header->rowBytes == size_t(header->width) * 4;
+}
+
+// The whole picture into rows.
+bool ReadPngImage(png_structp png, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_image(png, rows);
+    return true;
+}
+
+// Where a row read lies in the picture: its first pixel's column, the step between
+// its pixels, and its row.
+typedef void (*RowSink)(void* sink, const unsigned char* row, png_uint_32 count, png_uint_32 x0, png_uint_32 dx,
+                        png_uint_32 y);
+
+// Every row, one at a time into row, handed to the sink; an interlaced picture's
+// passes each as the small picture they are, never assembled.
+bool ReadPngRowsInto(png_structp png, const PngHeader* header, unsigned char* row, RowSink take, void* sink)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    const int passes = header->interlaced ? 7 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const png_uint_32 columns = header->interlaced ? PNG_PASS_COLS(header->width, pass) : header->width;
+        const png_uint_32 rows = header->interlaced ? PNG_PASS_ROWS(header->height, pass) : header->height;
+        if (columns == 0 || rows == 0)
+            continue; // libpng skips an empty pass
+        const png_uint_32 x0 = header->interlaced ? PNG_PASS_START_COL(pass) : 0;
+        const png_uint_32 dx = header->interlaced ? 1u << PNG_PASS_COL_SHIFT(pass) : 1;
+        for (png_uint_32 i = 0; i < rows; ++i) {
+            png_read_row(png, row, nullptr);
+            const png_uint_32 y = header->interlaced ? PNG_ROW_FROM_PASS_ROW(i, pass) : i;
+            take(sink, row, columns, x0, dx, y);
+        }
+    }
+    return true;
+}
+
+// ---- The area average.
+
+// Sums of one destination pixel's four channels.
+struct Sums {
+    quint64 c[4];
+};
+
+// How the pixels of one row (or of one interlaced pass's rows) fall on the
+// destination columns. Lengths are counted in units where a source pixel is as wide
+// as the destination (w units) and a destination pixel as wide as the source (W):
+// a source pixel then lies wholly in one destination pixel or straddles two.
+struct ColumnMap {
+    struct Column {
+        png_uint_32 begin, end; // the pixels (their index in the row) wholly within it
+        png_uint_32 straddler; // the pixel across its right edge, when share > 0
+        quint64 share; // that pixel's length within this column
+    };
+    std::vector<Column> columns;
+
+    ColumnMap(png_uint_32 count, png_uint_32 x0, png_uint_32 dx, quint64 W, quint64 w)
+        : columns(size_t(w), Column{0, 0, 0, 0})
+    {
+        std::vector<bool> started(size_t(w), false);
+        for (png_uint_32 i = 0; i < count; ++i) {
+            const quint64 lo = quint64(x0 + quint64(i) * dx) * w;
+            const size_t j = size_t(lo / W);
+            Column& column = columns[j];
+            if (lo + w <= (j + 1) * W) {
+                if (!started[j]) {
+                    column.begin = i;
+                    started[j] = true;
+                }
+                column.end = i + 1;
+            } else {
+                column.straddler = i;
+                column.share = (j + 1) * W - lo;
+            }
+        }
+    }
+};
+
+template <bool kAlpha>
+inline void AddPixel(quint64* s, const unsigned char* p)
+{
+    if constexpr (kAlpha) {
+        const quint32 a = p[kAlphaByte];
+        for (int c = 0; c < 4; ++c)
+            s[c] += c == kAlphaByte ? a : quint32(p[c]) * a;
+    } else {
+        for (int c = 0; c < 4; ++c)
+            s[c] += p[c];
+    }
+}
+
+// Sums every pixel into the destination pixels it covers, each weighted by the part
+// of it that it covers, colours premultiplied by their alpha (when the picture has
+// any), then divides by the whole weight.
+class AreaAverage {
+public:
+    AreaAverage(QSize own, QSize at, bool alpha, bool interlaced)
+        : W_(quint64(own.width())), H_(quint64(own.height())), w_(quint64(at.width())), h_(quint64(at.height())),
+          alpha_(alpha), image_(at, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32),
+          rowSums_(size_t(w_) + 1),
+          // Rows of a plain picture come in order, so two destination rows are open at
+          // a time; an interlaced picture's passes go down the picture seven times.
+          window_(interlaced ? size_t(h_) : 2), open_(window_ * size_t(w_))
+    {
+    }
+
+    static void Take(void* self, const unsigned char* row, png_uint_32 count, png_uint_32 x0, png_uint_32 dx,
+                     png_uint_32 y)
+    {
+        static_cast<AreaAverage*>(self)->AddRow(row, count, x0, dx, y);
+    }
+
+    bool Valid() const { return !image_.isNull(); }
+
+    QImage Finish()
+    {
+        while (first_ < h_)
+            Close();
+        return image_;
+    }
+
+private:
+    const ColumnMap& MapFor(png_uint_32 count, png_uint_32 x0, png_uint_32 dx)
+    {
+        for (const Mapped& m : maps_)
+            if (m.count == count && m.x0 == x0 && m.dx == dx)
+                return m.map;
+        maps_.push_back(Mapped{count, x0, dx, ColumnMap(count, x0, dx, W_, w_)});
+        return maps_.back().map;
+    }
+
+    template <bool kAlpha>
+    void SumRow(const unsigned char* row, const ColumnMap& map)
+    {
+        std::fill(rowSums_.begin(), rowSums_.end(), Sums{{0, 0, 0, 0}});
+        for (size_t j = 0; j < size_t(w_); ++j) {
+            const ColumnMap::Column& column = map.columns[j];
+            quint64 s[4] = {0, 0, 0, 0};
+            for (png_uint_32 i = column.begin; i < column.end; ++i)
+                AddPixel<kAlpha>(s, row + size_t(i) * 4);
+            for (int c = 0; c < 4; ++c)
+                rowSums_[j].c[c] += s[c] * w_;
+            if (column.share > 0) {
+                quint64 p[4] = {0, 0, 0, 0};
+                AddPixel<kAlpha>(p, row + size_t(column.straddler) * 4);
+                for (int c = 0; c < 4; ++c) {
+                    rowSums_[j].c[c] += p[c] * column.share;
+                    rowSums_[j + 1].c[c] += p[c] * (w_ - column.share);
+                }
+            }
+        }
+    }
+
+    void AddRow(const unsigned char* row, png_uint_32 count, png_uint_32 x0, png_uint_32 dx, png_uint_32 y)
+    {
+        const ColumnMap& map = MapFor(count, x0, dx);
+        if (alpha_)
+            SumRow<true>(row, map);
+        else
+            SumRow<false>(row, map);
+        const quint64 lo = quint64(y) * h_;
+        const quint64 k = lo / H_;
+        const quint64 share = std::min(h_, (k + 1) * H_ - lo);
+        while (window_ == 2 && k > first_)
+            Close();
+        AddInto(k, share);
+        if (share < h_)
+            AddInto(k + 1, h_ - share);
+    }
+
+    void AddInto(quint64 k, quint64 share)
+    {
+        Sums* open = &open_[size_t(k % window_) * size_t(w_)];
+        for (size_t j = 0; j < size_t(w_); ++j)
+            for (int c = 0; c < 4; ++c)
+                open[j].c[c] += rowSums_[j].c[c] * share;
+    }
+
+    // Writes the first open destination row and clears its sums.
+    void Close()
+    {
+        Sums* open = &open_[size_t(first_ % window_) * size_t(w_)];
+        const quint64 area = W_ * H_;
+        auto* out = image_.scanLine(int(first_));
+        for (size_t j = 0; j < size_t(w_); ++j) {
+            for (int c = 0; c < 4; ++c) {
+                const quint64 whole = alpha_ && c != kAlphaByte ? area * 255 : area;
+                out[j * 4 + size_t(c)] = uchar((open[j].c[c] + whole / 2) / whole);
+                open[j].c[c] = 0;
+            }
+            if (!alpha_)
+                out[j * 4 + kAlphaByte] = 0xFF;
+        }
+        ++first_;
+    }
+
+    struct Mapped {
+        png_uint_32 count, x0, dx;
+        ColumnMap map;
+    };
+
+    const quint64 W_, H_, w_, h_;
+    const bool alpha_;
+    QImage image_;
+    std::vector<Sums> rowSums_; // one past the last column for a straddler's rest
+    const size_t window_;
+    std::vector<Sums> open_;
+    quint64 first_ = 0; // the first destination row not yet written
+    std::vector<Mapped> maps_;
+};
+
+// libpng's reader over the bytes, destroyed with this.
+class PngReader {
+public:
+    explicit PngReader(const QByteArray& bytes)
+        : source_{reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()), 0}
+    {
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, IgnoreWarning);
+        if (png_)
+            info_ = png_create_info_struct(png_);
+        if (info_)
+            png_set_read_fn(png_, &source_, ReadFromMemory);
+    }
+    ~PngReader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    bool ReadInfo() { return info_ && ReadPngInfo(png_, info_, &header_); }
+    bool SetTransforms(bool assembled) { return SetPngTransforms(png_, info_, assembled, &header_); }
+    const PngHeader& Header() const { return header_; }
+    QSize Own() const { return QSize(int(header_.width), int(header_.height)); }
+    png_structp Png() const { return png_; }
+
+private:
+    PngSource source_;
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+    PngHeader header_{};
+};
+
+// Every pixel exactly, unpremultiplied.
+QImage DecodeWhole(PngReader& reader)
+{
+    if (!WithinAllocationLimit(qint64(reader.Own().width()) * reader.Own().height() * 4))
+        return {};
+    QImage image(reader.Own(), reader.Header().transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    std::vector<png_bytep> rows(size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        rows[size_t(y)] = image.scanLine(y);
+    if (!ReadPngImage(reader.Png(), rows.data()))
+        return {};
+    // Qt reads grey of 2 to 8 bits through a colour table whose transparent grey is
+    // 0x00000000; the pictures read before this reader held that colour under it.
+    const PngHeader& header = reader.Header();
+    if (header.colourType == PNG_COLOR_TYPE_GRAY && header.transparent && header.depth >= 2 && header.depth <= 8) {
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(line[x]) == 0)
+                    line[x] = 0;
+        }
+    }
+    return image;
+}
+
+QImage DecodeAveraged(PngReader& reader, QSize at)
+{
+    // An interlaced picture keeps sums for every destination pixel.
+    if (!WithinAllocationLimit(qint64(at.width()) * at.height() * (reader.Header().interlaced ? 36 : 4)))
+        return {};
+    AreaAverage average(reader.Own(), at, reader.Header().transparent != 0, reader.Header().interlaced != 0);
+    if (!average.Valid())
+        return {};
+    std::vector<unsigned char> row(reader.Header().rowBytes);
+    if (!ReadPngRowsInto(reader.Png(), &reader.Header(), row.data(), AreaAverage::Take, &average))
+        return {};
+    return average.Finish();
+}
+
+} // namespace
 
 bool IsPngBytes(const QByteArray& bytes)
 {
-    return bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8));
+    return bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", kSignatureSize));
 }
 
 bool PngStructureSound(const QByteArray& bytes, QSize* own)
 {
+    if (own)
+        *own = QSize();
     if (!IsPngBytes(bytes))
         return false;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    const QSize size = reader.size();
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype at = kSignatureSize;
+    QSize declared;
+    bool idat = false;
+    for (int index = 0;; ++index) {
+        if (at == size && idat)
+            break; // no IEND, but every chunk whole: libpng needs none after the image data
+        if (size - at < 12) // length, type and CRC of the next chunk
+            return false;
+        const quint32 length = BigEndian32(data + at);
+        if (length >= 0x80000000u || qint64(length) > size - at - 12)
+            return false;
+        const char* type = data + at + 4;
+        const char* body = data + at + 8;
+        const bool ihdr = std::memcmp(type, "IHDR", 4) == 0;
+        if (ihdr != (index == 0))
+            return false;
+        if (ihdr) {
+            const quint32 width = BigEndian32(body);
+            const quint32 height = BigEndian32(body + 4);
+            const int depth = uchar(body[8]);
+            const int colourType = uchar(body[9]);
+            if (length != 13 || width == 0 || height == 0 || width > kMostSide || height > kMostSide
+                || !DepthAllowed(colourType, depth) || body[10] != 0 || body[11] != 0 || uchar(body[12]) > 1)
+                return false;
+            declared = QSize(int(width), int(height));
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            idat = true;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        at += 12 + qsizetype(length);
+    }
+    if (!idat)
+        return false;
     if (own)
-        *own = size;
-    return size.isValid();
+        *own = declared;
+    return true;
 }
 
 QImage DecodePngRows(const QByteArray& bytes, QSize at)
 {
-    if (at.isEmpty())
+    if (at.isEmpty() || !IsPngBytes(bytes))
         return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    reader.setAutoTransform(false);
-    const bool scaled = reader.size() != at;
-    if (scaled)
-        reader.setScaledSize(at);
-    QImage image = reader.read();
-    if (image.isNull())
+    PngReader reader(bytes);
+    if (!reader.ReadInfo())
         return {};
-    if (!image.hasAlphaChannel())
-        image.convertTo(QImage::Format_RGB32);
-    else
-        image.convertTo(scaled ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
-    return image;
+    const QSize own = reader.Own();
+    const bool larger = at.width() > own.width() || at.height() > own.height();
+    if (!reader.SetTransforms(at == own || larger))
+        return {};
+    if (at == own)
+        return DecodeWhole(reader);
+    if (larger) {
+        // Larger in a direction: the whole picture, scaled.
+        QImage whole = DecodeWhole(reader);
+        if (whole.isNull())
+            return {};
+        if (whole.hasAlphaChannel())
+            whole.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return whole.scaled(at, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return DecodeAveraged(reader, at);
 }
