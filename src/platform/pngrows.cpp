@@ -44,14 +44,6 @@ bool DepthAllowed(int colourType, int depth)
     }
 }
 
-// The bytes in memory of one 8-bit pixel as QImage's 32-bit formats hold it, which is
-// how libpng is asked to lay its rows out: B G R A on little-endian machines.
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-constexpr int kAlphaByte = 3;
-#else
-constexpr int kAlphaByte = 0;
-#endif
-
 // ---- libpng, C style: every function that sets a jump point holds nothing with a
 // destructor, and no C++ frame lies between it and libpng's longjmp.
 
@@ -115,8 +107,10 @@ bool ReadPngInfo(png_structp png, png_infop info, PngHeader* header)
     return true;
 }
 
-// Asks for rows of 8-bit pixels in QImage's 32-bit byte order, whatever the
-// picture's kind; assembled, the passes of an interlaced picture are put together.
+// Asks for rows of 8-bit pixels whatever the picture's kind. Assembled (the whole
+// picture at once), in QImage's 32-bit byte order, the passes of an interlaced
+// picture put together; otherwise R G B, and A when the picture has transparency, so
+// that 8-bit RGB and RGBA rows arrive untouched.
 bool SetPngTransforms(png_structp png, png_infop info, int assembled, PngHeader* header)
 {
     if (setjmp(png_jmpbuf(png)))
@@ -124,21 +118,23 @@ bool SetPngTransforms(png_structp png, png_infop info, int assembled, PngHeader*
     png_set_expand(png); // palette, grey below 8 bits and tRNS to 8-bit channels and alpha
     png_set_scale_16(png); // 16 bits to 8, rounded
     png_set_gray_to_rgb(png);
+    if (assembled) {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    png_set_bgr(png);
-    if (!header->transparent)
-        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+        png_set_bgr(png);
+        if (!header->transparent)
+            png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
 #else
-    if (header->transparent)
-        png_set_swap_alpha(png);
-    else
-        png_set_add_alpha(png, 0xFF, PNG_FILLER_BEFORE);
+        if (header->transparent)
+            png_set_swap_alpha(png);
+        else
+            png_set_add_alpha(png, 0xFF, PNG_FILLER_BEFORE);
 #endif
-    if (assembled)
         png_set_interlace_handling(png);
+    }
     png_read_update_info(png, info);
     header->rowBytes = png_get_rowbytes(png, info);
-    return header->rowBytes == size_t(header->width) * 4;
+    const size_t channels = assembled || header->transparent ? 4 : 3;
+    return header->rowBytes == size_t(header->width) * channels;
 }
 
 // The whole picture into rows.
@@ -219,16 +215,33 @@ struct ColumnMap {
     }
 };
 
-template <bool kAlpha>
-inline void AddPixel(quint64* s, const unsigned char* p)
+// Adds a run of pixels (R G B, or R G B A with the colours premultiplied) into s,
+// in blocks whose 32-bit sums cannot overflow.
+template <int kChannels>
+void AddPixels(quint64* s, const unsigned char* p, size_t count)
 {
-    if constexpr (kAlpha) {
-        const quint32 a = p[kAlphaByte];
-        for (int c = 0; c < 4; ++c)
-            s[c] += c == kAlphaByte ? a : quint32(p[c]) * a;
-    } else {
-        for (int c = 0; c < 4; ++c)
-            s[c] += p[c];
+    constexpr size_t kBlock = 65536; // 255 * 255 * 65536 < 2^32
+    while (count > 0) {
+        const size_t n = std::min(count, kBlock);
+        quint32 r = 0, g = 0, b = 0, a = 0;
+        for (size_t i = 0; i < n; ++i, p += kChannels) {
+            if constexpr (kChannels == 4) {
+                const quint32 alpha = p[3];
+                r += p[0] * alpha;
+                g += p[1] * alpha;
+                b += p[2] * alpha;
+                a += alpha;
+            } else {
+                r += p[0];
+                g += p[1];
+                b += p[2];
+            }
+        }
+        s[0] += r;
+        s[1] += g;
+        s[2] += b;
+        s[3] += a;
+        count -= n;
     }
 }
 
@@ -272,20 +285,19 @@ private:
         return maps_.back().map;
     }
 
-    template <bool kAlpha>
+    template <int kChannels>
     void SumRow(const unsigned char* row, const ColumnMap& map)
     {
         std::fill(rowSums_.begin(), rowSums_.end(), Sums{{0, 0, 0, 0}});
         for (size_t j = 0; j < size_t(w_); ++j) {
             const ColumnMap::Column& column = map.columns[j];
             quint64 s[4] = {0, 0, 0, 0};
-            for (png_uint_32 i = column.begin; i < column.end; ++i)
-                AddPixel<kAlpha>(s, row + size_t(i) * 4);
+            AddPixels<kChannels>(s, row + size_t(column.begin) * kChannels, column.end - column.begin);
             for (int c = 0; c < 4; ++c)
                 rowSums_[j].c[c] += s[c] * w_;
             if (column.share > 0) {
                 quint64 p[4] = {0, 0, 0, 0};
-                AddPixel<kAlpha>(p, row + size_t(column.straddler) * 4);
+                AddPixels<kChannels>(p, row + size_t(column.straddler) * kChannels, 1);
                 for (int c = 0; c < 4; ++c) {
                     rowSums_[j].c[c] += p[c] * column.share;
                     rowSums_[j + 1].c[c] += p[c] * (w_ - column.share);
@@ -298,9 +310,9 @@ private:
     {
         const ColumnMap& map = MapFor(count, x0, dx);
         if (alpha_)
-            SumRow<true>(row, map);
+            SumRow<4>(row, map);
         else
-            SumRow<false>(row, map);
+            SumRow<3>(row, map);
         const quint64 lo = quint64(y) * h_;
         const quint64 k = lo / H_;
         const quint64 share = std::min(h_, (k + 1) * H_ - lo);
@@ -324,15 +336,17 @@ private:
     {
         Sums* open = &open_[size_t(first_ % window_) * size_t(w_)];
         const quint64 area = W_ * H_;
-        auto* out = image_.scanLine(int(first_));
+        // Colours premultiplied carry 255 times the weight of alpha.
+        const quint64 colours = alpha_ ? area * 255 : area;
+        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(int(first_)));
         for (size_t j = 0; j < size_t(w_); ++j) {
+            int v[4];
             for (int c = 0; c < 4; ++c) {
-                const quint64 whole = alpha_ && c != kAlphaByte ? area * 255 : area;
-                out[j * 4 + size_t(c)] = uchar((open[j].c[c] + whole / 2) / whole);
+                const quint64 whole = c == 3 ? area : colours;
+                v[c] = int((open[j].c[c] + whole / 2) / whole);
                 open[j].c[c] = 0;
             }
-            if (!alpha_)
-                out[j * 4 + kAlphaByte] = 0xFF;
+            out[j] = qRgba(v[0], v[1], v[2], alpha_ ? v[3] : 0xFF);
         }
         ++first_;
     }
