@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QPainter>
 #include <atomic>
 
 #include "platform/imagebytes.h"
@@ -43,28 +42,7 @@ const QByteArray& Declared()
 // A camera photo: a gradient under fine noise.
 const QByteArray& Photo()
 {
-    static const QByteArray bytes = [] {
-        QImage image(4000, 3000, QImage::Format_RGB32);
-        {
-            QPainter painter(&image);
-            QLinearGradient gradient(0, 0, image.width(), image.height());
-            gradient.setColorAt(0, QColor(40, 90, 160));
-            gradient.setColorAt(1, QColor(230, 200, 120));
-            painter.fillRect(image.rect(), gradient);
-        }
-        quint32 state = 2463534242u;
-        for (int y = 0; y < image.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                state ^= state << 13;
-                state ^= state >> 17;
-                state ^= state << 5;
-                line[x] ^= (state & 15u) * 0x010101u;
-            }
-        }
-        // Quality 90: the fastest compression, so that making it takes little of the run.
-        return ImageToBytes(image, "PNG", 90);
-    }();
+    static const QByteArray bytes = samplecard::Photo(4000, 3000, "PNG");
     return bytes;
 }
 
