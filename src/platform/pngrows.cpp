@@ -4,6 +4,9 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
+#include <memory>
 #include <png.h>
 #include <vector>
 
@@ -422,17 +425,164 @@ QImage DecodeWhole(PngReader& reader)
     return image;
 }
 
-QImage DecodeAveraged(PngReader& reader, QSize at)
+// ---- Plain 8-bit RGB and RGBA pictures: their image data inflated by ISA-L's igzip
+// a row at a time (several times faster than zlib on the long runs of a picture of
+// few colours), each row unfiltered here. libpng has read and checked everything
+// before the image data.
+
+// The chunks of image data one after another, each checked against its CRC.
+class ImageData {
+public:
+    explicit ImageData(const QByteArray& bytes)
+        : data_(reinterpret_cast<const unsigned char*>(bytes.constData())), size_(size_t(bytes.size()))
+    {
+    }
+
+    enum class Next { Data, End, Damaged };
+
+    // The body of the next IDAT chunk, the first when none was taken yet.
+    Next Take(const unsigned char** body, quint32* length)
+    {
+        while (size_ - at_ >= 12) {
+            const quint32 n = BigEndian32(reinterpret_cast<const char*>(data_ + at_));
+            if (n >= 0x80000000u || n > size_ - at_ - 12)
+                return Next::Damaged;
+            const unsigned char* type = data_ + at_ + 4;
+            const bool idat = std::memcmp(type, "IDAT", 4) == 0;
+            if (!idat && started_)
+                return Next::End; // the image data is one run of chunks
+            const size_t chunk = at_;
+            at_ += 12 + n;
+            if (!idat)
+                continue;
+            started_ = true;
+            if (crc32_gzip_refl(0, type, 4 + quint64(n))
+                != BigEndian32(reinterpret_cast<const char*>(type + 4 + n)))
+                return Next::Damaged;
+            *body = data_ + chunk + 8;
+            *length = n;
+            return Next::Data;
+        }
+        return started_ ? Next::End : Next::Damaged;
+    }
+
+private:
+    const unsigned char* data_;
+    size_t size_;
+    size_t at_ = kSignatureSize;
+    bool started_ = false;
+};
+
+inline int Paeth(int a, int b, int c)
 {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// r[i] += u[i], 16 bytes at a time: nearly every row of a picture of few colours is
+// filtered by the row above.
+void AddRowAbove(unsigned char* r, const unsigned char* u, size_t bytes)
+{
+    typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        Bytes16 a, b;
+        std::memcpy(&a, r + i, 16);
+        std::memcpy(&b, u + i, 16);
+        a += b;
+        std::memcpy(r + i, &a, 16);
+    }
+    for (; i < bytes; ++i)
+        r[i] = uchar(r[i] + u[i]);
+}
+
+// Undoes the filter of one row (its filter byte first) against the row above (zeros
+// above the first). False for a filter PNG does not have.
+bool Unfilter(unsigned char* row, const unsigned char* above, size_t bytes, size_t bpp)
+{
+    unsigned char* r = row + 1;
+    const unsigned char* u = above + 1;
+    switch (row[0]) {
+        case 0: return true;
+        case 1:
+            for (size_t i = bpp; i < bytes; ++i)
+                r[i] = uchar(r[i] + r[i - bpp]);
+            return true;
+        case 2: AddRowAbove(r, u, bytes); return true;
+        case 3:
+            for (size_t i = 0; i < bytes; ++i)
+                r[i] = uchar(r[i] + ((i >= bpp ? r[i - bpp] : 0) + u[i]) / 2);
+            return true;
+        case 4:
+            for (size_t i = 0; i < bytes; ++i)
+                r[i] = uchar(r[i] + (i >= bpp ? Paeth(r[i - bpp], u[i], u[i - bpp]) : u[i]));
+            return true;
+        default: return false;
+    }
+}
+
+// Every row of a plain (not interlaced) 8-bit RGB or RGBA picture into the average.
+bool InflateRowsInto(const QByteArray& bytes, const PngHeader& header, AreaAverage& average)
+{
+    const size_t bpp = header.transparent ? 4 : 3;
+    const size_t rowBytes = size_t(header.width) * bpp;
+    std::vector<unsigned char> above(rowBytes + 1, 0), row(rowBytes + 1);
+    auto state = std::make_unique<inflate_state>();
+    isal_inflate_init(state.get());
+    state->crc_flag = ISAL_ZLIB; // the zlib header is checked (its checksum is never reached)
+    ImageData data(bytes);
+    for (png_uint_32 y = 0; y < header.height; ++y) {
+        state->next_out = row.data();
+        state->avail_out = quint32(rowBytes + 1);
+        for (;;) {
+            const quint32 before = state->avail_out;
+            if (isal_inflate(state.get()) != ISAL_DECOMP_OK)
+                return false;
+            if (state->avail_out == 0)
+                break;
+            if (state->block_state == ISAL_BLOCK_FINISH)
+                return false; // the stream ended before the rows did
+            if (state->avail_in == 0) {
+                const unsigned char* body = nullptr;
+                quint32 length = 0;
+                const ImageData::Next next = data.Take(&body, &length);
+                if (next == ImageData::Next::Damaged || (next == ImageData::Next::End && state->avail_out == before))
+                    return false;
+                if (next == ImageData::Next::Data) {
+                    state->next_in = const_cast<unsigned char*>(body);
+                    state->avail_in = length;
+                }
+            }
+        }
+        if (!Unfilter(row.data(), above.data(), rowBytes, bpp))
+            return false;
+        AreaAverage::Take(&average, row.data() + 1, header.width, 0, 1, y);
+        row.swap(above);
+    }
+    return true;
+}
+
+QImage DecodeAveraged(const QByteArray& bytes, PngReader& reader, QSize at)
+{
+    const PngHeader& header = reader.Header();
     // An interlaced picture keeps sums for every destination pixel.
-    if (!WithinAllocationLimit(qint64(at.width()) * at.height() * (reader.Header().interlaced ? 36 : 4)))
+    if (!WithinAllocationLimit(qint64(at.width()) * at.height() * (header.interlaced ? 36 : 4)))
         return {};
-    AreaAverage average(reader.Own(), at, reader.Header().transparent != 0, reader.Header().interlaced != 0);
+    AreaAverage average(reader.Own(), at, header.transparent != 0, header.interlaced != 0);
     if (!average.Valid())
         return {};
-    std::vector<unsigned char> row(reader.Header().rowBytes);
-    if (!ReadPngRowsInto(reader.Png(), &reader.Header(), row.data(), AreaAverage::Take, &average))
-        return {};
+    const bool plain = !header.interlaced && header.depth == 8
+                       && (header.colourType == PNG_COLOR_TYPE_RGB_ALPHA
+                           || (header.colourType == PNG_COLOR_TYPE_RGB && !header.transparent));
+    if (plain) {
+        if (!InflateRowsInto(bytes, header, average))
+            return {};
+    } else {
+        std::vector<unsigned char> row(header.rowBytes);
+        if (!ReadPngRowsInto(reader.Png(), &header, row.data(), AreaAverage::Take, &average))
+            return {};
+    }
     return average.Finish();
 }
 
@@ -512,5 +662,5 @@ QImage DecodePngRows(const QByteArray& bytes, QSize at)
             whole.convertTo(QImage::Format_ARGB32_Premultiplied);
         return whole.scaled(at, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    return DecodeAveraged(reader, at);
+    return DecodeAveraged(bytes, reader, at);
 }

@@ -30,6 +30,8 @@ struct PngKind {
     bool trns = false; // a tRNS chunk (palette alphas or the transparent grey / colour)
     bool gamma = false; // a gAMA chunk of 0.8
     int alphaPercent = -1; // every pixel at this alpha, else a pattern
+    int filter = 0; // the one row filter (PNG_FILTER_*), else libpng's choice row by row
+    int idatBytes = 0; // the image data in chunks of this many bytes, else libpng's
 };
 
 int Channels(int colourType)
@@ -127,6 +129,10 @@ bool WritePngC(png_structp png, png_infop info, WriteTarget* target, const png_c
     const PngKind& kind = *target->kind;
     png_set_write_fn(png, target, AppendBytes, FlushNothing);
     png_set_compression_level(png, 3);
+    if (kind.filter)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, kind.filter);
+    if (kind.idatBytes)
+        png_set_compression_buffer_size(png, size_t(kind.idatBytes));
     png_set_IHDR(png, info, png_uint_32(kind.width), png_uint_32(kind.height), kind.depth, kind.colourType,
                  kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -374,6 +380,20 @@ const PngKind kKinds[] = {
     {"interlaced RGBA 8, 3 x 2", 3, 2, 8, RGBA, true},
     // Qt's scaled read applied alpha twice: 0x7D for 0xB3.
     {"RGBA 16 at alpha 70 %", 1200, 900, 16, RGBA, false, 0, false, false, 70},
+    // Plain 8-bit RGB and RGBA rows are unfiltered by the reader itself: every filter.
+    {"RGB 8, filter None", 97, 61, 8, RGB, false, 0, false, false, -1, PNG_FILTER_NONE},
+    {"RGB 8, filter Sub", 97, 61, 8, RGB, false, 0, false, false, -1, PNG_FILTER_SUB},
+    {"RGB 8, filter Up", 97, 61, 8, RGB, false, 0, false, false, -1, PNG_FILTER_UP},
+    {"RGB 8, filter Average", 97, 61, 8, RGB, false, 0, false, false, -1, PNG_FILTER_AVG},
+    {"RGB 8, filter Paeth", 97, 61, 8, RGB, false, 0, false, false, -1, PNG_FILTER_PAETH},
+    {"RGBA 8, filter None", 97, 61, 8, RGBA, false, 0, false, false, -1, PNG_FILTER_NONE},
+    {"RGBA 8, filter Sub", 97, 61, 8, RGBA, false, 0, false, false, -1, PNG_FILTER_SUB},
+    {"RGBA 8, filter Up", 97, 61, 8, RGBA, false, 0, false, false, -1, PNG_FILTER_UP},
+    {"RGBA 8, filter Average", 97, 61, 8, RGBA, false, 0, false, false, -1, PNG_FILTER_AVG},
+    {"RGBA 8, filter Paeth", 97, 61, 8, RGBA, false, 0, false, false, -1, PNG_FILTER_PAETH},
+    // The zlib stream across many small chunks.
+    {"RGBA 8 in chunks of 6 bytes", 97, 61, 8, RGBA, false, 0, false, false, -1, 0, 6},
+    {"RGB 8 in chunks of 7 bytes", 97, 61, 8, RGB, false, 0, false, false, -1, 0, 7},
 };
 
 const PngKind& Kind(const char* what)
@@ -590,12 +610,26 @@ TEST(PngStructure, TheHeaderAndChunkOrderArePngs)
     }
 }
 
+// The image data of a 120 x 90 RGBA picture with the filter byte of row y set.
+QByteArray Refiltered(const QByteArray& idat, int y, char filter)
+{
+    constexpr int kRowBytes = 120 * 4 + 1;
+    QByteArray length(4, '\0');
+    qToBigEndian(quint32(kRowBytes * 90), length.data()); // Qt's length before the zlib stream
+    QByteArray rows = qUncompress(length + idat);
+    if (rows.size() != kRowBytes * 90)
+        return {};
+    rows[y * kRowBytes] = filter;
+    return qCompress(rows).mid(4);
+}
+
 TEST(PngRows, DamagedPicturesDecodeToNothing)
 {
-    const PngKind kind{"RGBA 8", 120, 90, 8, RGBA};
+    // Its image data in one chunk.
+    const PngKind kind{"RGBA 8", 120, 90, 8, RGBA, false, 0, false, false, -1, 0, 1 << 20};
     const QByteArray png = WritePng(kind);
     const Chunks chunks = Split(png);
-    ASSERT_EQ(chunks.types[1], QByteArray("IDAT"));
+    ASSERT_EQ(chunks.types, (QList<QByteArray>{"IHDR", "IDAT", "IEND"}));
     const QByteArray data = chunks.data[1];
     auto withData = [&](const QByteArray& idat) {
         Chunks changed = chunks;
@@ -620,8 +654,11 @@ TEST(PngRows, DamagedPicturesDecodeToNothing)
         {"bad CRC on the image data", badCrc},
         {"zlib error", withData(zlibError)},
         {"not a zlib stream", withData(badHeader)},
+        {"a row filter PNG does not have", withData(Refiltered(data, 45, 5))},
+        {"a row filter PNG does not have, first row", withData(Refiltered(data, 0, char(0xFF)))},
         {"the file cut in the image data", png.left(8 + 25 + 8 + data.size() / 2)},
     };
+    ASSERT_FALSE(Refiltered(data, 0, 0).isEmpty());
     for (const Case& c : cases)
         for (const QSize at : {QSize(120, 90), QSize(40, 30), QSize(7, 5)}) {
             EXPECT_TRUE(DecodePngRows(c.bytes, at).isNull()) << c.what << " at " << at.width();
