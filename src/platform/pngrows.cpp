@@ -530,8 +530,25 @@ bool InflateRowsInto(const QByteArray& bytes, const PngHeader& header, AreaAvera
     std::vector<unsigned char> above(rowBytes + 1, 0), row(rowBytes + 1);
     auto state = std::make_unique<inflate_state>();
     isal_inflate_init(state.get());
-    state->crc_flag = ISAL_ZLIB; // the zlib header is checked (its checksum is never reached)
     ImageData data(bytes);
+    // The zlib header, read here so that the deflate data after it is inflated raw:
+    // zlib's checksum of the rows would cost as much again as unfiltering them.
+    unsigned char zlib[2];
+    for (int got = 0; got < 2; ++got) {
+        while (state->avail_in == 0) {
+            const unsigned char* body = nullptr;
+            quint32 length = 0;
+            if (data.Take(&body, &length) != ImageData::Next::Data)
+                return false;
+            state->next_in = const_cast<unsigned char*>(body);
+            state->avail_in = length;
+        }
+        zlib[got] = *state->next_in++;
+        --state->avail_in;
+    }
+    if ((zlib[0] & 0x0F) != 8 || (zlib[0] >> 4) > 7 || (zlib[0] * 256 + zlib[1]) % 31 != 0 || (zlib[1] & 0x20))
+        return false; // not deflate, a window past 32 KB, a bad check, or a preset dictionary
+    state->crc_flag = ISAL_DEFLATE;
     for (png_uint_32 y = 0; y < header.height; ++y) {
         state->next_out = row.data();
         state->avail_out = quint32(rowBytes + 1);
