@@ -14,12 +14,15 @@ bool IsPngBytes(const QByteArray& bytes);
 // to IEND (bytes after it are allowed; without it the last chunk must end the
 // bytes). own (when given) receives the size IHDR declares, or an invalid size.
 bool PngStructureSound(const QByteArray& bytes, QSize* own = nullptr);
-// The picture decoded by libpng straight to exactly at (gAMA, colour profiles and
-// text are not applied, as Qt's whole decode does not apply them to pixels).
+// The picture decoded straight to exactly at: by libpng, except the rows of a plain
+// 8-bit RGB or RGBA picture made smaller, whose image data ISA-L inflates and this
+// reader unfilters (libpng still reads and checks everything before it). gAMA,
+// colour profiles and text are not applied, as Qt's whole decode does not apply them
+// to pixels.
 // At its own size, every pixel exactly as Qt's whole decode reads it (8 bits a
 // channel, 16-bit samples rounded) in Format_ARGB32. Smaller, an area average of the
 // whole picture (each pixel weighted by the part of a destination pixel it covers)
-// with alpha applied once, in Format_ARGB32_Premultiplied; it holds one row of the
+// with alpha applied once, in Format_ARGB32_Premultiplied; it holds two rows of the
 // picture besides the result and two rows of sums (an interlaced picture: sums for
 // every destination pixel), whatever the picture's own size and depth. Larger in a
 // direction, the whole picture smoothly scaled. Format_RGB32 in every case when the
