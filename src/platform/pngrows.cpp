@@ -1,45 +1,683 @@
 #include "platform/pngrows.h"
 
-#include <QBuffer>
 #include <QImageReader>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
+#include <memory>
+#include <png.h>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype kSignatureSize = 8;
+// Sides beyond this are refused before any reader sees them; the area average's
+// 64-bit sums hold every picture within it.
+constexpr quint32 kMostSide = 1u << 24;
+// What libpng may allocate for one ancillary chunk (after inflating it) and how many
+// it keeps; all but tRNS are discarded unread, so these only back the chunk walk.
+constexpr png_alloc_size_t kMostChunkMemory = 8 * 1024 * 1024;
+constexpr png_uint_32 kMostCachedChunks = 128;
+
+// Whether a picture of bytes may be made: Qt's readers' allocation limit holds here
+// too, so that no decode makes what Qt's own would refuse.
+bool WithinAllocationLimit(qint64 bytes)
+{
+    const qint64 megabytes = QImageReader::allocationLimit();
+    return megabytes <= 0 || bytes <= megabytes * 1024 * 1024;
+}
+
+quint32 BigEndian32(const char* at)
+{
+    return qFromBigEndian<quint32>(at);
+}
+
+// The bit depths PNG allows for a colour type.
+bool DepthAllowed(int colourType, int depth)
+{
+    switch (colourType) {
+        case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 2:
+        case 4:
+        case 6: return depth == 8 || depth == 16;
+        default: return false;
+    }
+}
+
+// ---- libpng, C style: every function that sets a jump point holds nothing with a
+// destructor, and no C++ frame lies between it and libpng's longjmp.
+
+struct PngSource {
+    const unsigned char* data;
+    size_t size;
+    size_t at;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, size_t length)
+{
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->size - source->at)
+        png_error(png, "read past the end of the bytes");
+    std::memcpy(out, source->data + source->at, length);
+    source->at += length;
+}
+
+void Fail(png_structp png, png_const_charp)
+{
+
+    png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// What the header says and how the rows arrive once the transforms are set.
+struct PngHeader {
+    png_uint_32 width;
+    png_uint_32 height;
+    int depth;
+    int colourType;
+    int interlaced;
+    int transparent; // an alpha channel or a tRNS chunk
+    size_t rowBytes;
+};
+
+// Reads up to the image data. False when libpng refuses the bytes.
+bool ReadPngInfo(png_structp png, png_infop info, PngHeader* header)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_user_limits(png, kMostSide, kMostSide);
+    png_set_chunk_malloc_max(png, kMostChunkMemory);
+    png_set_chunk_cache_max(png, kMostCachedChunks);
+    // Only the chunks that make the pixels are read: text, colour profiles and the
+    // rest are skipped over (their CRC still checked).
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    // The zlib stream's own checksum covers the inflated rows (the costly part); the
+    // chunks' CRCs, over the far fewer compressed bytes, still catch damage.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    png_read_info(png, info);
+
+    header->width = png_get_image_width(png, info);
+    header->height = png_get_image_height(png, info);
+    header->depth = png_get_bit_depth(png, info);
+    header->colourType = png_get_color_type(png, info);
+    header->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    header->transparent =
+        (header->colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    return true;
+}
+
+// Asks for rows of 8-bit pixels whatever the picture's kind. Assembled (the whole
+// picture at once), in QImage's 32-bit byte order, the passes of an interlaced
+// picture put together; otherwise R G B, and A when the picture has transparency, so
+// that 8-bit RGB and RGBA rows arrive untouched.
+bool SetPngTransforms(png_structp png, png_infop info, int assembled, PngHeader* header)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_expand(png); // palette, grey below 8 bits and tRNS to 8-bit channels and alpha
+    png_set_scale_16(png); // 16 bits to 8, rounded
+    png_set_gray_to_rgb(png);
+    if (assembled) {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        png_set_bgr(png);
+        if (!header->transparent)
+            png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+#else
+        if (header->transparent)
+            png_set_swap_alpha(png);
+        else
+            png_set_add_alpha(png, 0xFF, PNG_FILLER_BEFORE);
+#endif
+        png_set_interlace_handling(png);
+    }
+    png_read_update_info(png, info);
+    header->rowBytes = png_get_rowbytes(png, info);
+    const size_t channels = assembled || header->transparent ? 4 : 3;
+    return header->rowBytes == size_t(header->width) * channels;
+}
+
+// The whole picture into rows.
+bool ReadPngImage(png_structp png, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_image(png, rows);
+    return true;
+}
+
+// Where a row read lies in the picture: its first pixel's column, the step between
+// its pixels, and its row.
+typedef void (*RowSink)(void* sink, const unsigned char* row, png_uint_32 count, png_uint_32 x0, png_uint_32 dx,
+                        png_uint_32 y);
+
+// Every row, one at a time into row, handed to the sink; an interlaced picture's
+// passes each as the small picture they are, never assembled.
+bool ReadPngRowsInto(png_structp png, const PngHeader* header, unsigned char* row, RowSink take, void* sink)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    const int passes = header->interlaced ? 7 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const png_uint_32 columns = header->interlaced ? PNG_PASS_COLS(header->width, pass) : header->width;
+        const png_uint_32 rows = header->interlaced ? PNG_PASS_ROWS(header->height, pass) : header->height;
+        if (columns == 0 || rows == 0)
+            continue; // libpng skips an empty pass
+        const png_uint_32 x0 = header->interlaced ? PNG_PASS_START_COL(pass) : 0;
+        const png_uint_32 dx = header->interlaced ? 1u << PNG_PASS_COL_SHIFT(pass) : 1;
+        for (png_uint_32 i = 0; i < rows; ++i) {
+            png_read_row(png, row, nullptr);
+            const png_uint_32 y = header->interlaced ? PNG_ROW_FROM_PASS_ROW(i, pass) : i;
+            take(sink, row, columns, x0, dx, y);
+        }
+    }
+    return true;
+}
+
+// ---- The area average.
+
+// Sums of one destination pixel's four channels.
+struct Sums {
+    quint64 c[4];
+};
+
+// How the pixels of one row (or of one interlaced pass's rows) fall on the
+// destination columns. Lengths are counted in units where a source pixel is as wide
+// as the destination (w units) and a destination pixel as wide as the source (W):
+// a source pixel then lies wholly in one destination pixel or straddles two.
+struct ColumnMap {
+    struct Column {
+        png_uint_32 begin, end; // the pixels (their index in the row) wholly within it
+        png_uint_32 straddler; // the pixel across its right edge, when share > 0
+        quint64 share; // that pixel's length within this column
+    };
+    std::vector<Column> columns;
+
+    ColumnMap(png_uint_32 count, png_uint_32 x0, png_uint_32 dx, quint64 W, quint64 w)
+        : columns(size_t(w), Column{0, 0, 0, 0})
+    {
+        std::vector<bool> started(size_t(w), false);
+        for (png_uint_32 i = 0; i < count; ++i) {
+            const quint64 lo = quint64(x0 + quint64(i) * dx) * w;
+            const size_t j = size_t(lo / W);
+            Column& column = columns[j];
+            if (lo + w <= (j + 1) * W) {
+                if (!started[j]) {
+                    column.begin = i;
+                    started[j] = true;
+                }
+                column.end = i + 1;
+            } else {
+                column.straddler = i;
+                column.share = (j + 1) * W - lo;
+            }
+        }
+    }
+};
+
+// Adds a run of pixels (R G B, or R G B A with the colours premultiplied) into s,
+// in blocks whose 32-bit sums cannot overflow.
+template <int kChannels>
+void AddPixels(quint64* s, const unsigned char* p, size_t count)
+{
+    constexpr size_t kBlock = 65536; // 255 * 255 * 65536 < 2^32
+    while (count > 0) {
+        const size_t n = std::min(count, kBlock);
+        quint32 r = 0, g = 0, b = 0, a = 0;
+        for (size_t i = 0; i < n; ++i, p += kChannels) {
+            if constexpr (kChannels == 4) {
+                const quint32 alpha = p[3];
+                r += p[0] * alpha;
+                g += p[1] * alpha;
+                b += p[2] * alpha;
+                a += alpha;
+            } else {
+                r += p[0];
+                g += p[1];
+                b += p[2];
+            }
+        }
+        s[0] += r;
+        s[1] += g;
+        s[2] += b;
+        s[3] += a;
+        count -= n;
+    }
+}
+
+// Sums every pixel into the destination pixels it covers, each weighted by the part
+// of it that it covers, colours premultiplied by their alpha (when the picture has
+// any), then divides by the whole weight.
+class AreaAverage {
+public:
+    AreaAverage(QSize own, QSize at, bool alpha, bool interlaced)
+        : W_(quint64(own.width())), H_(quint64(own.height())), w_(quint64(at.width())), h_(quint64(at.height())),
+          alpha_(alpha), image_(at, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32),
+          rowSums_(size_t(w_) + 1),
+          // Rows of a plain picture come in order, so two destination rows are open at
+          // a time; an interlaced picture's passes go down the picture seven times.
+          window_(interlaced ? size_t(h_) : 2), open_(window_ * size_t(w_))
+    {
+    }
+
+    static void Take(void* self, const unsigned char* row, png_uint_32 count, png_uint_32 x0, png_uint_32 dx,
+                     png_uint_32 y)
+    {
+        static_cast<AreaAverage*>(self)->AddRow(row, count, x0, dx, y);
+    }
+
+    bool Valid() const { return !image_.isNull(); }
+
+    QImage Finish()
+    {
+        while (first_ < h_)
+            Close();
+        return image_;
+    }
+
+private:
+    const ColumnMap& MapFor(png_uint_32 count, png_uint_32 x0, png_uint_32 dx)
+    {
+        for (const Mapped& m : maps_)
+            if (m.count == count && m.x0 == x0 && m.dx == dx)
+                return m.map;
+        maps_.push_back(Mapped{count, x0, dx, ColumnMap(count, x0, dx, W_, w_)});
+        return maps_.back().map;
+    }
+
+    template <int kChannels>
+    void SumRow(const unsigned char* row, const ColumnMap& map)
+    {
+        std::fill(rowSums_.begin(), rowSums_.end(), Sums{{0, 0, 0, 0}});
+        for (size_t j = 0; j < size_t(w_); ++j) {
+            const ColumnMap::Column& column = map.columns[j];
+            quint64 s[4] = {0, 0, 0, 0};
+            AddPixels<kChannels>(s, row + size_t(column.begin) * kChannels, column.end - column.begin);
+            for (int c = 0; c < 4; ++c)
+                rowSums_[j].c[c] += s[c] * w_;
+            if (column.share > 0) {
+                quint64 p[4] = {0, 0, 0, 0};
+                AddPixels<kChannels>(p, row + size_t(column.straddler) * kChannels, 1);
+                for (int c = 0; c < 4; ++c) {
+                    rowSums_[j].c[c] += p[c] * column.share;
+                    rowSums_[j + 1].c[c] += p[c] * (w_ - column.share);
+                }
+            }
+        }
+    }
+
+    void AddRow(const unsigned char* row, png_uint_32 count, png_uint_32 x0, png_uint_32 dx, png_uint_32 y)
+    {
+        const ColumnMap& map = MapFor(count, x0, dx);
+        if (alpha_)
+            SumRow<4>(row, map);
+        else
+            SumRow<3>(row, map);
+        const quint64 lo = quint64(y) * h_;
+        const quint64 k = lo / H_;
+        const quint64 share = std::min(h_, (k + 1) * H_ - lo);
+        while (window_ == 2 && k > first_)
+            Close();
+        AddInto(k, share);
+        if (share < h_)
+            AddInto(k + 1, h_ - share);
+    }
+
+    void AddInto(quint64 k, quint64 share)
+    {
+        Sums* open = &open_[size_t(k % window_) * size_t(w_)];
+        for (size_t j = 0; j < size_t(w_); ++j)
+            for (int c = 0; c < 4; ++c)
+                open[j].c[c] += rowSums_[j].c[c] * share;
+    }
+
+    // Writes the first open destination row and clears its sums.
+    void Close()
+    {
+        Sums* open = &open_[size_t(first_ % window_) * size_t(w_)];
+        const quint64 area = W_ * H_;
+        // Colours premultiplied carry 255 times the weight of alpha.
+        const quint64 colours = alpha_ ? area * 255 : area;
+        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(int(first_)));
+        for (size_t j = 0; j < size_t(w_); ++j) {
+            int v[4];
+            for (int c = 0; c < 4; ++c) {
+                const quint64 whole = c == 3 ? area : colours;
+                v[c] = int((open[j].c[c] + whole / 2) / whole);
+                open[j].c[c] = 0;
+            }
+            out[j] = qRgba(v[0], v[1], v[2], alpha_ ? v[3] : 0xFF);
+        }
+        ++first_;
+    }
+
+    struct Mapped {
+        png_uint_32 count, x0, dx;
+        ColumnMap map;
+    };
+
+    const quint64 W_, H_, w_, h_;
+    const bool alpha_;
+    QImage image_;
+    std::vector<Sums> rowSums_; // one past the last column for a straddler's rest
+    const size_t window_;
+    std::vector<Sums> open_;
+    quint64 first_ = 0; // the first destination row not yet written
+    std::vector<Mapped> maps_;
+};
+
+// libpng's reader over the bytes, destroyed with this.
+class PngReader {
+public:
+    explicit PngReader(const QByteArray& bytes)
+        : source_{reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()), 0}
+    {
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, IgnoreWarning);
+        if (png_)
+            info_ = png_create_info_struct(png_);
+        if (info_)
+            png_set_read_fn(png_, &source_, ReadFromMemory);
+    }
+    ~PngReader() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    bool ReadInfo() { return info_ && ReadPngInfo(png_, info_, &header_); }
+    bool SetTransforms(bool assembled) { return SetPngTransforms(png_, info_, assembled, &header_); }
+    const PngHeader& Header() const { return header_; }
+    QSize Own() const { return QSize(int(header_.width), int(header_.height)); }
+    png_structp Png() const { return png_; }
+
+private:
+    PngSource source_;
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+    PngHeader header_{};
+};
+
+// Every pixel exactly, unpremultiplied.
+QImage DecodeWhole(PngReader& reader)
+{
+    if (!WithinAllocationLimit(qint64(reader.Own().width()) * reader.Own().height() * 4))
+        return {};
+    QImage image(reader.Own(), reader.Header().transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    std::vector<png_bytep> rows(size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        rows[size_t(y)] = image.scanLine(y);
+    if (!ReadPngImage(reader.Png(), rows.data()))
+        return {};
+    // Qt reads grey of 2 to 8 bits through a colour table whose transparent grey is
+    // 0x00000000; the pictures read before this reader held that colour under it.
+    const PngHeader& header = reader.Header();
+    if (header.colourType == PNG_COLOR_TYPE_GRAY && header.transparent && header.depth >= 2 && header.depth <= 8) {
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(line[x]) == 0)
+                    line[x] = 0;
+        }
+    }
+    return image;
+}
+
+// ---- Plain 8-bit RGB and RGBA pictures: their image data inflated by ISA-L's igzip
+// a row at a time (several times faster than zlib on the long runs of a picture of
+// few colours), each row unfiltered here. libpng has read and checked everything
+// before the image data.
+
+// The chunks of image data one after another, each checked against its CRC.
+class ImageData {
+public:
+    explicit ImageData(const QByteArray& bytes)
+        : data_(reinterpret_cast<const unsigned char*>(bytes.constData())), size_(size_t(bytes.size()))
+    {
+    }
+
+    enum class Next { Data, End, Damaged };
+
+    // The body of the next IDAT chunk, the first when none was taken yet.
+    Next Take(const unsigned char** body, quint32* length)
+    {
+        while (size_ - at_ >= 12) {
+            const quint32 n = BigEndian32(reinterpret_cast<const char*>(data_ + at_));
+            if (n >= 0x80000000u || n > size_ - at_ - 12)
+                return Next::Damaged;
+            const unsigned char* type = data_ + at_ + 4;
+            const bool idat = std::memcmp(type, "IDAT", 4) == 0;
+            if (!idat && started_)
+                return Next::End; // the image data is one run of chunks
+            const size_t chunk = at_;
+            at_ += 12 + n;
+            if (!idat)
+                continue;
+            started_ = true;
+            if (crc32_gzip_refl(0, type, 4 + quint64(n))
+                != BigEndian32(reinterpret_cast<const char*>(type + 4 + n)))
+                return Next::Damaged;
+            *body = data_ + chunk + 8;
+            *length = n;
+            return Next::Data;
+        }
+        return started_ ? Next::End : Next::Damaged;
+    }
+
+private:
+    const unsigned char* data_;
+    size_t size_;
+    size_t at_ = kSignatureSize;
+    bool started_ = false;
+};
+
+inline int Paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// r[i] += u[i], 16 bytes at a time: nearly every row of a picture of few colours is
+// filtered by the row above.
+void AddRowAbove(unsigned char* r, const unsigned char* u, size_t bytes)
+{
+    typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        Bytes16 a, b;
+        std::memcpy(&a, r + i, 16);
+        std::memcpy(&b, u + i, 16);
+        a += b;
+        std::memcpy(r + i, &a, 16);
+    }
+    for (; i < bytes; ++i)
+        r[i] = uchar(r[i] + u[i]);
+}
+
+// Undoes the filter of one row (its filter byte first) against the row above (zeros
+// above the first). False for a filter PNG does not have.
+bool Unfilter(unsigned char* row, const unsigned char* above, size_t bytes, size_t bpp)
+{
+    unsigned char* r = row + 1;
+    const unsigned char* u = above + 1;
+    switch (row[0]) {
+        case 0: return true;
+        case 1:
+            for (size_t i = bpp; i < bytes; ++i)
+                r[i] = uchar(r[i] + r[i - bpp]);
+            return true;
+        case 2: AddRowAbove(r, u, bytes); return true;
+        case 3:
+            for (size_t i = 0; i < bytes; ++i)
+                r[i] = uchar(r[i] + ((i >= bpp ? r[i - bpp] : 0) + u[i]) / 2);
+            return true;
+        case 4:
+            for (size_t i = 0; i < bytes; ++i)
+                r[i] = uchar(r[i] + (i >= bpp ? Paeth(r[i - bpp], u[i], u[i - bpp]) : u[i]));
+            return true;
+        default: return false;
+    }
+}
+
+// Every row of a plain (not interlaced) 8-bit RGB or RGBA picture into the average.
+bool InflateRowsInto(const QByteArray& bytes, const PngHeader& header, AreaAverage& average)
+{
+    const size_t bpp = header.transparent ? 4 : 3;
+    const size_t rowBytes = size_t(header.width) * bpp;
+    std::vector<unsigned char> above(rowBytes + 1, 0), row(rowBytes + 1);
+    auto state = std::make_unique<inflate_state>();
+    isal_inflate_init(state.get());
+    ImageData data(bytes);
+    // The zlib header, read here so that the deflate data after it is inflated raw:
+    // zlib's checksum of the rows would cost as much again as unfiltering them.
+    unsigned char zlib[2];
+    for (int got = 0; got < 2; ++got) {
+        while (state->avail_in == 0) {
+            const unsigned char* body = nullptr;
+            quint32 length = 0;
+            if (data.Take(&body, &length) != ImageData::Next::Data)
+                return false;
+            state->next_in = const_cast<unsigned char*>(body);
+            state->avail_in = length;
+        }
+        zlib[got] = *state->next_in++;
+        --state->avail_in;
+    }
+    if ((zlib[0] & 0x0F) != 8 || (zlib[0] >> 4) > 7 || (zlib[0] * 256 + zlib[1]) % 31 != 0 || (zlib[1] & 0x20))
+        return false; // not deflate, a window past 32 KB, a bad check, or a preset dictionary
+    state->crc_flag = ISAL_DEFLATE;
+    for (png_uint_32 y = 0; y < header.height; ++y) {
+        state->next_out = row.data();
+        state->avail_out = quint32(rowBytes + 1);
+        for (;;) {
+            const quint32 before = state->avail_out;
+            if (isal_inflate(state.get()) != ISAL_DECOMP_OK)
+                return false;
+            if (state->avail_out == 0)
+                break;
+            if (state->block_state == ISAL_BLOCK_FINISH)
+                return false; // the stream ended before the rows did
+            if (state->avail_in == 0) {
+                const unsigned char* body = nullptr;
+                quint32 length = 0;
+                const ImageData::Next next = data.Take(&body, &length);
+                if (next == ImageData::Next::Damaged || (next == ImageData::Next::End && state->avail_out == before))
+                    return false;
+                if (next == ImageData::Next::Data) {
+                    state->next_in = const_cast<unsigned char*>(body);
+                    state->avail_in = length;
+                }
+            }
+        }
+        if (!Unfilter(row.data(), above.data(), rowBytes, bpp))
+            return false;
+        AreaAverage::Take(&average, row.data() + 1, header.width, 0, 1, y);
+        row.swap(above);
+    }
+    return true;
+}
+
+QImage DecodeAveraged(const QByteArray& bytes, PngReader& reader, QSize at)
+{
+    const PngHeader& header = reader.Header();
+    // An interlaced picture keeps sums for every destination pixel.
+    if (!WithinAllocationLimit(qint64(at.width()) * at.height() * (header.interlaced ? 36 : 4)))
+        return {};
+    AreaAverage average(reader.Own(), at, header.transparent != 0, header.interlaced != 0);
+    if (!average.Valid())
+        return {};
+    const bool plain = !header.interlaced && header.depth == 8
+                       && (header.colourType == PNG_COLOR_TYPE_RGB_ALPHA
+                           || (header.colourType == PNG_COLOR_TYPE_RGB && !header.transparent));
+    if (plain) {
+        if (!InflateRowsInto(bytes, header, average))
+            return {};
+    } else {
+        std::vector<unsigned char> row(header.rowBytes);
+        if (!ReadPngRowsInto(reader.Png(), &header, row.data(), AreaAverage::Take, &average))
+            return {};
+    }
+    return average.Finish();
+}
+
+} // namespace
 
 bool IsPngBytes(const QByteArray& bytes)
 {
-    return bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8));
+    return bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", kSignatureSize));
 }
 
 bool PngStructureSound(const QByteArray& bytes, QSize* own)
 {
+    if (own)
+        *own = QSize();
     if (!IsPngBytes(bytes))
         return false;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    const QSize size = reader.size();
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype at = kSignatureSize;
+    QSize declared;
+    bool idat = false;
+    for (int index = 0;; ++index) {
+        if (at == size && idat)
+            break; // no IEND, but every chunk whole: libpng needs none after the image data
+        if (size - at < 12) // length, type and CRC of the next chunk
+            return false;
+        const quint32 length = BigEndian32(data + at);
+        if (length >= 0x80000000u || qint64(length) > size - at - 12)
+            return false;
+        const char* type = data + at + 4;
+        const char* body = data + at + 8;
+        const bool ihdr = std::memcmp(type, "IHDR", 4) == 0;
+        if (ihdr != (index == 0))
+            return false;
+        if (ihdr) {
+            const quint32 width = BigEndian32(body);
+            const quint32 height = BigEndian32(body + 4);
+            const int depth = uchar(body[8]);
+            const int colourType = uchar(body[9]);
+            if (length != 13 || width == 0 || height == 0 || width > kMostSide || height > kMostSide
+                || !DepthAllowed(colourType, depth) || body[10] != 0 || body[11] != 0 || uchar(body[12]) > 1)
+                return false;
+            declared = QSize(int(width), int(height));
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            idat = true;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        at += 12 + qsizetype(length);
+    }
+    if (!idat)
+        return false;
     if (own)
-        *own = size;
-    return size.isValid();
+        *own = declared;
+    return true;
 }
 
 QImage DecodePngRows(const QByteArray& bytes, QSize at)
 {
-    if (at.isEmpty())
+    if (at.isEmpty() || !IsPngBytes(bytes))
         return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    reader.setAutoTransform(false);
-    const bool scaled = reader.size() != at;
-    if (scaled)
-        reader.setScaledSize(at);
-    QImage image = reader.read();
-    if (image.isNull())
+    PngReader reader(bytes);
+    if (!reader.ReadInfo())
         return {};
-    if (!image.hasAlphaChannel())
-        image.convertTo(QImage::Format_RGB32);
-    else
-        image.convertTo(scaled ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
-    return image;
+    const QSize own = reader.Own();
+    const bool larger = at.width() > own.width() || at.height() > own.height();
+    if (!reader.SetTransforms(at == own || larger))
+        return {};
+    if (at == own)
+        return DecodeWhole(reader);
+    if (larger) {
+        // Larger in a direction: the whole picture, scaled.
+        QImage whole = DecodeWhole(reader);
+        if (whole.isNull())
+            return {};
+        if (whole.hasAlphaChannel())
+            whole.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return whole.scaled(at, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return DecodeAveraged(bytes, reader, at);
 }

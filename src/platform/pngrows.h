@@ -7,15 +7,26 @@
 
 // Whether the bytes start with the PNG signature.
 bool IsPngBytes(const QByteArray& bytes);
-// Walks the chunk headers without inflating anything: the signature, IHDR first with
-// a size and bit depth / colour type PNG allows, and every chunk's length within the
-// bytes that remain. own (when given) receives the size IHDR declares. False for
-// anything else, before any reader trusts a length.
+// Walks the chunk headers without inflating anything, before any reader trusts a
+// length: the signature; IHDR first, 13 bytes, each side 1 to 2^24, a bit depth /
+// colour type pair PNG allows, compression and filter 0, interlace 0 or 1; every
+// chunk's length below 2^31 and within the bytes that remain; at least one IDAT; up
+// to IEND (bytes after it are allowed; without it the last chunk must end the
+// bytes). own (when given) receives the size IHDR declares, or an invalid size.
 bool PngStructureSound(const QByteArray& bytes, QSize* own = nullptr);
-// The picture decoded straight to exactly at. At its own size, every pixel exactly as
-// stored (8 bits a channel) in Format_ARGB32; smaller, an area average of the whole
-// picture with alpha applied once, in Format_ARGB32_Premultiplied. Format_RGB32 either
-// way when the picture has no transparency. Holds a few rows of the picture besides the result,
-// whatever the picture's own size and depth. A null image when the bytes do not
-// decode or at is empty.
+// The picture decoded straight to exactly at: by libpng, except the rows of a plain
+// 8-bit RGB or RGBA picture made smaller, whose image data ISA-L inflates and this
+// reader unfilters (libpng still reads and checks everything before it). gAMA,
+// colour profiles and text are not applied, as Qt's whole decode does not apply them
+// to pixels.
+// At its own size, every pixel exactly as Qt's whole decode reads it (8 bits a
+// channel, 16-bit samples rounded) in Format_ARGB32. Smaller, an area average of the
+// whole picture (each pixel weighted by the part of a destination pixel it covers)
+// with alpha applied once, in Format_ARGB32_Premultiplied; it holds two rows of the
+// picture besides the result and two rows of sums (an interlaced picture: sums for
+// every destination pixel), whatever the picture's own size and depth. Larger in a
+// direction, the whole picture smoothly scaled. Format_RGB32 in every case when the
+// picture has no transparency (no alpha channel, no tRNS). A null image when the
+// bytes do not decode (damaged image data, a bad CRC), when at is empty, or when what
+// it would make exceeds Qt's image reader allocation limit.
 QImage DecodePngRows(const QByteArray& bytes, QSize at);

@@ -520,6 +520,9 @@ const HostileFile kHostileFiles[] = {
     {"config_deep_10000.xml", kPrintSettings, Outcome::Refused, nullptr},
     // No picture behind any "BM": the field stays as it is.
     {"strip_bm_20000.bin", kDatabasePicture, Outcome::Refused, nullptr},
+    // A text chunk after the image data declares far more bytes than the file holds.
+    {"png_text_after_idat_0x25000025.png", kThumbnail, Outcome::Refused, nullptr},
+    {"png_text_after_idat_0x7ffffff0.png", kThumbnail, Outcome::Refused, nullptr},
 };
 
 // Failures name the file.

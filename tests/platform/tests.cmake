@@ -1,0 +1,3 @@
+# The PNG row reader's tests write their pictures with libpng's writer.
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+target_link_libraries(test_platform PRIVATE PkgConfig::LIBPNG)
