@@ -15,21 +15,30 @@ namespace {
 // turned picture to the pixel.
 constexpr double kRotationPi = 3.1415926535;
 
-// Scales every alpha by opacity percent (0..100), truncating.
+// The PNG writer's quality that asks zlib for its fastest level, 1: a camera photo
+// encodes several times faster than at the default level, for a file a tenth larger.
+constexpr int kFastPngQuality = 80;
+
+// Scales every alpha by opacity percent (0..100), truncating: one table of the 256
+// results, applied over whole rows of bytes (the picture is in Format_RGBA8888, whose
+// fourth byte of each pixel is its alpha on every machine).
 void ApplyOpacity(QImage& image, int opacity)
 {
+    uchar scaled[256];
+    for (int a = 0; a < 256; ++a)
+        scaled[a] = uchar(a * opacity / 100);
+    const qsizetype rowBytes = qsizetype(image.width()) * 4;
     for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const ArgbParts p = SplitArgb(line[x]);
-            const uint32_t alpha = uint32_t(p.A) * uint32_t(opacity) / 100u;
-            line[x] = (alpha << 24) | (line[x] & 0x00FFFFFFu);
-        }
+        uchar* line = image.scanLine(y);
+        for (qsizetype i = 3; i < rowBytes; i += 4)
+            line[i] = scaled[line[i]];
     }
 }
 
 // Turns the picture clockwise about its centre onto a canvas of RotatedCanvasSize;
-// the margins are transparent. Null when that canvas is over the bound.
+// the margins are transparent. Null when that canvas is over the bound. Painted
+// premultiplied (QPainter's own format, drawn without conversions), handed back
+// unpremultiplied in Format_RGBA8888.
 QImage Rotate(const QImage& image, int degrees)
 {
     const QSize size = RotatedCanvasSize(image.size(), degrees);
@@ -39,18 +48,20 @@ QImage Rotate(const QImage& image, int degrees)
     const double h = image.height();
     const double cw = size.width();
     const double ch = size.height();
-    QImage canvas(size, QImage::Format_ARGB32);
+    QImage canvas(size, QImage::Format_RGBA8888_Premultiplied);
     if (canvas.isNull())
         return {};
-    canvas.fill(qRgba(255, 255, 255, 0));
+    canvas.fill(Qt::transparent);
+    const QImage source = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     QPainter painter(&canvas);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.translate((cw - w) / 2.0, (ch - h) / 2.0);
     painter.translate(w / 2.0, h / 2.0);
     painter.rotate(degrees);
     painter.translate(-w / 2.0, -h / 2.0);
-    painter.drawImage(QRectF(0, 0, w, h), image);
+    painter.drawImage(QRectF(0, 0, w, h), source);
     painter.end();
+    canvas.convertTo(QImage::Format_RGBA8888);
     return canvas;
 }
 
@@ -69,29 +80,35 @@ QString ContentForFormat(const QByteArray& format)
     return {};
 }
 
-// The prepared picture, computed afresh.
-QByteArray PrepareUncached(const CardElement& element)
+// The prepared picture, computed afresh; empty once stillWanted says no.
+QByteArray PrepareUncached(const QByteArray& data, int opacity, int rotation, const std::function<bool()>& stillWanted)
 {
+    const auto wanted = [&] { return !stillWanted || stillWanted(); };
     // The effects work on every pixel of the picture and their result is stored in
     // the card: one of the few places a picture is decoded at its full size (drawing
     // decodes at the box size, in document/elementlist.cpp).
-    QImage image = DecodePictureBytes(element.Data);
-    if (image.isNull())
+    QImage image = DecodePictureBytes(data);
+    if (image.isNull() || !wanted())
         return {};
     // A turn too large to make is refused before any other work on the picture.
-    if (element.Rotation != 0 && !RotatedCanvasSize(image.size(), element.Rotation).isValid())
+    if (rotation != 0 && !RotatedCanvasSize(image.size(), rotation).isValid())
         return {};
-    // Widened to 32-bit ARGB first, so pictures without alpha (JPEG, BMP) fade too.
-    image.convertTo(QImage::Format_ARGB32);
-    const int opacity = std::clamp(element.Opacity, 0, 100);
+    // Widened to 32 bits with alpha first, so pictures without alpha (JPEG, BMP) fade
+    // too; the PNG writer takes these rows as they are.
+    image.convertTo(QImage::Format_RGBA8888);
+    opacity = std::clamp(opacity, 0, 100);
     if (opacity != 100)
         ApplyOpacity(image, opacity);
-    if (element.Rotation != 0) {
-        image = Rotate(image, element.Rotation);
+    if (rotation != 0) {
+        if (!wanted())
+            return {};
+        image = Rotate(image, rotation);
         if (image.isNull())
             return {}; // no canvas could be made
     }
-    return ImageToBytes(image, "PNG");
+    if (!wanted())
+        return {};
+    return ImageToBytes(image, "PNG", kFastPngQuality);
 }
 
 } // namespace
@@ -123,14 +140,27 @@ ArgbParts SplitArgb(uint32_t argb)
     return {uint8_t(argb >> 24), uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)};
 }
 
+bool HasPictureEffect(const CardElement& element)
+{
+    return ClassifyKind(element.Kind) == ElementFamily::Picture &&
+           (std::clamp(element.Opacity, 0, 100) != 100 || element.Rotation % 360 != 0);
+}
+
+QByteArray PreparePictureBytes(const QByteArray& data, int opacity, int rotation,
+                               const std::function<bool()>& stillWanted)
+{
+    if (data.isEmpty())
+        return {};
+    return PrepareUncached(data, opacity, rotation, stillWanted);
+}
+
 QByteArray PreparePicture(const CardElement& element)
 {
-    if (element.Data.isEmpty())
+    if (!HasPictureEffect(element) || element.Data.isEmpty())
         return {};
-    // Preparing decodes and re-encodes the whole picture. Dragging or nudging an
-    // element prepares it again on every repaint with the same inputs: the last result
-    // is kept and handed back as the same bytes, so the renderer's decoded copy of
-    // them is reused as well.
+    // A batch prepares the same picture for many records: the last result is kept
+    // and handed back as the same bytes, so the renderer's decoded copy of them is
+    // reused as well.
     struct Prepared {
         QByteArray data;
         int opacity = 0;
@@ -142,7 +172,7 @@ QByteArray PreparePicture(const CardElement& element)
     if (!last.result.isEmpty() && last.opacity == element.Opacity && last.rotation == element.Rotation &&
         last.data == element.Data)
         return last.result;
-    QByteArray result = PrepareUncached(element);
+    QByteArray result = PrepareUncached(element.Data, element.Opacity, element.Rotation, {});
     last = {element.Data, element.Opacity, element.Rotation, result};
     return result;
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "document/paperproject.h"
+#include "document/preparedpictures.h"
 #include "document/state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -66,6 +67,7 @@ void SaveCardPicture(QWidget* parent)
     const bool jpeg = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
     if (!jpeg && suffix != QLatin1String("png"))
         path += QStringLiteral(".png");
+    FinishPreparedPictures();
     const QImage card = gElementList.RenderCard(WholeCardRect());
     const QByteArray bytes = ImageToBytes(card, jpeg ? "JPEG" : "PNG");
     if (!bytes.isEmpty() && WriteFileAtomically(path, bytes))
@@ -78,6 +80,7 @@ void SaveCardPicture(QWidget* parent)
 void PrintCurrentCard()
 {
     // The layout shows this card alone; it renders the card from its elements.
+    FinishPreparedPictures();
     gPrintList.clear();
     gPrintList.push_back(CurrentCardEntry());
     ReservedHook();

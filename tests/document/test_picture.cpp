@@ -42,13 +42,30 @@ TEST(SplitArgb, TakesTheTopByteWithoutSign)
     EXPECT_EQ((std::array<int, 4>{q.A, q.R, q.G, q.B}), (std::array<int, 4>{1, 2, 3, 4}));
 }
 
-TEST_F(PicturePreparation, UntouchedPictureIsThePngOfTheSamePixels)
+TEST_F(PicturePreparation, PlainPictureHasNoPreparedPicture)
 {
+    // Full opacity (or more) and no turn, or whole turns: drawn from Data as it is.
     const QImage source = RedLeftBlueRight(20, 10);
-    const CardElement element = Picture({0, 0, 20, 10}, Encoded(source, "BMP"));
+    CardElement element = Picture({0, 0, 20, 10}, Encoded(source, "BMP"));
+    const int plain[][2] = {{100, 0}, {150, 0}, {100, 360}, {100, -720}};
+    for (const auto& inputs : plain) {
+        SCOPED_TRACE(testing::Message() << inputs[0] << " " << inputs[1]);
+        element.Opacity = inputs[0];
+        element.Rotation = inputs[1];
+        EXPECT_FALSE(HasPictureEffect(element));
+        EXPECT_TRUE(PreparePicture(element).isEmpty());
+        // A prepared picture it carried is dropped.
+        element.ProcessedPicture = Encoded(source);
+        gElements = {element};
+        ApplyPictureEffects(1);
+        EXPECT_TRUE(ElementAt(1).ProcessedPicture.isEmpty());
+    }
+    element.Opacity = 99;
+    element.Rotation = 0;
+    EXPECT_TRUE(HasPictureEffect(element));
     const QByteArray prepared = PreparePicture(element);
     ASSERT_TRUE(prepared.startsWith("\x89PNG"));
-    EXPECT_EQ(ImageFromOwnBytes(prepared).convertToFormat(QImage::Format_ARGB32), source);
+    EXPECT_EQ(ImageFromOwnBytes(prepared).size(), source.size());
 }
 
 TEST_F(PicturePreparation, OpacityScalesAlphaAndTruncates)
@@ -61,7 +78,7 @@ TEST_F(PicturePreparation, OpacityScalesAlphaAndTruncates)
         int alphaOf255;
         int alphaOf1;
     };
-    const Case cases[] = {{50, 127, 0}, {100, 255, 1}, {1, 2, 0}, {150, 255, 1}, {0, 0, 0}, {-5, 0, 0}};
+    const Case cases[] = {{50, 127, 0}, {99, 252, 0}, {1, 2, 0}, {0, 0, 0}, {-5, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opacity);
         element.Opacity = c.opacity;

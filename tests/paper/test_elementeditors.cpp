@@ -391,7 +391,10 @@ TEST_F(EditorTest, TheOpacitySliderCommitsOnceOnRelease)
     QTest::mouseRelease(slider, Qt::LeftButton, {}, at);
     EXPECT_EQ(ElementAt(1).Opacity, 40);
     EXPECT_EQ(gUndoPosition - before, 1);
-    // Red at 40 % over the white card.
+    // The faded picture is made away from the window, which shows the picture as it
+    // was meanwhile; then red at 40 % over the white card.
+    EXPECT_TRUE(Near(Pixel(200, 150), QColor(255, 0, 0)));
+    ASSERT_TRUE(cardtest::WaitForPreparedPictures());
     EXPECT_TRUE(Near(Pixel(200, 150), QColor(255, 153, 153)));
 
     // A key step moves the label only.
