@@ -305,9 +305,10 @@ void UpdatePreparedPicture(int index, const CardElement& before)
     if (index < 1 || index > ElementCount())
         return;
     CardElement& e = ElementAt(index);
-    if (SameInputs(e, before))
-        return;
-    Ask(e);
+    if (!HasPictureEffect(e))
+        e.ProcessedPicture.clear(); // a plain picture's PNG read from a file goes too
+    else if (!SameInputs(e, before))
+        Ask(e);
 }
 
 void RequestPreparedPicture(int index)

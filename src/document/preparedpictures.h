@@ -19,9 +19,9 @@
 #include "document/element.h"
 
 // Brings the prepared picture of element index (1-based) of gElements in line with
-// its inputs after a change; before is the element as it was. Same Data, Opacity and
-// Rotation: it keeps its prepared picture and nothing is made. A plain picture (no
-// effect) drops it and is drawn from Data. Otherwise the prepared picture is asked
+// its inputs after a change; before is the element as it was. A plain picture (no
+// effect) drops any it has (one read from a file included) and is drawn from Data.
+// Same Data, Opacity and Rotation: it keeps its prepared picture and nothing is made. Otherwise the prepared picture is asked
 // of the pool (or taken at once when one of these inputs was made lately). An
 // index outside 1..count does nothing.
 void UpdatePreparedPicture(int index, const CardElement& before);
