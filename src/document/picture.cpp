@@ -96,9 +96,6 @@ QByteArray PrepareUncached(const QByteArray& data, int opacity, int rotation, co
     // Widened to 32 bits with alpha first, so pictures without alpha (JPEG, BMP) fade
     // too; the PNG writer takes these rows as they are.
     image.convertTo(QImage::Format_RGBA8888);
-    opacity = std::clamp(opacity, 0, 100);
-    if (opacity != 100)
-        ApplyOpacity(image, opacity);
     if (rotation != 0) {
         if (!wanted())
             return {};
@@ -106,6 +103,12 @@ QByteArray PrepareUncached(const QByteArray& data, int opacity, int rotation, co
         if (image.isNull())
             return {}; // no canvas could be made
     }
+    // The fade comes after the turn: scaling every alpha commutes with it, and an
+    // opaque picture turns without the rounding a premultiplied paint gives a
+    // half-transparent one, so its colours stay exact.
+    opacity = std::clamp(opacity, 0, 100);
+    if (opacity != 100)
+        ApplyOpacity(image, opacity);
     if (!wanted())
         return {};
     return ImageToBytes(image, "PNG", kFastPngQuality);
