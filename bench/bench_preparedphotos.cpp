@@ -45,9 +45,10 @@ void PreparePhoto(benchmark::State& state)
     const int kind = int(state.range(0));
     const int opacity = kind == 1 ? 100 : 60;
     const int rotation = kind == 0 ? 0 : 30;
+    const QByteArray& photo = PhonePhoto(); // made before the timing
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QByteArray prepared = PreparePictureBytes(PhonePhoto(), opacity, rotation);
+        const QByteArray prepared = PreparePictureBytes(photo, opacity, rotation);
         bytes = prepared.size();
         benchmark::DoNotOptimize(prepared.constData());
     }

@@ -308,3 +308,27 @@ TEST_F(PicturePreparation, AnEmfPictureBecomesAPictureElementOfItsSize)
     EXPECT_LT(qGreen(thumbnail.pixel(20, 10)), 60);
     EXPECT_EQ(Rgb(card, 5, 5), 0xFFFFFFu);
 }
+
+TEST_F(PicturePreparation, PreparedPngsAreReadWholeByTheDecoderAndByQt)
+{
+    // Pictures of every row length, with colours that differ from pixel to pixel, so
+    // each filtered byte matters.
+    for (const QSize size : {QSize(1, 1), QSize(1, 3), QSize(3, 1), QSize(257, 5)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        QImage source(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                source.setPixel(x, y, qRgba(x * 7 % 256, y * 40 % 256, (x + y) * 13 % 256, 255 - x % 200));
+        CardElement element = Picture({0, 0, size.width(), size.height()}, Encoded(source));
+        element.Opacity = 50;
+        const QByteArray png = PreparePicture(element);
+        QImage expected = source;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb p = source.pixel(x, y);
+                expected.setPixel(x, y, qRgba(qRed(p), qGreen(p), qBlue(p), qAlpha(p) * 50 / 100));
+            }
+        EXPECT_EQ(ImageFromOwnBytes(png).convertToFormat(QImage::Format_ARGB32), expected);
+        EXPECT_EQ(DecodePictureBytes(png).convertToFormat(QImage::Format_ARGB32), expected);
+    }
+}
