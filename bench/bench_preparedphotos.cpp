@@ -160,7 +160,7 @@ void SliderDrag(benchmark::State& state)
     state.counters["made"] = made / runs;
     state.counters["last_ok"] = lastOk;
 }
-BENCHMARK(SliderDrag)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(SliderDrag)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void MoveResize(benchmark::State& state)
 {
