@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPainter>
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "document/elementlist.h"
 #include "document/picture.h"
 #include "document/repaint.h"
 #include "document/state.h"
@@ -24,6 +26,7 @@ struct Job {
     QByteArray data;
     int opacity = 0;
     int rotation = 0;
+    CardRect box; // where the element is drawn, as asked
     std::atomic<bool> wanted{true};
     std::mutex lock;
     bool ended = false; // the pool's work returned
@@ -114,17 +117,21 @@ std::shared_ptr<Job> NewJob(const QByteArray& data, int opacity, int rotation)
     return job;
 }
 
-// A job of the three inputs of e, not started.
+// A job of the three inputs of e, drawn in its box, not started.
 std::shared_ptr<Job> JobFor(const CardElement& e)
 {
-    return NewJob(e.Data, e.Opacity, e.Rotation);
+    std::shared_ptr<Job> job = NewJob(e.Data, e.Opacity, e.Rotation);
+    job->box = e.Rect;
+    return job;
 }
 
 // A job of the same inputs as job, not started (job itself is never taken up again
 // once dropped).
 std::shared_ptr<Job> Renewed(const Job& job)
 {
-    return NewJob(job.data, job.opacity, job.rotation);
+    std::shared_ptr<Job> fresh = NewJob(job.data, job.opacity, job.rotation);
+    fresh->box = job.box;
+    return fresh;
 }
 
 void Schedule();
@@ -145,6 +152,20 @@ void Start(Request& r)
         QByteArray result;
         if (job->wanted.load())
             result = PreparePictureBytes(job->data, job->opacity, job->rotation, [&job] { return job->wanted.load(); });
+        if (!result.isEmpty() && job->wanted.load()) {
+            // Made ready to draw into its box here too, so the repaint that shows it
+            // finds it decoded instead of decoding it on the window thread.
+            CardElement drawn;
+            drawn.Kind = kKindPicture;
+            drawn.Rect = job->box;
+            drawn.Opacity = job->opacity;
+            drawn.Rotation = job->rotation;
+            drawn.Data = job->data;
+            drawn.ProcessedPicture = result;
+            QImage spot(1, 1, QImage::Format_RGB32);
+            QPainter painter(&spot);
+            PaintCardElement(painter, job->box, drawn);
+        }
         {
             const std::lock_guard<std::mutex> locker(job->lock);
             job->ended = true;
@@ -218,8 +239,12 @@ void Settle()
         RepaintCardArea(area, 0);
 }
 
-// Starts the requests the card itself waits for and drops (between their steps)
-// those running for copies in the undo ring only.
+// Jobs on the pool at once, those dropped and still on their way included: a drag's
+// dropped steps never fill the pool ahead of its newest one.
+constexpr int kMostRunning = 2;
+
+// Starts the requests the card itself waits for, newest first, and drops (between
+// their steps) those running for copies in the undo ring only.
 void Schedule()
 {
     Preparation& s = State();
@@ -241,8 +266,14 @@ void Schedule()
             r.task.reset();
             r.job = Renewed(*r.job);
         }
-        if (!r.task)
-            Start(r);
+    }
+    int running = int(std::count_if(s.requests.begin(), s.requests.end(), [](const Request& r) { return bool(r.task); }));
+    running += int(std::count_if(s.retired.begin(), s.retired.end(), [](auto& retired) { return !Ended(*retired.first); }));
+    for (auto r = s.requests.rbegin(); r != s.requests.rend() && running < kMostRunning; ++r) {
+        if (!r->task && WaitsInCard(gElements, *r)) {
+            Start(*r);
+            ++running;
+        }
     }
 }
 
