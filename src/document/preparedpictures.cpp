@@ -59,7 +59,8 @@ struct Preparation {
     std::deque<Made> made;
     // Tasks of jobs dropped while they ran, let go once their work returned.
     std::vector<std::pair<std::shared_ptr<Job>, std::unique_ptr<PoolTasks>>> retired;
-    bool scheduled = false; // a Schedule is queued on the window thread
+    bool scheduled = false;           // a Schedule is queued on the window thread
+    bool endsWithApplication = false; // Forget runs as the application ends
     int madeCount = 0;
 };
 
@@ -136,6 +137,7 @@ std::shared_ptr<Job> Renewed(const Job& job)
 
 void Schedule();
 void ScheduleSoon();
+void Forget();
 
 void PostEnded()
 {
@@ -290,6 +292,11 @@ void ScheduleSoon()
         return;
     }
     s.scheduled = true;
+    if (!s.endsWithApplication) {
+        // Nothing is left running to deliver to an application that is gone.
+        s.endsWithApplication = true;
+        qAddPostRoutine([] { Forget(); });
+    }
     QMetaObject::invokeMethod(app, [] { Schedule(); }, Qt::QueuedConnection);
 }
 
