@@ -13,8 +13,9 @@
 
 namespace samplecard {
 
-// A photo-like picture: a gradient with noise, so JPEG has real work.
-inline QByteArray Photo(int w, int h, const char* format)
+// A photo-like picture: a gradient with noise of the given strength (below 256), so
+// JPEG has real work; 4000 x 3000 with noise 32 is a phone photo's JPEG of about 1.4 MB.
+inline QByteArray Photo(int w, int h, const char* format, unsigned noise = 16)
 {
     QImage image(w, h, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -27,7 +28,7 @@ inline QByteArray Photo(int w, int h, const char* format)
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x)
-            line[x] ^= random.bounded(16u) * 0x010101u;
+            line[x] ^= random.bounded(noise) * 0x010101u;
     }
     return ImageToBytes(image, format);
 }

@@ -21,6 +21,7 @@
 #include "codes/elementdata.h"
 #include "document/elementlist.h"
 #include "document/picture.h"
+#include "document/preparedpictures.h"
 #include "document/state.h"
 #include "document/textmeasure.h"
 #include "platform/dialogs.h"
@@ -141,6 +142,7 @@ void DatabaseBatchWindow::OpenDatabaseBatch()
 {
     FreeDatabaseBatchState();
     gPrintList.clear();
+    FinishPreparedPictures();
     gDbBatchBackup = gElements;
 
     const BatchSource origin = CurrentBatchSource();

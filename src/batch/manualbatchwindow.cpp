@@ -13,6 +13,7 @@
 #include "batch/printlayoutwindow.h"
 #include "batch/state.h"
 #include "document/picture.h"
+#include "document/preparedpictures.h"
 #include "document/printlist.h"
 #include "document/state.h"
 #include "document/textmeasure.h"
@@ -177,6 +178,7 @@ void ManualBatchWindow::OpenManualBatch()
     FreeManualBatchState();
     const QScopedValueRollback loading(gBatchEditorsLoading, 1);
     gPrintList.clear();
+    FinishPreparedPictures();
     gBatchBackup = gElements;
     int y = 0;
     for (int i = 1; i <= ElementCount(); ++i) {

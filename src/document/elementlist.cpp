@@ -12,6 +12,7 @@
 
 #include "document/canvas.h"
 #include "document/picture.h"
+#include "document/preparedpictures.h"
 #include "document/repaint.h"
 #include "document/state.h"
 #include "document/textboard.h"
@@ -554,10 +555,13 @@ bool PaintPreparedElement(QPainter& painter, const CardRect& region, const CardE
     return DrawOnPicture(painter, region, element, &picture);
 }
 
-void RedrawSelectedElement(const CardElement& element)
+void RedrawSelectedElement(const CardElement& element, const CardElement* before)
 {
     const int selected = gSelectedElement;
-    ApplyPictureEffects(selected);
+    if (before)
+        UpdatePreparedPicture(selected, *before);
+    else
+        RequestPreparedPicture(selected);
     RepaintMovedElement(gLastSelectionRect, element.Rect, selected);
     gLastSelectionRect = (selected >= 1 && selected <= ElementCount()) ? ElementAt(selected).Rect : element.Rect;
     if (CardCanvas* canvas = CurrentCardCanvas())

@@ -84,11 +84,13 @@ bool PaintPreparedElement(QPainter& painter, const CardRect& region, const CardE
                           const PreparedPicture& picture);
 
 // Repaints the canvas after the selected element changed; element is the committed
-// copy, its Rect the element's new rectangle. Prepares the selected element's picture
-// (ApplyPictureEffects) and records one undo snapshot; with a canvas set it also
-// paints the old area without the element and the new area, updates
-// gLastSelectionRect and places the grips.
-void RedrawSelectedElement(const CardElement& element);
+// copy, its Rect the element's new rectangle, and before (when known) the element as
+// it was. The selected element's prepared picture follows its inputs
+// (UpdatePreparedPicture: kept when before had the same Data, Opacity and Rotation,
+// made on the pool otherwise, with no before made afresh) and one undo snapshot is
+// recorded; with a canvas set it also paints the old area without the element and
+// the new area, updates gLastSelectionRect and places the grips.
+void RedrawSelectedElement(const CardElement& element, const CardElement* before = nullptr);
 // Refreshes the panel and repaints the whole card (sized by gCardSize) over the
 // whole canvas. Does nothing without a canvas.
 void RedrawWholeCard();

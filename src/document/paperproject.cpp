@@ -7,6 +7,7 @@
 #include "document/picture.h"
 #include "document/state.h"
 #include "platform/imagebytes.h"
+#include "platform/pooltasks.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
 #include "platform/textcodec.h"
@@ -120,8 +121,7 @@ bool ReadPaperTable(QByteArray&& tableBytes, QByteArray&& memoBytes, ElementVect
 
 bool NeedsProcessedPicture(const CardElement& e)
 {
-    return ClassifyKind(e.Kind) == ElementFamily::Picture && e.ProcessedPicture.isEmpty() &&
-           (e.Opacity != 100 || e.Rotation != 0);
+    return e.ProcessedPicture.isEmpty() && HasPictureEffect(e);
 }
 
 } // namespace
@@ -187,9 +187,15 @@ bool ReadPaperProjectFile(QByteArray fileBytes, ElementVector& elements, QString
 
 void PrepareMissingPictures(ElementVector& elements)
 {
+    std::vector<CardElement*> missing;
     for (CardElement& e : elements)
         if (NeedsProcessedPicture(e))
-            e.ProcessedPicture = PreparePicture(e);
+            missing.push_back(&e);
+    // Each on a core of its own.
+    RunOnPool(int(missing.size()), [&missing](int i) {
+        CardElement& e = *missing[size_t(i)];
+        e.ProcessedPicture = PreparePictureBytes(e.Data, e.Opacity, e.Rotation);
+    });
 }
 
 QByteArray RenderProjectPreview()

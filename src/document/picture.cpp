@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <vector>
+#include <zlib.h>
 
 #include "document/state.h"
 #include "platform/files.h"
@@ -15,21 +17,115 @@ namespace {
 // turned picture to the pixel.
 constexpr double kRotationPi = 3.1415926535;
 
-// Scales every alpha by opacity percent (0..100), truncating.
+// ---- the prepared picture's PNG ----------------------------------------------
+//
+// A prepared picture is a camera photo's full size with alpha: some 48 MB of pixels
+// for a 12 M-pixel photo. Qt's PNG writer tries all five row filters on every row to
+// pick one; the picture is written here instead as the PNG it is, with one cheap
+// filter (Sub: each byte less the one four before, which turns a photo's gradients
+// and a turned picture's transparent margins into small numbers and runs of zeros)
+// and zlib at its fastest level, 1. Any PNG reader reads it.
+
+void AppendBigEndian(QByteArray& out, quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    out.append(bytes, 4);
+}
+
+// Deflates the picture's rows, each Sub-filtered, onto the end of out (straight
+// into the bytes that will be the IDAT chunk's data); false when zlib fails.
+bool AppendDeflatedRows(QByteArray& out, const QImage& image)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    const qsizetype rowBytes = qsizetype(image.width()) * 4;
+    const qsizetype start = out.size();
+    const qsizetype bound = qsizetype(deflateBound(&stream, uLong((rowBytes + 1) * image.height())));
+    // Room for the stream and the chunks after it; only the pages written are touched.
+    out.reserve(start + bound + 32);
+    out.resize(start + bound);
+    stream.next_out = reinterpret_cast<Bytef*>(out.data() + start);
+    stream.avail_out = uInt(bound);
+    std::vector<uchar> filtered(size_t(rowBytes + 1));
+    filtered[0] = 1; // Sub
+    int result = Z_OK;
+    for (int y = 0; y < image.height() && result == Z_OK; ++y) {
+        const uchar* row = image.constScanLine(y);
+        uchar* f = filtered.data() + 1;
+        std::copy(row, row + std::min<qsizetype>(4, rowBytes), f);
+        for (qsizetype i = 4; i < rowBytes; ++i)
+            f[i] = uchar(row[i] - row[i - 4]);
+        stream.next_in = filtered.data();
+        stream.avail_in = uInt(filtered.size());
+        result = deflate(&stream, y + 1 == image.height() ? Z_FINISH : Z_NO_FLUSH);
+        if (result == Z_OK && stream.avail_in != 0)
+            result = Z_BUF_ERROR; // the bound was not enough: never with deflateBound
+    }
+    out.resize(start + qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return result == Z_STREAM_END;
+}
+
+// Appends the CRC of the chunk that starts (with its length) at start.
+void AppendChunkCrc(QByteArray& out, qsizetype start)
+{
+    const auto* typed = reinterpret_cast<const Bytef*>(out.constData() + start + 4);
+    AppendBigEndian(out, quint32(crc32_z(0L, typed, size_t(out.size() - start - 4))));
+}
+
+void AppendChunk(QByteArray& out, const char* type, const QByteArray& data)
+{
+    const qsizetype start = out.size();
+    AppendBigEndian(out, quint32(data.size()));
+    out.append(type, 4);
+    out.append(data);
+    AppendChunkCrc(out, start);
+}
+
+// The picture (Format_RGBA8888, not empty) as a PNG of 8-bit RGBA.
+QByteArray EncodeRgbaPng(const QImage& image)
+{
+    QByteArray header;
+    AppendBigEndian(header, quint32(image.width()));
+    AppendBigEndian(header, quint32(image.height()));
+    header.append("\x08\x06\x00\x00\x00", 5); // 8 bits, RGBA, deflate, filters, no interlace
+    QByteArray png("\x89PNG\r\n\x1A\n", 8);
+    AppendChunk(png, "IHDR", header);
+    const qsizetype idat = png.size();
+    AppendBigEndian(png, 0); // the length, once known
+    png.append("IDAT", 4);
+    if (!AppendDeflatedRows(png, image))
+        return {};
+    const quint32 length = quint32(png.size() - idat - 8);
+    for (int i = 0; i < 4; ++i)
+        png[idat + i] = char(length >> (24 - 8 * i));
+    AppendChunkCrc(png, idat);
+    AppendChunk(png, "IEND", {});
+    png.squeeze();
+    return png;
+}
+
+// Scales every alpha by opacity percent (0..100), truncating: one table of the 256
+// results, applied over whole rows of bytes (the picture is in Format_RGBA8888, whose
+// fourth byte of each pixel is its alpha on every machine).
 void ApplyOpacity(QImage& image, int opacity)
 {
+    uchar scaled[256];
+    for (int a = 0; a < 256; ++a)
+        scaled[a] = uchar(a * opacity / 100);
+    const qsizetype rowBytes = qsizetype(image.width()) * 4;
     for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const ArgbParts p = SplitArgb(line[x]);
-            const uint32_t alpha = uint32_t(p.A) * uint32_t(opacity) / 100u;
-            line[x] = (alpha << 24) | (line[x] & 0x00FFFFFFu);
-        }
+        uchar* line = image.scanLine(y);
+        for (qsizetype i = 3; i < rowBytes; i += 4)
+            line[i] = scaled[line[i]];
     }
 }
 
 // Turns the picture clockwise about its centre onto a canvas of RotatedCanvasSize;
-// the margins are transparent. Null when that canvas is over the bound.
+// the margins are transparent. Null when that canvas is over the bound. Painted
+// premultiplied (QPainter's own format; an opaque picture is drawn as it is decoded),
+// handed back unpremultiplied in Format_RGBA8888.
 QImage Rotate(const QImage& image, int degrees)
 {
     const QSize size = RotatedCanvasSize(image.size(), degrees);
@@ -39,18 +135,21 @@ QImage Rotate(const QImage& image, int degrees)
     const double h = image.height();
     const double cw = size.width();
     const double ch = size.height();
-    QImage canvas(size, QImage::Format_ARGB32);
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return {};
-    canvas.fill(qRgba(255, 255, 255, 0));
+    canvas.fill(Qt::transparent);
+    const QImage source =
+        image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied) : image;
     QPainter painter(&canvas);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.translate((cw - w) / 2.0, (ch - h) / 2.0);
     painter.translate(w / 2.0, h / 2.0);
     painter.rotate(degrees);
     painter.translate(-w / 2.0, -h / 2.0);
-    painter.drawImage(QRectF(0, 0, w, h), image);
+    painter.drawImage(QRectF(0, 0, w, h), source);
     painter.end();
+    canvas.convertTo(QImage::Format_RGBA8888);
     return canvas;
 }
 
@@ -69,29 +168,39 @@ QString ContentForFormat(const QByteArray& format)
     return {};
 }
 
-// The prepared picture, computed afresh.
-QByteArray PrepareUncached(const CardElement& element)
+// The prepared picture, computed afresh; empty once stillWanted says no.
+QByteArray PrepareUncached(const QByteArray& data, int opacity, int rotation, const std::function<bool()>& stillWanted)
 {
+    const auto wanted = [&] { return !stillWanted || stillWanted(); };
     // The effects work on every pixel of the picture and their result is stored in
     // the card: one of the few places a picture is decoded at its full size (drawing
     // decodes at the box size, in document/elementlist.cpp).
-    QImage image = DecodePictureBytes(element.Data);
-    if (image.isNull())
+    QImage image = DecodePictureBytes(data);
+    if (image.isNull() || !wanted())
         return {};
     // A turn too large to make is refused before any other work on the picture.
-    if (element.Rotation != 0 && !RotatedCanvasSize(image.size(), element.Rotation).isValid())
+    if (rotation != 0 && !RotatedCanvasSize(image.size(), rotation).isValid())
         return {};
-    // Widened to 32-bit ARGB first, so pictures without alpha (JPEG, BMP) fade too.
-    image.convertTo(QImage::Format_ARGB32);
-    const int opacity = std::clamp(element.Opacity, 0, 100);
-    if (opacity != 100)
-        ApplyOpacity(image, opacity);
-    if (element.Rotation != 0) {
-        image = Rotate(image, element.Rotation);
+    if (rotation != 0) {
+        if (!wanted())
+            return {};
+        image = Rotate(image, rotation);
         if (image.isNull())
             return {}; // no canvas could be made
+    } else {
+        // Widened to 32 bits with alpha, so pictures without alpha (JPEG, BMP) fade
+        // too (in place for the 32-bit pictures the decoder gives).
+        image.convertTo(QImage::Format_RGBA8888);
     }
-    return ImageToBytes(image, "PNG");
+    // The fade comes after the turn: scaling every alpha commutes with it, and an
+    // opaque picture turns without the rounding a premultiplied paint gives a
+    // half-transparent one, so its colours stay exact.
+    opacity = std::clamp(opacity, 0, 100);
+    if (opacity != 100)
+        ApplyOpacity(image, opacity);
+    if (!wanted())
+        return {};
+    return EncodeRgbaPng(image);
 }
 
 } // namespace
@@ -123,14 +232,27 @@ ArgbParts SplitArgb(uint32_t argb)
     return {uint8_t(argb >> 24), uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)};
 }
 
+bool HasPictureEffect(const CardElement& element)
+{
+    return ClassifyKind(element.Kind) == ElementFamily::Picture &&
+           (std::clamp(element.Opacity, 0, 100) != 100 || element.Rotation % 360 != 0);
+}
+
+QByteArray PreparePictureBytes(const QByteArray& data, int opacity, int rotation,
+                               const std::function<bool()>& stillWanted)
+{
+    if (data.isEmpty())
+        return {};
+    return PrepareUncached(data, opacity, rotation, stillWanted);
+}
+
 QByteArray PreparePicture(const CardElement& element)
 {
-    if (element.Data.isEmpty())
+    if (!HasPictureEffect(element) || element.Data.isEmpty())
         return {};
-    // Preparing decodes and re-encodes the whole picture. Dragging or nudging an
-    // element prepares it again on every repaint with the same inputs: the last result
-    // is kept and handed back as the same bytes, so the renderer's decoded copy of
-    // them is reused as well.
+    // A batch prepares the same picture for many records: the last result is kept
+    // and handed back as the same bytes, so the renderer's decoded copy of them is
+    // reused as well.
     struct Prepared {
         QByteArray data;
         int opacity = 0;
@@ -142,7 +264,7 @@ QByteArray PreparePicture(const CardElement& element)
     if (!last.result.isEmpty() && last.opacity == element.Opacity && last.rotation == element.Rotation &&
         last.data == element.Data)
         return last.result;
-    QByteArray result = PrepareUncached(element);
+    QByteArray result = PrepareUncached(element.Data, element.Opacity, element.Rotation, {});
     last = {element.Data, element.Opacity, element.Rotation, result};
     return result;
 }

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "document/element.h"
 
@@ -30,13 +31,24 @@ inline constexpr qint64 kLargestPictureBytes = qint64(256) << 20;
 // picture is empty or the canvas would hold more than kLargestPictureBytes.
 QSize RotatedCanvasSize(const QSize& picture, int degrees);
 
+// Whether element is a picture whose prepared picture differs from its Data: an
+// Opacity below 100 or a Rotation that is not a whole number of turns. A plain
+// picture carries no prepared picture and is drawn from its Data.
+bool HasPictureEffect(const CardElement& element);
 // The prepared picture of an element: its Data with Opacity (percent, clamped to
-// 0..100) and Rotation (degrees clockwise) applied, as PNG. Empty when Data is not a
-// picture (texts and shapes) or when the turned picture would be over the bound;
-// the element then draws as an undecodable picture does.
+// 0..100) and Rotation (degrees clockwise) applied, as PNG. Empty for a plain
+// picture (HasPictureEffect), when Data is not a picture (texts and shapes) or when
+// the turned picture would be over the bound; the element then draws from Data, or
+// as an undecodable picture does.
 QByteArray PreparePicture(const CardElement& element);
-// Rebuilds ProcessedPicture of element index (1-based) of gElements; an index
-// outside 1..count does nothing.
+// The same from the three inputs alone, for any thread: stillWanted (when given) is
+// asked between the steps, and the work ends with an empty result once it says no.
+// Plain inputs are prepared as well (callers decide what needs a prepared picture).
+QByteArray PreparePictureBytes(const QByteArray& data, int opacity, int rotation,
+                               const std::function<bool()>& stillWanted = {});
+// Brings ProcessedPicture of element index (1-based) of gElements in line with its
+// inputs, on this thread: made for a picture with an effect, emptied otherwise. An
+// index outside 1..count does nothing.
 void ApplyPictureEffects(int index);
 
 // Completes element as a picture element from pictureBytes (any format the picture

@@ -155,7 +155,8 @@ void CanvasController::ResizeFromGrip(Grip grip)
         ApplyResizeConstraints(element, parts_.lockRatio->isChecked());
     }
     parts_.panel->LoadSelectionIntoPanel();
-    RedrawSelectedElement(ElementAt(gSelectedElement));
+    // Only the rectangle changed: the prepared picture stays.
+    RedrawSelectedElement(ElementAt(gSelectedElement), &ElementAt(gSelectedElement));
 }
 
 // ---------------------------------------------------------------------------------

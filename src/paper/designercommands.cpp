@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "document/paperproject.h"
+#include "document/preparedpictures.h"
 #include "document/state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -66,6 +67,7 @@ void SaveCardPicture(QWidget* parent, QWidget* busyBox)
         path += QStringLiteral(".png");
     if (busyBox)
         ShowBusyBox(busyBox);
+    FinishPreparedPictures();
     const QImage card = gElementList.RenderCard(WholeCardRect());
     const QByteArray bytes = ImageToBytes(card, jpeg ? "JPEG" : "PNG");
     const bool written = !bytes.isEmpty() && WriteFileAtomically(path, bytes);
@@ -81,6 +83,7 @@ void SaveCardPicture(QWidget* parent, QWidget* busyBox)
 void PrintCurrentCard()
 {
     // The layout shows this card alone; it renders the card from its elements.
+    FinishPreparedPictures();
     gPrintList.clear();
     gPrintList.push_back(CurrentCardEntry());
     ReservedHook();

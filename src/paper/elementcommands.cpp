@@ -3,6 +3,7 @@
 #include <QScopedValueRollback>
 
 #include "document/canvas.h"
+#include "document/preparedpictures.h"
 #include "document/repaint.h"
 #include "document/state.h"
 #include "document/undo.h"
@@ -26,6 +27,8 @@ void RestoreCard(bool (*step)(ElementVector&))
     gElements = std::move(restored);
     gSelectedElement = 0;
     gCanvasDragging = 0;
+    // A snapshot taken while a prepared picture was being made may still wait for it.
+    RequestMissingPreparedPictures();
     RedrawWholeCard();
 }
 
@@ -40,9 +43,10 @@ void CommitSelectedElement(const CardElement& element)
 {
     if (gPanelSyncGuard == 1 || !HasSelectedElement())
         return;
+    const CardElement before = ElementAt(gSelectedElement);
     ElementAt(gSelectedElement) = element;
     const QScopedValueRollback guard(gPanelSyncGuard, 1);
-    RedrawSelectedElement(ElementAt(gSelectedElement));
+    RedrawSelectedElement(ElementAt(gSelectedElement), &before);
 }
 
 void PlaceNewElement(const CardElement& element)
@@ -57,8 +61,10 @@ void PlaceNewElement(const CardElement& element)
 
 void CopySelectedElement()
 {
-    if (HasSelectedElement())
-        gClipboardElement = ElementAt(gSelectedElement);
+    if (!HasSelectedElement())
+        return;
+    FinishPreparedPictures();
+    gClipboardElement = ElementAt(gSelectedElement);
 }
 
 void PasteElement()

@@ -34,8 +34,9 @@ void ApplyToSelectedPicture(PictureEffect effect)
         ShowMessage(QStringLiteral("这张图片无法处理，图片保持原样。"), QStringLiteral("提示"));
         return;
     }
+    const CardElement before = element;
     element.Data = result;
-    RedrawSelectedElement(element);
+    RedrawSelectedElement(element, &before);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "document/canvas.h"
 #include "document/elementlist.h"
 #include "document/paperproject.h"
+#include "document/preparedpictures.h"
 #include "document/state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -124,6 +125,7 @@ void RunSaveFlow(const SaveFlow& flow)
 void SavePaperProject(QWidget* busy)
 {
     SaveFlow flow{.extension = QStringLiteral(".vtb"), .write = [](const QString& path) {
+                      FinishPreparedPictures();
                       if (CardCanvas* canvas = CurrentCardCanvas())
                           canvas->LoadSelectionIntoPanel();
                       const QByteArray file = BuildPaperProjectFile(gElements, gCardSize, RenderProjectPreview());

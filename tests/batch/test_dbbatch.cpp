@@ -20,6 +20,7 @@
 #include "codes/qrmaker.h"
 #include "dbsupport.h"
 #include "document/picture.h"
+#include "document/preparedpictures.h"
 #include "document/state.h"
 #include "platform/imagebytes.h"
 #include "scopedentry.h"
@@ -459,4 +460,44 @@ TEST_F(DatabaseBatch, TableChooserListsChoosesAndCancels)
     EXPECT_TRUE(HasRegisteredEntry(QStringLiteral("DatabaseBatchWindow")));
     EXPECT_TRUE(HasRegisteredEntry(QStringLiteral("DatabaseLoginDialog")));
     EXPECT_TRUE(HasRegisteredEntry(QStringLiteral("TableChooserDialog")));
+}
+
+TEST_F(DatabaseBatch, PlainPicturesAreDrawnAsTheyAreAndAPendingPreparedPictureIsFinishedFirst)
+{
+    RecordSet table;
+    table.AddField(QStringLiteral("照片"), AdoType::LongVarBinary);
+    table.AddRow({BytesValue(Png(Qt::blue))});
+    MemorySources sources({{{QString(), QStringLiteral("相片")}, table}});
+    // A plain picture bound to the field, a plain one left unbound, and a faded one
+    // whose prepared picture the designer is still making as the batch opens.
+    const CardElement bound = Picture(Png(Qt::green), QStringLiteral("png"), {30, 40, 200, 100});
+    const CardElement unbound = Picture(Png(Qt::red), QStringLiteral("png"), {300, 40, 200, 100});
+    CardElement faded = Picture(Png(Qt::yellow), QStringLiteral("png"), {600, 40, 200, 100});
+    gCardSize = kCardSize90x55;
+    gElements = {bound, unbound, faded};
+    gSelectedElement = 3;
+    ElementAt(3).Opacity = 50;
+    RedrawSelectedElement(ElementAt(3), &faded);
+    ASSERT_TRUE(PreparedPicturesPending());
+    faded.Opacity = 50;
+
+    gTableName = QStringLiteral("相片");
+    PrintCapture print;
+    DatabaseBatchWindow window;
+    ASSERT_TRUE(window.IsReady());
+    EXPECT_FALSE(PreparedPicturesPending());
+    ASSERT_EQ(gDbBatchBackup.size(), 3u);
+    EXPECT_EQ(ImageFromOwnBytes(gDbBatchBackup[2].ProcessedPicture), ImageFromOwnBytes(PreparePicture(faded)));
+
+    gBindingTemplates[0] = QStringLiteral("[照片]");
+    window.ApplyRecordToAll();
+    // The bound picture takes the field's picture and no prepared one; the unbound
+    // one shows its designed picture.
+    EXPECT_EQ(ImageFromOwnBytes(ElementAt(1).Data).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_TRUE(ElementAt(1).ProcessedPicture.isEmpty());
+    EXPECT_EQ(ElementAt(2).Data, unbound.Data);
+    EXPECT_TRUE(ElementAt(2).ProcessedPicture.isEmpty());
+    const QImage card = gElementList.RenderCard(WholeCardRect());
+    EXPECT_EQ(card.pixelColor(130, 90), QColor(Qt::blue));
+    EXPECT_EQ(card.pixelColor(400, 90), QColor(Qt::red));
 }

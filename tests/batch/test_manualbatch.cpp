@@ -16,6 +16,8 @@
 #include "batch/printlayoutwindow.h"
 #include "batch/state.h"
 #include "batchsupport.h"
+#include "document/picture.h"
+#include "document/preparedpictures.h"
 #include "document/textboard.h"
 #include "document/undo.h"
 #include "paper/designercommands.h"
@@ -352,3 +354,17 @@ TEST_F(ManualBatchTest, TheBatchChooserOpensTheRealWindow)
 }
 
 } // namespace
+
+TEST_F(ManualBatchTest, APreparedPictureBeingMadeIsFinishedBeforeTheBatchTakesTheDesign)
+{
+    const CardElement before = ElementAt(3);
+    gSelectedElement = 3;
+    ElementAt(3).Rotation = 90;
+    RedrawSelectedElement(ElementAt(3), &before);
+    ASSERT_TRUE(PreparedPicturesPending());
+    ManualBatchWindow window;
+    EXPECT_FALSE(PreparedPicturesPending());
+    ASSERT_EQ(gBatchBackup.size(), 4u);
+    EXPECT_EQ(ImageHeaderSize(gBatchBackup[2].ProcessedPicture), RotatedCanvasSize(QSize(300, 200), 90));
+    EXPECT_EQ(gBatchBackup[2].ProcessedPicture, ElementAt(3).ProcessedPicture);
+}

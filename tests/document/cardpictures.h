@@ -2,17 +2,20 @@
 // Small builders and pixel probes shared by the rendering tests.
 #include <QByteArray>
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QRect>
+#include <QTest>
 #include <algorithm>
 #include <cstdlib>
 
 #include "cardsamples.h"
 #include "document/element.h"
 #include "document/elementbuilders.h"
+#include "document/preparedpictures.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
 
@@ -23,6 +26,14 @@ inline QImage Solid(int w, int h, QColor colour, QImage::Format format = QImage:
     QImage image(w, h, format);
     image.fill(colour);
     return image;
+}
+
+// Lets the window thread's events run until no element of the card waits for its
+// prepared picture any more (each arrives as an event); false when one is still
+// waiting after a minute.
+inline bool WaitForPreparedPictures()
+{
+    return QTest::qWaitFor([] { return !PreparedPicturesPending(); }, 60000);
 }
 
 inline QByteArray Encoded(const QImage& image, const char* format = "PNG")

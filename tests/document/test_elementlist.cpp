@@ -347,21 +347,31 @@ TEST_F(CardRendering, RedrawSelectedElementPaintsOldAndNewAreas)
     ElementAt(2).Rect = {100, 60, 40, 20};
     RedrawSelectedElement(ElementAt(2));
 
-    EXPECT_FALSE(ElementAt(2).ProcessedPicture.isEmpty()); // prepared with its opacity
+    // Its prepared picture is being made: meanwhile it shows as it was (its Data).
+    EXPECT_TRUE(ElementAt(2).ProcessedPicture.isEmpty());
     EXPECT_EQ(gUndoPosition, 1);
-    EXPECT_EQ(gUndoSnapshots[0], gElements) << "the snapshot holds the prepared picture";
     ASSERT_EQ(canvas.paints.size(), 2u);
     // The old area without the element: the blue ground only.
     EXPECT_EQ(canvas.paints[0].target, QRect(0, 0, 20, 10));
     EXPECT_EQ(canvas.paints[0].picture, Solid(40, 20, Qt::blue, QImage::Format_RGB32));
-    // The new area: the half-transparent red picture over the blue ground.
+    // The new area: the red picture, not faded yet.
     EXPECT_EQ(canvas.paints[1].target, QRect(50, 30, 20, 10));
-    const QRgb mixed = canvas.paints[1].picture.pixel(20, 10);
-    EXPECT_NEAR(qRed(mixed), 128, 2);
-    EXPECT_NEAR(qBlue(mixed), 127, 2);
+    EXPECT_EQ(canvas.paints[1].picture.pixel(20, 10), qRgb(255, 0, 0));
     EXPECT_EQ(gLastSelectionRect, (CardRect{100, 60, 40, 20}));
     ASSERT_EQ(canvas.grips.size(), 1u);
     EXPECT_EQ(canvas.grips[0], gLastSelectionRect);
+
+    // Once made, it is stored in the card and in the snapshot taken meanwhile, and
+    // the element's area is painted again: half-transparent red over blue.
+    ASSERT_TRUE(WaitForPreparedPictures());
+    EXPECT_FALSE(ElementAt(2).ProcessedPicture.isEmpty());
+    EXPECT_EQ(gUndoSnapshots[0], gElements) << "the snapshot holds the prepared picture";
+    EXPECT_EQ(gUndoPosition, 1);
+    ASSERT_EQ(canvas.paints.size(), 3u);
+    EXPECT_EQ(canvas.paints[2].target, QRect(50, 30, 20, 10));
+    const QRgb mixed = canvas.paints[2].picture.pixel(20, 10);
+    EXPECT_NEAR(qRed(mixed), 128, 2);
+    EXPECT_NEAR(qBlue(mixed), 127, 2);
 }
 
 TEST_F(CardRendering, RedrawSelectedElementWithoutCanvasStillPreparesAndRecords)
@@ -372,6 +382,7 @@ TEST_F(CardRendering, RedrawSelectedElementWithoutCanvasStillPreparesAndRecords)
     gElements = {picture};
     gSelectedElement = 1;
     RedrawSelectedElement(ElementAt(1));
+    FinishPreparedPictures();
     EXPECT_EQ(ImageSizeFromBytes(ElementAt(1).ProcessedPicture), QSize(8, 4));
     EXPECT_EQ(gUndoPosition, 1);
     EXPECT_EQ(gLastSelectionRect, (CardRect{5, 5, 40, 20}));

@@ -42,13 +42,30 @@ TEST(SplitArgb, TakesTheTopByteWithoutSign)
     EXPECT_EQ((std::array<int, 4>{q.A, q.R, q.G, q.B}), (std::array<int, 4>{1, 2, 3, 4}));
 }
 
-TEST_F(PicturePreparation, UntouchedPictureIsThePngOfTheSamePixels)
+TEST_F(PicturePreparation, PlainPictureHasNoPreparedPicture)
 {
+    // Full opacity (or more) and no turn, or whole turns: drawn from Data as it is.
     const QImage source = RedLeftBlueRight(20, 10);
-    const CardElement element = Picture({0, 0, 20, 10}, Encoded(source, "BMP"));
+    CardElement element = Picture({0, 0, 20, 10}, Encoded(source, "BMP"));
+    const int plain[][2] = {{100, 0}, {150, 0}, {100, 360}, {100, -720}};
+    for (const auto& inputs : plain) {
+        SCOPED_TRACE(testing::Message() << inputs[0] << " " << inputs[1]);
+        element.Opacity = inputs[0];
+        element.Rotation = inputs[1];
+        EXPECT_FALSE(HasPictureEffect(element));
+        EXPECT_TRUE(PreparePicture(element).isEmpty());
+        // A prepared picture it carried is dropped.
+        element.ProcessedPicture = Encoded(source);
+        gElements = {element};
+        ApplyPictureEffects(1);
+        EXPECT_TRUE(ElementAt(1).ProcessedPicture.isEmpty());
+    }
+    element.Opacity = 99;
+    element.Rotation = 0;
+    EXPECT_TRUE(HasPictureEffect(element));
     const QByteArray prepared = PreparePicture(element);
     ASSERT_TRUE(prepared.startsWith("\x89PNG"));
-    EXPECT_EQ(ImageFromOwnBytes(prepared).convertToFormat(QImage::Format_ARGB32), source);
+    EXPECT_EQ(ImageFromOwnBytes(prepared).size(), source.size());
 }
 
 TEST_F(PicturePreparation, OpacityScalesAlphaAndTruncates)
@@ -61,7 +78,7 @@ TEST_F(PicturePreparation, OpacityScalesAlphaAndTruncates)
         int alphaOf255;
         int alphaOf1;
     };
-    const Case cases[] = {{50, 127, 0}, {100, 255, 1}, {1, 2, 0}, {150, 255, 1}, {0, 0, 0}, {-5, 0, 0}};
+    const Case cases[] = {{50, 127, 0}, {99, 252, 0}, {1, 2, 0}, {0, 0, 0}, {-5, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opacity);
         element.Opacity = c.opacity;
@@ -290,4 +307,28 @@ TEST_F(PicturePreparation, AnEmfPictureBecomesAPictureElementOfItsSize)
     EXPECT_GT(qRed(thumbnail.pixel(20, 10)), 200);
     EXPECT_LT(qGreen(thumbnail.pixel(20, 10)), 60);
     EXPECT_EQ(Rgb(card, 5, 5), 0xFFFFFFu);
+}
+
+TEST_F(PicturePreparation, PreparedPngsAreReadWholeByTheDecoderAndByQt)
+{
+    // Pictures of every row length, with colours that differ from pixel to pixel, so
+    // each filtered byte matters.
+    for (const QSize size : {QSize(1, 1), QSize(1, 3), QSize(3, 1), QSize(257, 5)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        QImage source(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                source.setPixel(x, y, qRgba(x * 7 % 256, y * 40 % 256, (x + y) * 13 % 256, 255 - x % 200));
+        CardElement element = Picture({0, 0, size.width(), size.height()}, Encoded(source));
+        element.Opacity = 50;
+        const QByteArray png = PreparePicture(element);
+        QImage expected = source;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb p = source.pixel(x, y);
+                expected.setPixel(x, y, qRgba(qRed(p), qGreen(p), qBlue(p), qAlpha(p) * 50 / 100));
+            }
+        EXPECT_EQ(ImageFromOwnBytes(png).convertToFormat(QImage::Format_ARGB32), expected);
+        EXPECT_EQ(DecodePictureBytes(png).convertToFormat(QImage::Format_ARGB32), expected);
+    }
 }

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include "../document/cardpictures.h"
@@ -39,6 +42,20 @@ inline CardElement Text(const QString& content, CardRect rect, const QString& fa
 }
 
 using cardtest::Shape;
+
+// Centre of the slider's handle, where a hand takes it.
+inline QPoint HandleCentre(QSlider* slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.subControls = QStyle::SC_All;
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+}
 
 } // namespace panel
 

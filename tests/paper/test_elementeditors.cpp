@@ -33,20 +33,6 @@ namespace {
                                          << expected.name().toStdString();
 }
 
-// Centre of the slider's handle and the point of a value on its groove.
-QPoint HandleCentre(QSlider* slider)
-{
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = slider->sliderPosition();
-    option.sliderValue = slider->value();
-    option.subControls = QStyle::SC_All;
-    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
-}
-
 QImage Grab(QWidget* widget)
 {
     return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -391,7 +377,10 @@ TEST_F(EditorTest, TheOpacitySliderCommitsOnceOnRelease)
     QTest::mouseRelease(slider, Qt::LeftButton, {}, at);
     EXPECT_EQ(ElementAt(1).Opacity, 40);
     EXPECT_EQ(gUndoPosition - before, 1);
-    // Red at 40 % over the white card.
+    // The faded picture is made away from the window, which shows the picture as it
+    // was meanwhile; then red at 40 % over the white card.
+    EXPECT_TRUE(Near(Pixel(200, 150), QColor(255, 0, 0)));
+    ASSERT_TRUE(cardtest::WaitForPreparedPictures());
     EXPECT_TRUE(Near(Pixel(200, 150), QColor(255, 153, 153)));
 
     // A key step moves the label only.

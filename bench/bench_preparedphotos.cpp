@@ -1,0 +1,192 @@
+// A phone photo (4000 x 3000 JPEG of noise, about 1.4 MB) with opacity and rotation.
+// Run:
+//   build/bin/bench_preparedphotos --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// PreparePhoto: one prepared picture made on this thread (one core): 0 opacity 60,
+// 1 rotation 30, 2 both.
+// SliderDrag: the photo in the designer at zoom 100; 20 steps of the picture page's
+// opacity (0) or rotation (1) slider, each a short drag of the handle let go 30 ms
+// after the one before, as a hand does. step_ms: the longest a step kept the window
+// thread busy (mean of steps in step_mean_ms); shown_ms: from the last step's release
+// until the new picture is on the canvas; made: prepared pictures finished for the 20
+// steps; last_ok: 1 when the saved prepared picture is that of the last value.
+// MoveResize: the faded photo moved (0) or resized (1) by typing a value into the left
+// or width box, three keystrokes (three commits) an iteration; made counts the prepared
+// pictures made for those edits (none is needed), same_bytes is 1 when the photo
+// still holds the very prepared picture it had.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QStyle>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "document/preparedpictures.h"
+#include "paper/designerwindow.h"
+#include "platform/imagebytes.h"
+#include "samplecard.h"
+
+namespace {
+
+const QByteArray& PhonePhoto()
+{
+    static const QByteArray photo = samplecard::Photo(4000, 3000, "JPEG", 32);
+    return photo;
+}
+
+void PreparePhoto(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const int opacity = kind == 1 ? 100 : 60;
+    const int rotation = kind == 0 ? 0 : 30;
+    const QByteArray& photo = PhonePhoto(); // made before the timing
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QByteArray prepared = PreparePictureBytes(photo, opacity, rotation);
+        bytes = prepared.size();
+        benchmark::DoNotOptimize(prepared.constData());
+    }
+    state.counters["png_MB"] = double(bytes) / (1024.0 * 1024.0);
+    state.counters["photo_MB"] = double(PhonePhoto().size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(PreparePhoto)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The designer at zoom 100 on a card holding the photo in a box of 400 x 300, the
+// photo selected and shown in the panel.
+std::unique_ptr<PaperDesignerWindow> OpenOnPhoto(int opacity)
+{
+    ResetProgramState();
+    gCardSize = kCardSize90x55;
+    CardElement photo;
+    BuildPictureElement(photo, PhonePhoto(), QString(), QSize(400, 300));
+    photo.Rect = {100, 100, 400, 300};
+    photo.Opacity = opacity;
+    photo.ProcessedPicture = PreparePicture(photo);
+    gElements = {photo};
+    auto window = std::make_unique<PaperDesignerWindow>();
+    window->StartWithCurrentCard();
+    window->show();
+    gZoomPercent = 100;
+    window->LayOutCanvasAndRulers();
+    gElementList.SetSelectedElement(1, ElementAt(1));
+    gLastSelectionRect = ElementAt(1).Rect;
+    window->LoadSelectionIntoPanel();
+    return window;
+}
+
+void SendMouse(QSlider* slider, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, slider->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(slider, &event);
+}
+
+// The middle of the slider's handle, where a hand takes it.
+QPoint HandleMiddle(QSlider* slider)
+{
+    const int length = slider->style()->pixelMetric(QStyle::PM_SliderLength, nullptr, slider);
+    const int x = QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), slider->value(),
+                                                  slider->width() - length);
+    return {x + length / 2, slider->height() / 2};
+}
+
+// One step: the handle taken, moved by pixels and let go. Returns the time the
+// release (the commit) kept this thread.
+double DragStep(QSlider* slider, int pixels)
+{
+    const QPoint from = HandleMiddle(slider);
+    SendMouse(slider, QEvent::MouseButtonPress, from);
+    SendMouse(slider, QEvent::MouseMove, from + QPoint(pixels / 2, 0));
+    SendMouse(slider, QEvent::MouseMove, from + QPoint(pixels, 0));
+    QElapsedTimer clock;
+    clock.start();
+    SendMouse(slider, QEvent::MouseButtonRelease, from + QPoint(pixels, 0));
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void SliderDrag(benchmark::State& state)
+{
+    const bool rotation = state.range(0) == 1;
+    const std::unique_ptr<PaperDesignerWindow> window = OpenOnPhoto(100);
+    auto* slider = window->findChild<QSlider*>(QString::fromUtf8(rotation ? "滑块条2" : "滑块条1"));
+    const int step = rotation ? 3 : -3; // pixels: the rotation rises, the opacity falls
+    double longest = 0, sum = 0, shown = 0, made = 0;
+    int steps = 0, lastOk = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            // Every drag starts from the plain photo.
+            const QSignalBlocker block(slider);
+            slider->setValue(rotation ? 0 : 100);
+        }
+        (rotation ? ElementAt(1).Rotation : ElementAt(1).Opacity) = slider->value();
+        ElementAt(1).ProcessedPicture.clear();
+        const int madeBefore = PreparedPicturesMade();
+        state.ResumeTiming();
+        for (int i = 0; i < 20; ++i) {
+            const double ms = DragStep(slider, step);
+            longest = std::max(longest, ms);
+            sum += ms;
+            ++steps;
+            if (i < 19)
+                QTest::qWait(30);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        if (!QTest::qWaitFor([] { return !PreparedPicturesPending(); }, 60000))
+            lastOk = 0;
+        shown += double(clock.nsecsElapsed()) / 1e6;
+        made += PreparedPicturesMade() - madeBefore;
+        const CardElement& photo = ElementAt(1);
+        const int value = rotation ? photo.Rotation : photo.Opacity;
+        // The turned picture made on a pool thread may differ from one made here in
+        // a few edge pixels (Qt spreads a large paint over the pool off it): the
+        // picture of the last value has that value's canvas and nearly its bytes.
+        const QByteArray fresh = PreparePicture(photo);
+        if (value != slider->value() || ImageHeaderSize(photo.ProcessedPicture) != ImageHeaderSize(fresh) ||
+            std::abs(photo.ProcessedPicture.size() - fresh.size()) > fresh.size() / 1000)
+            lastOk = 0;
+    }
+    const double runs = double(state.iterations());
+    state.counters["step_ms"] = longest;
+    state.counters["step_mean_ms"] = steps ? sum / steps : 0;
+    state.counters["shown_ms"] = shown / runs;
+    state.counters["made"] = made / runs;
+    state.counters["last_ok"] = lastOk;
+}
+BENCHMARK(SliderDrag)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void MoveResize(benchmark::State& state)
+{
+    const bool resize = state.range(0) == 1;
+    const std::unique_ptr<PaperDesignerWindow> window = OpenOnPhoto(60);
+    auto* box = window->findChild<QLineEdit*>(QString::fromUtf8(resize ? "编辑框2" : "编辑框3"));
+    const int madeBefore = PreparedPicturesMade();
+    const QByteArray prepared = ElementAt(1).ProcessedPicture;
+    bool other = false;
+    for (auto _ : state) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, resize ? (other ? QStringLiteral("400") : QStringLiteral("360"))
+                                     : (other ? QStringLiteral("100") : QStringLiteral("140")));
+        other = !other;
+    }
+    QCoreApplication::processEvents();
+    state.counters["made"] = PreparedPicturesMade() - madeBefore;
+    state.counters["same_bytes"] = ElementAt(1).ProcessedPicture.constData() == prepared.constData() ? 1 : 0;
+}
+// 0 moved (left box), 1 resized (width box).
+BENCHMARK(MoveResize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunCardBenchmarks<QApplication>(argc, argv);
+}

@@ -1,0 +1,407 @@
+#include "document/preparedpictures.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPainter>
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "document/elementlist.h"
+#include "document/picture.h"
+#include "document/repaint.h"
+#include "document/state.h"
+#include "platform/pooltasks.h"
+#include "platform/programstate.h"
+
+namespace {
+
+// One prepared picture being made: its inputs, handed to the pool before it starts,
+// and what the pool hands back. wanted only ever turns from true to false: a job
+// dropped while it ran is never taken up again (a new one is made instead).
+struct Job {
+    QByteArray data;
+    int opacity = 0;
+    int rotation = 0;
+    CardRect box; // where the element is drawn, as asked
+    std::atomic<bool> wanted{true};
+    std::mutex lock;
+    bool ended = false; // the pool's work returned
+    bool done = false;  // result is the prepared picture (empty: Data is no picture)
+    QByteArray result;
+};
+
+// A prepared picture some copy of the card waits for. The copies waiting are those
+// holding exactly its inputs with placeholder as their ProcessedPicture (the very
+// bytes they carried when it was asked for: the same memory, so a prepared picture
+// from a file with other inputs is never taken for a placeholder).
+struct Request {
+    std::shared_ptr<Job> job;
+    QByteArray placeholder;
+    std::unique_ptr<PoolTasks> task; // set once started
+};
+
+// Prepared pictures made lately, by their inputs: a slider brought back, an undo
+// and a redo find theirs here.
+struct Made {
+    QByteArray data;
+    int opacity = 0;
+    int rotation = 0;
+    QByteArray result;
+};
+constexpr size_t kMadeKept = 4;
+
+struct Preparation {
+    std::vector<Request> requests;
+    std::deque<Made> made;
+    // Tasks of jobs dropped while they ran, let go once their work returned.
+    std::vector<std::pair<std::shared_ptr<Job>, std::unique_ptr<PoolTasks>>> retired;
+    bool scheduled = false;           // a Schedule is queued on the window thread
+    bool endsWithApplication = false; // Forget runs as the application ends
+    int madeCount = 0;
+};
+
+Preparation& State()
+{
+    static Preparation state;
+    return state;
+}
+
+bool SameBytes(const QByteArray& a, const QByteArray& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+bool SameMemory(const QByteArray& a, const QByteArray& b)
+{
+    return a.size() == b.size() && a.constData() == b.constData();
+}
+
+bool HasInputs(const CardElement& e, const QByteArray& data, int opacity, int rotation)
+{
+    return e.Opacity == opacity && e.Rotation == rotation && SameBytes(e.Data, data);
+}
+
+bool SameInputs(const CardElement& a, const CardElement& b)
+{
+    return HasInputs(a, b.Data, b.Opacity, b.Rotation);
+}
+
+bool Waits(const CardElement& e, const Request& r)
+{
+    return ClassifyKind(e.Kind) == ElementFamily::Picture && SameMemory(e.ProcessedPicture, r.placeholder) &&
+           HasInputs(e, r.job->data, r.job->opacity, r.job->rotation);
+}
+
+bool WaitsInCard(const ElementVector& card, const Request& r)
+{
+    return std::any_of(card.begin(), card.end(), [&](const CardElement& e) { return Waits(e, r); });
+}
+
+bool WaitsAnywhere(const Request& r)
+{
+    if (WaitsInCard(gElements, r))
+        return true;
+    return std::any_of(gUndoSnapshots.begin(), gUndoSnapshots.end(),
+                       [&](const ElementVector& card) { return WaitsInCard(card, r); });
+}
+
+std::shared_ptr<Job> NewJob(const QByteArray& data, int opacity, int rotation)
+{
+    auto job = std::make_shared<Job>();
+    job->data = data;
+    job->opacity = opacity;
+    job->rotation = rotation;
+    return job;
+}
+
+// A job of the three inputs of e, drawn in its box, not started.
+std::shared_ptr<Job> JobFor(const CardElement& e)
+{
+    std::shared_ptr<Job> job = NewJob(e.Data, e.Opacity, e.Rotation);
+    job->box = e.Rect;
+    return job;
+}
+
+// A job of the same inputs as job, not started (job itself is never taken up again
+// once dropped).
+std::shared_ptr<Job> Renewed(const Job& job)
+{
+    std::shared_ptr<Job> fresh = NewJob(job.data, job.opacity, job.rotation);
+    fresh->box = job.box;
+    return fresh;
+}
+
+void Schedule();
+void ScheduleSoon();
+void Forget();
+
+void PostEnded()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { Schedule(); }, Qt::QueuedConnection);
+}
+
+void Start(Request& r)
+{
+    const std::shared_ptr<Job> job = r.job;
+    r.task = std::make_unique<PoolTasks>([job] {
+        // A job dropped before it started returns at once; one dropped while it runs
+        // stops at the next step.
+        QByteArray result;
+        if (job->wanted.load())
+            result = PreparePictureBytes(job->data, job->opacity, job->rotation, [&job] { return job->wanted.load(); });
+        if (!result.isEmpty() && job->wanted.load()) {
+            // Made ready to draw into its box here too, so the repaint that shows it
+            // finds it decoded instead of decoding it on the window thread.
+            CardElement drawn;
+            drawn.Kind = kKindPicture;
+            drawn.Rect = job->box;
+            drawn.Opacity = job->opacity;
+            drawn.Rotation = job->rotation;
+            drawn.Data = job->data;
+            drawn.ProcessedPicture = result;
+            QImage spot(1, 1, QImage::Format_RGB32);
+            QPainter painter(&spot);
+            PaintCardElement(painter, job->box, drawn);
+        }
+        {
+            const std::lock_guard<std::mutex> locker(job->lock);
+            job->ended = true;
+            // Empty and no longer wanted: stopped on the way, nothing made.
+            job->done = !result.isEmpty() || job->wanted.load();
+            job->result = result;
+        }
+        PostEnded();
+    });
+    r.task->Start();
+}
+
+bool Ended(Job& job, bool* done = nullptr)
+{
+    const std::lock_guard<std::mutex> locker(job.lock);
+    if (done)
+        *done = job.done;
+    return job.ended;
+}
+
+// Stores the result of every finished job in the copies waiting for it (repainting
+// what changed on the canvas), keeps it among those made lately, and lets go of the
+// requests nothing waits for any more and of the tasks whose work returned.
+void Settle()
+{
+    Preparation& s = State();
+    std::vector<CardRect> repaint;
+    for (auto it = s.requests.begin(); it != s.requests.end();) {
+        bool done = false;
+        if (!Ended(*it->job, &done) || !done) {
+            ++it;
+            continue;
+        }
+        const Request& r = *it;
+        const QByteArray& result = r.job->result;
+        for (CardElement& e : gElements) {
+            if (Waits(e, r)) {
+                e.ProcessedPicture = result;
+                repaint.push_back(e.Rect);
+            }
+        }
+        for (ElementVector& card : gUndoSnapshots)
+            for (CardElement& e : card)
+                if (Waits(e, r))
+                    e.ProcessedPicture = result;
+        s.made.push_front({r.job->data, r.job->opacity, r.job->rotation, result});
+        if (s.made.size() > kMadeKept)
+            s.made.pop_back();
+        ++s.madeCount;
+        if (it->task)
+            it->task->Close(); // its work has returned: no wait
+        it = s.requests.erase(it);
+    }
+    for (auto it = s.requests.begin(); it != s.requests.end();) {
+        if (WaitsAnywhere(*it)) {
+            ++it;
+            continue;
+        }
+        it->job->wanted = false;
+        if (it->task)
+            s.retired.emplace_back(it->job, std::move(it->task));
+        it = s.requests.erase(it);
+    }
+    std::erase_if(s.retired, [](auto& retired) {
+        if (!Ended(*retired.first))
+            return false;
+        retired.second->Close();
+        return true;
+    });
+    for (const CardRect& area : repaint)
+        RepaintCardArea(area, 0);
+}
+
+// Jobs on the pool at once, those dropped and still on their way included: a drag's
+// dropped steps never fill the pool ahead of its newest one.
+constexpr int kMostRunning = 2;
+
+// Starts the requests the card itself waits for, newest first, and drops (between
+// their steps) those running for copies in the undo ring only.
+void Schedule()
+{
+    Preparation& s = State();
+    s.scheduled = false;
+    Settle();
+    for (Request& r : s.requests) {
+        const bool current = WaitsInCard(gElements, r);
+        if (!current) {
+            if (r.task && !Ended(*r.job)) {
+                r.job->wanted = false;
+                s.retired.emplace_back(r.job, std::move(r.task));
+                r.job = Renewed(*r.job); // a later undo asks for it afresh
+            }
+            continue;
+        }
+        if (r.task && Ended(*r.job)) {
+            // Stopped on the way while it was not wanted: made again.
+            r.task->Close();
+            r.task.reset();
+            r.job = Renewed(*r.job);
+        }
+    }
+    int running = int(std::count_if(s.requests.begin(), s.requests.end(), [](const Request& r) { return bool(r.task); }));
+    running += int(std::count_if(s.retired.begin(), s.retired.end(), [](auto& retired) { return !Ended(*retired.first); }));
+    for (auto r = s.requests.rbegin(); r != s.requests.rend() && running < kMostRunning; ++r) {
+        if (!r->task && WaitsInCard(gElements, *r)) {
+            Start(*r);
+            ++running;
+        }
+    }
+}
+
+// Schedule once the window thread is free: steps already queued (a slider's) are
+// taken first, so only the newest value starts.
+void ScheduleSoon()
+{
+    Preparation& s = State();
+    if (s.scheduled)
+        return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        Schedule();
+        return;
+    }
+    s.scheduled = true;
+    if (!s.endsWithApplication) {
+        // Nothing is left running to deliver to an application that is gone.
+        s.endsWithApplication = true;
+        qAddPostRoutine([] { Forget(); });
+    }
+    QMetaObject::invokeMethod(app, [] { Schedule(); }, Qt::QueuedConnection);
+}
+
+void Ask(CardElement& e)
+{
+    Preparation& s = State();
+    if (!HasPictureEffect(e)) {
+        e.ProcessedPicture.clear();
+        return;
+    }
+    for (const Made& m : s.made) {
+        if (HasInputs(e, m.data, m.opacity, m.rotation)) {
+            e.ProcessedPicture = m.result;
+            return;
+        }
+    }
+    const bool asked = std::any_of(s.requests.begin(), s.requests.end(), [&](const Request& r) { return Waits(e, r); });
+    if (!asked)
+        s.requests.push_back({JobFor(e), e.ProcessedPicture, nullptr});
+    ScheduleSoon();
+}
+
+void Forget()
+{
+    Preparation& s = State();
+    for (Request& r : s.requests) {
+        r.job->wanted = false;
+        if (r.task)
+            r.task->Close();
+    }
+    for (auto& retired : s.retired)
+        retired.second->Close();
+    s.requests.clear();
+    s.retired.clear();
+    s.made.clear();
+}
+
+[[maybe_unused]] const bool kPreparationRegistered = RegisterStateReset([] { Forget(); });
+
+} // namespace
+
+void UpdatePreparedPicture(int index, const CardElement& before)
+{
+    if (index < 1 || index > ElementCount())
+        return;
+    CardElement& e = ElementAt(index);
+    if (!HasPictureEffect(e))
+        e.ProcessedPicture.clear(); // a plain picture's PNG read from a file goes too
+    else if (!SameInputs(e, before))
+        Ask(e);
+}
+
+void RequestPreparedPicture(int index)
+{
+    if (index >= 1 && index <= ElementCount())
+        Ask(ElementAt(index));
+}
+
+void RequestMissingPreparedPictures()
+{
+    if (!State().requests.empty())
+        ScheduleSoon();
+}
+
+void FinishPreparedPictures()
+{
+    Preparation& s = State();
+    if (s.requests.empty())
+        return;
+    Settle();
+    // What the card waits for: the jobs running are waited for, those not started
+    // are made here and on the pool together.
+    std::vector<Request*> missing;
+    for (Request& r : s.requests) {
+        if (!WaitsInCard(gElements, r))
+            continue;
+        if (r.task) {
+            r.task->Close();
+            bool done = false;
+            Ended(*r.job, &done);
+            if (done)
+                continue;
+            r.task.reset();
+            r.job = Renewed(*r.job);
+        }
+        missing.push_back(&r);
+    }
+    RunOnPool(int(missing.size()), [&missing](int i) {
+        Job& job = *missing[size_t(i)]->job;
+        const QByteArray result = PreparePictureBytes(job.data, job.opacity, job.rotation);
+        const std::lock_guard<std::mutex> locker(job.lock);
+        job.result = result;
+        job.ended = true;
+        job.done = true;
+    });
+    Settle();
+}
+
+bool PreparedPicturesPending()
+{
+    const std::vector<Request>& requests = State().requests;
+    return std::any_of(requests.begin(), requests.end(), [](const Request& r) { return WaitsInCard(gElements, r); });
+}
+
+int PreparedPicturesMade()
+{
+    return State().madeCount;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Prepared pictures made away from the window thread.
+//
+// A picture's prepared picture (ProcessedPicture) follows from its Data, Opacity and
+// Rotation alone. When a commit changes one of them, the new prepared picture is
+// made on the global thread pool while the window goes on; until it is ready the
+// element keeps what it has (its previous prepared picture, or its Data) and is
+// drawn from that. The finished picture is stored on the window thread into every
+// copy of the card that waits for it (gElements and the undo snapshots taken
+// meanwhile), and the element's area is repainted through the one repaint path.
+//
+// Requests for the same element coalesce: a request whose element has moved on to
+// newer inputs is dropped (before it starts, or between its steps), and a result
+// only ever lands on copies that hold exactly its inputs, so an older result never
+// replaces a newer one.
+//
+// Whatever takes the card's pictures out of the designer (save, print, the batches,
+// copy) calls FinishPreparedPictures first, so it never takes a stale or missing one.
+#include "document/element.h"
+
+// Brings the prepared picture of element index (1-based) of gElements in line with
+// its inputs after a change; before is the element as it was. A plain picture (no
+// effect) drops any it has (one read from a file included) and is drawn from Data.
+// Same Data, Opacity and Rotation: it keeps its prepared picture and nothing is made. Otherwise the prepared picture is asked
+// of the pool (or taken at once when one of these inputs was made lately). An
+// index outside 1..count does nothing.
+void UpdatePreparedPicture(int index, const CardElement& before);
+// The same without knowing what the element was: its prepared picture is made
+// afresh (on the pool) when it has an effect, dropped when it has none.
+void RequestPreparedPicture(int index);
+// Asks the pool again for every element of gElements still waiting for its prepared
+// picture: after an undo or redo restored a card whose snapshot was taken while
+// one was being made and later dropped.
+void RequestMissingPreparedPictures();
+// Waits for every prepared picture gElements is waiting for (those not started are
+// made at once, on every core) and stores each in gElements and the undo snapshots.
+// Cheap when nothing is waiting. Window thread only, like everything here.
+void FinishPreparedPictures();
+// Whether some element of gElements is still waiting for its prepared picture.
+bool PreparedPicturesPending();
+// How many prepared pictures the pool has finished so far in this run (measures
+// how well requests coalesce).
+int PreparedPicturesMade();
