@@ -98,6 +98,22 @@ ssize_t ReadSome(int fd, char* data, size_t size)
     }
 }
 
+// Reads into data until size bytes came or the file ended; how many came, -1 on an
+// error.
+ssize_t ReadUpTo(int fd, char* data, size_t size)
+{
+    size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = ReadSome(fd, data + filled, size - filled);
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        filled += size_t(got);
+    }
+    return ssize_t(filled);
+}
+
 // The temporary file a whole-file write to path goes through, replacing the file
 // SaveTarget names on commit; null when the target is refused or cannot be opened.
 // Unbuffered, so a short write (disk full, size limit) shows in write()'s count: a
@@ -137,7 +153,19 @@ void AskForLargePages(QByteArray& buffer)
 
 } // namespace
 
-FileBytes ReadUserFile(const QString& path, qint64 limit)
+qint64 ProjectFileLimit()
+{
+    const qint64 installed = ProjectFileLimitHook().Get();
+    return installed > 0 ? installed : kProjectFileLimit;
+}
+
+InstalledHook<qint64>& ProjectFileLimitHook()
+{
+    static InstalledHook<qint64>& hook = MakeHook<qint64>();
+    return hook;
+}
+
+FileBytes ReadUserFile(const QString& path, qint64 limit, QByteArrayView start)
 {
     FileDescriptor file;
     struct stat info {};
@@ -146,13 +174,22 @@ FileBytes ReadUserFile(const QString& path, qint64 limit)
     // Refused from its size, before a byte is read.
     if (info.st_size > limit)
         return {{}, ReadRefusal::TooLarge};
+    // Then from its first bytes, before room is made for the rest.
+    QByteArray head(start.size(), Qt::Uninitialized);
+    const ssize_t headRead = ReadUpTo(file.fd, head.data(), size_t(head.size()));
+    if (headRead < 0)
+        return {{}, ReadRefusal::Unreadable};
+    head.truncate(qsizetype(headRead));
+    if (QByteArrayView(head) != start)
+        return {{}, ReadRefusal::OtherKind};
 
     // Reads to the end, so a file that grew since fstat is read whole too, but never
     // beyond the limit. The one byte more than fstat gave lets the read of a file as
     // large as it said find its end without growing the buffer.
-    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    QByteArray bytes(std::max<qsizetype>(qsizetype(info.st_size), head.size()) + 1, Qt::Uninitialized);
     AskForLargePages(bytes);
-    qsizetype filled = 0;
+    std::copy(head.cbegin(), head.cend(), bytes.begin());
+    qsizetype filled = head.size();
     for (;;) {
         if (filled == bytes.size()) {
             if (bytes.size() > limit)
@@ -200,9 +237,9 @@ bool IsRegularFileTarget(const QString& path)
     return !native.isEmpty() && ::stat(native.constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-QByteArray ReadWholeFile(const QString& path, bool* ok, qint64 limit)
+QByteArray ReadWholeFile(const QString& path, bool* ok, qint64 limit, QByteArrayView start)
 {
-    FileBytes read = ReadUserFile(path, limit);
+    FileBytes read = ReadUserFile(path, limit, start);
     if (ok)
         *ok = read.ok();
     return std::move(read.bytes);

@@ -87,6 +87,16 @@ void SetProjectKey(const QString& key)
     projectKey = key.isEmpty() ? QString::fromLatin1(kBuiltInProjectKey) : key;
 }
 
+QByteArrayView SealedProjectStart()
+{
+    return Header();
+}
+
+qint64 SealedProjectSize(qint64 plainSize)
+{
+    return kCipherAt + plainSize + kTagSize;
+}
+
 QByteArray EncipherProject(const QByteArray& plain, int algorithm)
 {
     if (!SodiumReady())

@@ -20,6 +20,12 @@ QString ProjectKey();
 // Hands the cipher the project key text; an empty text gives the built-in key.
 void SetProjectKey(const QString& key);
 
+// The bytes every enciphered file starts with (the magic and the version): a file
+// that starts otherwise is no project file, whatever follows.
+QByteArrayView SealedProjectStart();
+// The size of the enciphered file of plainSize bytes.
+qint64 SealedProjectSize(qint64 plainSize);
+
 // Empty bytes only when the cipher library cannot start.
 QByteArray EncipherProject(const QByteArray& plain, int algorithm);
 // ok is false, and the result empty, for anything that is not a file enciphered
