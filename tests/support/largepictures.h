@@ -34,3 +34,11 @@ inline QByteArray JpegCarrying(qsizetype size, QColor colour, quint64 seed)
     out.append(small.mid(2));
     return out;
 }
+
+// Whether a pixel drawn from such a picture shows colour: within what JPEG makes of a
+// flat colour.
+inline bool NearJpegColour(QColor drawn, QColor colour)
+{
+    return qAbs(drawn.red() - colour.red()) <= 12 && qAbs(drawn.green() - colour.green()) <= 12 &&
+           qAbs(drawn.blue() - colour.blue()) <= 12;
+}
