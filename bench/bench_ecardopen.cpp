@@ -28,6 +28,7 @@
 #include <malloc.h>
 #include <memory>
 
+#include "photocards.h"
 #include "ecard/card/shownpicture.h"
 #include "ecard/designer/designerwindow.h"
 #include "ecard/designer/state.h"
@@ -50,38 +51,6 @@ constexpr int kPictures = 20;
 constexpr QSize kShown(150, 110);
 
 enum class Card { Photos, Screenshots, Declared, DeclaredOutline };
-
-// A cheap generator of noise, so that making the pictures takes little of the run.
-struct Noise {
-    quint32 state;
-    quint32 Next()
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-};
-
-// A camera photo: a gradient under fine noise, as JPEG.
-QByteArray CameraPhoto(int seed)
-{
-    QImage image(4000, 3000, QImage::Format_RGB32);
-    {
-        QPainter painter(&image);
-        QLinearGradient gradient(0, 0, image.width(), image.height());
-        gradient.setColorAt(0, QColor::fromHsv(seed * 17 % 360, 160, 120));
-        gradient.setColorAt(1, QColor::fromHsv((seed * 17 + 120) % 360, 120, 230));
-        painter.fillRect(image.rect(), gradient);
-    }
-    Noise noise{quint32(seed * 2654435761u + 1)};
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] ^= (noise.Next() & 15u) * 0x010101u;
-    }
-    return ImageToBytes(image, "JPEG", 88);
-}
 
 // A screenshot: window panels, rows of text and a photo in the middle, as PNG.
 QByteArray Screenshot(int seed)
@@ -148,17 +117,9 @@ QByteArray CardFile(Card card)
     ECardSnapshot snapshot;
     snapshot.window = MakeWindowRow(window);
     const QList<QByteArray> pictures = Pictures(card);
-    for (int i = 0; i < kPictures; ++i) {
-        ECardRow row;
-        row.category = QStringLiteral("1");
-        row.name = QStringLiteral("图片框:%1").arg(i + 1);
-        row.serialId = 1;
-        row.layer = 1;
-        row.visible = true;
-        row.position = PositionText(10 + (i % 5) * 155, 10 + (i / 5) * 115, kShown.width(), kShown.height());
-        row.bytes = pictures[i];
-        snapshot.components.append(row);
-    }
+    for (int i = 0; i < kPictures; ++i)
+        snapshot.components.append(
+            PictureBoxRow(i + 1, QRect(QPoint(10 + (i % 5) * 155, 10 + (i / 5) * 115), kShown), pictures[i]));
     return BuildECardProjectFile(snapshot);
 }
 

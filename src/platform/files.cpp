@@ -129,28 +129,6 @@ std::unique_ptr<QSaveFile> OpenSaveFile(const QString& path)
     return file;
 }
 
-// A large project file is read into fresh memory, which the system hands over a page
-// of 4 KiB at a time on its first touch: for a file of tens of megabytes that is
-// thousands of page faults, which cost more than the reading itself (on a virtual
-// machine most of all). The buffer asks for large pages where the system gives them
-// on request, so it is faulted in a few hundred times fewer pieces. A hint only: the
-// bytes read are the same either way.
-void AskForLargePages(QByteArray& buffer)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr qsizetype kWorthIt = qsizetype(8) << 20;
-    constexpr quintptr kLargePage = quintptr(2) << 20;
-    if (buffer.size() < kWorthIt)
-        return;
-    const quintptr begin = (quintptr(buffer.data()) + kLargePage - 1) & ~(kLargePage - 1);
-    const quintptr end = (quintptr(buffer.data()) + quintptr(buffer.size())) & ~(kLargePage - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), size_t(end - begin), MADV_HUGEPAGE);
-#else
-    Q_UNUSED(buffer);
-#endif
-}
-
 } // namespace
 
 qint64 ProjectFileLimit()
@@ -285,4 +263,20 @@ void IgnoreFileSizeSignal()
 {
     // The write then fails with EFBIG, the save says so and the old file stays.
     ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void AskForLargePages(QByteArray& buffer)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr qsizetype kWorthIt = qsizetype(8) << 20;
+    constexpr quintptr kLargePage = quintptr(2) << 20;
+    if (buffer.size() < kWorthIt)
+        return;
+    const quintptr begin = (quintptr(buffer.data()) + kLargePage - 1) & ~(kLargePage - 1);
+    const quintptr end = (quintptr(buffer.data()) + quintptr(buffer.size())) & ~(kLargePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), size_t(end - begin), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(buffer);
+#endif
 }

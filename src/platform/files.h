@@ -88,3 +88,11 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
 // Makes a write beyond the process's file-size limit fail with an error instead of
 // ending the program with a signal; start-up calls it once.
 void IgnoreFileSizeSignal();
+
+// A large buffer is fresh memory, which the system hands over a page of 4 KiB at a
+// time on its first touch: for a project file of tens of megabytes that is thousands
+// of page faults, which cost more than reading or enciphering it (on a virtual machine
+// most of all). Asks for large pages for buffer's bytes where the system gives them on
+// request, so it is faulted in a few hundred times fewer pieces. A hint only: the bytes
+// are the same either way; small buffers are left alone.
+void AskForLargePages(QByteArray& buffer);

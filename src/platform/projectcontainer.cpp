@@ -49,6 +49,12 @@ QByteArray ProjectContainer::ToBytes() const
 {
     QByteArray out;
     out.reserve(qsizetype(StoredSize()));
+    AppendTo(out);
+    return out;
+}
+
+void ProjectContainer::AppendTo(QByteArray& out) const
+{
     out.append(kMagic);
     AppendUint32(out, kRows);
     AppendUint32(out, kColumns);
@@ -56,7 +62,6 @@ QByteArray ProjectContainer::ToBytes() const
         AppendUint32(out, uint32_t(cell.size()));
         out.append(cell);
     }
-    return out;
 }
 
 namespace {
@@ -114,9 +119,10 @@ bool ProjectContainer::FromBytes(QByteArray bytes)
 
 QByteArray SealProjectContainer(const ProjectContainer& container, int algorithm)
 {
-    if (SealedProjectSize(container.StoredSize()) > ProjectFileLimit())
+    const qint64 stored = container.StoredSize();
+    if (SealedProjectSize(stored) > ProjectFileLimit())
         return {};
-    return EncipherProject(container.ToBytes(), algorithm);
+    return EncipherProject(qsizetype(stored), [&](QByteArray& out) { container.AppendTo(out); }, algorithm);
 }
 
 SaveOutcome WriteProjectFile(const QString& path, const ProjectContainer& container, int algorithm)

@@ -35,6 +35,8 @@ public:
     // The size of ToBytes(), known without making them.
     qint64 StoredSize() const;
     QByteArray ToBytes() const;
+    // Appends the same bytes to out.
+    void AppendTo(QByteArray& out) const;
     // Replaces the contents with the container held in bytes; on any fault
     // returns false and keeps the contents as they were. Bytes handed over (moved in,
     // held nowhere else): the largest cell keeps their buffer (its bytes are not

@@ -199,6 +199,26 @@ TEST(ProjectCipher, HandedOverBytesAreDecipheredWhereTheyLieAndNeverShowElsewher
     EXPECT_EQ(container.Cell(3), QByteArray(70000, 'p'));
 }
 
+// A plain text written straight into the file's buffer is enciphered as a copy of it
+// would be; a writer that appends other than the size it gave makes no file.
+TEST(ProjectCipher, EnciphersATextWrittenIntoTheFilesBuffer)
+{
+    QByteArray plain(100000, Qt::Uninitialized);
+    std::mt19937 random(3);
+    for (char& c : plain)
+        c = char(random());
+    const QByteArray sealed =
+        EncipherProject(plain.size(), [&](QByteArray& out) { out.append(plain); }, kElectronicProjectAlgorithm);
+    EXPECT_EQ(sealed.size(), SealedProjectSize(plain.size()));
+    EXPECT_TRUE(sealed.startsWith(SealedProjectStart()));
+    bool ok = false;
+    EXPECT_EQ(DecipherProject(sealed, kElectronicProjectAlgorithm, &ok), plain);
+    EXPECT_TRUE(ok);
+    for (const qsizetype said : {qsizetype(4), qsizetype(6)})
+        EXPECT_TRUE(EncipherProject(said, [](QByteArray& out) { out.append("plain"); }, kPaperProjectAlgorithm).isEmpty())
+            << said;
+}
+
 TEST(ProjectCipher, KeyComesFromTheSettingWithTheBuiltInKeyAsDefault)
 {
     auto settings = OpenUserSettings();
