@@ -28,7 +28,7 @@
 #include <malloc.h>
 #include <memory>
 
-#include "cameraphoto.h"
+#include "photocards.h"
 #include "ecard/card/shownpicture.h"
 #include "ecard/designer/designerwindow.h"
 #include "ecard/designer/state.h"
@@ -117,17 +117,9 @@ QByteArray CardFile(Card card)
     ECardSnapshot snapshot;
     snapshot.window = MakeWindowRow(window);
     const QList<QByteArray> pictures = Pictures(card);
-    for (int i = 0; i < kPictures; ++i) {
-        ECardRow row;
-        row.category = QStringLiteral("1");
-        row.name = QStringLiteral("图片框:%1").arg(i + 1);
-        row.serialId = 1;
-        row.layer = 1;
-        row.visible = true;
-        row.position = PositionText(10 + (i % 5) * 155, 10 + (i / 5) * 115, kShown.width(), kShown.height());
-        row.bytes = pictures[i];
-        snapshot.components.append(row);
-    }
+    for (int i = 0; i < kPictures; ++i)
+        snapshot.components.append(
+            PictureBoxRow(i + 1, QRect(QPoint(10 + (i % 5) * 155, 10 + (i / 5) * 115), kShown), pictures[i]));
     return BuildECardProjectFile(snapshot);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Pictures the benchmarks make at run time: a cheap noise generator and a camera
-// photo (4000 x 3000 JPEG of about 1.5 MB).
+// photo (4000 x 3000 JPEG: about 1.5 MB at quality 88, 3 MB at quality 94).
 #include <QByteArray>
 #include <QImage>
 #include <QLinearGradient>
@@ -20,8 +20,8 @@ struct Noise {
     }
 };
 
-// A camera photo: a gradient under fine noise, as JPEG.
-inline QByteArray CameraPhoto(int seed)
+// A camera photo: a gradient under fine noise, as JPEG of quality; each seed its own.
+inline QByteArray CameraPhoto(int seed, int quality = 88)
 {
     QImage image(4000, 3000, QImage::Format_RGB32);
     {
@@ -37,5 +37,5 @@ inline QByteArray CameraPhoto(int seed)
         for (int x = 0; x < image.width(); ++x)
             line[x] ^= (noise.Next() & 15u) * 0x010101u;
     }
-    return ImageToBytes(image, "JPEG", 88);
+    return ImageToBytes(image, "JPEG", quality);
 }

@@ -143,31 +143,36 @@ const std::vector<TableField>& PaperDatabaseFields()
     return fields;
 }
 
-QByteArray BuildPaperProjectContainer(const ElementVector& elements, const QString& cardSize,
-                                      const QByteArray& previewJpeg)
+std::optional<ProjectContainer> PaperProjectContainer(const ElementVector& elements, const QString& cardSize,
+                                                      const QByteArray& previewJpeg)
 {
     // A card with more elements than any reader takes would be written as a file
     // that cannot be opened again.
     if (elements.size() > size_t(kMostPaperElements))
-        return {};
+        return std::nullopt;
     TableStore table(PaperDatabaseFields());
     for (const CardElement& e : elements)
         if (!table.AppendRow(RowOf(e)))
-            return {};
+            return std::nullopt;
     ProjectContainer container;
     container.SetCell(kTableCell, table.TableBytes());
     container.SetCell(kMemoCell, table.MemoBytes());
     container.SetCell(kPreviewCell, previewJpeg);
     container.SetCell(kCardSizeCell, ToGb(cardSize));
-    return container.ToBytes();
+    return container;
+}
+
+QByteArray BuildPaperProjectContainer(const ElementVector& elements, const QString& cardSize,
+                                      const QByteArray& previewJpeg)
+{
+    const std::optional<ProjectContainer> container = PaperProjectContainer(elements, cardSize, previewJpeg);
+    return container ? container->ToBytes() : QByteArray();
 }
 
 QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& cardSize, const QByteArray& previewJpeg)
 {
-    const QByteArray container = BuildPaperProjectContainer(elements, cardSize, previewJpeg);
-    if (container.isEmpty())
-        return {};
-    return EncipherProject(container, kPaperProjectAlgorithm);
+    const std::optional<ProjectContainer> container = PaperProjectContainer(elements, cardSize, previewJpeg);
+    return container ? SealProjectContainer(*container, kPaperProjectAlgorithm) : QByteArray();
 }
 
 bool ReadPaperProjectFile(QByteArray fileBytes, ElementVector& elements, QString& cardSize)

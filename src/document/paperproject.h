@@ -12,18 +12,24 @@
 // and messages are the shell's (shell/projectfiles.h).
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "document/element.h"
 #include "platform/bounds.h"
+#include "platform/projectcontainer.h"
 #include "platform/tablestore.h"
 
 // The 19 columns of the element table in their order. Tables of the first 18
 // (without 修改图像数据) are read as well.
 const std::vector<TableField>& PaperDatabaseFields();
 
-// The whole enciphered file; empty when the card does not fit the table (a text
-// longer than its column, more than kMostPaperElements elements).
+// The container of the file: the four cells; nothing when the card does not fit
+// the table (a text longer than its column, more than kMostPaperElements elements).
+std::optional<ProjectContainer> PaperProjectContainer(const ElementVector& elements, const QString& cardSize,
+                                                      const QByteArray& previewJpeg);
+// The whole enciphered file; empty when the card does not fit the table, or when the
+// file would pass ProjectFileLimit().
 QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& cardSize, const QByteArray& previewJpeg);
 
 // Reads a whole file; false, with elements and cardSize untouched, when anything

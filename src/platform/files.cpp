@@ -98,6 +98,22 @@ ssize_t ReadSome(int fd, char* data, size_t size)
     }
 }
 
+// Reads into data until size bytes came or the file ended; how many came, -1 on an
+// error.
+ssize_t ReadUpTo(int fd, char* data, size_t size)
+{
+    size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = ReadSome(fd, data + filled, size - filled);
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        filled += size_t(got);
+    }
+    return ssize_t(filled);
+}
+
 // The temporary file a whole-file write to path goes through, replacing the file
 // SaveTarget names on commit; null when the target is refused or cannot be opened.
 // Unbuffered, so a short write (disk full, size limit) shows in write()'s count: a
@@ -113,31 +129,21 @@ std::unique_ptr<QSaveFile> OpenSaveFile(const QString& path)
     return file;
 }
 
-// A large project file is read into fresh memory, which the system hands over a page
-// of 4 KiB at a time on its first touch: for a file of tens of megabytes that is
-// thousands of page faults, which cost more than the reading itself (on a virtual
-// machine most of all). The buffer asks for large pages where the system gives them
-// on request, so it is faulted in a few hundred times fewer pieces. A hint only: the
-// bytes read are the same either way.
-void AskForLargePages(QByteArray& buffer)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr qsizetype kWorthIt = qsizetype(8) << 20;
-    constexpr quintptr kLargePage = quintptr(2) << 20;
-    if (buffer.size() < kWorthIt)
-        return;
-    const quintptr begin = (quintptr(buffer.data()) + kLargePage - 1) & ~(kLargePage - 1);
-    const quintptr end = (quintptr(buffer.data()) + quintptr(buffer.size())) & ~(kLargePage - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), size_t(end - begin), MADV_HUGEPAGE);
-#else
-    Q_UNUSED(buffer);
-#endif
-}
-
 } // namespace
 
-FileBytes ReadUserFile(const QString& path, qint64 limit)
+qint64 ProjectFileLimit()
+{
+    const qint64 installed = ProjectFileLimitHook().Get();
+    return installed > 0 ? installed : kProjectFileLimit;
+}
+
+InstalledHook<qint64>& ProjectFileLimitHook()
+{
+    static InstalledHook<qint64>& hook = MakeHook<qint64>();
+    return hook;
+}
+
+FileBytes ReadUserFile(const QString& path, qint64 limit, QByteArrayView start)
 {
     FileDescriptor file;
     struct stat info {};
@@ -146,13 +152,22 @@ FileBytes ReadUserFile(const QString& path, qint64 limit)
     // Refused from its size, before a byte is read.
     if (info.st_size > limit)
         return {{}, ReadRefusal::TooLarge};
+    // Then from its first bytes, before room is made for the rest.
+    QByteArray head(start.size(), Qt::Uninitialized);
+    const ssize_t headRead = ReadUpTo(file.fd, head.data(), size_t(head.size()));
+    if (headRead < 0)
+        return {{}, ReadRefusal::Unreadable};
+    head.truncate(qsizetype(headRead));
+    if (QByteArrayView(head) != start)
+        return {{}, ReadRefusal::OtherKind};
 
     // Reads to the end, so a file that grew since fstat is read whole too, but never
     // beyond the limit. The one byte more than fstat gave lets the read of a file as
     // large as it said find its end without growing the buffer.
-    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    QByteArray bytes(std::max<qsizetype>(qsizetype(info.st_size), head.size()) + 1, Qt::Uninitialized);
     AskForLargePages(bytes);
-    qsizetype filled = 0;
+    std::copy(head.cbegin(), head.cend(), bytes.begin());
+    qsizetype filled = head.size();
     for (;;) {
         if (filled == bytes.size()) {
             if (bytes.size() > limit)
@@ -200,9 +215,9 @@ bool IsRegularFileTarget(const QString& path)
     return !native.isEmpty() && ::stat(native.constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-QByteArray ReadWholeFile(const QString& path, bool* ok, qint64 limit)
+QByteArray ReadWholeFile(const QString& path, bool* ok, qint64 limit, QByteArrayView start)
 {
-    FileBytes read = ReadUserFile(path, limit);
+    FileBytes read = ReadUserFile(path, limit, start);
     if (ok)
         *ok = read.ok();
     return std::move(read.bytes);
@@ -248,4 +263,20 @@ void IgnoreFileSizeSignal()
 {
     // The write then fails with EFBIG, the save says so and the old file stays.
     ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void AskForLargePages(QByteArray& buffer)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr qsizetype kWorthIt = qsizetype(8) << 20;
+    constexpr quintptr kLargePage = quintptr(2) << 20;
+    if (buffer.size() < kWorthIt)
+        return;
+    const quintptr begin = (quintptr(buffer.data()) + kLargePage - 1) & ~(kLargePage - 1);
+    const quintptr end = (quintptr(buffer.data()) + quintptr(buffer.size())) & ~(kLargePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), size_t(end - begin), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(buffer);
+#endif
 }

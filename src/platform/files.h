@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "platform/programstate.h"
+
 // Folder of the executable; read-only data (templates, pictures, help) lies here.
 QString ProgramDir();
 // A path below the program folder.
@@ -16,14 +18,26 @@ QString UserDataDir();
 std::unique_ptr<QTemporaryDir> FreshTempDir();
 
 // The largest file of each kind the program reads, stated once; a larger file is
-// refused from its size before a byte is read. No real file comes near: a project
-// with many photos is a few MB, a settings file a few hundred bytes, a publish
-// directory a few hundred bytes per entry, and an uncompressed picture file as
-// large as the picture limit is already beyond what the picture reader decodes.
-inline constexpr qint64 kProjectFileLimit = qint64(64) << 20;
+// refused from its size before a byte is read. A project file carries its pictures
+// as they came: a card of forty phone photos of 5 MB each is 200 MB, and the
+// project limit leaves room for more than twice that; every writer of a project
+// file refuses to write more (ProjectFileLimit), so whatever it saves opens again.
+// A settings file is a few hundred bytes, a publish directory a few hundred bytes
+// per entry, and an uncompressed picture file as large as the picture limit is
+// already beyond what the picture reader decodes.
+inline constexpr qint64 kProjectFileLimit = qint64(512) << 20;
 inline constexpr qint64 kPictureFileLimit = qint64(256) << 20;
 inline constexpr qint64 kSettingsFileLimit = qint64(1) << 20;
 inline constexpr qint64 kPublishDirectoryFileLimit = qint64(8) << 20;
+
+// The project limit every reader and writer of project files goes by: kProjectFileLimit,
+// unless a test installs a smaller one in the hook (a value of 0 or less installs none).
+qint64 ProjectFileLimit();
+InstalledHook<qint64>& ProjectFileLimitHook();
+
+// What a save of a file came to: written whole, refused before anything was written
+// because the file would pass its kind's limit, or failed (the old file stays).
+enum class SaveOutcome { Saved, TooLarge, Failed };
 
 // Why a file was not read.
 enum class ReadRefusal {
@@ -31,6 +45,7 @@ enum class ReadRefusal {
     Missing,    // no such file (or a link to nothing)
     NotRegular, // a folder, a device, a pipe or a socket (after following links)
     TooLarge,   // larger than the limit
+    OtherKind,  // does not start as every file of its kind starts
     Unreadable, // no permission, or a read error
 };
 
@@ -42,8 +57,10 @@ struct FileBytes {
 
 // The one way a file the user named is read: only a regular file (after following
 // links), opened without blocking (a pipe never stalls the program) and refused
-// before reading when it holds more than limit bytes.
-FileBytes ReadUserFile(const QString& path, qint64 limit);
+// before reading when it holds more than limit bytes. With start given, only the
+// file's first bytes are read until they are found to be start: a file that starts
+// otherwise is refused (OtherKind) whatever its size, without room made for the rest.
+FileBytes ReadUserFile(const QString& path, qint64 limit, QByteArrayView start = {});
 // Copies the file the user named to target without holding it whole: the source is
 // opened as ReadUserFile opens it (a regular file after following links, never
 // blocking) but has no size limit, and target is written as WriteFileAtomically
@@ -52,9 +69,10 @@ bool CopyUserFile(const QString& source, const QString& target);
 // Whether path names a regular file after following links (what listings offer).
 bool IsRegularFileTarget(const QString& path);
 
-// Reads a whole file through ReadUserFile with the project limit; ok tells whether
-// it could be read.
-QByteArray ReadWholeFile(const QString& path, bool* ok = nullptr, qint64 limit = kProjectFileLimit);
+// Reads a whole file through ReadUserFile (the project limit unless another is
+// given); ok tells whether it could be read.
+QByteArray ReadWholeFile(const QString& path, bool* ok = nullptr, qint64 limit = kProjectFileLimit,
+                         QByteArrayView start = {});
 
 // The file a save to path writes: path itself (existing or new), or the regular
 // file a link names; empty when the save is refused (path is, or links to, anything
@@ -70,3 +88,11 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
 // Makes a write beyond the process's file-size limit fail with an error instead of
 // ending the program with a signal; start-up calls it once.
 void IgnoreFileSizeSignal();
+
+// A large buffer is fresh memory, which the system hands over a page of 4 KiB at a
+// time on its first touch: for a project file of tens of megabytes that is thousands
+// of page faults, which cost more than reading or enciphering it (on a virtual machine
+// most of all). Asks for large pages for buffer's bytes where the system gives them on
+// request, so it is faulted in a few hundred times fewer pieces. A hint only: the bytes
+// are the same either way; small buffers are left alone.
+void AskForLargePages(QByteArray& buffer);

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include "platform/bytefields.h"
+#include "platform/files.h"
 #include "platform/programstate.h"
 
 namespace {
@@ -87,19 +88,47 @@ void SetProjectKey(const QString& key)
     projectKey = key.isEmpty() ? QString::fromLatin1(kBuiltInProjectKey) : key;
 }
 
+QByteArrayView SealedProjectStart()
+{
+    return Header();
+}
+
+qint64 SealedProjectSize(qint64 plainSize)
+{
+    return kCipherAt + plainSize + kTagSize;
+}
+
 QByteArray EncipherProject(const QByteArray& plain, int algorithm)
+{
+    return EncipherProject(plain.size(), [&](QByteArray& out) { out.append(plain); }, algorithm);
+}
+
+QByteArray EncipherProject(qsizetype plainSize, const std::function<void(QByteArray& out)>& appendPlain,
+                           int algorithm)
 {
     if (!SodiumReady())
         return {};
+    // The whole file's room at once: the plain text is appended after the header and
+    // the nonce and leaves room for the tag, so nothing moves afterwards.
+    QByteArray out(qsizetype(SealedProjectSize(plainSize)), Qt::Uninitialized);
+    AskForLargePages(out);
+    out.truncate(0); // keeps its room
+    out.append(kHeader, kHeaderSize);
+    out.resize(kCipherAt);
+    appendPlain(out);
+    if (out.size() != kCipherAt + plainSize)
+        return {};
+    out.resize(kCipherAt + plainSize + kTagSize);
     DerivedKey key;
     DeriveKey(algorithm, key);
-    QByteArray out(kHeader, kHeaderSize);
-    out.resize(kCipherAt + plain.size() + kTagSize);
     unsigned char* nonce = reinterpret_cast<unsigned char*>(out.data()) + kHeaderSize;
     randombytes_buf(nonce, size_t(kNonceSize));
+    // The library enciphers a message in place when the cipher text starts where it
+    // does, and writes the tag after it.
+    unsigned char* text = nonce + kNonceSize;
     unsigned long long written = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + kNonceSize, &written, U(plain.constData()), size_t(plain.size()),
-                                               U(kHeader), size_t(kHeaderSize), nullptr, nonce, key.bytes);
+    crypto_aead_xchacha20poly1305_ietf_encrypt(text, &written, text, size_t(plainSize), U(kHeader),
+                                               size_t(kHeaderSize), nullptr, nonce, key.bytes);
     out.resize(kCipherAt + qsizetype(written));
     return out;
 }

@@ -10,6 +10,7 @@
 // key = BLAKE2b-256("card project key" NUL, algorithm as 32-bit LE, key text UTF-8)
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 enum ProjectAlgorithm : int { kPaperProjectAlgorithm = 1, kElectronicProjectAlgorithm = 2 };
 
@@ -20,8 +21,20 @@ QString ProjectKey();
 // Hands the cipher the project key text; an empty text gives the built-in key.
 void SetProjectKey(const QString& key);
 
+// The bytes every enciphered file starts with (the magic and the version): a file
+// that starts otherwise is no project file, whatever follows.
+QByteArrayView SealedProjectStart();
+// The size of the enciphered file of plainSize bytes.
+qint64 SealedProjectSize(qint64 plainSize);
+
 // Empty bytes only when the cipher library cannot start.
 QByteArray EncipherProject(const QByteArray& plain, int algorithm);
+// The same on a plain text of plainSize bytes that appendPlain appends to the buffer
+// it is handed: the text is written straight into the file's buffer and enciphered
+// where it lies, so the file is made without a second buffer of its size. Empty, too,
+// when appendPlain does not append plainSize bytes.
+QByteArray EncipherProject(qsizetype plainSize, const std::function<void(QByteArray& out)>& appendPlain,
+                           int algorithm);
 // ok is false, and the result empty, for anything that is not a file enciphered
 // with this key and algorithm, untouched.
 QByteArray DecipherProject(const QByteArray& sealed, int algorithm, bool* ok);

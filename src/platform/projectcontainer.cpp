@@ -37,13 +37,24 @@ QByteArray ProjectContainer::TakeCell(int row)
     return RowInRange(row) ? std::exchange(cells_[size_t(CellIndex(row))], QByteArray()) : QByteArray();
 }
 
+qint64 ProjectContainer::StoredSize() const
+{
+    qint64 total = kMagic.size() + 8;
+    for (const QByteArray& cell : cells_)
+        total += 4 + qint64(cell.size());
+    return total;
+}
+
 QByteArray ProjectContainer::ToBytes() const
 {
-    qsizetype total = kMagic.size() + 8;
-    for (const QByteArray& cell : cells_)
-        total += 4 + cell.size();
     QByteArray out;
-    out.reserve(total);
+    out.reserve(qsizetype(StoredSize()));
+    AppendTo(out);
+    return out;
+}
+
+void ProjectContainer::AppendTo(QByteArray& out) const
+{
     out.append(kMagic);
     AppendUint32(out, kRows);
     AppendUint32(out, kColumns);
@@ -51,7 +62,6 @@ QByteArray ProjectContainer::ToBytes() const
         AppendUint32(out, uint32_t(cell.size()));
         out.append(cell);
     }
-    return out;
 }
 
 namespace {
@@ -105,6 +115,27 @@ bool ProjectContainer::FromBytes(QByteArray bytes)
         cells_[largest] = std::move(bytes);
     }
     return true;
+}
+
+QByteArray SealProjectContainer(const ProjectContainer& container, int algorithm)
+{
+    const qint64 stored = container.StoredSize();
+    if (SealedProjectSize(stored) > ProjectFileLimit())
+        return {};
+    return EncipherProject(qsizetype(stored), [&](QByteArray& out) { container.AppendTo(out); }, algorithm);
+}
+
+SaveOutcome WriteProjectFile(const QString& path, const ProjectContainer& container, int algorithm)
+{
+    if (SealedProjectSize(container.StoredSize()) > ProjectFileLimit())
+        return SaveOutcome::TooLarge;
+    const QByteArray file = SealProjectContainer(container, algorithm);
+    return !file.isEmpty() && WriteFileAtomically(path, file) ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+QByteArray ReadProjectFile(const QString& path, bool* ok)
+{
+    return ReadWholeFile(path, ok, ProjectFileLimit(), SealedProjectStart());
 }
 
 bool OpenProjectFile(QByteArray sealed, int algorithm, ProjectContainer& container)

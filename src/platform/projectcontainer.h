@@ -8,7 +8,10 @@
 // A load checks the magic, the grid size, every length against the bytes that
 // remain, and that nothing trails the last cell.
 #include <QByteArray>
+#include <QString>
 #include <array>
+
+#include "platform/files.h"
 
 // The cells a project file uses, in column 1.
 enum ProjectCell : int {
@@ -29,7 +32,11 @@ public:
     // Hands cell (row, 1) over and leaves it empty, so the container lets go of it.
     QByteArray TakeCell(int row);
 
+    // The size of ToBytes(), known without making them.
+    qint64 StoredSize() const;
     QByteArray ToBytes() const;
+    // Appends the same bytes to out.
+    void AppendTo(QByteArray& out) const;
     // Replaces the contents with the container held in bytes; on any fault
     // returns false and keeps the contents as they were. Bytes handed over (moved in,
     // held nowhere else): the largest cell keeps their buffer (its bytes are not
@@ -40,6 +47,20 @@ public:
 private:
     std::array<QByteArray, kRows * kColumns> cells_;
 };
+
+// The whole project file of container enciphered under algorithm; empty when the
+// file would pass ProjectFileLimit() (no reader would take it) or the cipher cannot
+// start. The size is checked before any bytes are made.
+QByteArray SealProjectContainer(const ProjectContainer& container, int algorithm);
+// Writes that file at path as WriteFileAtomically writes; TooLarge, with nothing
+// written and the file at path as it was, when it would pass ProjectFileLimit().
+SaveOutcome WriteProjectFile(const QString& path, const ProjectContainer& container, int algorithm);
+
+// Reads the project file at path (.vtb or .vte) as every reader of project files
+// does: within ProjectFileLimit(), and refused from its first bytes, before the rest
+// is read, when it does not start as an enciphered project file. ok tells whether it
+// was read.
+QByteArray ReadProjectFile(const QString& path, bool* ok = nullptr);
 
 // Deciphers a whole project file under algorithm (see projectcipher.h) and opens the
 // container it holds; false, with container untouched, when either step fails.

@@ -26,6 +26,7 @@ QString RefusalText(ReadRefusal refusal)
         case ReadRefusal::NotRegular: return QStringLiteral("不是普通文件,无法读取:");
         case ReadRefusal::TooLarge: return QStringLiteral("文件太大,无法读取:");
         case ReadRefusal::None:
+        case ReadRefusal::OtherKind: // pictures are read without a start to look for
         case ReadRefusal::Unreadable: break;
     }
     return QStringLiteral("文件无法读取:");

@@ -11,6 +11,8 @@
 #include "document/state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/projectcipher.h"
+#include "platform/projectcontainer.h"
 #include "platform/settings.h"
 #include "shell/windowlook.h"
 
@@ -114,12 +116,15 @@ void RunSaveFlow(const SaveFlow& flow)
         return;
     if (flow.showBusy)
         flow.showBusy();
-    const bool saved = flow.write(path);
+    const SaveOutcome outcome = flow.write(path);
     if (flow.hideBusy)
         flow.hideBusy();
-    const QString outcome =
-        saved ? flow.savedText + (flow.savedNamesPath ? QDir::toNativeSeparators(path) : QString()) : flow.failedText;
-    ShowMessage(outcome, flow.title, flow.parent);
+    QString text = flow.failedText;
+    if (outcome == SaveOutcome::Saved)
+        text = flow.savedText + (flow.savedNamesPath ? QDir::toNativeSeparators(path) : QString());
+    else if (outcome == SaveOutcome::TooLarge)
+        text = flow.tooLargeText;
+    ShowMessage(text, flow.title, flow.parent);
 }
 
 void SavePaperProject(QWidget* busy)
@@ -128,8 +133,10 @@ void SavePaperProject(QWidget* busy)
                       FinishPreparedPictures();
                       if (CardCanvas* canvas = CurrentCardCanvas())
                           canvas->LoadSelectionIntoPanel();
-                      const QByteArray file = BuildPaperProjectFile(gElements, gCardSize, RenderProjectPreview());
-                      return !file.isEmpty() && WriteFileAtomically(path, file);
+                      const std::optional<ProjectContainer> container =
+                          PaperProjectContainer(gElements, gCardSize, RenderProjectPreview());
+                      return container ? WriteProjectFile(path, *container, kPaperProjectAlgorithm)
+                                       : SaveOutcome::Failed;
                   }};
     if (busy) {
         flow.showBusy = [busy] { ShowBusyBox(busy); };
@@ -141,7 +148,7 @@ void SavePaperProject(QWidget* busy)
 bool LoadPaperProject(const QString& path, QWidget* busy)
 {
     bool readable = false;
-    QByteArray bytes = ReadWholeFile(path, &readable);
+    QByteArray bytes = ReadProjectFile(path, &readable);
     ElementVector elements;
     QString cardSize;
     if (!readable || !ReadPaperProjectFile(std::move(bytes), elements, cardSize)) {

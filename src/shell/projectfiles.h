@@ -5,12 +5,17 @@
 #include <QString>
 #include <functional>
 
+#include "platform/files.h"
 #include "platform/programstate.h"
 
 class QWidget;
 
 // The message shown for a file that is not a readable paper project.
 inline const QString kDamagedProjectMessage = QStringLiteral("文件已损坏或不是名片项目文件");
+// The message shown when a project file would pass the limit every reader takes: the
+// save is refused before anything is written, and the card stays open as it was.
+inline const QString kProjectTooLargeMessage =
+    QStringLiteral("项目文件超过%1MB,无法保存").arg(kProjectFileLimit >> 20);
 // The message shown when an empty file name is typed.
 inline const QString kEmptyFileNameMessage = QStringLiteral("文件名不能为空");
 
@@ -45,12 +50,13 @@ struct SaveFlow {
     // Shown before write runs and hidden before the outcome shows; either may be empty.
     std::function<void()> showBusy{};
     std::function<void()> hideBusy{};
-    // Writes the file at path; true when it is written.
-    std::function<bool(const QString& path)> write{};
-    // The outcome: savedText (followed by the path when savedNamesPath) or failedText,
-    // under title.
+    // Writes the file at path and says what came of it.
+    std::function<SaveOutcome(const QString& path)> write{};
+    // The outcome: savedText (followed by the path when savedNamesPath), tooLargeText
+    // or failedText, under title.
     QString savedText = QStringLiteral("恭喜,保存成功");
     bool savedNamesPath = false;
+    QString tooLargeText = kProjectTooLargeMessage;
     QString failedText = QStringLiteral("保存失败,请重试");
     QString title{};
     // The parent of the questions and of the outcome message.

@@ -2,14 +2,13 @@
 
 #include <utility>
 
-#include "platform/files.h"
 #include "platform/picturedecoder.h"
 #include "platform/projectcontainer.h"
 
 QImage ProjectPreviewPicture(const QString& path, int algorithm, QSize shown)
 {
     bool ok = false;
-    QByteArray sealed = ReadWholeFile(path, &ok);
+    QByteArray sealed = ReadProjectFile(path, &ok);
     ProjectContainer container;
     if (!ok || sealed.isEmpty() || !OpenProjectFile(std::move(sealed), algorithm, container))
         return {};

@@ -1,14 +1,18 @@
 #include "designerfixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QWindow>
 
 #include "answers.h"
 #include "document/paperproject.h"
+#include "document/picture.h"
+#include "largepictures.h"
 #include "paper/canvasgeometry.h"
 #include "paper/designercommands.h"
 #include "platform/files.h"
 #include "scopedentry.h"
+#include "scopedhook.h"
 #include "shell/namedentries.h"
 #include "shell/newproject.h"
 #include "shell/startup.h"
@@ -33,7 +37,81 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
+
+    // Saves the open card as a project through the designer's save button: the
+    // chooser's 项目, the name, the folder and 是 to any overwrite question.
+    void SaveThroughChooser(ScriptedAnswers& answers, const QString& name, const QString& folder)
+    {
+        answers.HandleModal([](QDialog& chooser) {
+            chooser.findChild<QAbstractButton*>(QStringLiteral("图形按钮1"))->click();
+            return chooser.result();
+        });
+        answers.Answer(true, name);
+        answers.Answer(true, folder);
+        if (QFileInfo::exists(QDir(folder).filePath(name + QStringLiteral(".vtb"))))
+            answers.Answer(true);
+        Child<QAbstractButton>("超级按钮7")->click();
+    }
+
+    // A picture element of bytes at rect, as the picture button makes it.
+    static CardElement PictureAt(const QByteArray& bytes, CardRect rect)
+    {
+        CardElement e;
+        EXPECT_TRUE(BuildPictureElement(e, bytes, QString()));
+        e.Rect = rect;
+        e.Opacity = 100;
+        return e;
+    }
 };
+
+
+// Six phone photos of 12 MB each: the file passes 64 MB, saves, and opens again with
+// every picture's bytes as they were inserted, each drawn where it lies.
+TEST_F(ProjectTest, ACardOfLargePhotosSavesAndReopensWithEveryPictureExact)
+{
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+    ElementVector card;
+    for (int i = 0; i < 6; ++i)
+        card.push_back(PictureAt(JpegCarrying(qsizetype(12) << 20, colours[i], quint64(i + 1)), {i * 150, 0, 150, 100}));
+    Open(card);
+    const auto dir = FreshTempDir();
+    ScriptedAnswers answers;
+    SaveThroughChooser(answers, QStringLiteral("照片"), dir->path());
+    ASSERT_EQ(answers.messages(), QStringList{QStringLiteral("恭喜,保存成功")});
+    const QString saved = dir->filePath(QStringLiteral("照片.vtb"));
+    EXPECT_GT(QFileInfo(saved).size(), qint64(64) << 20);
+
+    window.reset();
+    ResetProgramState();
+    OpenThroughChooser(answers, saved);
+    ASSERT_EQ(ElementCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(ElementAt(i + 1).Data == card[size_t(i)].Data) << "picture " << i;
+        EXPECT_TRUE(NearJpegColour(Pixel(i * 75 + 37, 25), colours[i])) << "picture " << i;
+    }
+}
+
+// A save whose file would pass the project limit says so and writes nothing: the
+// file on disk keeps its bytes and the card stays open. A small limit stands in for
+// the real one.
+TEST_F(ProjectTest, ASavePastTheProjectLimitIsRefusedAndTheFileKeepsItsBytes)
+{
+    Open({PictureAt(JpegCarrying(qsizetype(2) << 20, Qt::red, 7), {0, 0, 300, 200})});
+    const auto dir = FreshTempDir();
+    const QString path = dir->filePath(QStringLiteral("名片.vtb"));
+    const QByteArray earlier = BuildPaperProjectFile({}, kCardSize90x55, {});
+    ASSERT_TRUE(WriteFileAtomically(path, earlier));
+
+    const ScopedHook<qint64> limit(ProjectFileLimitHook(), qint64(1) << 20);
+    ScriptedAnswers answers;
+    SaveThroughChooser(answers, QStringLiteral("名片"), dir->path());
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("项目文件超过512MB,无法保存")});
+    EXPECT_EQ(ReadWholeFile(path), earlier);
+    EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("名片.vtb")});
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(ElementCount(), 1);
+    EXPECT_TRUE(NearJpegColour(Pixel(75, 50), Qt::red));
+}
 
 TEST_F(ProjectTest, OpenDragSaveReopenKeepsTheDroppedPlace)
 {

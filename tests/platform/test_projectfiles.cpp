@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "platform/bounds.h"
+#include "platform/files.h"
 #include "platform/programstate.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
 #include "platform/settings.h"
 #include "platform/tablestore.h"
 #include "platform/textcodec.h"
+#include "scopedhook.h"
 
 #include <random>
 
@@ -196,6 +199,26 @@ TEST(ProjectCipher, HandedOverBytesAreDecipheredWhereTheyLieAndNeverShowElsewher
     EXPECT_EQ(container.Cell(3), QByteArray(70000, 'p'));
 }
 
+// A plain text written straight into the file's buffer is enciphered as a copy of it
+// would be; a writer that appends other than the size it gave makes no file.
+TEST(ProjectCipher, EnciphersATextWrittenIntoTheFilesBuffer)
+{
+    QByteArray plain(100000, Qt::Uninitialized);
+    std::mt19937 random(3);
+    for (char& c : plain)
+        c = char(random());
+    const QByteArray sealed =
+        EncipherProject(plain.size(), [&](QByteArray& out) { out.append(plain); }, kElectronicProjectAlgorithm);
+    EXPECT_EQ(sealed.size(), SealedProjectSize(plain.size()));
+    EXPECT_TRUE(sealed.startsWith(SealedProjectStart()));
+    bool ok = false;
+    EXPECT_EQ(DecipherProject(sealed, kElectronicProjectAlgorithm, &ok), plain);
+    EXPECT_TRUE(ok);
+    for (const qsizetype said : {qsizetype(4), qsizetype(6)})
+        EXPECT_TRUE(EncipherProject(said, [](QByteArray& out) { out.append("plain"); }, kPaperProjectAlgorithm).isEmpty())
+            << said;
+}
+
 TEST(ProjectCipher, KeyComesFromTheSettingWithTheBuiltInKeyAsDefault)
 {
     auto settings = OpenUserSettings();
@@ -231,6 +254,69 @@ TEST(ProjectCipher, KeyComesFromTheSettingWithTheBuiltInKeyAsDefault)
     ResetProgramState();
     EXPECT_EQ(ProjectKey(), builtIn);
     EXPECT_EQ(DecipherProject(withBuiltIn, kPaperProjectAlgorithm, &ok), "card");
+    EXPECT_TRUE(ok);
+}
+
+// Project files are written up to the project limit and no further: a container whose
+// file would pass it is refused before its bytes are made, and the file on disk keeps
+// its bytes. The readers go by the same limit. A small limit stands in for the real one.
+TEST(ProjectFile, IsWrittenUpToTheLimitAndRefusedPastIt)
+{
+    const auto dir = FreshTempDir();
+    const QString path = dir->filePath(QStringLiteral("card.vtb"));
+    ProjectContainer container;
+    container.SetCell(kTableCell, "table");
+    container.SetCell(kMemoCell, QByteArray(5000, 'm'));
+    EXPECT_EQ(container.StoredSize(), container.ToBytes().size());
+    const qint64 fileSize = SealedProjectSize(container.StoredSize());
+    EXPECT_EQ(fileSize, EncipherProject(container.ToBytes(), kPaperProjectAlgorithm).size());
+
+    const ScopedHook<qint64> limit(ProjectFileLimitHook(), fileSize);
+    ASSERT_EQ(WriteProjectFile(path, container, kPaperProjectAlgorithm), SaveOutcome::Saved);
+    bool ok = false;
+    const QByteArray saved = ReadProjectFile(path, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(saved.size(), fileSize);
+    ProjectContainer back;
+    ASSERT_TRUE(OpenProjectFile(saved, kPaperProjectAlgorithm, back));
+    EXPECT_EQ(back.Cell(kMemoCell), QByteArray(5000, 'm'));
+
+    container.SetCell(kPreviewCell, "x"); // one byte more
+    EXPECT_TRUE(SealProjectContainer(container, kPaperProjectAlgorithm).isEmpty());
+    EXPECT_EQ(WriteProjectFile(path, container, kElectronicProjectAlgorithm), SaveOutcome::TooLarge);
+    EXPECT_EQ(ReadWholeFile(path), saved);
+    EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("card.vtb")});
+
+    const ScopedHook<qint64> lower(ProjectFileLimitHook(), fileSize - 1);
+    EXPECT_TRUE(ReadProjectFile(path, &ok).isEmpty());
+    EXPECT_FALSE(ok);
+}
+
+// Whatever its size, a file that does not start as every enciphered project starts is
+// refused from its first bytes; the files the cipher makes all start so.
+TEST(ProjectFile, ReadRefusesAFileThatDoesNotStartAsAProject)
+{
+    const auto dir = FreshTempDir();
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir->filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QByteArray card = EncipherProject(ProjectContainer().ToBytes(), kElectronicProjectAlgorithm);
+    EXPECT_TRUE(card.startsWith(SealedProjectStart()));
+    EXPECT_TRUE(EncipherProject({}, kPaperProjectAlgorithm).startsWith(SealedProjectStart()));
+    ASSERT_TRUE(write(QStringLiteral("card.vte"), card));
+    ASSERT_TRUE(write(QStringLiteral("picture.vtb"), "\x89PNG\r\n\x1a\n" + QByteArray(5000, 'p')));
+    for (const char* name : {"zeros.vtb", "zeros.vte"}) {
+        QFile file(dir->filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(qint64(300) << 20)); // sparse: nothing written
+    }
+    for (const char* name : {"zeros.vtb", "zeros.vte", "picture.vtb", "missing.vte"}) {
+        bool ok = true;
+        EXPECT_TRUE(ReadProjectFile(dir->filePath(QString::fromLatin1(name)), &ok).isEmpty()) << name;
+        EXPECT_FALSE(ok) << name;
+    }
+    bool ok = false;
+    EXPECT_EQ(ReadProjectFile(dir->filePath(QStringLiteral("card.vte")), &ok), card);
     EXPECT_TRUE(ok);
 }
 

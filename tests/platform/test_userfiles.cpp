@@ -104,6 +104,42 @@ TEST_F(UserFiles, OnlyRegularFilesWithinTheLimitAreRead)
     EXPECT_TRUE(ok);
 }
 
+TEST_F(UserFiles, AFileThatDoesNotStartAsItsKindIsRefusedFromItsFirstBytes)
+{
+    const QByteArray start("CDPX\x01", 5);
+    Write(QStringLiteral("card.vtb"), start + "card bytes");
+    Write(QStringLiteral("short.vtb"), start.left(3));
+    Write(QStringLiteral("other.vtb"), "\x89PNG\r\n\x1a\n and more");
+    Write(QStringLiteral("empty.vtb"), {});
+    Sparse(QStringLiteral("zeros.vtb"), qint64(300) << 20);
+
+    const struct {
+        const char* name;
+        qint64 limit;
+        ReadRefusal refusal;
+    } cases[] = {
+        {"card.vtb", kProjectFileLimit, ReadRefusal::None},
+        {"card.vtb", 14, ReadRefusal::TooLarge}, // the size is looked at first
+        {"short.vtb", kProjectFileLimit, ReadRefusal::OtherKind},
+        {"other.vtb", kProjectFileLimit, ReadRefusal::OtherKind},
+        {"empty.vtb", kProjectFileLimit, ReadRefusal::OtherKind},
+        {"zeros.vtb", kProjectFileLimit, ReadRefusal::OtherKind},
+        {"missing.vtb", kProjectFileLimit, ReadRefusal::Missing},
+    };
+    for (const auto& c : cases) {
+        const FileBytes read = ReadUserFile(Path(QString::fromLatin1(c.name)), c.limit, start);
+        EXPECT_EQ(read.refusal, c.refusal) << c.name;
+        EXPECT_EQ(read.bytes, c.refusal == ReadRefusal::None ? start + "card bytes" : QByteArray()) << c.name;
+    }
+    // A file holding more than its size says is read on past its first bytes too.
+    const FileBytes status = ReadUserFile(QStringLiteral("/proc/self/status"), kSettingsFileLimit, "Name:");
+    ASSERT_EQ(status.refusal, ReadRefusal::None);
+    EXPECT_TRUE(status.bytes.contains("\nPid:"));
+    bool ok = true;
+    EXPECT_TRUE(ReadWholeFile(Path(QStringLiteral("zeros.vtb")), &ok, kProjectFileLimit, start).isEmpty());
+    EXPECT_FALSE(ok);
+}
+
 TEST_F(UserFiles, AFileHoldingMoreThanItsSizeSaysIsReadOnToItsEndWithinTheLimit)
 {
     // A kernel status file is a regular file of size 0 that holds a few hundred bytes.

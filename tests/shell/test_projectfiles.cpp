@@ -21,6 +21,7 @@
 #include "platform/projectcontainer.h"
 #include "scopedhook.h"
 #include "shell/projectfiles.h"
+#include "shell/projectpreview.h"
 #include "testsupport.h"
 
 namespace {
@@ -322,5 +323,25 @@ TEST_F(ProjectFiles, RefusedFilesShowAMessageAndKeepTheOpenCard)
     ScriptedAnswers answers;
     EXPECT_FALSE(LoadPaperProject(PathOf(QStringLiteral("missing.vtb"))));
     EXPECT_EQ(answers.messages(), QStringList{kDamagedProjectMessage});
+    EXPECT_TRUE(canvas.painted.empty());
+}
+
+// 300 MB of zeros (sparse: nothing is written) is no project whatever its size: the
+// open says so and the pickers show no preview, both from the file's first bytes.
+TEST_F(ProjectFiles, AFileOfZerosIsRefusedAndHasNoPreview)
+{
+    gElements = {EveryKindCard().front()};
+    gCardSize = kCardSize90x54;
+    for (const char* name : {"zeros.vtb", "zeros.vte"}) {
+        QFile zeros(PathOf(QString::fromLatin1(name)));
+        ASSERT_TRUE(zeros.open(QIODevice::WriteOnly) && zeros.resize(qint64(300) << 20)) << name;
+        zeros.close();
+        for (const int algorithm : {kPaperProjectAlgorithm, kElectronicProjectAlgorithm})
+            EXPECT_TRUE(ProjectPreviewPicture(zeros.fileName(), algorithm).isNull()) << name;
+    }
+    ScriptedAnswers answers;
+    EXPECT_FALSE(LoadPaperProject(PathOf(QStringLiteral("zeros.vtb"))));
+    EXPECT_EQ(answers.messages(), QStringList{kDamagedProjectMessage});
+    EXPECT_EQ(gElements, ElementVector{EveryKindCard().front()});
     EXPECT_TRUE(canvas.painted.empty());
 }

@@ -196,15 +196,21 @@ std::optional<ECardSnapshot> ReadECardDatabase(const TableStore& source)
     return snapshot;
 }
 
-QByteArray BuildECardContainer(const ECardSnapshot& snapshot)
+std::optional<ProjectContainer> ECardProjectContainer(const ECardSnapshot& snapshot)
 {
     const std::optional<TableStore> table = BuildECardDatabase(snapshot);
     if (!table)
-        return {};
+        return std::nullopt;
     ProjectContainer container;
     container.SetCell(kTableCell, table->TableBytes());
     container.SetCell(kMemoCell, table->MemoBytes());
-    return container.ToBytes();
+    return container;
+}
+
+QByteArray BuildECardContainer(const ECardSnapshot& snapshot)
+{
+    const std::optional<ProjectContainer> container = ECardProjectContainer(snapshot);
+    return container ? container->ToBytes() : QByteArray();
 }
 
 std::optional<ECardSnapshot> ReadECardContainer(QByteArray containerBytes)
@@ -224,8 +230,8 @@ std::optional<ECardSnapshot> ReadECardContainer(QByteArray containerBytes)
 
 QByteArray BuildECardProjectFile(const ECardSnapshot& snapshot)
 {
-    const QByteArray container = BuildECardContainer(snapshot);
-    return container.isEmpty() ? QByteArray() : EncipherProject(container, kElectronicProjectAlgorithm);
+    const std::optional<ProjectContainer> container = ECardProjectContainer(snapshot);
+    return container ? SealProjectContainer(*container, kElectronicProjectAlgorithm) : QByteArray();
 }
 
 std::optional<ECardSnapshot> ReadECardProjectFile(QByteArray fileBytes)

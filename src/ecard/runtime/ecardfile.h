@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/projectcontainer.h"
 #include "platform/tablestore.h"
 
 // The nine fields of the project table, in order.
@@ -87,8 +88,12 @@ std::optional<TableStore> BuildECardDatabase(const ECardSnapshot& snapshot);
 // row is empty.
 std::optional<ECardSnapshot> ReadECardDatabase(const TableStore& table);
 
-// Whole files: the enciphered container, and back. Reading refuses anything that
-// is not an intact electronic project (nothing is half-read). Bytes handed over
+// The container of a project file: its table and memo cells; nothing when the
+// snapshot does not fit the table (BuildECardDatabase).
+std::optional<ProjectContainer> ECardProjectContainer(const ECardSnapshot& snapshot);
+// Whole files: the enciphered container, and back; the file is empty, too, when it
+// would pass ProjectFileLimit(). Reading refuses anything that is not an intact
+// electronic project (nothing is half-read). Bytes handed over
 // (moved in) are deciphered where they lie and each stage lets go of what the next
 // took over, so the read holds the file's bytes at most twice; bytes the caller
 // keeps are first copied once.

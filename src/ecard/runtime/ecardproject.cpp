@@ -18,6 +18,8 @@
 #include "platform/bounds.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/projectcipher.h"
+#include "platform/projectcontainer.h"
 #include "shell/loadedwindows.h"
 #include "shell/projectfiles.h"
 #include "shell/state.h"
@@ -328,13 +330,14 @@ std::optional<CardWindowChoices> ApplyECardSnapshot(CardSurfaceWindow& surface, 
     return choices;
 }
 
-bool WriteECardProject(const QString& path)
+SaveOutcome WriteECardProject(const QString& path)
 {
     const DesignedCard* card = CurrentDesignedCard();
     if (!card || !card->CardSurface())
-        return false;
-    const QByteArray file = BuildECardProjectFile(CaptureECardSnapshot(*card->CardSurface(), card->WindowChoices()));
-    return !file.isEmpty() && WriteFileAtomically(path, file);
+        return SaveOutcome::Failed;
+    const std::optional<ProjectContainer> container =
+        ECardProjectContainer(CaptureECardSnapshot(*card->CardSurface(), card->WindowChoices()));
+    return container ? WriteProjectFile(path, *container, kElectronicProjectAlgorithm) : SaveOutcome::Failed;
 }
 
 void SaveECardProject()
@@ -373,7 +376,7 @@ void OpenECardProject()
         return;
     {
         bool readable = false;
-        QByteArray bytes = ReadWholeFile(path, &readable);
+        QByteArray bytes = ReadProjectFile(path, &readable);
         const std::optional<ECardSnapshot> snapshot = readable ? ReadECardProjectFile(std::move(bytes)) : std::nullopt;
         if (!snapshot) {
             ShowMessage(kDamagedProjectMessage, QStringLiteral("错误"));

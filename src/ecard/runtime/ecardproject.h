@@ -21,8 +21,9 @@ std::optional<CardWindowChoices> ApplyECardSnapshot(CardSurfaceWindow& surface, 
                                                     const CardWindowChoices& current);
 
 // Writes the open designer's card as a project file at path, whole or not at all;
-// false without a designer or when the file could not be written.
-bool WriteECardProject(const QString& path);
+// TooLarge, with nothing written, when the file would pass ProjectFileLimit();
+// Failed without a designer or when the file could not be written.
+SaveOutcome WriteECardProject(const QString& path);
 // "保存为项目": asks for a name and a folder and writes the file whole, in place of an
 // old one only when everything was written; the message says what happened.
 void SaveECardProject();

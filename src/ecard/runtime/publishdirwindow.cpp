@@ -439,7 +439,9 @@ void VirtualPublishDirectoryWindow::HandleSaveSchemaClick()
                  .askOverwrite = false,
                  .showBusy = [this] { ShowBusy(QStringLiteral("正在保存架构")); },
                  .hideBusy = [this] { HideBusy(); },
-                 .write = [](const QString& path) { return SaveDirectorySchema(path); },
+                 .write = [](const QString& path) {
+                     return SaveDirectorySchema(path) ? SaveOutcome::Saved : SaveOutcome::Failed;
+                 },
                  .savedText = QStringLiteral("已经成功保存到"),
                  .savedNamesPath = true,
                  .failedText = QStringLiteral("保存失败"),

@@ -124,18 +124,25 @@ void ExportECard()
         replaceAll = answer == 2;
         return answer != 1;
     };
-    const auto writeOne = [&](const QString& fileName, const std::function<bool(const QString&)>& write,
+    const auto writeOne = [&](const QString& fileName, const std::function<SaveOutcome(const QString&)>& write,
                               ExportReport& report) {
         const QString path = QDir(folder).filePath(fileName);
         const QFileInfo existing(path);
-        if (existing.isSymLink() || (existing.exists() && !existing.isFile()))
+        if (existing.isSymLink() || (existing.exists() && !existing.isFile())) {
             report.failed << fileName + QStringLiteral(" (目标已存在且不是文件)");
-        else if (existing.exists() && !mayReplace(QDir::toNativeSeparators(path)))
+            return;
+        }
+        if (existing.exists() && !mayReplace(QDir::toNativeSeparators(path))) {
             report.failed << fileName + QStringLiteral(" (未覆盖)");
-        else if (!write || !write(path))
-            report.failed << fileName + QStringLiteral(" (写入失败)");
-        else
+            return;
+        }
+        const SaveOutcome outcome = write ? write(path) : SaveOutcome::Failed;
+        if (outcome == SaveOutcome::Saved)
             report.written << fileName;
+        else if (outcome == SaveOutcome::TooLarge)
+            report.failed << fileName + QStringLiteral(" (") + kProjectTooLargeMessage + QStringLiteral(")");
+        else
+            report.failed << fileName + QStringLiteral(" (写入失败)");
     };
 
     ExportReport report;
@@ -151,7 +158,10 @@ void ExportECard()
     report.failed << files.failed;
 
     writeOne(
-        name + QStringLiteral(".vtjg"), [&](const QString& path) { return SaveDirectorySchema(path, outputs); },
+        name + QStringLiteral(".vtjg"),
+        [&](const QString& path) {
+            return SaveDirectorySchema(path, outputs) ? SaveOutcome::Saved : SaveOutcome::Failed;
+        },
         report);
 
     QString text = QStringLiteral("已输出到") + QDir::toNativeSeparators(folder) + QStringLiteral(":\r\n") +

@@ -7,6 +7,9 @@
 
 #include "runtimefixture.h"
 
+#include "largepictures.h"
+#include "scopedhook.h"
+
 #include "ecard/designer/packedlist.h"
 #include "ecard/runtime/publishdir.h"
 #include "ecard/runtime/publishdirwindow.h"
@@ -23,6 +26,7 @@ QByteArray Png(QColor colour, QSize size = QSize(8, 6))
     image.fill(colour);
     return ImageToBytes(image, "PNG");
 }
+
 
 } // namespace
 
@@ -257,6 +261,53 @@ TEST_F(RuntimeTest, SaveRefusalsKeepTheOldFile)
     EXPECT_EQ(ReadWholeFile(PathOf(QStringLiteral("keep.vte"))), old);
 }
 
+// Six phone photos of 12 MB each in picture boxes: the file passes 64 MB, saves, and
+// opens again with every picture's bytes as they were, each drawn in its box.
+TEST_F(RuntimeTest, ACardOfLargePhotosSavesAndReopensWithEveryPictureExact)
+{
+    Open();
+    QList<QByteArray> photos;
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+    for (int i = 0; i < 6; ++i) {
+        photos << JpegCarrying(qsizetype(12) << 20, colours[i], quint64(i + 1));
+        Add(1, {i * 60, 0, 60, 45});
+        static_cast<PictureBoxControl*>(ComponentAt(i + 1)->Control())->SetPicture(photos[i]);
+    }
+    ASSERT_EQ(Save(QStringLiteral("照片")), QStringList{QStringLiteral("恭喜,保存成功")});
+    const QString saved = PathOf(QStringLiteral("照片.vte"));
+    EXPECT_GT(QFileInfo(saved).size(), qint64(64) << 20);
+
+    EXPECT_TRUE(Reopen(saved).isEmpty());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(designer.get()));
+    ASSERT_EQ(gComponents.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        auto* box = static_cast<PictureBoxControl*>(ComponentAt(i + 1)->Control());
+        EXPECT_TRUE(box->Picture() == photos[i]) << "picture " << i;
+        EXPECT_TRUE(NearJpegColour(box->grab().toImage().pixelColor(30, 22), colours[i])) << "picture " << i;
+    }
+}
+
+// A save whose file would pass the project limit says so and writes nothing: the
+// file on disk keeps its bytes and the card stays open. A small limit stands in for
+// the real one.
+TEST_F(RuntimeTest, ASavePastTheProjectLimitIsRefusedAndTheFileKeepsItsBytes)
+{
+    Open();
+    ASSERT_EQ(Save(QStringLiteral("keep")), QStringList{QStringLiteral("恭喜,保存成功")});
+    const QByteArray old = ReadWholeFile(PathOf(QStringLiteral("keep.vte")));
+    const QByteArray photo = JpegCarrying(qsizetype(2) << 20, Qt::red, 7);
+    Add(1, {0, 0, 60, 45});
+    static_cast<PictureBoxControl*>(ComponentAt(1)->Control())->SetPicture(photo);
+
+    const ScopedHook<qint64> limit(ProjectFileLimitHook(), qint64(1) << 20);
+    EXPECT_EQ(Save(QStringLiteral("keep")), QStringList{QStringLiteral("项目文件超过512MB,无法保存")});
+    EXPECT_EQ(ReadWholeFile(PathOf(QStringLiteral("keep.vte"))), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.vte")});
+    EXPECT_TRUE(designer->isVisible());
+    ASSERT_EQ(gComponents.size(), 1);
+    EXPECT_TRUE(static_cast<PictureBoxControl*>(ComponentAt(1)->Control())->Picture() == photo);
+}
+
 TEST_F(RuntimeTest, TypedNamesThatLeaveTheFolderOrHideTheFileAreRefused)
 {
     Open();
@@ -305,6 +356,12 @@ TEST_F(RuntimeTest, DamagedOrForeignFilesAreRefusedAndTheDialogStays)
     }
     EXPECT_EQ(Reopen(PathOf(QStringLiteral("missing.vte"))),
               QStringList{QStringLiteral("文件已损坏或不是名片项目文件")});
+    // 300 MB of zeros (sparse: nothing is written) is refused from its first bytes.
+    QFile zeros(PathOf(QStringLiteral("zeros.vte")));
+    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly) && zeros.resize(qint64(300) << 20));
+    zeros.close();
+    EXPECT_EQ(Reopen(zeros.fileName()), QStringList{QStringLiteral("文件已损坏或不是名片项目文件")});
+    EXPECT_TRUE(gComponents.isEmpty());
 }
 
 TEST_F(RuntimeTest, OddWindowRowsOpenWithinRange)
