@@ -322,6 +322,18 @@ const DesignedCard& DesignedPhotoCard()
     return designed;
 }
 
+// The designed card; null (and the benchmark skipped) when it could not be designed
+// and saved.
+const DesignedCard* DesignedOrSkip(benchmark::State& state)
+{
+    const DesignedCard& card = DesignedPhotoCard();
+    if (card.path.isEmpty()) {
+        state.SkipWithError("the card could not be designed and saved");
+        return nullptr;
+    }
+    return &card;
+}
+
 // Whether the card open holds every picture's bytes as they were committed.
 bool KeepsEveryPicture(const DesignedCard& card)
 {
@@ -339,11 +351,10 @@ bool KeepsEveryPicture(const DesignedCard& card)
 // made once.
 void SaveDesignedCard(benchmark::State& state)
 {
-    const DesignedCard& card = DesignedPhotoCard();
-    if (card.path.isEmpty()) {
-        state.SkipWithError("the card could not be designed and saved");
+    const DesignedCard* designed = DesignedOrSkip(state);
+    if (!designed)
         return;
-    }
+    const DesignedCard& card = *designed;
     for (auto _ : state)
         state.SetIterationTime(card.saveSeconds);
     const double megabyte = 1024.0 * 1024.0;
@@ -358,24 +369,47 @@ BENCHMARK(SaveDesignedCard)->UseManualTime()->Iterations(1)->Unit(benchmark::kMi
 // picture's bytes as committed.
 void OpenDesignedCard(benchmark::State& state)
 {
-    const DesignedCard& card = DesignedPhotoCard();
-    if (card.path.isEmpty()) {
-        state.SkipWithError("the card could not be designed and saved");
+    const DesignedCard* card = DesignedOrSkip(state);
+    if (!card)
         return;
-    }
     for (auto _ : state) {
         ResetProgramState();
         malloc_trim(0);
         double seconds = 0;
-        const std::unique_ptr<PaperDesignerWindow> window = OpenThroughChooser(card.path, &seconds);
+        const std::unique_ptr<PaperDesignerWindow> window = OpenThroughChooser(card->path, &seconds);
         state.SetIterationTime(seconds);
-        if (!CardShown(*window) || !KeepsEveryPicture(card)) {
+        if (!CardShown(*window) || !KeepsEveryPicture(*card)) {
             state.SkipWithError("the saved card did not open with every picture's bytes");
             return;
         }
     }
 }
 BENCHMARK(OpenDesignedCard)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The designed card's first paint on a fresh designer, from the elements as committed:
+// the drawing part of the open (every prepared picture decoded at its box size on
+// every core), whatever the file reader takes.
+void PaintDesignedCard(benchmark::State& state)
+{
+    const DesignedCard* card = DesignedOrSkip(state);
+    if (!card)
+        return;
+    for (auto _ : state) {
+        ResetProgramState();
+        gCardSize = kCardSize90x55;
+        gElements = card->elements;
+        auto window = std::make_unique<PaperDesignerWindow>();
+        QElapsedTimer clock;
+        clock.start();
+        window->StartWithCurrentCard();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (!CardShown(*window)) {
+            state.SkipWithError("the designed card was not painted");
+            return;
+        }
+    }
+}
+BENCHMARK(PaintDesignedCard)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The designed card on the designer: opened from its file when that gives it back
 // whole, else as it was committed (the drawing is the same). Null (and the benchmark
