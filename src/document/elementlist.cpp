@@ -54,13 +54,13 @@ namespace {
 // the bytes drawn lately are kept by the bytes' identity, so a repaint does not hash
 // them again.
 
-// A cache bounded by the cost of what it holds (pixels, in KiB), least recently used
-// first out, with one rule for a card whose pictures do not all fit: an entry is not
-// made room for by letting go of entries used by the same drawing (drawing 0 is
-// no drawing). Drawing a card in
-// order would otherwise let each picture push out the one the next drawing needs
-// first, and no drawing would find anything; so the pictures that fit stay and only
-// the others are made again each time. Not locked: the owner holds a lock.
+// A cache bounded by the cost of what it holds (pixels or bytes, in KiB), least
+// recently used first out, with one rule for a card whose pictures do not all fit:
+// an entry is not made room for by letting go of entries used by the same drawing
+// (drawing 0 is no drawing). Drawing a card in order would otherwise let each
+// picture push out the one the next drawing needs first, and no drawing would find
+// anything; so the pictures that fit stay and only the others are made again each
+// time. Not locked: the owner holds a lock.
 template <typename Key, typename Value> class BoundedCache {
 public:
     // With keepsWholeDrawing set, an entry that finds no room but among entries of
