@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -26,6 +27,7 @@
 #include "paper/designerwidgets.h"
 #include "paper/designerwindow.h"
 #include "paper/elementcommands.h"
+#include "paper/insertion.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
@@ -33,6 +35,7 @@
 #include "samplecard.h"
 #include "scopedhook.h"
 #include "shell/newproject.h"
+#include "shell/projectfiles.h"
 #include "shell/state.h"
 
 namespace {
@@ -133,6 +136,10 @@ std::unique_ptr<PaperDesignerWindow> OpenThroughChooser(const QString& path, dou
     auto window = std::make_unique<PaperDesignerWindow>();
     QElapsedTimer clock;
     {
+        // A file the reader refuses ends the open with its message, answered.
+        const ScopedHook<AskResponder> messages(AskResponderHook(), [](const AskRequest&) {
+            return AskAnswer{true, QString()};
+        });
         const ScopedHook<ModalResponder> chooser(ModalResponderHook(), [&](QDialog& dialog) {
             auto* newCard = qobject_cast<NewPaperCardDialog*>(&dialog);
             if (!newCard)
@@ -205,12 +212,10 @@ void ChangeZoom(benchmark::State& state)
 }
 BENCHMARK(ChangeZoom)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond);
 
-// Undo of a move of the name text on the opened card; the redo that brings the
-// move back again is not timed.
-void UndoMove(benchmark::State& state)
+// Moves the name text on the open card, then times the undo of that move; the redo
+// that brings the move back again is not timed.
+void TimeUndoOfMove(benchmark::State& state)
 {
-    ResetProgramState();
-    const std::unique_ptr<PaperDesignerWindow> window = OpenThroughChooser(ProjectWithPhotos(int(state.range(0))));
     gSelectedElement = kNameIndex;
     gLastSelectionRect = ElementAt(kNameIndex).Rect;
     ElementAt(kNameIndex).Rect.Left += 20;
@@ -222,10 +227,236 @@ void UndoMove(benchmark::State& state)
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         RedoEdit();
     }
+}
+
+void UndoMove(benchmark::State& state)
+{
+    ResetProgramState();
+    const std::unique_ptr<PaperDesignerWindow> window = OpenThroughChooser(ProjectWithPhotos(int(state.range(0))));
+    TimeUndoOfMove(state);
     if (!CardShown(*window))
         state.SkipWithError("the card was not painted");
 }
 BENCHMARK(UndoMove)->Arg(3)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- a card of photos made by the designer ------------------------------------
+//
+// Ten photos inserted through the picture sources of 超级按钮5 and committed as the
+// panel commits an edit: each moved into a box of 200 x 150, three of them faded to
+// opacity 50 and two turned by 15 degrees, so that committing prepares their pictures.
+// The card is saved with the designer's save and opened again through the chooser.
+
+constexpr int kDesignedPhotos = 10;
+
+struct DesignedCard {
+    QString path; // the project file saved
+    qint64 fileBytes = 0;
+    qint64 photoBytes = 0;    // the photos' own files
+    qint64 preparedBytes = 0; // the prepared pictures of the faded and turned photos
+    double saveSeconds = 0;   // the designer's save
+    ElementVector elements;   // the card as committed
+};
+
+// Inserts the photo through the picture sources, as a user choosing a file does.
+void InsertPhoto(const QByteArray& photo)
+{
+    const ScopedHook<ModalResponder> sources(ModalResponderHook(), [&](QDialog& dialog) {
+        if (dialog.objectName() != QStringLiteral("PictureSourceDialog"))
+            return int(QDialog::Rejected);
+        gDialogBytes = photo;
+        gDialogText.clear();
+        dialog.accept();
+        return dialog.result();
+    });
+    InsertPictureElement();
+}
+
+// The card designed once per run; an empty path when any step failed.
+const DesignedCard& DesignedPhotoCard()
+{
+    static QTemporaryDir folder;
+    static const DesignedCard designed = [] {
+        DesignedCard card;
+        ResetProgramState();
+        gCardSize = kCardSize90x55;
+        gElements = PhotoCard(0); // the name alone
+        {
+            PaperDesignerWindow window;
+            window.StartWithCurrentCard();
+            for (int i = 0; i < kDesignedPhotos; ++i) {
+                const QByteArray photo = NumberedPhoto(i);
+                InsertPhoto(photo);
+                if (!HasSelectedElement() || ElementAt(gSelectedElement).Data != photo)
+                    return card;
+                card.photoBytes += photo.size();
+                CardElement edited = ElementAt(gSelectedElement);
+                gLastSelectionRect = edited.Rect;
+                edited.Rect = {20 + (i % 4) * 215, 20 + (i / 4) * 160, 200, 150};
+                if (i % 4 == 1)
+                    edited.Opacity = 50;
+                if (i == 2 || i == 7)
+                    edited.Rotation = 15;
+                CommitSelectedElement(edited);
+            }
+            const AskResponder answer = [&](const AskRequest& request) {
+                if (request.kind == AskKind::Text)
+                    return AskAnswer{true, QStringLiteral("photos")};
+                return AskAnswer{true, folder.path()};
+            };
+            const ScopedHook<AskResponder> answers(AskResponderHook(), answer);
+            QElapsedTimer clock;
+            clock.start();
+            SavePaperProject();
+            card.saveSeconds = double(clock.nsecsElapsed()) / 1e9;
+        }
+        for (const CardElement& e : gElements)
+            if (e.Opacity != 100 || e.Rotation != 0)
+                card.preparedBytes += e.ProcessedPicture.size();
+        card.elements = gElements;
+        const QString path = folder.filePath(QStringLiteral("photos.vtb"));
+        card.fileBytes = QFileInfo(path).size();
+        if (card.fileBytes > 0)
+            card.path = path;
+        return card;
+    }();
+    return designed;
+}
+
+// The designed card; null (and the benchmark skipped) when it could not be designed
+// and saved.
+const DesignedCard* DesignedOrSkip(benchmark::State& state)
+{
+    const DesignedCard& card = DesignedPhotoCard();
+    if (card.path.isEmpty()) {
+        state.SkipWithError("the card could not be designed and saved");
+        return nullptr;
+    }
+    return &card;
+}
+
+// Whether the card open holds every picture's bytes as they were committed.
+bool KeepsEveryPicture(const DesignedCard& card)
+{
+    if (gElements.size() != card.elements.size())
+        return false;
+    for (size_t i = 0; i < gElements.size(); ++i)
+        if (gElements[i].Data != card.elements[i].Data ||
+            gElements[i].ProcessedPicture != card.elements[i].ProcessedPicture)
+            return false;
+    return true;
+}
+
+// The designed card's file against the photos' own bytes and the prepared pictures'
+// bytes (the faded and turned photos); the time is that of the designer's save,
+// made once.
+void SaveDesignedCard(benchmark::State& state)
+{
+    const DesignedCard* designed = DesignedOrSkip(state);
+    if (!designed)
+        return;
+    const DesignedCard& card = *designed;
+    for (auto _ : state)
+        state.SetIterationTime(card.saveSeconds);
+    const double megabyte = 1024.0 * 1024.0;
+    state.counters["file_MB"] = double(card.fileBytes) / megabyte;
+    state.counters["photos_MB"] = double(card.photoBytes) / megabyte;
+    state.counters["prepared_MB"] = double(card.preparedBytes) / megabyte;
+    state.counters["over_MB"] = double(card.fileBytes - card.photoBytes - card.preparedBytes) / megabyte;
+}
+BENCHMARK(SaveDesignedCard)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Opening the designed card through the chooser until the canvas shows it, with every
+// picture's bytes as committed.
+void OpenDesignedCard(benchmark::State& state)
+{
+    const DesignedCard* card = DesignedOrSkip(state);
+    if (!card)
+        return;
+    for (auto _ : state) {
+        ResetProgramState();
+        malloc_trim(0);
+        double seconds = 0;
+        const std::unique_ptr<PaperDesignerWindow> window = OpenThroughChooser(card->path, &seconds);
+        state.SetIterationTime(seconds);
+        if (!CardShown(*window) || !KeepsEveryPicture(*card)) {
+            state.SkipWithError("the saved card did not open with every picture's bytes");
+            return;
+        }
+    }
+}
+BENCHMARK(OpenDesignedCard)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The designed card's first paint on a fresh designer, from the elements as committed:
+// the drawing part of the open (every prepared picture decoded at its box size on
+// every core), whatever the file reader takes.
+void PaintDesignedCard(benchmark::State& state)
+{
+    const DesignedCard* card = DesignedOrSkip(state);
+    if (!card)
+        return;
+    for (auto _ : state) {
+        ResetProgramState();
+        gCardSize = kCardSize90x55;
+        gElements = card->elements;
+        auto window = std::make_unique<PaperDesignerWindow>();
+        QElapsedTimer clock;
+        clock.start();
+        window->StartWithCurrentCard();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (!CardShown(*window)) {
+            state.SkipWithError("the designed card was not painted");
+            return;
+        }
+    }
+}
+BENCHMARK(PaintDesignedCard)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The designed card on the designer: opened from its file when that gives it back
+// whole, else as it was committed (the drawing is the same). Null (and the benchmark
+// skipped) when neither shows it.
+std::unique_ptr<PaperDesignerWindow> OpenDesigned(benchmark::State& state)
+{
+    const DesignedCard& card = DesignedPhotoCard();
+    std::unique_ptr<PaperDesignerWindow> window;
+    if (!card.path.isEmpty()) {
+        ResetProgramState();
+        window = OpenThroughChooser(card.path);
+        if (!CardShown(*window) || !KeepsEveryPicture(card)) {
+            ResetProgramState();
+            gCardSize = kCardSize90x55;
+            gElements = card.elements;
+            window = std::make_unique<PaperDesignerWindow>();
+            window->StartWithCurrentCard();
+        }
+    }
+    if (!window || !CardShown(*window)) {
+        state.SkipWithError("the designed card was not painted");
+        return nullptr;
+    }
+    return window;
+}
+
+void ChangeZoomOnDesigned(benchmark::State& state)
+{
+    const std::unique_ptr<PaperDesignerWindow> window = OpenDesigned(state);
+    if (!window)
+        return;
+    int item = 0;
+    for (auto _ : state) {
+        window->SelectZoom(item);
+        item = 3 - item;
+    }
+}
+BENCHMARK(ChangeZoomOnDesigned)->Unit(benchmark::kMillisecond);
+
+void UndoMoveOnDesigned(benchmark::State& state)
+{
+    const std::unique_ptr<PaperDesignerWindow> window = OpenDesigned(state);
+    if (!window)
+        return;
+    TimeUndoOfMove(state);
+}
+BENCHMARK(UndoMoveOnDesigned)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

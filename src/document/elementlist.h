@@ -57,7 +57,8 @@ public:
 // Draws element with painter, whose coordinates are card units with region's
 // top-left corner at the origin; the painter's state is left as it was. False when
 // the element draws nothing (as DrawElement). A picture is decoded at the size of
-// its box and kept for the next drawing, in a cache bounded by the pixels it holds
+// its box, or smoothly scaled from a larger decode of it kept from an earlier
+// drawing, and kept for the next drawing, in a cache bounded by the pixels it holds
 // (about 128 MiB), so the pictures of a card stay ready whatever their files' sizes.
 bool PaintCardElement(QPainter& painter, const CardRect& region, const CardElement& element);
 
@@ -76,6 +77,10 @@ struct PreparedPicture {
 // (about 16 MiB), so a picture repeated on many cards is decoded once. Empty for
 // other elements.
 PreparedPicture PreparePictureDrawing(const CardElement& element);
+// How many picture files were decoded for drawing and printing since the program
+// state was reset: the drawing keeps what it decoded, so drawing a card again, at
+// any zoom or after an undo, decodes nothing.
+qint64 PicturesDecodedForDrawing();
 // The bytes PreparePictureDrawing decodes: the prepared picture when there is one.
 const QByteArray& PreparedPictureBytes(const CardElement& element);
 // PaintCardElement, a picture element drawn from picture (what PreparePictureDrawing

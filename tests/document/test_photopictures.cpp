@@ -6,11 +6,14 @@
 #include <QTemporaryDir>
 
 #include "cardpictures.h"
+#include "document/canvas.h"
 #include "document/elementlist.h"
 #include "document/paperproject.h"
 #include "document/picture.h"
 #include "document/state.h"
+#include "document/undo.h"
 #include "platform/files.h"
+#include "scopedhook.h"
 #include "testsupport.h"
 
 using namespace cardtest;
@@ -41,6 +44,59 @@ ElementVector PhotoCard()
         Picture({600, 10, 120, 300}, Photo(2)),  Picture({20, 300, 400, 240}, Photo(3)),
         Picture({500, 330, 380, 200}, Photo(0)),
     };
+}
+
+// A canvas that keeps the last card picture painted over it whole.
+class CardPictureCanvas : public CardCanvas {
+public:
+    QImage shown;
+    QSize CanvasPixelSize() const override
+    {
+        const CardRect card = WholeCardRect();
+        return {CardToScreen(card.Width, gZoomPercent), CardToScreen(card.Height, gZoomPercent)};
+    }
+    void PaintCardPicture(const QImage& picture, const QRect&) override { shown = picture; }
+    void PlaceResizeGrips(const CardRect&) override {}
+    void LoadSelectionIntoPanel() override {}
+};
+
+// Photos faded and turned as the designer commits them: each carries its prepared
+// picture, a PNG of its whole size.
+ElementVector PreparedPhotoCard()
+{
+    ElementVector card = {
+        MakePictureElement({20, 20, 200, 150}, Photo(0), 50, 0),
+        MakePictureElement({240, 20, 333, 250}, Photo(1), 100, 15),
+        MakePictureElement({600, 10, 120, 300}, Photo(2), 70, 30),
+    };
+    for (CardElement& e : card)
+        e.ProcessedPicture = PreparePicture(e);
+    return card;
+}
+
+// The same element with bytes of its own: equal bytes in other memory, as a card read
+// again from its file holds them.
+CardElement WithOwnBytes(CardElement e)
+{
+    e.Data = QByteArray(e.Data.constData(), e.Data.size());
+    e.ProcessedPicture = QByteArray(e.ProcessedPicture.constData(), e.ProcessedPicture.size());
+    return e;
+}
+
+// The card with each picture decoded afresh at the size of its box, as the first
+// drawing of a card decodes it.
+QImage FreshDecodeCard(const ElementVector& elements, QSize card)
+{
+    QImage picture = WhiteCard(card.width(), card.height());
+    QPainter painter(&picture);
+    for (const CardElement& e : elements) {
+        const QSize box(e.Rect.Width, e.Rect.Height);
+        const QImage decoded = DecodePictureBytes(PreparedPictureBytes(e), box, Qt::IgnoreAspectRatio);
+        if (!decoded.isNull())
+            painter.drawImage(QPoint(e.Rect.Left, e.Rect.Top),
+                              decoded.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    return picture;
 }
 
 class PhotoPictures : public StateTest {
@@ -141,4 +197,104 @@ TEST_F(PhotoPictures, UndecodablePicturesStillDrawNothing)
         EXPECT_EQ(gElementList.RenderCard(WholeCardRect()), without) << c.what;
         gElements.resize(1);
     }
+}
+
+TEST_F(PhotoPictures, PreparedPicturesAreDecodedOnceForZoomsAndUndos)
+{
+    gElements = PreparedPhotoCard();
+    for (const CardElement& e : gElements)
+        ASSERT_FALSE(e.ProcessedPicture.isEmpty());
+    const QImage reference = FreshDecodeCard(gElements, CardSize());
+    CardPictureCanvas canvas;
+    const ScopedHook<CardCanvas*> onCanvas(CardCanvasHook(), &canvas);
+    const auto expectLikeWholePictures = [&](const char* step) {
+        ASSERT_FALSE(canvas.shown.isNull()) << step;
+        const ChannelDifference d = CompareChannels(canvas.shown, reference);
+        EXPECT_LE(d.mean, kMeanTolerance) << step;
+        EXPECT_LE(d.largest, kLargestTolerance) << step;
+    };
+    gZoomPercent = 50;
+    RedrawWholeCard();
+    expectLikeWholePictures("opened");
+    EXPECT_EQ(PicturesDecodedForDrawing(), qint64(gElements.size()));
+    PushUndoSnapshot(gElements);
+
+    const qint64 decoded = PicturesDecodedForDrawing();
+    for (const int zoom : {100, 75, 200, 50}) {
+        gZoomPercent = zoom;
+        RedrawWholeCard();
+        expectLikeWholePictures("zoom");
+    }
+    // An edit and its undo bring back the snapshot's elements.
+    ElementAt(1).Rect.Left += 30;
+    PushUndoSnapshot(gElements);
+    ASSERT_TRUE(StepUndo(gElements));
+    RedrawWholeCard();
+    expectLikeWholePictures("undone");
+    // Equal bytes in other memory are the same pictures.
+    for (CardElement& e : gElements)
+        e = WithOwnBytes(e);
+    RedrawWholeCard();
+    expectLikeWholePictures("bytes of their own");
+    EXPECT_EQ(PicturesDecodedForDrawing(), decoded);
+}
+
+TEST_F(PhotoPictures, SmallerBoxesAreScaledFromTheLargestDecodeKept)
+{
+    gElements = PreparedPhotoCard();
+    gElementList.RenderCard(WholeCardRect());
+    const qint64 opened = PicturesDecodedForDrawing();
+    CardElement& faded = ElementAt(1);
+    // Resized as the grips do: larger decodes the picture at the new size once, the
+    // way back and smaller sizes are made from that decode.
+    struct Step {
+        QSize box;
+        qint64 decodes;
+    } const steps[] = {
+        {{400, 300}, 1}, {{200, 150}, 0}, {{300, 225}, 0}, {{120, 90}, 0}, {{401, 300}, 1}, {{400, 300}, 0},
+    };
+    for (const Step& step : steps) {
+        const qint64 before = PicturesDecodedForDrawing();
+        faded.Rect.Width = step.box.width();
+        faded.Rect.Height = step.box.height();
+        const QImage card = gElementList.RenderCard(WholeCardRect());
+        EXPECT_EQ(PicturesDecodedForDrawing() - before, step.decodes) << step.box.width() << " x " << step.box.height();
+        const ChannelDifference d = CompareChannels(card, FreshDecodeCard(gElements, CardSize()));
+        EXPECT_LE(d.mean, kMeanTolerance) << step.box.width() << " x " << step.box.height();
+        EXPECT_LE(d.largest, kLargestTolerance) << step.box.width() << " x " << step.box.height();
+    }
+    EXPECT_EQ(PicturesDecodedForDrawing() - opened, 2);
+}
+
+TEST_F(PhotoPictures, APictureInSeveralBoxesIsDecodedOnce)
+{
+    gElements = PhotoCard();
+    gElementList.RenderCard(WholeCardRect());
+    // Photo 0 is drawn in two boxes.
+    EXPECT_EQ(PicturesDecodedForDrawing(), qint64(gElements.size()) - 1);
+}
+
+TEST_F(PhotoPictures, PicturesBeyondTheCacheLeaveThoseThatFitKept)
+{
+    // Thirty pictures in boxes of 1200 x 1200, more pixels than the drawing keeps:
+    // after a few drawings those that fit stay, and each drawing makes only the others
+    // again (kept least recently used first, every picture would push out the
+    // one drawn next, and each drawing would decode all thirty).
+    constexpr int kCount = 30;
+    ElementVector card;
+    for (int i = 0; i < kCount; ++i)
+        card.push_back(Picture({i * 10, 0, 1200, 1200}, Encoded(Solid(1200, 1200, QColor(i * 8, 0, 255 - i * 8)))));
+    gElements = card;
+    std::vector<qint64> decodes;
+    for (int drawing = 0; drawing < 8; ++drawing) {
+        const qint64 before = PicturesDecodedForDrawing();
+        gElementList.RenderCard(WholeCardRect());
+        decodes.push_back(PicturesDecodedForDrawing() - before);
+    }
+    EXPECT_EQ(decodes.front(), kCount);
+    for (size_t d = 1; d < decodes.size(); ++d)
+        EXPECT_LE(decodes[d], decodes[d - 1]) << "drawing " << d + 1;
+    EXPECT_GT(decodes.back(), 0);
+    EXPECT_LT(decodes.back(), kCount / 2);
+    EXPECT_EQ(decodes.back(), decodes[decodes.size() - 2]);
 }
