@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <isa-l/igzip_lib.h>
+#include <memory>
 #include <vector>
 #include <zlib.h>
 
@@ -24,7 +26,7 @@ constexpr double kRotationPi = 3.1415926535;
 // pick one; the picture is written here instead as the PNG it is, with one cheap
 // filter (Sub: each byte less the one four before, which turns a photo's gradients
 // and a turned picture's transparent margins into small numbers and runs of zeros)
-// and zlib at its fastest level, 1. Any PNG reader reads it.
+// and the fastest deflate level there is. Any PNG reader reads it.
 
 void AppendBigEndian(QByteArray& out, quint32 value)
 {
@@ -32,39 +34,78 @@ void AppendBigEndian(QByteArray& out, quint32 value)
     out.append(bytes, 4);
 }
 
-// Deflates the picture's rows, each Sub-filtered, onto the end of out (straight
-// into the bytes that will be the IDAT chunk's data); false when zlib fails.
-bool AppendDeflatedRows(QByteArray& out, const QImage& image)
+// Scales every alpha of an 8-bit RGBA row (its fourth byte of each pixel, on every
+// machine) by the table.
+void FadeRow(uchar* row, qsizetype rowBytes, const uchar (&faded)[256])
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
+    for (qsizetype i = 3; i < rowBytes; i += 4)
+        row[i] = faded[row[i]];
+}
+
+// Deflates the picture's rows, each as 8-bit RGBA (unpremultiplied), faded to opacity
+// percent and Sub-filtered, onto the end of out (straight into the bytes that will be
+// the IDAT chunk's data) as one zlib stream, at igzip's fastest level; false when the
+// deflater fails. The rows are converted one at a time, so the picture is never
+// copied whole.
+bool AppendDeflatedRows(QByteArray& out, const QImage& image, int opacity)
+{
+    // Each alpha scaled by opacity percent, truncating: one table of the 256 results.
+    uchar faded[256];
+    for (int a = 0; a < 256; ++a)
+        faded[a] = uchar(a * opacity / 100);
+    const bool rgba = image.format() == QImage::Format_RGBA8888;
     const qsizetype rowBytes = qsizetype(image.width()) * 4;
     const qsizetype start = out.size();
-    const qsizetype bound = qsizetype(deflateBound(&stream, uLong((rowBytes + 1) * image.height())));
+    // Stored blocks at worst: five bytes a block of at most 64 KiB, the zlib header and
+    // trailer; zlib's own bound covers that.
+    const qsizetype bound = qsizetype(compressBound(uLong((rowBytes + 1) * image.height()))) + 64;
     // Room for the stream and the chunks after it; only the pages written are touched.
     out.reserve(start + bound + 32);
     out.resize(start + bound);
-    stream.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-    stream.avail_out = uInt(bound);
-    std::vector<uchar> filtered(size_t(rowBytes + 1));
-    filtered[0] = 1; // Sub
-    int result = Z_OK;
-    for (int y = 0; y < image.height() && result == Z_OK; ++y) {
-        const uchar* row = image.constScanLine(y);
-        uchar* f = filtered.data() + 1;
-        std::copy(row, row + std::min<qsizetype>(4, rowBytes), f);
-        for (qsizetype i = 4; i < rowBytes; ++i)
-            f[i] = uchar(row[i] - row[i - 4]);
-        stream.next_in = filtered.data();
-        stream.avail_in = uInt(filtered.size());
-        result = deflate(&stream, y + 1 == image.height() ? Z_FINISH : Z_NO_FLUSH);
-        if (result == Z_OK && stream.avail_in != 0)
-            result = Z_BUF_ERROR; // the bound was not enough: never with deflateBound
+    AskForLargePages(out);
+    auto stream = std::make_unique<isal_zstream>();
+    isal_deflate_init(stream.get());
+    std::vector<uint8_t> levelBuffer(ISAL_DEF_LVL1_DEFAULT);
+    stream->level = 1;
+    stream->level_buf = levelBuffer.data();
+    stream->level_buf_size = uint32_t(levelBuffer.size());
+    stream->gzip_flag = IGZIP_ZLIB;
+    stream->flush = NO_FLUSH;
+    stream->next_out = reinterpret_cast<uint8_t*>(out.data() + start);
+    stream->avail_out = uint32_t(bound);
+    // A few rows at a time: the deflater works best on inputs of some size.
+    const int rowsAtOnce = int(std::clamp<qsizetype>((qsizetype(1) << 18) / (rowBytes + 1), 1, image.height()));
+    std::vector<uchar> filtered(size_t((rowBytes + 1) * rowsAtOnce));
+    bool ok = true;
+    for (int y = 0; y < image.height() && ok; y += rowsAtOnce) {
+        const int rows = std::min(rowsAtOnce, image.height() - y);
+        for (int r = 0; r < rows; ++r) {
+            QImage converted;
+            const uchar* row = image.constScanLine(y + r);
+            if (!rgba || opacity != 100) {
+                converted = QImage(row, image.width(), 1, image.bytesPerLine(), image.format())
+                                .convertToFormat(QImage::Format_RGBA8888);
+                if (converted.isNull())
+                    return false;
+                if (opacity != 100)
+                    FadeRow(converted.scanLine(0), rowBytes, faded);
+                row = converted.constScanLine(0);
+            }
+            uchar* f = filtered.data() + r * (rowBytes + 1);
+            f[0] = 1; // Sub
+            ++f;
+            std::copy(row, row + std::min<qsizetype>(4, rowBytes), f);
+            for (qsizetype i = 4; i < rowBytes; ++i)
+                f[i] = uchar(row[i] - row[i - 4]);
+        }
+        stream->next_in = filtered.data();
+        stream->avail_in = uint32_t((rowBytes + 1) * rows);
+        stream->end_of_stream = y + rows == image.height() ? 1 : 0;
+        ok = isal_deflate(stream.get()) == COMP_OK && stream->avail_in == 0;
     }
-    out.resize(start + qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return result == Z_STREAM_END;
+    ok = ok && stream->internal_state.state == ZSTATE_END;
+    out.resize(ok ? start + qsizetype(stream->total_out) : start);
+    return ok;
 }
 
 // Appends the CRC of the chunk that starts (with its length) at start.
@@ -83,8 +124,9 @@ void AppendChunk(QByteArray& out, const char* type, const QByteArray& data)
     AppendChunkCrc(out, start);
 }
 
-// The picture (Format_RGBA8888, not empty) as a PNG of 8-bit RGBA.
-QByteArray EncodeRgbaPng(const QImage& image)
+// The picture (32 bits a pixel, not empty) faded to opacity percent (0..100), as a
+// PNG of 8-bit RGBA.
+QByteArray EncodeRgbaPng(const QImage& image, int opacity)
 {
     QByteArray header;
     AppendBigEndian(header, quint32(image.width()));
@@ -95,7 +137,7 @@ QByteArray EncodeRgbaPng(const QImage& image)
     const qsizetype idat = png.size();
     AppendBigEndian(png, 0); // the length, once known
     png.append("IDAT", 4);
-    if (!AppendDeflatedRows(png, image))
+    if (!AppendDeflatedRows(png, image, opacity))
         return {};
     const quint32 length = quint32(png.size() - idat - 8);
     for (int i = 0; i < 4; ++i)
@@ -106,26 +148,26 @@ QByteArray EncodeRgbaPng(const QImage& image)
     return png;
 }
 
-// Scales every alpha by opacity percent (0..100), truncating: one table of the 256
-// results, applied over whole rows of bytes (the picture is in Format_RGBA8888, whose
-// fourth byte of each pixel is its alpha on every machine).
-void ApplyOpacity(QImage& image, int opacity)
+// A picture of size in format whose pixels lie in large pages where the system gives
+// them: a turned photo's canvas is some 70 MB, which would otherwise be touched for the
+// first time in pieces of 4 KiB. Null when there is no room.
+QImage LargePageImage(QSize size, QImage::Format format)
 {
-    uchar scaled[256];
-    for (int a = 0; a < 256; ++a)
-        scaled[a] = uchar(a * opacity / 100);
-    const qsizetype rowBytes = qsizetype(image.width()) * 4;
-    for (int y = 0; y < image.height(); ++y) {
-        uchar* line = image.scanLine(y);
-        for (qsizetype i = 3; i < rowBytes; i += 4)
-            line[i] = scaled[line[i]];
+    auto* buffer = new QByteArray;
+    buffer->resize(qsizetype(size.width()) * 4 * size.height());
+    if (buffer->isEmpty()) {
+        delete buffer;
+        return {};
     }
+    AskForLargePages(*buffer);
+    return QImage(reinterpret_cast<uchar*>(buffer->data()), size.width(), size.height(), qsizetype(size.width()) * 4,
+                  format, [](void* kept) { delete static_cast<QByteArray*>(kept); }, buffer);
 }
 
 // Turns the picture clockwise about its centre onto a canvas of RotatedCanvasSize;
-// the margins are transparent. Null when that canvas is over the bound. Painted
-// premultiplied (QPainter's own format; an opaque picture is drawn as it is decoded),
-// handed back unpremultiplied in Format_RGBA8888.
+// the margins are transparent. Null when that canvas is over the bound. Painted and
+// handed back premultiplied (QPainter's own format; an opaque picture is drawn as it
+// is decoded).
 QImage Rotate(const QImage& image, int degrees)
 {
     const QSize size = RotatedCanvasSize(image.size(), degrees);
@@ -135,7 +177,7 @@ QImage Rotate(const QImage& image, int degrees)
     const double h = image.height();
     const double cw = size.width();
     const double ch = size.height();
-    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    QImage canvas = LargePageImage(size, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return {};
     canvas.fill(Qt::transparent);
@@ -149,7 +191,6 @@ QImage Rotate(const QImage& image, int degrees)
     painter.translate(-w / 2.0, -h / 2.0);
     painter.drawImage(QRectF(0, 0, w, h), source);
     painter.end();
-    canvas.convertTo(QImage::Format_RGBA8888);
     return canvas;
 }
 
@@ -187,20 +228,14 @@ QByteArray PrepareUncached(const QByteArray& data, int opacity, int rotation, co
         image = Rotate(image, rotation);
         if (image.isNull())
             return {}; // no canvas could be made
-    } else {
-        // Widened to 32 bits with alpha, so pictures without alpha (JPEG, BMP) fade
-        // too (in place for the 32-bit pictures the decoder gives).
-        image.convertTo(QImage::Format_RGBA8888);
     }
-    // The fade comes after the turn: scaling every alpha commutes with it, and an
-    // opaque picture turns without the rounding a premultiplied paint gives a
-    // half-transparent one, so its colours stay exact.
-    opacity = std::clamp(opacity, 0, 100);
-    if (opacity != 100)
-        ApplyOpacity(image, opacity);
     if (!wanted())
         return {};
-    return EncodeRgbaPng(image);
+    // Each row is widened to 8-bit RGBA as it is written, so pictures without alpha
+    // (JPEG, BMP) fade too. The fade comes after the turn: scaling every alpha
+    // commutes with it, and an opaque picture turns without the rounding a
+    // premultiplied paint gives a half-transparent one, so its colours stay exact.
+    return EncodeRgbaPng(image, std::clamp(opacity, 0, 100));
 }
 
 } // namespace
