@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
+#include "platform/pooltasks.h"
 
 namespace {
 
@@ -42,52 +43,54 @@ void FadeRow(uchar* row, qsizetype rowBytes, const uchar (&faded)[256])
         row[i] = faded[row[i]];
 }
 
-// Deflates the picture's rows, each as 8-bit RGBA (unpremultiplied), faded to opacity
-// percent and Sub-filtered, onto the end of out (straight into the bytes that will be
-// the IDAT chunk's data) as one zlib stream, at igzip's fastest level; false when the
-// deflater fails. The rows are converted one at a time, so the picture is never
-// copied whole.
-bool AppendDeflatedRows(QByteArray& out, const QImage& image, int opacity)
+// One band of the picture's rows, deflated on its own.
+struct DeflatedBand {
+    QByteArray bytes;      // raw deflate blocks, ending on a byte (a sync flush) or, for
+                           // the last band, with the final block
+    uint32_t adler = 1;    // Adler-32 of the band's filtered rows
+    qsizetype length = 0;  // how many filtered bytes the band holds
+    bool ok = false;
+};
+
+// Deflates rows first .. first + count - 1 of the picture, each as 8-bit RGBA
+// (unpremultiplied), faded by the table and Sub-filtered, at igzip's fastest level.
+// The rows are converted a few at a time, so the picture is never copied whole.
+DeflatedBand DeflateBand(const QImage& image, int first, int count, bool last, const uchar (&faded)[256],
+                         bool fade)
 {
-    // Each alpha scaled by opacity percent, truncating: one table of the 256 results.
-    uchar faded[256];
-    for (int a = 0; a < 256; ++a)
-        faded[a] = uchar(a * opacity / 100);
+    DeflatedBand band;
     const bool rgba = image.format() == QImage::Format_RGBA8888;
     const qsizetype rowBytes = qsizetype(image.width()) * 4;
-    const qsizetype start = out.size();
-    // Stored blocks at worst: five bytes a block of at most 64 KiB, the zlib header and
-    // trailer; zlib's own bound covers that.
-    const qsizetype bound = qsizetype(compressBound(uLong((rowBytes + 1) * image.height()))) + 64;
-    // Room for the stream and the chunks after it; only the pages written are touched.
-    out.reserve(start + bound + 32);
-    out.resize(start + bound);
-    AskForLargePages(out);
+    band.length = (rowBytes + 1) * count;
+    // Stored blocks at worst: five bytes a block of at most 64 KiB; zlib's own bound
+    // covers that.
+    const qsizetype bound = qsizetype(compressBound(uLong(band.length))) + 64;
+    band.bytes.resize(bound);
+    AskForLargePages(band.bytes);
     auto stream = std::make_unique<isal_zstream>();
     isal_deflate_init(stream.get());
     std::vector<uint8_t> levelBuffer(ISAL_DEF_LVL1_DEFAULT);
     stream->level = 1;
     stream->level_buf = levelBuffer.data();
     stream->level_buf_size = uint32_t(levelBuffer.size());
-    stream->gzip_flag = IGZIP_ZLIB;
-    stream->flush = NO_FLUSH;
-    stream->next_out = reinterpret_cast<uint8_t*>(out.data() + start);
+    stream->gzip_flag = IGZIP_DEFLATE;
+    stream->next_out = reinterpret_cast<uint8_t*>(band.bytes.data());
     stream->avail_out = uint32_t(bound);
     // A few rows at a time: the deflater works best on inputs of some size.
-    const int rowsAtOnce = int(std::clamp<qsizetype>((qsizetype(1) << 18) / (rowBytes + 1), 1, image.height()));
+    const int rowsAtOnce = int(std::clamp<qsizetype>((qsizetype(1) << 18) / (rowBytes + 1), 1, count));
     std::vector<uchar> filtered(size_t((rowBytes + 1) * rowsAtOnce));
     bool ok = true;
-    for (int y = 0; y < image.height() && ok; y += rowsAtOnce) {
-        const int rows = std::min(rowsAtOnce, image.height() - y);
+    for (int y = first; y < first + count && ok; y += rowsAtOnce) {
+        const int rows = std::min(rowsAtOnce, first + count - y);
         for (int r = 0; r < rows; ++r) {
             QImage converted;
             const uchar* row = image.constScanLine(y + r);
-            if (!rgba || opacity != 100) {
+            if (!rgba || fade) {
                 converted = QImage(row, image.width(), 1, image.bytesPerLine(), image.format())
                                 .convertToFormat(QImage::Format_RGBA8888);
                 if (converted.isNull())
-                    return false;
-                if (opacity != 100)
+                    return band;
+                if (fade)
                     FadeRow(converted.scanLine(0), rowBytes, faded);
                 row = converted.constScanLine(0);
             }
@@ -98,14 +101,64 @@ bool AppendDeflatedRows(QByteArray& out, const QImage& image, int opacity)
             for (qsizetype i = 4; i < rowBytes; ++i)
                 f[i] = uchar(row[i] - row[i - 4]);
         }
+        const qsizetype filteredBytes = (rowBytes + 1) * rows;
+        band.adler = isal_adler32(band.adler, filtered.data(), uint64_t(filteredBytes));
         stream->next_in = filtered.data();
-        stream->avail_in = uint32_t((rowBytes + 1) * rows);
-        stream->end_of_stream = y + rows == image.height() ? 1 : 0;
+        stream->avail_in = uint32_t(filteredBytes);
+        const bool ending = y + rows == first + count;
+        stream->end_of_stream = ending && last ? 1 : 0;
+        stream->flush = ending && !last ? SYNC_FLUSH : NO_FLUSH;
         ok = isal_deflate(stream.get()) == COMP_OK && stream->avail_in == 0;
     }
-    ok = ok && stream->internal_state.state == ZSTATE_END;
-    out.resize(ok ? start + qsizetype(stream->total_out) : start);
-    return ok;
+    ok = ok && stream->avail_out > 0 && (!last || stream->internal_state.state == ZSTATE_END);
+    band.bytes.resize(ok ? qsizetype(stream->total_out) : 0);
+    band.ok = ok;
+    return band;
+}
+
+// Deflates the picture's rows, each as 8-bit RGBA (unpremultiplied), faded to opacity
+// percent and Sub-filtered, onto the end of out (straight after the IDAT chunk's type)
+// as one zlib stream; false when the deflater fails. Bands of rows are deflated on
+// every core, each from an empty window, and joined as one stream: all but the last
+// end on a byte with an empty stored block, and the checksums combine.
+bool AppendDeflatedRows(QByteArray& out, const QImage& image, int opacity)
+{
+    // Each alpha scaled by opacity percent, truncating: one table of the 256 results.
+    uchar faded[256];
+    for (int a = 0; a < 256; ++a)
+        faded[a] = uchar(a * opacity / 100);
+    const qsizetype rowBytes = qsizetype(image.width()) * 4;
+    // Bands of at least about 4 MB of pixels: a small picture is one band.
+    const qsizetype pixelsBytes = rowBytes * image.height();
+    const int bands = int(std::clamp<qsizetype>(pixelsBytes >> 22, 1, std::min(16, image.height())));
+    const int rowsPerBand = (image.height() + bands - 1) / bands;
+    std::vector<DeflatedBand> made(static_cast<size_t>(bands));
+    RunOnPool(bands, [&](int i) {
+        const int first = i * rowsPerBand;
+        const int count = std::min(rowsPerBand, image.height() - first);
+        if (count > 0)
+            made[size_t(i)] = DeflateBand(image, first, count, first + count == image.height(), faded, opacity != 100);
+        else
+            made[size_t(i)].ok = true; // nothing left for this band
+    });
+    qsizetype total = 2 + 4;
+    for (const DeflatedBand& band : made) {
+        if (!band.ok)
+            return false;
+        total += band.bytes.size();
+    }
+    out.reserve(out.size() + total + 32);
+    out.append("\x78\x01", 2); // deflate, 32 KiB window, fastest level
+    uLong adler = 1;
+    for (DeflatedBand& band : made) {
+        if (band.length == 0)
+            continue;
+        out.append(band.bytes);
+        adler = adler32_combine(adler, band.adler, z_off_t(band.length));
+        band.bytes = QByteArray();
+    }
+    AppendBigEndian(out, quint32(adler));
+    return true;
 }
 
 // Appends the CRC of the chunk that starts (with its length) at start.

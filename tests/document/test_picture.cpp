@@ -312,8 +312,10 @@ TEST_F(PicturePreparation, AnEmfPictureBecomesAPictureElementOfItsSize)
 TEST_F(PicturePreparation, PreparedPngsAreReadWholeByTheDecoderAndByQt)
 {
     // Pictures of every row length, with colours that differ from pixel to pixel, so
-    // each filtered byte matters.
-    for (const QSize size : {QSize(1, 1), QSize(1, 3), QSize(3, 1), QSize(257, 5)}) {
+    // each filtered byte matters; the large ones are deflated in bands on several
+    // cores, the last band shorter than the others, and Qt's reader checks the
+    // stream's checksum.
+    for (const QSize size : {QSize(1, 1), QSize(1, 3), QSize(3, 1), QSize(257, 5), QSize(2049, 1601)}) {
         SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
         QImage source(size, QImage::Format_ARGB32);
         for (int y = 0; y < size.height(); ++y)
