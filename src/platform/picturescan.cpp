@@ -185,6 +185,21 @@ qint64 TiffTypeSize(quint64 type)
     }
 }
 
+// The most bytes one stored byte decodes to under a TIFF compression: none 1,
+// PackBits 64 (a run of 128 from 2 bytes), Deflate 1032, LZW 3641 (a code of at
+// least 9 bits for a string of at most 4096 bytes); 0 for the others (fax, JPEG),
+// which are weighed by the budget alone.
+qint64 TiffMostExpansion(qint64 compression)
+{
+    switch (compression) {
+        case 1: return 1;
+        case 32773: return 64;
+        case 8: case 32946: return 1032;
+        case 5: return 4096 * 8 / 9;
+        default: return 0;
+    }
+}
+
 PictureScan ScanTiff(const QByteArray& bytes)
 {
     const bool big = bytes.at(0) == 'M';
@@ -256,8 +271,10 @@ PictureScan ScanTiff(const QByteArray& bytes)
         }
     }
     const qint64 rowBytes = (width * samples * bitsPerSample + 7) / 8;
-    // Uncompressed pixels must all be there.
-    if (compression == 1 && counts.at >= 0 && rowBytes * height > held)
+    // The pixels declared must fit in the strips as stored: all of them when
+    // uncompressed, at the most the compression makes of one byte otherwise.
+    const qint64 expansion = TiffMostExpansion(compression);
+    if (counts.at >= 0 && expansion > 0 && rowBytes * height > held * expansion)
         return Refused(PictureKind::Tiff);
     // The reader's strip (or tile) buffer, decoded.
     if (tileWidth > 0 && tileHeight > 0)

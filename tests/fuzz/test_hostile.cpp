@@ -519,6 +519,13 @@ const HostileFile kHostileFiles[] = {
     {"config_deep_10000.xml", kPrintSettings, Outcome::Refused, nullptr},
     // No picture behind any "BM": the field stays as it is.
     {"strip_bm_20000.bin", kDatabasePicture, Outcome::Refused, nullptr},
+    // Pictures declaring more than they hold: refused by the decoder's walk over
+    // their structure, as a picture that does not decode.
+    {"bmp_rows_missing_5000x5000.bmp", kThumbnail, Outcome::Refused, nullptr},
+    {"gif_frame_past_data_5000x5000.gif", kThumbnail, Outcome::Refused, nullptr},
+    {"tiff_directory_past_end.tif", kThumbnail, Outcome::Refused, nullptr},
+    {"tiff_lzw_strip_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
+    {"tiff_strip_past_end_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
 };
 
 // Failures name the file.
