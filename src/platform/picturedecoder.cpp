@@ -4,7 +4,11 @@
 #include <QMutex>
 #include <QPainter>
 #include <QProcess>
+#include <optional>
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/decodebudget.h"
 #include "platform/emfhelper/emflimits.h"
@@ -189,6 +193,20 @@ QSize ReducedJpegSize(QSize own, QSize at)
     return own;
 }
 
+// A decode that held this many pixels or more gives the memory it freed back to the
+// system before it gives back its room. The allocator keeps freed blocks of a few
+// tens of MB for reuse by the thread that freed them, so pictures decoded on eight
+// threads would otherwise keep eight such blocks between them, the budget
+// notwithstanding.
+constexpr qint64 kGivesBackPixels = 1024 * 1024;
+
+void GiveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
 // Every picture but PNG and EMF, through Qt's readers. Our own walk over the
 // structure first refuses what is inconsistent; then the picture is decoded at its
 // own size (at a reduced DCT size for JPEG, straight at the size for drawings), in
@@ -198,8 +216,8 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
 {
     if (bytes.isEmpty())
         return {};
-    BytesReader read(bytes);
-    QImageReader& reader = read.reader;
+    std::optional<BytesReader> read(std::in_place, bytes);
+    QImageReader& reader = read->reader;
     const QByteArray format = reader.format().toLower();
     if (format.isEmpty())
         return {};
@@ -243,15 +261,20 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
     // The JPEG reader's accurate DCT and smooth chroma upsampling.
     reader.setQuality(100);
     QImage image = reader.read();
+    if (!image.isNull()) {
+        const QSize wanted = own.isValid() ? at : SizeWithin(image.size(), box, mode);
+        if (image.size() != wanted) {
+            ToScalingFormat(image);
+            image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } else {
+            ToDecodedFormat(image);
+        }
+    }
+    read.reset();
+    if (room >= kGivesBackPixels)
+        GiveBackFreedMemory();
     if (image.isNull())
         return {};
-    const QSize wanted = own.isValid() ? at : SizeWithin(image.size(), box, mode);
-    if (image.size() != wanted) {
-        ToScalingFormat(image);
-        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    } else {
-        ToDecodedFormat(image);
-    }
     *detected = format;
     return Upright(std::move(image), turn);
 }
