@@ -225,16 +225,23 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
     if (!scan.sound)
         return {};
     const QImageIOHandler::Transformations turn = reader.transformation();
+    // The size as the reader tells it from the header, else as our walk found it;
+    // a kind whose header always tells it does not read without it.
     QSize own = reader.size();
-    if (!own.isValid() && scan.own.isValid())
+    const bool told = own.isValid();
+    if (!told)
         own = scan.own;
+    if (!own.isValid() && scan.kind != PictureKind::Other)
+        return {};
     // The box applies to the upright picture: the reader decodes it as stored.
     const QSize box = shown.isValid() && TurnsAcross(turn) ? shown.transposed() : shown;
     const QSize at = SizeWithin(own, box, mode);
     const bool drawing = format == "svg" || format == "svgz";
 
-    // The GIF reader does not tell its format before reading: 32 bits a pixel.
-    QImage::Format readerFormat = reader.imageFormat();
+    // The format the reader makes, asked only of a reader that read its header (the
+    // JPEG reader answers with an unset value otherwise). The GIF reader does not
+    // tell it before reading: 32 bits a pixel.
+    QImage::Format readerFormat = told ? reader.imageFormat() : QImage::Format_Invalid;
     if (readerFormat == QImage::Format_Invalid && scan.kind == PictureKind::Gif)
         readerFormat = QImage::Format_ARGB32;
     QSize decodeAt = own;

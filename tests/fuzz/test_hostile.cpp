@@ -526,6 +526,8 @@ const HostileFile kHostileFiles[] = {
     {"tiff_directory_past_end.tif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_lzw_strip_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_strip_past_end_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
+    // A JPEG whose header does not read: the decoder asks its reader nothing more.
+    {"jpeg_bogus_huffman_table.jpg", kThumbnail, Outcome::Refused, nullptr},
 };
 
 // Failures name the file.
