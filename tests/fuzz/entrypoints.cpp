@@ -113,9 +113,13 @@ bool PlacePictureBytes(const QByteArray& bytes)
     // A box of 1..766 x 1..766, the aspect kept when the first byte is odd.
     const QSize box(1 + uchar(bytes[0]) * 3, 1 + uchar(bytes[1]) * 3);
     const Qt::AspectRatioMode mode = (uchar(bytes[0]) & 1) ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio;
-    const QImage boxed = DecodePictureBytes(bytes.mid(2), box, mode);
-    Require(boxed.isNull() || (boxed.width() <= box.width() && boxed.height() <= box.height()),
-            "a picture decoded at a box size fits the box");
+    // (A drawing is drawn whole by the EMF child and then scaled: placing it runs
+    // that child already.)
+    if (!IsDrawnPicture(bytes.mid(2))) {
+        const QImage boxed = DecodePictureBytes(bytes.mid(2), box, mode);
+        Require(boxed.isNull() || (boxed.width() <= box.width() && boxed.height() <= box.height()),
+                "a picture decoded at a box size fits the box");
+    }
     return PlacePicture(bytes.mid(2), opacity, rotation);
 }
 
