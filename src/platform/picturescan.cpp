@@ -106,7 +106,6 @@ PictureScan ScanGif(const QByteArray& bytes)
     }
     if (at >= bytes.size() || uchar(bytes.at(qsizetype(at))) != 0x2C)
         return Refused(PictureKind::Gif);
-    const qint64 left = qint64(f.Unsigned(at + 1, 2)), top = qint64(f.Unsigned(at + 3, 2));
     const qint64 width = qint64(f.Unsigned(at + 5, 2)), height = qint64(f.Unsigned(at + 7, 2));
     const int framePacked = int(f.Unsigned(at + 9, 1));
     if (f.failed() || width == 0 || height == 0)
@@ -116,12 +115,11 @@ PictureScan ScanGif(const QByteArray& bytes)
         at += 3LL << ((framePacked & 7) + 1);
     qint64 data = 0;
     SkipSubBlocks(bytes, at + 1, &data);
-    // The part of the frame on the screen is what the reader fills.
-    const qint64 shownWidth = screenWidth ? std::max<qint64>(0, std::min(width, screenWidth - left)) : width;
-    const qint64 shownHeight = screenHeight ? std::max<qint64>(0, std::min(height, screenHeight - top)) : height;
-    if (width * height > MostLzwPixels(data) && shownWidth * shownHeight > MostLzwPixels(data))
-        return Refused(PictureKind::Gif);
+    // The reader makes a picture of the screen's size (of the frame's, without a
+    // screen) and fills it from the first frame: a picture its data could never fill.
     scan.own = screenWidth && screenHeight ? QSize(screenWidth, screenHeight) : QSize(int(width), int(height));
+    if (qint64(scan.own.width()) * scan.own.height() > MostLzwPixels(data))
+        return Refused(PictureKind::Gif);
     if (restores)
         scan.readerBytes = 4 * std::min(width * height, qint64(scan.own.width()) * scan.own.height());
     return scan;

@@ -523,6 +523,7 @@ const HostileFile kHostileFiles[] = {
     // their structure, as a picture that does not decode.
     {"bmp_rows_missing_5000x5000.bmp", kThumbnail, Outcome::Refused, nullptr},
     {"gif_frame_past_data_5000x5000.gif", kThumbnail, Outcome::Refused, nullptr},
+    {"gif_screen_past_data_5000x5000.gif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_directory_past_end.tif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_lzw_strip_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_strip_past_end_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
