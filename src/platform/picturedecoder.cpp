@@ -160,6 +160,8 @@ void ToScalingFormat(QImage& image)
 qint64 RoomOfReaderPicture(QSize size, QImage::Format format)
 {
     const qint64 pixels = PixelsOf(size);
+    if (pixels > kDecodeBudgetPixels)
+        return pixels; // past the budget whatever the format
     switch (format) {
         case QImage::Format_RGB32:
         case QImage::Format_ARGB32:
@@ -258,7 +260,7 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
         // it then scales to the size asked), converted, and the picture scaled.
         room = RoomOfReaderPicture(decodeAt + QSize(1, 1), readerFormat) + PixelsOf(decodeAt) + PixelsOf(at);
     } else {
-        room = RoomOfReaderPicture(own, readerFormat) + (scan.readerBytes + 3) / 4 + (at != own ? PixelsOf(at) : 0);
+        room = RoomOfReaderPicture(own, readerFormat) + scan.readerBytes / 4 + 1 + (at != own ? PixelsOf(at) : 0);
     }
     const DecodeRoom taken(room);
     if (!taken.taken())

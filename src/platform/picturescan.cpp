@@ -121,7 +121,7 @@ PictureScan ScanGif(const QByteArray& bytes)
     if (qint64(scan.own.width()) * scan.own.height() > MostLzwPixels(data))
         return Refused(PictureKind::Gif);
     if (restores)
-        scan.readerBytes = 4 * std::min(width * height, qint64(scan.own.width()) * scan.own.height());
+        scan.readerBytes = SaturatedProduct(4, std::min(width * height, qint64(scan.own.width()) * scan.own.height()));
     return scan;
 }
 
@@ -164,7 +164,7 @@ PictureScan ScanBmp(const QByteArray& bytes)
     // Plain rows: every row the header declares must be in the file (the last one
     // may go without its padding).
     const qint64 dataAt = pixelsAt >= 14 + headerSize ? pixelsAt : 14 + headerSize;
-    const qint64 need = BmpStride(width, bits) * (height - 1) + (width * bits + 7) / 8;
+    const qint64 need = SaturatedProduct(BmpStride(width, bits), height - 1) + (width * bits + 7) / 8;
     if (need > bytes.size() - dataAt)
         return Refused(PictureKind::Bmp);
     return scan;
@@ -265,22 +265,60 @@ PictureScan ScanTiff(const QByteArray& bytes)
             const qint64 length = qint64(f.Unsigned(counts.at + qint64(i) * counts.size, int(counts.size)));
             if (!f.Within(at, length))
                 return Refused(PictureKind::Tiff);
-            held += length;
+            held = std::min(held + length, qint64(std::numeric_limits<qint64>::max() / 8192));
         }
     }
     const qint64 rowBytes = (width * samples * bitsPerSample + 7) / 8;
     // The pixels declared must fit in the strips as stored: all of them when
     // uncompressed, at the most the compression makes of one byte otherwise.
     const qint64 expansion = TiffMostExpansion(compression);
-    if (counts.at >= 0 && expansion > 0 && rowBytes * height > held * expansion)
+    if (counts.at >= 0 && expansion > 0 && SaturatedProduct(rowBytes, height) > held * expansion)
         return Refused(PictureKind::Tiff);
     // The reader's strip (or tile) buffer, decoded.
     if (tileWidth > 0 && tileHeight > 0)
-        scan.readerBytes = std::min(tileWidth, qint64(INT_MAX)) * std::min(tileHeight, qint64(INT_MAX)) / 8 *
-                           samples * bitsPerSample;
+        scan.readerBytes = SaturatedProduct(SaturatedProduct(tileWidth, tileHeight), samples * bitsPerSample) / 8;
     else
-        scan.readerBytes = rowBytes * (rowsPerStrip > 0 ? std::min(rowsPerStrip, height) : height);
+        scan.readerBytes = SaturatedProduct(rowBytes, rowsPerStrip > 0 ? std::min(rowsPerStrip, height) : height);
     return scan;
+}
+
+// ---- JPEG ---------------------------------------------------------------------
+
+// The markers before the frame header are walked to it. A Huffman-coded picture
+// spends at least one bit on every 8 x 8 block of its first component (its DC
+// difference, in the first scan), so its bytes hold at least a bit for each 64
+// pixels it declares: a picture declaring more is refused. Arithmetic coding has no
+// such bound and is left to the budget.
+PictureScan ScanJpeg(const QByteArray& bytes)
+{
+    Fields f(bytes, true);
+    PictureScan scan;
+    scan.kind = PictureKind::Jpeg;
+    qint64 at = 2;
+    while (f.Within(at, 4)) {
+        const int marker = uchar(bytes.at(qsizetype(at + 1)));
+        if (uchar(bytes.at(qsizetype(at))) != 0xFF || marker == 0xFF) {
+            ++at; // fill, or bytes the reader skips to the next marker
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9)
+            break; // a scan or the end before any frame header
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += 2; // no length
+            continue;
+        }
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            const qint64 height = qint64(f.Unsigned(at + 5, 2)), width = qint64(f.Unsigned(at + 7, 2));
+            const bool huffman = marker <= 0xC7;
+            if (!f.failed() && huffman && width * height / 64 > bytes.size() * 8)
+                return Refused(PictureKind::Jpeg);
+            scan.own = QSize(int(width), int(height));
+            return scan;
+        }
+        at += 2 + qint64(f.Unsigned(at + 2, 2));
+    }
+    return scan; // no frame header: the reader refuses it by itself
 }
 
 // ---- ICO ----------------------------------------------------------------------
@@ -308,7 +346,7 @@ PictureScan ScanIco(const QByteArray& bytes)
     const int bits = int(f.Unsigned(at + 14, 2));
     if (f.failed() || width <= 0 || height <= 0 || !KnownBmpDepth(bits))
         return Refused(PictureKind::Ico);
-    if (BmpStride(width, bits) * height > bytes.size() - at - 40)
+    if (SaturatedProduct(BmpStride(width, bits), height) > bytes.size() - at - 40)
         return Refused(PictureKind::Ico);
     scan.own = QSize(int(width), int(height));
     return scan;
@@ -335,18 +373,14 @@ PictureScan ScanPictureStructure(const QByteArray& bytes, const QByteArray& form
 {
     const PictureKind kind = PictureKindOf(format);
     // Each walk reads its signature's bytes as fields: the reader took them by it.
-    if (bytes.size() < 16 && kind != PictureKind::Other && kind != PictureKind::Jpeg)
+    if (bytes.size() < 16 && kind != PictureKind::Other)
         return Refused(kind);
     switch (kind) {
         case PictureKind::Gif: return ScanGif(bytes);
         case PictureKind::Bmp: return ScanBmp(bytes);
         case PictureKind::Tiff: return ScanTiff(bytes);
         case PictureKind::Ico: return ScanIco(bytes);
-        case PictureKind::Jpeg: {
-            PictureScan scan;
-            scan.kind = PictureKind::Jpeg;
-            return scan;
-        }
+        case PictureKind::Jpeg: return ScanJpeg(bytes);
         case PictureKind::Other: break;
     }
     return {};

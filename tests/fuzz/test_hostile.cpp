@@ -529,6 +529,8 @@ const HostileFile kHostileFiles[] = {
     {"tiff_strip_past_end_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
     // A JPEG whose header does not read: the decoder asks its reader nothing more.
     {"jpeg_bogus_huffman_table.jpg", kThumbnail, Outcome::Refused, nullptr},
+    // Declaring more 8 x 8 blocks than it has bits: refused as it is placed.
+    {"jpeg_declares_25344x1279_in_63_bytes.jpg", kTurnedPicture, Outcome::Refused, nullptr},
 };
 
 // Failures name the file.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "../document/cardpictures.h"
 #include "../document/picturekinds.h"
 #include "platform/decodebudget.h"
 #include "platform/imagebytes.h"
@@ -107,6 +108,11 @@ TEST_F(PictureDecoder, PicturesDeclaringMoreThanTheyHoldAreRefusedBeforeAnyReade
     const QByteArray bmp = Written(KindsPicture(64, 48), "BMP");
     const QByteArray ico = Written(KindsPicture(32, 32, true), "ICO");
     const quint32 tail = TiffTail(9);
+    // A JPEG's tables and frame header, the frame made to declare 5000 x 5000.
+    const QByteArray jpeg = Written(KindsPicture(64, 48), "JPEG");
+    QByteArray jpegHeader = jpeg.left(jpeg.indexOf("\xFF\xDA"));
+    const qsizetype frame = jpegHeader.indexOf("\xFF\xC0");
+    jpegHeader.replace(frame + 5, 4, QByteArray("\x13\x88\x13\x88", 4));
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -138,6 +144,7 @@ TEST_F(PictureDecoder, PicturesDeclaringMoreThanTheyHoldAreRefusedBeforeAnyReade
                                                 QByteArray(100, '\0'))},
         {"ico entry past the file", ico.left(6) + Le({{32, 1}, {32, 1}, {0, 2}, {1, 2}, {32, 2}, {4000, 4}, {5000, 4}})},
         {"ico rows missing", ico.left(ico.size() / 2)},
+        {"jpeg declaring more blocks than it has bits", jpegHeader},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(DecodePictureBytes(c.bytes).isNull()) << c.what;
@@ -159,6 +166,9 @@ TEST_F(PictureDecoder, RealPicturesOfEveryKindKeepDecoding)
         QSize own;
     } const cases[] = {
         {"jpeg", Written(KindsPicture(64, 48), "JPEG"), {64, 48}},
+        {"jpeg progressive", Written(KindsPicture(64, 48), "JPEG", 90, true), {64, 48}},
+        {"jpeg grey", Written(KindsPicture(64, 48).convertToFormat(QImage::Format_Grayscale8), "JPEG"), {64, 48}},
+        {"jpeg of one colour", Written(Solid(640, 480, Qt::gray, QImage::Format_RGB32), "JPEG", 10), {640, 480}},
         {"gif", GifBytes(IndexedPicture(64, 48, 256), 3), {64, 48}},
         {"gif frame on a larger screen", smallFrame, {200, 150}},
         {"bmp", Written(KindsPicture(63, 48), "BMP"), {63, 48}},
