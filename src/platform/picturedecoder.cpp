@@ -233,7 +233,7 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
     const bool told = own.isValid();
     if (!told)
         own = scan.own;
-    if (!own.isValid() && scan.kind != PictureKind::Other)
+    if ((!own.isValid() && scan.kind != PictureKind::Other) || !HoldsDeclaredSize(scan, own, bytes.size()))
         return {};
     // The box applies to the upright picture: the reader decodes it as stored.
     const QSize box = shown.isValid() && TurnsAcross(turn) ? shown.transposed() : shown;
@@ -338,7 +338,8 @@ QSize DecodedPictureSize(const QByteArray& bytes, QSize shown, Qt::AspectRatioMo
     if (!IsPngBytes(bytes)) {
         BytesReader read(bytes);
         const QByteArray format = read.reader.format().toLower();
-        if (format.isEmpty() || !ScanPictureStructure(bytes, format).sound)
+        const PictureScan scan = format.isEmpty() ? PictureScan() : ScanPictureStructure(bytes, format);
+        if (format.isEmpty() || !scan.sound || !HoldsDeclaredSize(scan, read.reader.size(), bytes.size()))
             return {};
     }
     return SizeWithin(ImageHeaderSize(bytes), shown, mode);

@@ -303,22 +303,25 @@ PictureScan ScanJpeg(const QByteArray& bytes)
         }
         if (marker == 0xDA || marker == 0xD9)
             break; // a scan or the end before any frame header
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-            at += 2; // no length
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += 2; // a stuffed zero, which is no marker, or a marker without a length
             continue;
         }
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             const qint64 height = qint64(f.Unsigned(at + 5, 2)), width = qint64(f.Unsigned(at + 7, 2));
-            const bool huffman = marker <= 0xC7;
-            if (!f.failed() && huffman && width * height / 64 > bytes.size() * 8)
+            scan.bitPerBlock = marker <= 0xC7; // Huffman coding
+            if (!f.failed() && scan.bitPerBlock && width * height / 64 > bytes.size() * 8)
                 return Refused(PictureKind::Jpeg);
             scan.own = QSize(int(width), int(height));
             return scan;
         }
         at += 2 + qint64(f.Unsigned(at + 2, 2));
     }
-    return scan; // no frame header: the reader refuses it by itself
+    // No frame header found here: the reader may find one where this walk did not,
+    // and the size it reads is held to the bound of Huffman coding.
+    scan.bitPerBlock = true;
+    return scan;
 }
 
 // ---- ICO ----------------------------------------------------------------------

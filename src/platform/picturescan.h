@@ -23,7 +23,18 @@ struct PictureScan {
     // Bytes the reader holds besides the picture it makes while decoding it whole (a
     // GIF's frame kept for the next one, a TIFF strip), as far as the header tells.
     qint64 readerBytes = 0;
+    // Whether the picture spends at least one bit of its bytes on every 64 pixels it
+    // declares (a Huffman-coded JPEG, or one whose frame header the walk did not
+    // find): a size the reader reads past that bound is refused.
+    bool bitPerBlock = false;
 };
+
+// Whether a picture the walk found sound holds what a header declaring own says,
+// as far as the walk can tell.
+inline bool HoldsDeclaredSize(const PictureScan& scan, QSize own, qint64 bytes)
+{
+    return !scan.bitPerBlock || !own.isValid() || qint64(own.width()) * own.height() / 64 <= bytes * 8;
+}
 
 // a * b for sizes that are not negative, held at the largest qint64 a quarter can
 // take (so that a few such sums and conversions to pixels of four bytes stay exact

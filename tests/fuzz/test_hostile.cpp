@@ -531,6 +531,7 @@ const HostileFile kHostileFiles[] = {
     {"jpeg_bogus_huffman_table.jpg", kThumbnail, Outcome::Refused, nullptr},
     // Declaring more 8 x 8 blocks than it has bits: refused as it is placed.
     {"jpeg_declares_25344x1279_in_63_bytes.jpg", kTurnedPicture, Outcome::Refused, nullptr},
+    {"jpeg_declares_65029x32772_in_323_bytes.jpg", kThumbnail, Outcome::Refused, nullptr},
 };
 
 // Failures name the file.
