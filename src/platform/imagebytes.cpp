@@ -6,25 +6,25 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-QImage ReadWithQt(const QByteArray& bytes, QByteArray* format, QSize shown, Qt::AspectRatioMode mode)
+BytesReader::BytesReader(const QByteArray& bytes, const char* format)
+{
+    buffer_.setData(bytes);
+    buffer_.open(QIODevice::ReadOnly);
+    reader.setDevice(&buffer_);
+    if (format)
+        reader.setFormat(format);
+    reader.setAutoTransform(false);
+}
+
+QImage ReadWithQt(const QByteArray& bytes, QByteArray* format)
 {
     if (format)
         format->clear();
     if (bytes.isEmpty())
         return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    const QByteArray detected = reader.format().toLower();
-    if (shown.isValid()) {
-        const QSize own = reader.size();
-        const QSize at = SizeWithin(own, shown, mode);
-        if (own.isValid() && at != own)
-            reader.setScaledSize(at);
-    }
-    QImage image = reader.read();
+    BytesReader read(bytes);
+    const QByteArray detected = read.reader.format().toLower();
+    QImage image = read.reader.read();
     if (!image.isNull() && format)
         *format = detected;
     return image;
@@ -32,7 +32,7 @@ QImage ReadWithQt(const QByteArray& bytes, QByteArray* format, QSize shown, Qt::
 
 QImage ImageFromOwnBytes(const QByteArray& bytes, QByteArray* format)
 {
-    return ReadWithQt(bytes, format, QSize(), Qt::IgnoreAspectRatio);
+    return ReadWithQt(bytes, format);
 }
 
 QByteArray ImageToBytes(const QImage& image, const char* format, int quality)
@@ -62,11 +62,14 @@ QSize SizeWithin(QSize own, QSize shown, Qt::AspectRatioMode mode)
 
 QSize ImageHeaderSize(const QByteArray& bytes, const char* format)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    return reader.canRead() ? reader.size() : QSize();
+    BytesReader read(bytes, format);
+    QImageReader& reader = read.reader;
+    if (!reader.canRead())
+        return {};
+    // The upright picture's size: the reader tells it as stored, its orientation
+    // (EXIF) apart.
+    const QSize own = reader.size();
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? own.transposed() : own;
 }
 
 QSize ImageSizeFromBytes(const QByteArray& bytes)

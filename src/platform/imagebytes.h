@@ -15,9 +15,10 @@ QImage ImageFromOwnBytes(const QByteArray& bytes, QByteArray* format = nullptr);
 // fits, else smaller (IgnoreAspectRatio: each side bounded on its own;
 // KeepAspectRatio: scaled to fit), never below 1 x 1. An invalid shown keeps own.
 QSize SizeWithin(QSize own, QSize shown, Qt::AspectRatioMode mode);
-// Size of the picture as its header declares it, without decoding its pixels and
-// without copying the bytes; invalid when no reader (of that format, when one is
-// named: "png", "jpeg", "bmp", ...) takes them.
+// Size of the picture as its header declares it, upright (a picture whose EXIF
+// orientation turns it by a quarter gives its sides swapped), without decoding its
+// pixels and without copying the bytes; invalid when no reader (of that format, when
+// one is named: "png", "jpeg", "bmp", ...) takes them.
 QSize ImageHeaderSize(const QByteArray& bytes, const char* format = nullptr);
 // Encodes a picture as a file of the given format ("PNG", "JPEG", "BMP");
 // quality -1 is the encoder's default. Empty bytes when encoding fails.

@@ -4,11 +4,17 @@
 #include <QMutex>
 #include <QPainter>
 #include <QProcess>
+#include <optional>
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
+#include "platform/decodebudget.h"
 #include "platform/emfhelper/emflimits.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
+#include "platform/picturescan.h"
 #include "platform/pngrows.h"
 #include "platform/programstate.h"
 #include "platform/qtpicturereader.h"
@@ -100,10 +106,186 @@ QByteArray RunEmfChild(const QByteArray& bytes)
 QImage RenderEmf(const QByteArray& bytes)
 {
     QByteArray format;
-    const QImage image = ReadWithQt(RunEmfChild(bytes), &format, QSize(), Qt::IgnoreAspectRatio);
+    const QImage image = ReadWithQt(RunEmfChild(bytes), &format);
     if (format != "png" || image.width() > kMaxEmfSide || image.height() > kMaxEmfSide)
         return {};
     return image;
+}
+
+qint64 PixelsOf(QSize size)
+{
+    return size.isValid() ? qint64(size.width()) * size.height() : 0;
+}
+
+// The picture turned upright as its orientation says: mirrored and flipped first,
+// then turned a quarter clockwise, as Qt's readers turn it.
+QImage Upright(QImage image, QImageIOHandler::Transformations turn)
+{
+    const bool mirror = turn.testFlag(QImageIOHandler::TransformationMirror);
+    const bool flip = turn.testFlag(QImageIOHandler::TransformationFlip);
+    if (mirror || flip)
+        image.mirror(mirror, flip);
+    if (turn.testFlag(QImageIOHandler::TransformationRotate90))
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
+bool TurnsAcross(QImageIOHandler::Transformations turn)
+{
+    return turn.testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+// The formats the decoder gives: 32-bit ones kept, every other one made ARGB32.
+void ToDecodedFormat(QImage& image)
+{
+    switch (image.format()) {
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied: break;
+        default: image.convertTo(QImage::Format_ARGB32); break;
+    }
+}
+
+// Brings decoded pixels to the one format they are scaled in: premultiplied, or
+// RGB32 when the picture is opaque, so that alpha is applied once, before scaling.
+void ToScalingFormat(QImage& image)
+{
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != format)
+        image.convertTo(format);
+}
+
+// What a reader's picture of that format holds a pixel in, and what bringing it to
+// the scaling format adds, in pixels of four bytes (ARGB32 converts in place).
+qint64 RoomOfReaderPicture(QSize size, QImage::Format format)
+{
+    const qint64 pixels = PixelsOf(size);
+    if (pixels > kDecodeBudgetPixels)
+        return pixels; // past the budget whatever the format
+    switch (format) {
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied: return pixels;
+        case QImage::Format_Invalid: return 2 * pixels; // not told: 32 bits, then converted
+        default: break;
+    }
+    const qint64 bits = QImage::toPixelFormat(format).bitsPerPixel();
+    return (pixels * bits + 31) / 32 + pixels;
+}
+
+// How many times each side of the size shown a JPEG decoded at a reduced DCT size
+// keeps for the smooth scaler. Qt's reader asked for the size shown decodes at the
+// nearest eighth above it and scales the rest itself: measured against the whole
+// picture smoothly scaled, a mean of 2 and 81 steps of 255 apart on thin lines. The
+// DCT scaling alone stays within a mean of 0.4 and 9 steps once the smooth scaler
+// takes five times the size shown or more (twice: 1.2 and 25 steps).
+constexpr int kJpegScalerShare = 5;
+
+// The smallest scale of 1/8 .. 7/8 the JPEG reader decodes at (its DCT scaling)
+// that leaves the smooth scaler its share; the picture's own size when none does.
+// The sides are rounded down, so that the reader's choice of scale, made from the
+// size asked, is this one.
+QSize ReducedJpegSize(QSize own, QSize at)
+{
+    for (int eighths = 1; eighths < 8; ++eighths) {
+        const QSize reduced(int(qint64(own.width()) * eighths / 8), int(qint64(own.height()) * eighths / 8));
+        if (reduced.width() >= kJpegScalerShare * at.width() && reduced.height() >= kJpegScalerShare * at.height())
+            return reduced;
+    }
+    return own;
+}
+
+// A decode that held this many pixels or more gives the memory it freed back to the
+// system before it gives back its room. The allocator keeps freed blocks of a few
+// tens of MB for reuse by the thread that freed them, so pictures decoded on eight
+// threads would otherwise keep eight such blocks between them, the budget
+// notwithstanding.
+constexpr qint64 kGivesBackPixels = 1024 * 1024;
+
+void GiveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
+// Every picture but PNG and EMF, through Qt's readers. Our own walk over the
+// structure first refuses what is inconsistent; then the picture is decoded at its
+// own size (at a reduced DCT size for JPEG, straight at the size for drawings), in
+// the room of the decode budget its reader will hold, brought to the scaling format,
+// smoothly scaled to the size shown and turned upright as its orientation says.
+QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode, QByteArray* detected)
+{
+    if (bytes.isEmpty())
+        return {};
+    std::optional<BytesReader> read(std::in_place, bytes);
+    QImageReader& reader = read->reader;
+    const QByteArray format = reader.format().toLower();
+    if (format.isEmpty())
+        return {};
+    const PictureScan scan = ScanPictureStructure(bytes, format);
+    if (!scan.sound)
+        return {};
+    const QImageIOHandler::Transformations turn = reader.transformation();
+    // The size as the reader tells it from the header, else as our walk found it;
+    // a kind whose header always tells it does not read without it.
+    QSize own = reader.size();
+    const bool told = own.isValid();
+    if (!told)
+        own = scan.own;
+    if ((!own.isValid() && scan.kind != PictureKind::Other) || !HoldsDeclaredSize(scan, own, bytes.size()))
+        return {};
+    // The box applies to the upright picture: the reader decodes it as stored.
+    const QSize box = shown.isValid() && TurnsAcross(turn) ? shown.transposed() : shown;
+    const QSize at = SizeWithin(own, box, mode);
+    const bool drawing = format == "svg" || format == "svgz";
+
+    // The format the reader makes, asked only of a reader that read its header (the
+    // JPEG reader answers with an unset value otherwise). The GIF reader does not
+    // tell it before reading: 32 bits a pixel.
+    QImage::Format readerFormat = told ? reader.imageFormat() : QImage::Format_Invalid;
+    if (readerFormat == QImage::Format_Invalid && scan.kind == PictureKind::Gif)
+        readerFormat = QImage::Format_ARGB32;
+    QSize decodeAt = own;
+    qint64 room = 0;
+    if (!own.isValid()) {
+        // Not told before reading: the most Qt's readers allocate for one picture.
+        room = qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
+    } else if (drawing) {
+        decodeAt = at;
+        room = 2 * PixelsOf(at);
+    } else if (scan.kind == PictureKind::Jpeg && at != own) {
+        decodeAt = ReducedJpegSize(own, at);
+        // The reader's picture at its DCT size (a pixel more a side than asked, which
+        // it then scales to the size asked), converted, and the picture scaled.
+        room = RoomOfReaderPicture(decodeAt + QSize(1, 1), readerFormat) + PixelsOf(decodeAt) + PixelsOf(at);
+    } else {
+        room = RoomOfReaderPicture(own, readerFormat) + scan.readerBytes / 4 + 1 + (at != own ? PixelsOf(at) : 0);
+    }
+    const DecodeRoom taken(room);
+    if (!taken.taken())
+        return {};
+    if (own.isValid() && decodeAt != own)
+        reader.setScaledSize(decodeAt);
+    // The JPEG reader's accurate DCT and smooth chroma upsampling.
+    reader.setQuality(100);
+    QImage image = reader.read();
+    if (!image.isNull()) {
+        const QSize wanted = own.isValid() ? at : SizeWithin(image.size(), box, mode);
+        if (image.size() != wanted) {
+            ToScalingFormat(image);
+            image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } else {
+            ToDecodedFormat(image);
+        }
+    }
+    read.reset();
+    if (room >= kGivesBackPixels)
+        GiveBackFreedMemory();
+    if (image.isNull())
+        return {};
+    *detected = format;
+    return Upright(std::move(image), turn);
 }
 
 } // namespace
@@ -127,22 +309,22 @@ QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
             image = image.scaled(at, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else if (IsPngBytes(bytes)) {
         // PNG is read row by row, straight to the size shown.
+        // The row reader holds a few rows besides its result: only the result
+        // takes room.
         QSize own;
         if (PngStructureSound(bytes, &own)) {
-            image = DecodePngRows(bytes, SizeWithin(own, shown, mode));
+            const QSize at = SizeWithin(own, shown, mode);
+            const DecodeRoom taken(PixelsOf(at));
+            if (taken.taken())
+                image = DecodePngRows(bytes, at);
             detected = "png";
         }
     } else {
-        image = ReadWithQt(bytes, &detected, shown, mode);
+        image = ReadOutsidePicture(bytes, shown, mode, &detected);
     }
     if (image.isNull())
         return image;
-    switch (image.format()) {
-        case QImage::Format_RGB32:
-        case QImage::Format_ARGB32:
-        case QImage::Format_ARGB32_Premultiplied: break;
-        default: image.convertTo(QImage::Format_ARGB32); break;
-    }
+    ToDecodedFormat(image);
     if (format)
         *format = detected;
     return image;
@@ -150,8 +332,17 @@ QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
 
 QSize DecodedPictureSize(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode)
 {
-    const QSize own = LooksLikeEmf(bytes) ? QSize(kMaxEmfSide, kMaxEmfSide) : ImageHeaderSize(bytes);
-    return SizeWithin(own, shown, mode);
+    if (LooksLikeEmf(bytes))
+        return SizeWithin(QSize(kMaxEmfSide, kMaxEmfSide), shown, mode);
+    // What our walk over the structure refuses has no size.
+    if (!IsPngBytes(bytes)) {
+        BytesReader read(bytes);
+        const QByteArray format = read.reader.format().toLower();
+        const PictureScan scan = format.isEmpty() ? PictureScan() : ScanPictureStructure(bytes, format);
+        if (format.isEmpty() || !scan.sound || !HoldsDeclaredSize(scan, read.reader.size(), bytes.size()))
+            return {};
+    }
+    return SizeWithin(ImageHeaderSize(bytes), shown, mode);
 }
 
 bool IsDrawnPicture(const QByteArray& bytes)

@@ -14,18 +14,27 @@
 
 #include "platform/programstate.h"
 
-// The picture the bytes hold as a 32-bit image: RGB32, ARGB32 and premultiplied
-// pictures keep their format, every other one (palette, 16-bit, EMF) becomes ARGB32.
-// A null image when the bytes do not decode. format receives the format name in
-// lower case ("png", "jpeg", "bmp", "gif", "tiff", "emf", ...), empty on failure.
+// The picture the bytes hold as a 32-bit image, upright (its EXIF orientation, which
+// JPEG and TIFF carry, applied; the bytes stay as stored): RGB32, ARGB32 and
+// premultiplied pictures keep their format, every other one (palette, 16-bit, EMF)
+// becomes ARGB32. A null image when the bytes do not decode, when our walk over their
+// structure finds a length or size past what they hold (GIF, BMP, TIFF, ICO), or when
+// the pixels their reader would hold alone pass the decode budget. Decodes on any
+// thread; together they hold at most the budget's pixels, a decode waiting for room.
+// format receives the format name in lower case ("png", "jpeg", "bmp", "gif",
+// "tiff", "emf", ...), empty on failure.
 QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format = nullptr);
-// The same decoded at the size the picture is shown: within shown as SizeWithin
-// says (its own size when it fits; never larger). PNG and JPEG are decoded straight
-// to that size, so a small file declaring a huge picture costs only what is shown.
+// The same decoded at the size the upright picture is shown: within shown as
+// SizeWithin says (its own size when it fits; never larger). PNG is read row by row
+// and JPEG at a reduced DCT size, so a small file declaring a huge picture costs only
+// what is shown; the other kinds are decoded whole in the budget's room. Decoded
+// smaller, the picture looks as the whole picture smoothly scaled to that size
+// (alpha applied once): Format_ARGB32_Premultiplied, or RGB32 when opaque.
 QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode, QByteArray* format = nullptr);
-// The size DecodePictureBytes(bytes, shown, mode) gives, read from the header alone
-// (an EMF, drawn by the child, counts as its largest picture); invalid when the
-// header does not read. Lets a caller weigh a picture before decoding it.
+// The size DecodePictureBytes(bytes, shown, mode) gives, read from the header alone,
+// upright (an EMF, drawn by the child, counts as its largest picture); invalid when
+// the header does not read or the walk over the structure refuses it. Lets a caller
+// weigh a picture before decoding it.
 QSize DecodedPictureSize(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode);
 // Whether the bytes hold a picture the child draws (EMF): its size is known only once
 // drawn, and DecodedPictureSize gives the largest it may be.

@@ -2,12 +2,30 @@
 // Platform's own: Qt's picture readers under the one decoder (DecodePictureBytes) and
 // the fast path for the program's own bytes (ImageFromOwnBytes). Nothing outside
 // platform includes this.
+#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 #include <QSize>
 
-// Decodes with Qt's readers at SizeWithin(the picture's own size, shown, mode); an
-// invalid shown keeps the own size. The readers that can (PNG, JPEG) decode straight
-// to that size without holding the whole picture. A null image when the bytes do not
-// decode; format (when given) receives the reader's format name in lower case.
-QImage ReadWithQt(const QByteArray& bytes, QByteArray* format, QSize shown, Qt::AspectRatioMode mode);
+// Qt's image reader over bytes in memory (read in place, not copied), its format
+// detected from the bytes unless one is named; EXIF orientation is not applied on
+// reading.
+class BytesReader {
+public:
+    explicit BytesReader(const QByteArray& bytes, const char* format = nullptr);
+    BytesReader(const BytesReader&) = delete;
+    BytesReader& operator=(const BytesReader&) = delete;
+
+private:
+    QBuffer buffer_;
+
+public:
+    QImageReader reader;
+};
+
+// Decodes with Qt's readers at the picture's own size, as stored (no orientation
+// applied): for the program's own bytes and the EMF child's PNG, which the program
+// made. A null image when the bytes do not decode; format (when given) receives the
+// reader's format name in lower case.
+QImage ReadWithQt(const QByteArray& bytes, QByteArray* format);

@@ -17,6 +17,7 @@
 #include "papercontainer.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
+#include "platform/picturedecoder.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
 #include "platform/tablestore.h"
@@ -76,6 +77,20 @@ bool ReadPaperProjectBytes(const QByteArray& bytes)
     return true;
 }
 
+namespace {
+
+// A property every input must keep: broken, the run stops here as at a crash, so
+// a fuzzer keeps the input.
+void Require(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "broken: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
 bool PlacePicture(const QByteArray& picture, int opacity, int rotation)
 {
     CardElement element;
@@ -95,20 +110,20 @@ bool PlacePictureBytes(const QByteArray& bytes)
     // the right angles among them.
     const int opacity = uchar(bytes[0]) % 101;
     const int rotation = (int(uchar(bytes[1])) - 128) * 180 / 128;
+    // A box of 1..766 x 1..766, the aspect kept when the first byte is odd.
+    const QSize box(1 + uchar(bytes[0]) * 3, 1 + uchar(bytes[1]) * 3);
+    const Qt::AspectRatioMode mode = (uchar(bytes[0]) & 1) ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio;
+    // (A drawing is drawn whole by the EMF child and then scaled: placing it runs
+    // that child already.)
+    if (!IsDrawnPicture(bytes.mid(2))) {
+        const QImage boxed = DecodePictureBytes(bytes.mid(2), box, mode);
+        Require(boxed.isNull() || (boxed.width() <= box.width() && boxed.height() <= box.height()),
+                "a picture decoded at a box size fits the box");
+    }
     return PlacePicture(bytes.mid(2), opacity, rotation);
 }
 
 namespace {
-
-// A property every input must keep: broken, the run stops here as at a crash, so
-// a fuzzer keeps the input.
-void Require(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
 
 // What the designer reads out of one row: its lists and its position.
 void DecodeRow(const ECardRow& row)

@@ -17,7 +17,9 @@ bool DecipherBytes(const QByteArray& bytes);
 // an accepted one has its pictures prepared as a load prepares them.
 bool ReadPaperProjectBytes(const QByteArray& bytes);
 // A picture placed on the card: built into an element, then prepared with the
-// opacity and rotation given by the first two bytes (the rest is the picture).
+// opacity and rotation given by the first two bytes (the rest is the picture); the
+// picture is also decoded at a box size taken from those two bytes, as a picture
+// box or a thumbnail decodes it.
 bool PlacePictureBytes(const QByteArray& bytes);
 // The same with the whole input as the picture and the given effects.
 bool PlacePicture(const QByteArray& picture, int opacity, int rotation);

@@ -523,6 +523,19 @@ const HostileFile kHostileFiles[] = {
     // A text chunk after the image data declares far more bytes than the file holds.
     {"png_text_after_idat_0x25000025.png", kThumbnail, Outcome::Refused, nullptr},
     {"png_text_after_idat_0x7ffffff0.png", kThumbnail, Outcome::Refused, nullptr},
+    // Pictures declaring more than they hold: refused by the decoder's walk over
+    // their structure, as a picture that does not decode.
+    {"bmp_rows_missing_5000x5000.bmp", kThumbnail, Outcome::Refused, nullptr},
+    {"gif_frame_past_data_5000x5000.gif", kThumbnail, Outcome::Refused, nullptr},
+    {"gif_screen_past_data_5000x5000.gif", kThumbnail, Outcome::Refused, nullptr},
+    {"tiff_directory_past_end.tif", kThumbnail, Outcome::Refused, nullptr},
+    {"tiff_lzw_strip_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
+    {"tiff_strip_past_end_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
+    // A JPEG whose header does not read: the decoder asks its reader nothing more.
+    {"jpeg_bogus_huffman_table.jpg", kThumbnail, Outcome::Refused, nullptr},
+    // Declaring more 8 x 8 blocks than it has bits: refused as it is placed.
+    {"jpeg_declares_25344x1279_in_63_bytes.jpg", kTurnedPicture, Outcome::Refused, nullptr},
+    {"jpeg_declares_65029x32772_in_323_bytes.jpg", kThumbnail, Outcome::Refused, nullptr},
 };
 
 // Failures name the file.

@@ -1,4 +1,15 @@
-// The one picture decoder at the size a picture is shown.
+// The one picture decoder at the size a picture is shown, its walk over the
+// structure of the pictures Qt's readers decode whole, and the budget of pixels
+// decoded at once.
+#include <QThread>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "../document/cardpictures.h"
+#include "../document/picturekinds.h"
+#include "platform/decodebudget.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
 #include "testsupport.h"
@@ -45,4 +56,187 @@ TEST_F(PictureDecoder, DecodesWithinTheSizeShownAndNeverLarger)
     EXPECT_EQ(DecodePictureBytes(png, QSize(4, 3), Qt::KeepAspectRatio).pixelColor(2, 1), QColor(10, 200, 30));
     EXPECT_FALSE(DecodedPictureSize("not a picture", QSize(10, 10), Qt::KeepAspectRatio).isValid());
     EXPECT_TRUE(DecodePictureBytes("not a picture", QSize(10, 10), Qt::KeepAspectRatio).isNull());
+}
+
+namespace {
+
+// Little-endian fields appended to a picture made by hand.
+QByteArray Le(std::initializer_list<std::pair<quint32, int>> fields)
+{
+    QByteArray out;
+    for (const auto& [value, size] : fields)
+        cardtest::AppendLe(out, value, size);
+    return out;
+}
+
+// A BMP header (file and info header, 54 bytes) and its palette, pixels not included.
+QByteArray BmpHeader(int width, int height, int bits, int compression, quint32 fileSize, quint32 pixelsAt)
+{
+    return "BM" + Le({{fileSize, 4}, {0, 4}, {pixelsAt, 4}, {40, 4}, {quint32(width), 4}, {quint32(height), 4},
+                      {1, 2}, {quint32(bits), 2}, {quint32(compression), 4}, {0, 4}, {2835, 4}, {2835, 4},
+                      {0, 4}, {0, 4}});
+}
+
+// A TIFF (little-endian) of one directory at offset 8 with the given entries
+// (tag, type, count, value or offset), then tail.
+QByteArray Tiff(std::initializer_list<std::array<quint32, 4>> entries, const QByteArray& tail = {})
+{
+    QByteArray tiff = "II*" + Le({{0, 1}, {8, 4}, {quint32(entries.size()), 2}});
+    for (const auto& e : entries)
+        tiff += Le({{e[0], 2}, {e[1], 2}, {e[2], 4}, {e[3], 4}});
+    return tiff + Le({{0, 4}}) + tail;
+}
+
+// Where the tail of Tiff() with that many entries starts.
+quint32 TiffTail(int entries)
+{
+    return quint32(8 + 2 + 12 * entries + 4);
+}
+
+// A run-length BMP of that size whose data ends the picture at once.
+QByteArray EmptyRunLengthBmp(int width, int height)
+{
+    return BmpHeader(width, height, 8, 1, 54 + 1024 + 2, 54 + 1024) + QByteArray(1024, '\0') + QByteArray("\0\1", 2);
+}
+
+} // namespace
+
+TEST_F(PictureDecoder, PicturesDeclaringMoreThanTheyHoldAreRefusedBeforeAnyReaderSeesThem)
+{
+    using namespace cardtest;
+    const QByteArray gif = GifBytes(IndexedPicture(64, 48, 256));
+    const QByteArray bmp = Written(KindsPicture(64, 48), "BMP");
+    const QByteArray ico = Written(KindsPicture(32, 32, true), "ICO");
+    const quint32 tail = TiffTail(9);
+    // A JPEG's tables and frame header, the frame made to declare 5000 x 5000.
+    const QByteArray jpeg = Written(KindsPicture(64, 48), "JPEG");
+    QByteArray jpegHeader = jpeg.left(jpeg.indexOf("\xFF\xDA"));
+    const qsizetype frame = jpegHeader.indexOf("\xFF\xC0");
+    jpegHeader.replace(frame + 5, 4, QByteArray("\x13\x88\x13\x88", 4));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    } const cases[] = {
+        {"bmp rows missing", BmpHeader(5000, 5000, 24, 0, 54 + 64, 54) + QByteArray(64, '\0')},
+        {"bmp cut in its rows", bmp.left(bmp.size() - 200)},
+        {"bmp header past the file", bmp.left(40)},
+        {"bmp pixels past the file", BmpHeader(4, 4, 24, 0, 118, 5000) + QByteArray(64, '\0')},
+        {"gif frame past its data", "GIF89a" + Le({{5000, 2}, {5000, 2}, {0, 3}}) + "\x2c" +
+                                        Le({{0, 4}, {5000, 2}, {5000, 2}, {0, 1}}) + QByteArray("\x02\x03\x44\x01\x05\0;", 7)},
+        {"gif without a frame", gif.left(13 + 768)},
+        {"tiff directory past the file", "II*" + Le({{0, 1}, {0x7ffffff0, 4}}) + QByteArray(16, '\0')},
+        {"tiff entries past the file", "II*" + Le({{0, 1}, {8, 4}, {60000, 2}}) + QByteArray(40, '\0')},
+        {"tiff strip past the file", Tiff({{256, 3, 1, 500}, {257, 3, 1, 500}, {258, 3, 1, 8}, {259, 3, 1, 1},
+                                           {262, 3, 1, 1}, {273, 4, 1, tail}, {277, 3, 1, 1}, {278, 4, 1, 500},
+                                           {279, 4, 1, 250000}},
+                                          QByteArray(100, '\0'))},
+        {"tiff uncompressed rows missing", Tiff({{256, 3, 1, 500}, {257, 3, 1, 500}, {258, 3, 1, 8}, {259, 3, 1, 1},
+                                                 {262, 3, 1, 1}, {273, 4, 1, tail}, {277, 3, 1, 1}, {278, 4, 1, 500},
+                                                 {279, 4, 1, 100}},
+                                                QByteArray(100, '\0'))},
+        {"tiff lzw declaring more than it can hold",
+         Tiff({{256, 3, 1, 5000}, {257, 3, 1, 5000}, {258, 3, 1, 8}, {259, 3, 1, 5}, {262, 3, 1, 1},
+               {273, 4, 1, tail}, {277, 3, 1, 1}, {278, 4, 1, 5000}, {279, 4, 1, 3}},
+              QByteArray("\x80\x40\x40", 3))},
+        {"tiff strip table past the file", Tiff({{256, 3, 1, 50}, {257, 3, 1, 50}, {258, 3, 1, 8}, {259, 3, 1, 1},
+                                                 {262, 3, 1, 1}, {273, 4, 1000, tail}, {277, 3, 1, 1},
+                                                 {278, 4, 1, 1}, {279, 4, 1000, tail}},
+                                                QByteArray(100, '\0'))},
+        {"ico entry past the file", ico.left(6) + Le({{32, 1}, {32, 1}, {0, 2}, {1, 2}, {32, 2}, {4000, 4}, {5000, 4}})},
+        {"ico rows missing", ico.left(ico.size() / 2)},
+        {"jpeg declaring more blocks than it has bits", jpegHeader},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(DecodePictureBytes(c.bytes).isNull()) << c.what;
+        EXPECT_TRUE(DecodePictureBytes(c.bytes, QSize(200, 150), Qt::IgnoreAspectRatio).isNull()) << c.what;
+        EXPECT_FALSE(DecodedPictureSize(c.bytes, QSize(), Qt::IgnoreAspectRatio).isValid()) << c.what;
+    }
+}
+
+TEST_F(PictureDecoder, RealPicturesOfEveryKindKeepDecoding)
+{
+    using namespace cardtest;
+    // A frame smaller than the screen it sits on.
+    QByteArray smallFrame = GifBytes(IndexedPicture(40, 30, 256));
+    smallFrame[6] = char(200);
+    smallFrame[8] = char(150);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QSize own;
+    } const cases[] = {
+        {"jpeg", Written(KindsPicture(64, 48), "JPEG"), {64, 48}},
+        {"jpeg progressive", Written(KindsPicture(64, 48), "JPEG", 90, true), {64, 48}},
+        {"jpeg grey", Written(KindsPicture(64, 48).convertToFormat(QImage::Format_Grayscale8), "JPEG"), {64, 48}},
+        {"jpeg of one colour", Written(Solid(640, 480, Qt::gray, QImage::Format_RGB32), "JPEG", 10), {640, 480}},
+        {"gif", GifBytes(IndexedPicture(64, 48, 256), 3), {64, 48}},
+        {"gif frame on a larger screen", smallFrame, {200, 150}},
+        {"bmp", Written(KindsPicture(63, 48), "BMP"), {63, 48}},
+        {"bmp 8-bit", Written(IndexedPicture(64, 48, 256), "BMP"), {64, 48}},
+        {"bmp 1-bit", Written(KindsPicture(64, 48).convertToFormat(QImage::Format_Mono), "BMP"), {64, 48}},
+        {"bmp rle8", RunLengthBmp(IndexedPicture(64, 48, 256), 8), {64, 48}},
+        {"bmp rle4", RunLengthBmp(IndexedPicture(64, 48, 16), 4), {64, 48}},
+        {"bmp run-length, ended at once", EmptyRunLengthBmp(64, 48), {64, 48}},
+        {"tiff", Written(KindsPicture(64, 48), "TIFF"), {64, 48}},
+        {"tiff alpha", Written(KindsPicture(64, 48, true), "TIFF"), {64, 48}},
+        {"tiff 16-bit", Written(KindsPicture(64, 48).convertToFormat(QImage::Format_RGBX64), "TIFF"), {64, 48}},
+        {"tiff grey", Written(KindsPicture(64, 48).convertToFormat(QImage::Format_Grayscale8), "TIFF"), {64, 48}},
+        {"tiff mono", Written(KindsPicture(64, 48).convertToFormat(QImage::Format_Mono), "TIFF"), {64, 48}},
+        {"tiff turned", Written(KindsPicture(64, 48), "TIFF", -1, false, QImageIOHandler::TransformationRotate90),
+         {48, 64}},
+        {"ico", Written(KindsPicture(32, 32, true), "ICO"), {32, 32}},
+        {"ico 8-bit", Written(IndexedPicture(32, 32, 256), "ICO"), {32, 32}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
+        EXPECT_EQ(DecodedPictureSize(c.bytes, QSize(), Qt::IgnoreAspectRatio), c.own) << c.what;
+        const QImage whole = DecodePictureBytes(c.bytes);
+        EXPECT_EQ(whole.size(), c.own) << c.what;
+        EXPECT_EQ(whole.convertToFormat(QImage::Format_ARGB32), WholeUpright(c.bytes).convertToFormat(QImage::Format_ARGB32))
+            << c.what;
+        EXPECT_EQ(DecodePictureBytes(c.bytes, QSize(20, 20), Qt::KeepAspectRatio).size(), c.own.scaled(20, 20, Qt::KeepAspectRatio))
+            << c.what;
+    }
+}
+
+TEST_F(PictureDecoder, PicturesDecodedAtOnceStayWithinTheBudgetAndAllDecode)
+{
+    // Each of these holds 31 M pixels a byte while read, then 31 M of four bytes:
+    // two of them do not fit in the budget together.
+    const QByteArray bmp = EmptyRunLengthBmp(5600, 5600);
+    TakePeakDecodeRoom();
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::atomic<int> decoded{0};
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back(QThread::create([&] {
+            if (DecodePictureBytes(bmp, QSize(200, 150), Qt::IgnoreAspectRatio).size() == QSize(200, 150))
+                ++decoded;
+        }));
+        threads.back()->start();
+    }
+    for (auto& thread : threads)
+        thread->wait();
+    EXPECT_EQ(decoded.load(), 4);
+    EXPECT_EQ(DecodeRoomInUse(), 0);
+    const qint64 peak = TakePeakDecodeRoom();
+    EXPECT_GT(peak, 5600LL * 5600);
+    EXPECT_LE(peak, kDecodeBudgetPixels);
+}
+
+TEST_F(PictureDecoder, APictureWhoseReaderAlonePassesTheBudgetDoesNotDecode)
+{
+    // Qt's readers may allocate 1 GB here: only the budget refuses the picture
+    // (64 M pixels a byte, then of four bytes).
+    const ScopedPictureAllocationLimit limit(1024);
+    const QByteArray bmp = EmptyRunLengthBmp(8000, 8000);
+    EXPECT_TRUE(DecodePictureBytes(bmp, QSize(200, 150), Qt::IgnoreAspectRatio).isNull());
+    EXPECT_EQ(DecodedPictureSize(bmp, QSize(), Qt::IgnoreAspectRatio), QSize(8000, 8000));
+    // A room that fits is taken at once; one past the budget never is.
+    {
+        const DecodeRoom room(kDecodeBudgetPixels);
+        EXPECT_TRUE(room.taken());
+        EXPECT_EQ(DecodeRoomInUse(), kDecodeBudgetPixels);
+    }
+    EXPECT_FALSE(DecodeRoom(kDecodeBudgetPixels + 1).taken());
+    EXPECT_EQ(DecodeRoomInUse(), 0);
 }

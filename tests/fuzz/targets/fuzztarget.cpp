@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "entrypoints.h"
+#include "platform/picturedecoder.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -19,6 +20,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     QStandardPaths::setTestModeEnabled(true);
     static QGuiApplication app(*argc, *argv);
     QGuiApplication::setApplicationName(QStringLiteral("carddesigner-fuzz"));
+    // The EMF decoder child may run for seconds before it is killed, longer than a
+    // fuzzer gives one input: here it has 250 ms, after which the picture is refused
+    // as at its own limit. Held, so that no program state reset takes it away.
+    EmfDecoderChildHook().Install({QString(), 250});
+    EmfDecoderChildHook().Hold();
     return 0;
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// Platform's own: the room the one decoder (DecodePictureBytes) decodes pictures in.
+// However many threads decode at once, the pixels their readers hold together stay
+// within kDecodeBudgetPixels. Nothing outside platform includes this.
+#include <QtGlobal>
+
+// The pixels (of four bytes) being decoded at any moment, over every thread: 256 MiB.
+inline constexpr qint64 kDecodeBudgetPixels = 64LL * 1024 * 1024;
+
+// Room for one decode, taken for as long as the object lives. A decode takes its room
+// once, before its reader allocates, and holds no other room while it waits: room
+// that alone passes the budget is never taken (taken() is false at once); other room
+// waits until the decodes holding room give enough of it back.
+class DecodeRoom {
+public:
+    explicit DecodeRoom(qint64 pixels);
+    ~DecodeRoom();
+    DecodeRoom(const DecodeRoom&) = delete;
+    DecodeRoom& operator=(const DecodeRoom&) = delete;
+
+    bool taken() const { return pixels_ > 0; }
+
+private:
+    qint64 pixels_ = 0;
+};
+
+// The pixels taken at this moment, over every thread (for tests and benchmarks).
+qint64 DecodeRoomInUse();
+// The most taken at once since the last call (for tests and benchmarks).
+qint64 TakePeakDecodeRoom();

@@ -1,0 +1,58 @@
+#pragma once
+// Platform's own: a walk over the structure of the pictures Qt's readers decode whole
+// (GIF, BMP, TIFF, ICO) or at a reduced DCT size (JPEG), made under the one decoder
+// (DecodePictureBytes) before any reader trusts a length the bytes declare. Nothing
+// outside platform includes this.
+#include <QByteArray>
+#include <QSize>
+#include <QtGlobal>
+#include <limits>
+
+// The kinds the decoder treats apart.
+enum class PictureKind { Other, Jpeg, Gif, Bmp, Tiff, Ico };
+
+// What the walk found.
+struct PictureScan {
+    PictureKind kind = PictureKind::Other;
+    // False when a length, offset or size the picture declares is past its bytes or
+    // inconsistent with them: no reader is given such bytes.
+    bool sound = true;
+    // The size the header declares as stored (before any orientation); invalid when
+    // the walk does not know it (PictureKind::Other).
+    QSize own;
+    // Bytes the reader holds besides the picture it makes while decoding it whole (a
+    // GIF's frame kept for the next one, a TIFF strip), as far as the header tells.
+    qint64 readerBytes = 0;
+    // Whether the picture spends at least one bit of its bytes on every 64 pixels it
+    // declares (a Huffman-coded JPEG, or one whose frame header the walk did not
+    // find): a size the reader reads past that bound is refused.
+    bool bitPerBlock = false;
+};
+
+// Whether a picture the walk found sound holds what a header declaring own says,
+// as far as the walk can tell.
+inline bool HoldsDeclaredSize(const PictureScan& scan, QSize own, qint64 bytes)
+{
+    return !scan.bitPerBlock || !own.isValid() || qint64(own.width()) * own.height() / 64 <= bytes * 8;
+}
+
+// a * b for sizes that are not negative, held at the largest qint64 a quarter can
+// take (so that a few such sums and conversions to pixels of four bytes stay exact
+// or past every bound) when the product would pass it.
+inline qint64 SaturatedProduct(qint64 a, qint64 b)
+{
+    constexpr qint64 kMost = std::numeric_limits<qint64>::max() / 4;
+    qint64 product = 0;
+    if (a < 0 || b < 0 || __builtin_mul_overflow(a, b, &product) || product > kMost)
+        return kMost;
+    return product;
+}
+
+// The kind of picture a reader's format name (lower case: "gif", "bmp", ...) names.
+PictureKind PictureKindOf(const QByteArray& format);
+// Walks the headers of a GIF, BMP, TIFF, ICO or JPEG (format: the name of the reader
+// that took the bytes) without decoding any pixels; other kinds are sound as far as
+// this walk goes. Reads the headers, the data block lengths of a GIF's first frame,
+// one TIFF directory with its strip tables and a JPEG's segments up to its frame
+// header: nothing the size of the pixels.
+PictureScan ScanPictureStructure(const QByteArray& bytes, const QByteArray& format);
