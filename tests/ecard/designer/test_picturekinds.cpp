@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <set>
 
 #include "../../document/cardpictures.h"
 #include "../../document/picturekinds.h"
 #include "document/elementlist.h"
 #include "document/picture.h"
 #include "document/state.h"
+#include "platform/programstate.h"
 #include "ecard/designer/componentcontrols.h"
 #include "testsupport.h"
 
@@ -24,12 +24,6 @@ namespace {
 // as the photo tests hold them.
 constexpr double kMeanTolerance = 0.75;
 constexpr int kLargestTolerance = 12;
-
-// PNG is read by a stand-in until the PNG row reader comes, and the stand-in scales
-// in the format Qt's PNG reader gives (alpha not premultiplied, 16 bits, a palette):
-// these cases wait for the row reader, and this list goes when it is in.
-const std::set<QString> kAwaitingRowReader = {QStringLiteral("png alpha"), QStringLiteral("png 16-bit"),
-                                              QStringLiteral("png indexed")};
 
 struct PictureCase {
     QString what;
@@ -91,11 +85,13 @@ class PictureKinds : public StateTest {};
 TEST_F(PictureKinds, EveryKindAtItsBoxSizeLooksAsTheWholePictureScaledOnEverySurface)
 {
     for (const PictureCase& c : PictureCases()) {
-        if (kAwaitingRowReader.count(c.what))
-            continue;
         ASSERT_FALSE(c.bytes.isEmpty()) << c.what.toStdString();
         ASSERT_FALSE(WholeUpright(c.bytes).isNull()) << c.what.toStdString();
         for (const QSize box : kBoxes) {
+            // Each box on a fresh drawing cache: a box smaller than one drawn before is
+            // scaled from the decode kept for that one, which the drawing cache's own
+            // tests hold; here every surface decodes at the box.
+            ResetProgramState();
             const QImage reference = ReferenceAtBox(c.bytes, box);
             const CardElement element = MakePictureElement({0, 0, box.width(), box.height()}, c.bytes);
 
