@@ -102,6 +102,9 @@ bool PlacePicture(const QByteArray& picture, int opacity, int rotation)
     return true;
 }
 
+// The largest turned canvas the picture fuzz target makes, in pixels.
+constexpr qint64 kFuzzTurnedPixels = qint64(4) << 20;
+
 bool PlacePictureBytes(const QByteArray& bytes)
 {
     if (bytes.size() < 2)
@@ -109,7 +112,16 @@ bool PlacePictureBytes(const QByteArray& bytes)
     // Opacity 0..100, rotation -180..180 in steps of about 1.4 degrees, with 0 and
     // the right angles among them.
     const int opacity = uchar(bytes[0]) % 101;
-    const int rotation = (int(uchar(bytes[1])) - 128) * 180 / 128;
+    int rotation = (int(uchar(bytes[1])) - 128) * 180 / 128;
+    // A turned picture's canvas costs time in proportion to its pixels, up to its
+    // bound (a thin strip turned has a canvas of tens of millions of pixels, a third
+    // of a second in a plain build, seconds under the fuzzer's counters): past a few
+    // million pixels the picture is placed unturned, so an input's time goes to the
+    // readers. A canvas past the bound is still asked for, and refused.
+    const QSize own = DecodedPictureSize(bytes.mid(2), QSize(), Qt::IgnoreAspectRatio);
+    const QSize canvas = RotatedCanvasSize(own, rotation);
+    if (canvas.isValid() && qint64(canvas.width()) * canvas.height() > kFuzzTurnedPixels)
+        rotation = 0;
     // A box of 1..766 x 1..766, the aspect kept when the first byte is odd.
     const QSize box(1 + uchar(bytes[0]) * 3, 1 + uchar(bytes[1]) * 3);
     const Qt::AspectRatioMode mode = (uchar(bytes[0]) & 1) ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio;
