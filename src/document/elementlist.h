@@ -11,6 +11,7 @@
 
 class QPainter;
 
+#include "document/drawnpictures.h"
 #include "document/element.h"
 
 class ElementList {
@@ -62,27 +63,6 @@ public:
 // (about 128 MiB), so the pictures of a card stay ready whatever their files' sizes.
 bool PaintCardElement(QPainter& painter, const CardRect& region, const CardElement& element);
 
-// A picture element's picture made ready to draw into its box: the picture's own
-// size, read from its header (empty when it does not decode), and its pixels,
-// decoded at the size of the box unless that is too large to keep (then at most the
-// picture's own size, stretched while drawn).
-struct PreparedPicture {
-    QSize decoded;
-    QImage image;
-    bool scaled = false;
-};
-// Decodes a picture element's picture at its box size as drawing it would, for printing:
-// runs on any thread, so pictures can be made ready ahead of the thread that
-// prints. The pictures of the last few pages are kept in a small cache of their own
-// (about 16 MiB), so a picture repeated on many cards is decoded once. Empty for
-// other elements.
-PreparedPicture PreparePictureDrawing(const CardElement& element);
-// How many picture files were decoded for drawing and printing since the program
-// state was reset: the drawing keeps what it decoded, so drawing a card again, at
-// any zoom or after an undo, decodes nothing.
-qint64 PicturesDecodedForDrawing();
-// The bytes PreparePictureDrawing decodes: the prepared picture when there is one.
-const QByteArray& PreparedPictureBytes(const CardElement& element);
 // PaintCardElement, a picture element drawn from picture (what PreparePictureDrawing
 // gave for it) instead of the cache.
 bool PaintPreparedElement(QPainter& painter, const CardRect& region, const CardElement& element,

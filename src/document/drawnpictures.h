@@ -1,0 +1,42 @@
+#pragma once
+// Pictures made ready to draw: a picture element's picture decoded at the size of its
+// box through the one decoder and kept by what its bytes hold and the box, so drawing
+// a card again (every repaint, zoom change and undo) decodes nothing; and the
+// pictures made ready for printing, kept apart in a small cache of their own.
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <vector>
+
+#include "document/element.h"
+
+// A picture element's picture made ready to draw into its box: the picture's own
+// size, read from its header (empty when it does not decode), and its pixels,
+// decoded at the size of the box unless that is too large to keep (then at most the
+// picture's own size, stretched while drawn).
+struct PreparedPicture {
+    QSize decoded;
+    QImage image;
+    bool scaled = false;
+};
+// Decodes a picture element's picture at its box size as drawing it would, for printing:
+// runs on any thread, so pictures can be made ready ahead of the thread that
+// prints. The pictures of the last few pages are kept in a small cache of their own
+// (about 16 MiB), so a picture repeated on many cards is decoded once. Empty for
+// other elements.
+PreparedPicture PreparePictureDrawing(const CardElement& element);
+// How many picture files were decoded for drawing and printing since the program
+// state was reset: the drawing keeps what it decoded, so drawing a card again, at
+// any zoom or after an undo, decodes nothing.
+qint64 PicturesDecodedForDrawing();
+// The bytes PreparePictureDrawing decodes: the prepared picture when there is one.
+const QByteArray& PreparedPictureBytes(const CardElement& element);
+
+// The picture of a picture element ready to draw into its box, from the cache or
+// made now (and kept).
+PreparedPicture SharedPicture(const CardElement& element);
+// The pictures of the given picture elements ready to draw, in their order: those
+// kept from an earlier drawing as they are, the others (all of them on a card just
+// opened) made at once on every core, each picture file once for all the boxes it is
+// drawn in.
+std::vector<PreparedPicture> ReadyPictures(const std::vector<const CardElement*>& elements);
