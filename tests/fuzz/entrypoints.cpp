@@ -117,10 +117,11 @@ bool PlacePictureBytes(const QByteArray& bytes)
     // bound (a thin strip turned has a canvas of tens of millions of pixels, a third
     // of a second in a plain build, seconds under the fuzzer's counters): past a few
     // million pixels the picture is placed unturned, so an input's time goes to the
-    // readers. A canvas past the bound is still asked for, and refused.
+    // readers; so is one whose header gives no size. A canvas past the bound is still
+    // asked for, and refused.
     const QSize own = DecodedPictureSize(bytes.mid(2), QSize(), Qt::IgnoreAspectRatio);
     const QSize canvas = RotatedCanvasSize(own, rotation);
-    if (canvas.isValid() && qint64(canvas.width()) * canvas.height() > kFuzzTurnedPixels)
+    if (!own.isValid() || (canvas.isValid() && qint64(canvas.width()) * canvas.height() > kFuzzTurnedPixels))
         rotation = 0;
     // A box of 1..766 x 1..766, the aspect kept when the first byte is odd.
     const QSize box(1 + uchar(bytes[0]) * 3, 1 + uchar(bytes[1]) * 3);
