@@ -106,6 +106,7 @@ PictureScan ScanGif(const QByteArray& bytes)
     }
     if (at >= bytes.size() || uchar(bytes.at(qsizetype(at))) != 0x2C)
         return Refused(PictureKind::Gif);
+    const qint64 left = qint64(f.Unsigned(at + 1, 2)), top = qint64(f.Unsigned(at + 3, 2));
     const qint64 width = qint64(f.Unsigned(at + 5, 2)), height = qint64(f.Unsigned(at + 7, 2));
     const int framePacked = int(f.Unsigned(at + 9, 1));
     if (f.failed() || width == 0 || height == 0)
@@ -118,7 +119,9 @@ PictureScan ScanGif(const QByteArray& bytes)
     // The reader makes a picture of the screen's size (of the frame's, without a
     // screen) and fills it from the first frame: a picture its data could never fill.
     scan.own = screenWidth && screenHeight ? QSize(screenWidth, screenHeight) : QSize(int(width), int(height));
-    if (qint64(scan.own.width()) * scan.own.height() > MostLzwPixels(data))
+    // A frame placed past the screen's edge widens the picture the reader makes.
+    const qint64 reach = std::max<qint64>(screenWidth, left + width) * std::max<qint64>(screenHeight, top + height);
+    if (std::max(qint64(scan.own.width()) * scan.own.height(), reach) > MostLzwPixels(data))
         return Refused(PictureKind::Gif);
     if (restores)
         scan.readerBytes = SaturatedProduct(4, std::min(width * height, qint64(scan.own.width()) * scan.own.height()));

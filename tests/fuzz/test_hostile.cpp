@@ -528,6 +528,9 @@ const HostileFile kHostileFiles[] = {
     {"bmp_rows_missing_5000x5000.bmp", kThumbnail, Outcome::Refused, nullptr},
     {"gif_frame_past_data_5000x5000.gif", kThumbnail, Outcome::Refused, nullptr},
     {"gif_screen_past_data_5000x5000.gif", kThumbnail, Outcome::Refused, nullptr},
+    // A first frame placed far past a screen without height: the picture it widens
+    // could never be filled by its data.
+    {"gif_frame_past_screen_edge.gif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_directory_past_end.tif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_lzw_strip_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_strip_past_end_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
