@@ -67,6 +67,16 @@ qint64 MostLzwPixels(qint64 dataBytes)
     return 4096LL * 4097 / 2 + dataBytes * 8 / 12 * 4096;
 }
 
+// The same, counting the codes the bytes hold when no code is narrower than
+// codeBits (the first code width, one more than the data's minimum code size): the
+// n-th code after a clear makes a string of at most n pixels, none past 4096.
+qint64 MostLzwPixels(qint64 dataBytes, int codeBits)
+{
+    const qint64 codes = dataBytes * 8 / std::max(1, codeBits);
+    const qint64 rising = std::min<qint64>(codes, 4096);
+    return rising * (rising + 1) / 2 + (codes - rising) * 4096;
+}
+
 // Skips the data sub-blocks starting at at; returns where they end (past the
 // terminator, or the end of the bytes) and adds the data bytes they hold to data.
 qint64 SkipSubBlocks(const QByteArray& bytes, qint64 at, qint64* data = nullptr)
@@ -114,14 +124,19 @@ PictureScan ScanGif(const QByteArray& bytes)
     at += 10;
     if (framePacked & 0x80)
         at += 3LL << ((framePacked & 7) + 1);
+    const int codeBits = int(f.Unsigned(at, 1)) + 1;
     qint64 data = 0;
     SkipSubBlocks(bytes, at + 1, &data);
-    // The reader makes a picture of the screen's size (of the frame's, without a
-    // screen) and fills it from the first frame: a picture its data could never fill.
-    scan.own = screenWidth && screenHeight ? QSize(screenWidth, screenHeight) : QSize(int(width), int(height));
+    // The reader makes a picture of the screen's size and fills it from the first
+    // frame: a picture its data could never fill is refused. A side the screen lacks
+    // the reader takes from the frame's far edge, so all of that picture but the
+    // frame is the space before it: such a picture is held to what the frame's
+    // codes can make.
+    scan.own = QSize(screenWidth ? screenWidth : int(left + width), screenHeight ? screenHeight : int(top + height));
     // A frame placed past the screen's edge widens the picture the reader makes.
-    const qint64 reach = std::max<qint64>(screenWidth, left + width) * std::max<qint64>(screenHeight, top + height);
-    if (std::max(qint64(scan.own.width()) * scan.own.height(), reach) > MostLzwPixels(data))
+    const qint64 reach = std::max<qint64>(scan.own.width(), left + width) * std::max<qint64>(scan.own.height(), top + height);
+    const bool screenWhole = screenWidth && screenHeight;
+    if (reach > (screenWhole ? MostLzwPixels(data) : MostLzwPixels(data, codeBits)))
         return Refused(PictureKind::Gif);
     if (restores)
         scan.readerBytes = SaturatedProduct(4, std::min(width * height, qint64(scan.own.width()) * scan.own.height()));

@@ -531,6 +531,10 @@ const HostileFile kHostileFiles[] = {
     // A first frame placed far past a screen without height: the picture it widens
     // could never be filled by its data.
     {"gif_frame_past_screen_edge.gif", kThumbnail, Outcome::Refused, nullptr},
+    // A 3-pixel-wide frame 35,072 rows down a screen without height: the reader
+    // makes the 181 x 38,400 picture down to its edge, 170 bytes of codes at the
+    // first code width of one bit could fill at most 936,000 of its pixels.
+    {"gif_frame_far_below_screen_of_no_height.gif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_directory_past_end.tif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_lzw_strip_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_strip_past_end_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},

@@ -3,6 +3,7 @@
 // decoded at once.
 #include <QThread>
 #include <array>
+#include <gif_lib.h>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -99,6 +100,69 @@ QByteArray EmptyRunLengthBmp(int width, int height)
     return BmpHeader(width, height, 8, 1, 54 + 1024 + 2, 54 + 1024) + QByteArray(1024, '\0') + QByteArray("\0\1", 2);
 }
 
+// A GIF of one frame covering its screen, coded by giflib's encoder (LZW proper,
+// which codes a picture of one colour as tightly as LZW can), in a palette of
+// colours colours (a power of two from 2 to 256).
+QByteArray GiflibBytes(const QImage& indexed, int colours)
+{
+    QByteArray out;
+    const auto put = [](GifFileType* file, const GifByteType* bytes, int length) {
+        static_cast<QByteArray*>(file->UserData)->append(reinterpret_cast<const char*>(bytes), length);
+        return length;
+    };
+    int error = 0;
+    GifFileType* file = EGifOpen(&out, put, &error);
+    if (!file)
+        return {};
+    std::vector<GifColorType> table(size_t(colours), GifColorType{0, 0, 0});
+    for (int i = 0; i < colours && i < indexed.colorCount(); ++i)
+        table[size_t(i)] = {GifByteType(qRed(indexed.color(i))), GifByteType(qGreen(indexed.color(i))),
+                            GifByteType(qBlue(indexed.color(i)))};
+    ColorMapObject* map = GifMakeMapObject(colours, table.data());
+    int bits = 1;
+    while ((1 << bits) < colours)
+        ++bits;
+    bool ok = map && EGifPutScreenDesc(file, indexed.width(), indexed.height(), bits, 0, map) == GIF_OK &&
+              EGifPutImageDesc(file, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < indexed.height(); ++y)
+        ok = EGifPutLine(file, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
+    GifFreeMapObject(map);
+    return EGifCloseFile(file, &error) == GIF_OK && ok ? out : QByteArray();
+}
+
+// The bytes with the logical screen's width and height (or either) set to none.
+QByteArray WithoutScreen(QByteArray gif, bool width, bool height)
+{
+    if (width)
+        gif[6] = gif[7] = '\0';
+    if (height)
+        gif[8] = gif[9] = '\0';
+    return gif;
+}
+
+// A one-colour 1200 x 1000 picture coded by giflib in a palette of that many colours.
+QByteArray OneColourGif(int colours)
+{
+    QImage plain(1200, 1000, QImage::Format_Indexed8);
+    plain.setColorTable({qRgb(20, 120, 220), qRgb(250, 250, 250)});
+    plain.fill(0);
+    return GiflibBytes(plain, colours);
+}
+
+// The one-colour picture coded in 256 colours (its codes nine bits and wider) moved
+// 3000 rows down a screen without height: the reader would make a picture of four
+// times its rows, which its codes cannot fill.
+QByteArray OneColourGifFarDown()
+{
+    QByteArray gif = WithoutScreen(OneColourGif(256), false, true);
+    const qsizetype frame = 13 + 3 * 256; // past the screen and its palette
+    if (gif.size() <= frame + 4 || gif.at(frame) != char(0x2C))
+        return {};
+    gif[frame + 3] = char(3000 & 0xFF);
+    gif[frame + 4] = char(3000 >> 8);
+    return gif;
+}
+
 } // namespace
 
 TEST_F(PictureDecoder, PicturesDeclaringMoreThanTheyHoldAreRefusedBeforeAnyReaderSeesThem)
@@ -124,6 +188,7 @@ TEST_F(PictureDecoder, PicturesDeclaringMoreThanTheyHoldAreRefusedBeforeAnyReade
         {"gif frame past its data", "GIF89a" + Le({{5000, 2}, {5000, 2}, {0, 3}}) + "\x2c" +
                                         Le({{0, 4}, {5000, 2}, {5000, 2}, {0, 1}}) + QByteArray("\x02\x03\x44\x01\x05\0;", 7)},
         {"gif without a frame", gif.left(13 + 768)},
+        {"gif frame far down a screen without height", OneColourGifFarDown()},
         {"tiff directory past the file", "II*" + Le({{0, 1}, {0x7ffffff0, 4}}) + QByteArray(16, '\0')},
         {"tiff entries past the file", "II*" + Le({{0, 1}, {8, 4}, {60000, 2}}) + QByteArray(40, '\0')},
         {"tiff strip past the file", Tiff({{256, 3, 1, 500}, {257, 3, 1, 500}, {258, 3, 1, 8}, {259, 3, 1, 1},
@@ -147,6 +212,7 @@ TEST_F(PictureDecoder, PicturesDeclaringMoreThanTheyHoldAreRefusedBeforeAnyReade
         {"jpeg declaring more blocks than it has bits", jpegHeader},
     };
     for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
         EXPECT_TRUE(DecodePictureBytes(c.bytes).isNull()) << c.what;
         EXPECT_TRUE(DecodePictureBytes(c.bytes, QSize(200, 150), Qt::IgnoreAspectRatio).isNull()) << c.what;
         EXPECT_FALSE(DecodedPictureSize(c.bytes, QSize(), Qt::IgnoreAspectRatio).isValid()) << c.what;
@@ -171,6 +237,13 @@ TEST_F(PictureDecoder, RealPicturesOfEveryKindKeepDecoding)
         {"jpeg of one colour", Written(Solid(640, 480, Qt::gray, QImage::Format_RGB32), "JPEG", 10), {640, 480}},
         {"gif", GifBytes(IndexedPicture(64, 48, 256), 3), {64, 48}},
         {"gif frame on a larger screen", smallFrame, {200, 150}},
+        // A screen lacking a side has the reader take that side from the first
+        // frame: a frame its codes fill decodes, down to the tightest coding LZW has.
+        {"gif of one colour, 2-colour codes, no screen", WithoutScreen(OneColourGif(2), true, true), {1200, 1000}},
+        {"gif of one colour, 256-colour codes, no height", WithoutScreen(OneColourGif(256), false, true), {1200, 1000}},
+        {"gif of one colour, 2-colour codes, no width", WithoutScreen(OneColourGif(2), true, false), {1200, 1000}},
+        {"gif by giflib, no screen", WithoutScreen(GiflibBytes(IndexedPicture(64, 48, 256), 256), true, true), {64, 48}},
+        {"gif of literal codes, no screen", WithoutScreen(GifBytes(IndexedPicture(64, 48, 256)), true, true), {64, 48}},
         {"bmp", Written(KindsPicture(63, 48), "BMP"), {63, 48}},
         {"bmp 8-bit", Written(IndexedPicture(64, 48, 256), "BMP"), {64, 48}},
         {"bmp 1-bit", Written(KindsPicture(64, 48).convertToFormat(QImage::Format_Mono), "BMP"), {64, 48}},

@@ -1,3 +1,6 @@
 # The PNG row reader's tests write their pictures with libpng's writer.
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 target_link_libraries(test_platform PRIVATE PkgConfig::LIBPNG)
+# The GIF walk's tests code their tightest pictures with giflib's encoder.
+find_package(GIF REQUIRED)
+target_link_libraries(test_platform PRIVATE GIF::GIF)
