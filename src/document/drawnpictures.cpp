@@ -355,6 +355,22 @@ qint64 PicturesDecodedForDrawing()
     return DecodesForDrawing();
 }
 
+void KeepDrawnPicture(const QByteArray& bytes, QSize own, QSize box, const std::function<QImage(QSize at)>& make)
+{
+    if (bytes.isEmpty() || own.isEmpty() || !KeepsScaled(box))
+        return;
+    // The size DecodeForDrawing decodes a box of this size at.
+    const QSize at = own.boundedTo(QSize(SideOf(box.width()), SideOf(box.height())));
+    const QImage image = make(at);
+    if (image.size() != at)
+        return;
+    const quint64 drawing = NextDrawing();
+    const ContentKey content = ContentOf(bytes, drawing);
+    const PreparedPicture decode{own, image, false};
+    Remember({content, 0, 0, true}, decode, drawing);
+    Remember({content, box.width(), box.height()}, FitToBox(decode, box), drawing);
+}
+
 PreparedPicture SharedPicture(const CardElement& element)
 {
     const QByteArray& bytes = PreparedPictureBytes(element);

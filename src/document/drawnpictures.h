@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <functional>
 #include <vector>
 
 #include "document/element.h"
@@ -31,6 +32,13 @@ PreparedPicture PreparePictureDrawing(const CardElement& element);
 qint64 PicturesDecodedForDrawing();
 // The bytes PreparePictureDrawing decodes: the prepared picture when there is one.
 const QByteArray& PreparedPictureBytes(const CardElement& element);
+
+// Keeps, for drawing bytes (a picture of its own size own) into a box of that size,
+// what a decode of them would give, made by make at the size that decode would have,
+// so that the drawing which shows the picture decodes nothing: for a picture just
+// made in memory and written as those bytes. Nothing is kept for a box drawn
+// stretched. Any thread.
+void KeepDrawnPicture(const QByteArray& bytes, QSize own, QSize box, const std::function<QImage(QSize at)>& make);
 
 // The picture of a picture element ready to draw into its box, from the cache or
 // made now (and kept).

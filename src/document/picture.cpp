@@ -263,7 +263,8 @@ QString ContentForFormat(const QByteArray& format)
 }
 
 // The prepared picture, computed afresh; empty once stillWanted says no.
-QByteArray PrepareUncached(const QByteArray& data, int opacity, int rotation, const std::function<bool()>& stillWanted)
+QByteArray PrepareUncached(const QByteArray& data, int opacity, int rotation, const std::function<bool()>& stillWanted,
+                           QImage* unfaded = nullptr)
 {
     const auto wanted = [&] { return !stillWanted || stillWanted(); };
     // The effects work on every pixel of the picture and their result is stored in
@@ -288,7 +289,10 @@ QByteArray PrepareUncached(const QByteArray& data, int opacity, int rotation, co
     // (JPEG, BMP) fade too. The fade comes after the turn: scaling every alpha
     // commutes with it, and an opaque picture turns without the rounding a
     // premultiplied paint gives a half-transparent one, so its colours stay exact.
-    return EncodeRgbaPng(image, std::clamp(opacity, 0, 100));
+    QByteArray png = EncodeRgbaPng(image, std::clamp(opacity, 0, 100));
+    if (unfaded && !png.isEmpty())
+        *unfaded = std::move(image);
+    return png;
 }
 
 } // namespace
@@ -327,11 +331,37 @@ bool HasPictureEffect(const CardElement& element)
 }
 
 QByteArray PreparePictureBytes(const QByteArray& data, int opacity, int rotation,
-                               const std::function<bool()>& stillWanted)
+                               const std::function<bool()>& stillWanted, QImage* unfaded)
 {
+    if (unfaded)
+        *unfaded = QImage();
     if (data.isEmpty())
         return {};
-    return PrepareUncached(data, opacity, rotation, stillWanted);
+    return PrepareUncached(data, opacity, rotation, stillWanted, unfaded);
+}
+
+QImage PreparedPictureAt(const QImage& unfaded, int opacity, QSize at)
+{
+    if (unfaded.isNull() || at.isEmpty())
+        return {};
+    // Scaled first (Qt's smooth scaling averages premultiplied pixels, as the PNG's
+    // reader does), then every channel faded: a premultiplied pixel fades by scaling
+    // all four.
+    QImage picture =
+        unfaded.size() == at ? unfaded : unfaded.scaled(at, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const uint keep = uint(std::clamp(opacity, 0, 100));
+    if (keep == 100 || picture.isNull())
+        return picture;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = line[x];
+            line[x] = qRgba(int(uint(qRed(p)) * keep / 100), int(uint(qGreen(p)) * keep / 100),
+                            int(uint(qBlue(p)) * keep / 100), int(uint(qAlpha(p)) * keep / 100));
+        }
+    }
+    return picture;
 }
 
 QByteArray PreparePicture(const CardElement& element)

@@ -44,8 +44,15 @@ QByteArray PreparePicture(const CardElement& element);
 // The same from the three inputs alone, for any thread: stillWanted (when given) is
 // asked between the steps, and the work ends with an empty result once it says no.
 // Plain inputs are prepared as well (callers decide what needs a prepared picture).
+// unfaded (when given) receives the prepared picture's pixels before its fade: the
+// turned canvas, or the picture decoded when it is not turned (null with an empty
+// result).
 QByteArray PreparePictureBytes(const QByteArray& data, int opacity, int rotation,
-                               const std::function<bool()>& stillWanted = {});
+                               const std::function<bool()>& stillWanted = {}, QImage* unfaded = nullptr);
+// The prepared picture at size at, as its PNG decoded at that size gives it up to
+// rounding, made from the pixels PreparePictureBytes handed back: smoothly scaled
+// and faded to opacity percent, premultiplied. Null when unfaded is.
+QImage PreparedPictureAt(const QImage& unfaded, int opacity, QSize at);
 // Brings ProcessedPicture of element index (1-based) of gElements in line with its
 // inputs, on this thread: made for a picture with an effect, emptied otherwise. An
 // index outside 1..count does nothing.

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QPainter>
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -10,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "document/elementlist.h"
+#include "document/drawnpictures.h"
 #include "document/picture.h"
 #include "document/repaint.h"
 #include "document/state.h"
@@ -152,22 +151,17 @@ void Start(Request& r)
         // A job dropped before it started returns at once; one dropped while it runs
         // stops at the next step.
         QByteArray result;
+        QImage unfaded;
         if (job->wanted.load())
-            result = PreparePictureBytes(job->data, job->opacity, job->rotation, [&job] { return job->wanted.load(); });
+            result = PreparePictureBytes(job->data, job->opacity, job->rotation, [&job] { return job->wanted.load(); },
+                                         &unfaded);
         if (!result.isEmpty() && job->wanted.load()) {
-            // Made ready to draw into its box here too, so the repaint that shows it
-            // finds it decoded instead of decoding it on the window thread.
-            CardElement drawn;
-            drawn.Kind = kKindPicture;
-            drawn.Rect = job->box;
-            drawn.Opacity = job->opacity;
-            drawn.Rotation = job->rotation;
-            drawn.Data = job->data;
-            drawn.ProcessedPicture = result;
-            QImage spot(1, 1, QImage::Format_RGB32);
-            QPainter painter(&spot);
-            PaintCardElement(painter, job->box, drawn);
+            // Made ready to draw into its box here too, from the pixels still in
+            // memory, so the repaint that shows it decodes nothing on the window thread.
+            KeepDrawnPicture(result, unfaded.size(), QSize(job->box.Width, job->box.Height),
+                             [&](QSize at) { return PreparedPictureAt(unfaded, job->opacity, at); });
         }
+        unfaded = QImage();
         {
             const std::lock_guard<std::mutex> locker(job->lock);
             job->ended = true;

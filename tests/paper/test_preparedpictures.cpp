@@ -2,6 +2,7 @@
 // makes, keeps and saves them.
 #include <QTemporaryDir>
 
+#include "document/drawnpictures.h"
 #include "document/paperproject.h"
 #include "document/preparedpictures.h"
 #include "panelfixture.h"
@@ -157,6 +158,40 @@ TEST_F(PreparedTest, TheRotationSliderShowsTheTurnedPictureOnceMade)
     // of the box show the white card.
     EXPECT_EQ(Pixel(104, 104), QColor(Qt::white));
     EXPECT_EQ(Pixel(300, 200), QColor(Qt::red));
+}
+
+// The picture made on the pool is kept ready to draw from the pixels it was made of:
+// the repaint that shows it decodes nothing, and what it shows is what its PNG,
+// decoded for the box as a reopened card does, shows.
+TEST_F(PreparedTest, APictureMadeOnThePoolShowsWithoutDecodingAndAsItsPngDraws)
+{
+    Open({PictureElement(Photo(640, 400), {100, 100, 320, 200})}, 100);
+    Select(1);
+    Card();
+    const qint64 decoded = PicturesDecodedForDrawing();
+    DragStep(Child<QSlider>("滑块条1"), -30);
+    DragStep(Child<QSlider>("滑块条2"), 20);
+    ASSERT_TRUE(cardtest::WaitForPreparedPictures());
+    const CardElement& photo = ElementAt(1);
+    ASSERT_LT(photo.Opacity, 100);
+    ASSERT_NE(photo.Rotation, 0);
+    const QImage shown = SharedPicture(photo).image;
+    Card();
+    EXPECT_EQ(PicturesDecodedForDrawing(), decoded);
+
+    const QImage fromPng = PreparePictureDrawing(photo).image; // decodes the PNG
+    EXPECT_EQ(PicturesDecodedForDrawing(), decoded + 1);
+    ASSERT_EQ(shown.size(), QSize(320, 200));
+    ASSERT_EQ(fromPng.size(), shown.size());
+    ASSERT_EQ(shown.format(), fromPng.format());
+    const cardtest::ChannelDifference colours = cardtest::CompareChannels(shown, fromPng);
+    EXPECT_LT(colours.mean, 0.5);
+    EXPECT_LE(colours.largest, 3);
+    int alpha = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            alpha = std::max(alpha, std::abs(qAlpha(shown.pixel(x, y)) - qAlpha(fromPng.pixel(x, y))));
+    EXPECT_LE(alpha, 3);
 }
 
 TEST_F(PreparedTest, MovesAndResizesKeepThePreparedBytesAndMakeNothing)
