@@ -264,13 +264,15 @@ QString ContentForFormat(const QByteArray& format)
 
 // The prepared picture, computed afresh; empty once stillWanted says no.
 QByteArray PrepareUncached(const QByteArray& data, int opacity, int rotation, const std::function<bool()>& stillWanted,
-                           QImage* unfaded = nullptr)
+                           PreparationPixels* pixels = nullptr)
 {
     const auto wanted = [&] { return !stillWanted || stillWanted(); };
     // The effects work on every pixel of the picture and their result is stored in
     // the card: one of the few places a picture is decoded at its full size (drawing
-    // decodes at the box size, in document/elementlist.cpp).
-    QImage image = DecodePictureBytes(data);
+    // decodes at the box size, in document/drawnpictures.cpp).
+    QImage image = pixels && !pixels->source.isNull() ? pixels->source : DecodePictureBytes(data);
+    if (pixels)
+        pixels->source = image;
     if (image.isNull() || !wanted())
         return {};
     // A turn too large to make is refused before any other work on the picture.
@@ -290,8 +292,8 @@ QByteArray PrepareUncached(const QByteArray& data, int opacity, int rotation, co
     // commutes with it, and an opaque picture turns without the rounding a
     // premultiplied paint gives a half-transparent one, so its colours stay exact.
     QByteArray png = EncodeRgbaPng(image, std::clamp(opacity, 0, 100));
-    if (unfaded && !png.isEmpty())
-        *unfaded = std::move(image);
+    if (pixels && !png.isEmpty())
+        pixels->unfaded = std::move(image);
     return png;
 }
 
@@ -331,13 +333,13 @@ bool HasPictureEffect(const CardElement& element)
 }
 
 QByteArray PreparePictureBytes(const QByteArray& data, int opacity, int rotation,
-                               const std::function<bool()>& stillWanted, QImage* unfaded)
+                               const std::function<bool()>& stillWanted, PreparationPixels* pixels)
 {
-    if (unfaded)
-        *unfaded = QImage();
+    if (pixels)
+        pixels->unfaded = QImage();
     if (data.isEmpty())
         return {};
-    return PrepareUncached(data, opacity, rotation, stillWanted, unfaded);
+    return PrepareUncached(data, opacity, rotation, stillWanted, pixels);
 }
 
 QImage PreparedPictureAt(const QImage& unfaded, int opacity, QSize at)

@@ -44,11 +44,18 @@ QByteArray PreparePicture(const CardElement& element);
 // The same from the three inputs alone, for any thread: stillWanted (when given) is
 // asked between the steps, and the work ends with an empty result once it says no.
 // Plain inputs are prepared as well (callers decide what needs a prepared picture).
-// unfaded (when given) receives the prepared picture's pixels before its fade: the
-// turned canvas, or the picture decoded when it is not turned (null with an empty
-// result).
+// Pixels a preparation shares with its caller.
+struct PreparationPixels {
+    // The picture of data as the one decoder decodes it whole: taken as it is when
+    // not null, else it receives the decode, so the next preparation of the same
+    // data (the steps of a slider) decodes nothing.
+    QImage source;
+    // Receives the prepared picture's pixels before its fade: the turned canvas, or
+    // the source when it is not turned (null with an empty result).
+    QImage unfaded;
+};
 QByteArray PreparePictureBytes(const QByteArray& data, int opacity, int rotation,
-                               const std::function<bool()>& stillWanted = {}, QImage* unfaded = nullptr);
+                               const std::function<bool()>& stillWanted = {}, PreparationPixels* pixels = nullptr);
 // The prepared picture at size at, as its PNG decoded at that size gives it up to
 // rounding, made from the pixels PreparePictureBytes handed back: smoothly scaled
 // and faded to opacity percent, premultiplied. Null when unfaded is.

@@ -13,6 +13,7 @@
 #include "document/picture.h"
 #include "document/repaint.h"
 #include "document/state.h"
+#include "platform/picturedecoder.h"
 #include "platform/pooltasks.h"
 #include "platform/programstate.h"
 
@@ -52,6 +53,50 @@ struct Made {
     QByteArray result;
 };
 constexpr size_t kMadeKept = 4;
+
+// The picture the latest job decoded, by its bytes: every step of a slider prepares
+// the same Data, which is decoded once for them all. Held while any job is asked
+// for or running, let go when none is. Any thread, under its lock.
+struct DecodedSource {
+    std::mutex lock;
+    QByteArray data;
+    QImage picture;
+};
+
+DecodedSource& Source()
+{
+    static DecodedSource source;
+    return source;
+}
+
+QImage SourceOf(const QByteArray& data)
+{
+    DecodedSource& source = Source();
+    const std::lock_guard<std::mutex> locker(source.lock);
+    return source.data.size() == data.size() && source.data == data ? source.picture : QImage();
+}
+
+void KeepSource(const QByteArray& data, const QImage& picture)
+{
+    if (picture.isNull())
+        return;
+    DecodedSource& source = Source();
+    const std::lock_guard<std::mutex> locker(source.lock);
+    source.data = data;
+    source.picture = picture;
+}
+
+void ForgetSource()
+{
+    DecodedSource& source = Source();
+    QByteArray data;
+    QImage picture;
+    {
+        const std::lock_guard<std::mutex> locker(source.lock);
+        std::swap(data, source.data);
+        std::swap(picture, source.picture);
+    }
+}
 
 struct Preparation {
     std::vector<Request> requests;
@@ -151,17 +196,25 @@ void Start(Request& r)
         // A job dropped before it started returns at once; one dropped while it runs
         // stops at the next step.
         QByteArray result;
-        QImage unfaded;
-        if (job->wanted.load())
+        PreparationPixels pixels;
+        if (job->wanted.load()) {
+            // Decoded here, so the jobs that start meanwhile find it.
+            pixels.source = SourceOf(job->data);
+            if (pixels.source.isNull()) {
+                pixels.source = DecodePictureBytes(job->data);
+                KeepSource(job->data, pixels.source);
+            }
+        }
+        if (!pixels.source.isNull() && job->wanted.load())
             result = PreparePictureBytes(job->data, job->opacity, job->rotation, [&job] { return job->wanted.load(); },
-                                         &unfaded);
+                                         &pixels);
         if (!result.isEmpty() && job->wanted.load()) {
             // Made ready to draw into its box here too, from the pixels still in
             // memory, so the repaint that shows it decodes nothing on the window thread.
-            KeepDrawnPicture(result, unfaded.size(), QSize(job->box.Width, job->box.Height),
-                             [&](QSize at) { return PreparedPictureAt(unfaded, job->opacity, at); });
+            KeepDrawnPicture(result, pixels.unfaded.size(), QSize(job->box.Width, job->box.Height),
+                             [&](QSize at) { return PreparedPictureAt(pixels.unfaded, job->opacity, at); });
         }
-        unfaded = QImage();
+        pixels = {};
         {
             const std::lock_guard<std::mutex> locker(job->lock);
             job->ended = true;
@@ -231,6 +284,8 @@ void Settle()
         retired.second->Close();
         return true;
     });
+    if (s.requests.empty() && s.retired.empty())
+        ForgetSource();
     for (const CardRect& area : repaint)
         RepaintCardArea(area, 0);
 }
@@ -326,6 +381,7 @@ void Forget()
     s.requests.clear();
     s.retired.clear();
     s.made.clear();
+    ForgetSource();
 }
 
 [[maybe_unused]] const bool kPreparationRegistered = RegisterStateReset([] { Forget(); });
