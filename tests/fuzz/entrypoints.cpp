@@ -103,7 +103,7 @@ bool PlacePicture(const QByteArray& picture, int opacity, int rotation)
 }
 
 // The largest turned canvas the picture fuzz target makes, in pixels.
-constexpr qint64 kFuzzTurnedPixels = qint64(4) << 20;
+constexpr qint64 kFuzzTurnedPixels = qint64(1) << 20;
 
 bool PlacePictureBytes(const QByteArray& bytes)
 {
@@ -115,10 +115,10 @@ bool PlacePictureBytes(const QByteArray& bytes)
     int rotation = (int(uchar(bytes[1])) - 128) * 180 / 128;
     // A turned picture's canvas costs time in proportion to its pixels, up to its
     // bound (a thin strip turned has a canvas of tens of millions of pixels, a third
-    // of a second in a plain build, seconds under the fuzzer's counters): past a few
-    // million pixels the picture is placed unturned, so an input's time goes to the
-    // readers; so is one whose header gives no size. A canvas past the bound is still
-    // asked for, and refused.
+    // of a second in a plain build; under the fuzzer's counters a canvas of 3 million
+    // pixels is written in about 3 s): past a million pixels the picture is placed
+    // unturned, so an input's time goes to the readers; so is one whose header gives
+    // no size. A canvas past the bound is still asked for, and refused.
     const QSize own = DecodedPictureSize(bytes.mid(2), QSize(), Qt::IgnoreAspectRatio);
     const QSize canvas = RotatedCanvasSize(own, rotation);
     if (!own.isValid() || (canvas.isValid() && qint64(canvas.width()) * canvas.height() > kFuzzTurnedPixels))
