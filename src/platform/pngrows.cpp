@@ -635,11 +635,13 @@ bool PngStructureSound(const QByteArray& bytes, QSize* own)
         if (ihdr != (index == 0))
             return false;
         if (ihdr) {
+            if (length != 13)
+                return false; // its fields are not all there to read
             const quint32 width = BigEndian32(body);
             const quint32 height = BigEndian32(body + 4);
             const int depth = uchar(body[8]);
             const int colourType = uchar(body[9]);
-            if (length != 13 || width == 0 || height == 0 || width > kMostSide || height > kMostSide
+            if (width == 0 || height == 0 || width > kMostSide || height > kMostSide
                 || !DepthAllowed(colourType, depth) || body[10] != 0 || body[11] != 0 || uchar(body[12]) > 1)
                 return false;
             declared = QSize(int(width), int(height));

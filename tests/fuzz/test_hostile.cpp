@@ -523,6 +523,8 @@ const HostileFile kHostileFiles[] = {
     // A text chunk after the image data declares far more bytes than the file holds.
     {"png_text_after_idat_0x25000025.png", kThumbnail, Outcome::Refused, nullptr},
     {"png_text_after_idat_0x7ffffff0.png", kThumbnail, Outcome::Refused, nullptr},
+    // A header chunk of one byte ending the file: its fields were read past the bytes.
+    {"png_header_of_one_byte.png", kThumbnail, Outcome::Refused, nullptr},
     // Pictures declaring more than they hold: refused by the decoder's walk over
     // their structure, as a picture that does not decode.
     {"bmp_rows_missing_5000x5000.bmp", kThumbnail, Outcome::Refused, nullptr},

@@ -584,6 +584,8 @@ TEST(PngStructure, TheHeaderAndChunkOrderArePngs)
         {"header cut", png.left(20), false},
         {"IHDR of 12 bytes", withHeader(ihdr.left(12)), false},
         {"IHDR of 14 bytes", withHeader(ihdr + 'x'), false},
+        // Read past the bytes under the address sanitizer, as found by the fuzz target.
+        {"IHDR of 1 byte ending the bytes", png.left(8) + Chunk("IHDR", ihdr.left(1)), false},
         {"width 0", field(0, 0, 4), false},
         {"height 0", field(4, 0, 4), false},
         {"width 2^31", field(0, 0x80000000u, 4), false},
