@@ -2,9 +2,11 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/bounds.h"
 #include "platform/bytefields.h"
+#include "platform/files.h"
 #include "platform/textcodec.h"
 
 namespace {
@@ -320,8 +322,16 @@ bool TableStore::ReadField(int field, TableValue& value) const
             if (length > memo_.size() - ref - 4 || handedOut_ + length > ExpansionBudget(table_.size() + memo_.size()))
                 return false;
             handedOut_ += length;
-            // An entry named again shares what was handed out before.
-            const auto stored = [&] { return memo_.mid(qsizetype(ref) + 4, qsizetype(length)); };
+            // An entry named again shares what was handed out before. A large entry (a
+            // prepared picture of some 17 MB) is copied into large pages where the
+            // system gives them: faulted in 4 KiB at a time, a card of such pictures
+            // cost a quarter of a second to open in page faults alone.
+            const auto stored = [&] {
+                QByteArray entry(qsizetype(length), Qt::Uninitialized);
+                AskForLargePages(entry);
+                std::memcpy(entry.data(), memo_.constData() + ref + 4, size_t(length));
+                return entry;
+            };
             if (text) {
                 auto decoded = memoTexts_.find(ref);
                 if (decoded == memoTexts_.end())
