@@ -102,8 +102,8 @@ bool PlacePicture(const QByteArray& picture, int opacity, int rotation)
     return true;
 }
 
-// The largest turned canvas the picture fuzz target makes, in pixels.
-constexpr qint64 kFuzzTurnedPixels = qint64(1) << 20;
+// The largest prepared picture the picture fuzz target makes, in pixels.
+constexpr qint64 kFuzzPreparedPixels = qint64(1) << 20;
 
 bool PlacePictureBytes(const QByteArray& bytes)
 {
@@ -111,18 +111,22 @@ bool PlacePictureBytes(const QByteArray& bytes)
         return false;
     // Opacity 0..100, rotation -180..180 in steps of about 1.4 degrees, with 0 and
     // the right angles among them.
-    const int opacity = uchar(bytes[0]) % 101;
+    int opacity = uchar(bytes[0]) % 101;
     int rotation = (int(uchar(bytes[1])) - 128) * 180 / 128;
-    // A turned picture's canvas costs time in proportion to its pixels, up to its
-    // bound (a thin strip turned has a canvas of tens of millions of pixels, a third
-    // of a second in a plain build; under the fuzzer's counters a canvas of 3 million
-    // pixels is written in about 3 s): past a million pixels the picture is placed
-    // unturned, so an input's time goes to the readers; so is one whose header gives
-    // no size. A canvas past the bound is still asked for, and refused.
+    // A prepared picture costs time in proportion to its pixels, up to its bound (a
+    // thin strip turned has a canvas of tens of millions of pixels, a third of a
+    // second in a plain build; under the fuzzer's counters a picture of 3 to 4
+    // million pixels, a 25-byte GIF's empty screen or a small picture's turned canvas,
+    // is written in 3-5 s): a picture is placed turned only up to a canvas of a million
+    // pixels, and with an effect at all only up to a picture of that many, so an
+    // input's time goes to the readers. So is one whose header gives no size. A
+    // canvas past the bound is still asked for, and refused.
     const QSize own = DecodedPictureSize(bytes.mid(2), QSize(), Qt::IgnoreAspectRatio);
     const QSize canvas = RotatedCanvasSize(own, rotation);
-    if (!own.isValid() || (canvas.isValid() && qint64(canvas.width()) * canvas.height() > kFuzzTurnedPixels))
+    if (!own.isValid() || (canvas.isValid() && qint64(canvas.width()) * canvas.height() > kFuzzPreparedPixels))
         rotation = 0;
+    if (!own.isValid() || qint64(own.width()) * own.height() > kFuzzPreparedPixels)
+        opacity = 100;
     // A box of 1..766 x 1..766, the aspect kept when the first byte is odd.
     const QSize box(1 + uchar(bytes[0]) * 3, 1 + uchar(bytes[1]) * 3);
     const Qt::AspectRatioMode mode = (uchar(bytes[0]) & 1) ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio;
