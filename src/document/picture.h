@@ -41,9 +41,6 @@ bool HasPictureEffect(const CardElement& element);
 // the turned picture would be over the bound; the element then draws from Data, or
 // as an undecodable picture does.
 QByteArray PreparePicture(const CardElement& element);
-// The same from the three inputs alone, for any thread: stillWanted (when given) is
-// asked between the steps, and the work ends with an empty result once it says no.
-// Plain inputs are prepared as well (callers decide what needs a prepared picture).
 // Pixels a preparation shares with its caller.
 struct PreparationPixels {
     // The picture of data as the one decoder decodes it whole: taken as it is when
@@ -54,6 +51,10 @@ struct PreparationPixels {
     // the source when it is not turned (null with an empty result).
     QImage unfaded;
 };
+// The same from the three inputs alone, for any thread: stillWanted (when given) is
+// asked between the steps, and the work ends with an empty result once it says no.
+// Plain inputs are prepared as well (callers decide what needs a prepared picture).
+// pixels (when given) shares the decoded picture and hands back the prepared one's.
 QByteArray PreparePictureBytes(const QByteArray& data, int opacity, int rotation,
                                const std::function<bool()>& stillWanted = {}, PreparationPixels* pixels = nullptr);
 // The prepared picture at size at, as its PNG decoded at that size gives it up to
