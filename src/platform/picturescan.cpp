@@ -60,14 +60,7 @@ bool KnownBmpDepth(int bits)
 
 // ---- GIF ----------------------------------------------------------------------
 
-// The most pixels LZW data of that many bytes gives: the first 4096 codes make
-// strings of at most 1, 2, ... 4096 pixels, every later code (12 bits) at most 4096.
-qint64 MostLzwPixels(qint64 dataBytes)
-{
-    return 4096LL * 4097 / 2 + dataBytes * 8 / 12 * 4096;
-}
-
-// The same, counting the codes the bytes hold when no code is narrower than
+// The most pixels LZW data of that many bytes gives when no code is narrower than
 // codeBits (the first code width, one more than the data's minimum code size): the
 // n-th code after a clear makes a string of at most n pixels, none past 4096.
 qint64 MostLzwPixels(qint64 dataBytes, int codeBits)
@@ -127,16 +120,17 @@ PictureScan ScanGif(const QByteArray& bytes)
     const int codeBits = int(f.Unsigned(at, 1)) + 1;
     qint64 data = 0;
     SkipSubBlocks(bytes, at + 1, &data);
-    // The reader makes a picture of the screen's size and fills it from the first
-    // frame: a picture its data could never fill is refused. A side the screen lacks
-    // the reader takes from the frame's far edge, so all of that picture but the
-    // frame is the space before it: such a picture is held to what the frame's
-    // codes can make.
+    // The reader makes a picture of the screen's size (a side the screen lacks it
+    // takes from the frame's far edge), clears it and fills it from the first frame.
+    // A picture of up to a million pixels is taken whatever that frame holds (a
+    // first frame smaller than its screen, as optimisers write them); a larger one
+    // must be one the frame's codes could fill, or a few bytes would have the
+    // reader make and clear millions of pixels of nothing.
     scan.own = QSize(screenWidth ? screenWidth : int(left + width), screenHeight ? screenHeight : int(top + height));
     // A frame placed past the screen's edge widens the picture the reader makes.
     const qint64 reach = std::max<qint64>(scan.own.width(), left + width) * std::max<qint64>(scan.own.height(), top + height);
-    const bool screenWhole = screenWidth && screenHeight;
-    if (reach > (screenWhole ? MostLzwPixels(data) : MostLzwPixels(data, codeBits)))
+    constexpr qint64 kPixelsWhateverTheData = qint64(1) << 20;
+    if (reach > std::max(kPixelsWhateverTheData, MostLzwPixels(data, codeBits)))
         return Refused(PictureKind::Gif);
     if (restores)
         scan.readerBytes = SaturatedProduct(4, std::min(width * height, qint64(scan.own.width()) * scan.own.height()));

@@ -537,6 +537,8 @@ const HostileFile kHostileFiles[] = {
     // makes the 181 x 38,400 picture down to its edge, 170 bytes of codes at the
     // first code width of one bit could fill at most 936,000 of its pixels.
     {"gif_frame_far_below_screen_of_no_height.gif", kThumbnail, Outcome::Refused, nullptr},
+    // A 2410 x 3328 screen whose one frame has no data at all.
+    {"gif_empty_frame_on_8m_pixel_screen.gif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_directory_past_end.tif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_lzw_strip_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_strip_past_end_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},

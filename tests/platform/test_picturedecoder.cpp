@@ -140,6 +140,17 @@ QByteArray WithoutScreen(QByteArray gif, bool width, bool height)
     return gif;
 }
 
+// A 40 x 30 frame of literal codes (about 1.4 KB of them) on a screen of that size.
+QByteArray SmallFrameOnScreen(int width, int height)
+{
+    QByteArray gif = cardtest::GifBytes(cardtest::IndexedPicture(40, 30, 256));
+    gif[6] = char(width & 0xFF);
+    gif[7] = char(width >> 8);
+    gif[8] = char(height & 0xFF);
+    gif[9] = char(height >> 8);
+    return gif;
+}
+
 // A one-colour 1200 x 1000 picture coded by giflib in a palette of that many colours.
 QByteArray OneColourGif(int colours)
 {
@@ -189,6 +200,8 @@ TEST_F(PictureDecoder, PicturesDeclaringMoreThanTheyHoldAreRefusedBeforeAnyReade
                                         Le({{0, 4}, {5000, 2}, {5000, 2}, {0, 1}}) + QByteArray("\x02\x03\x44\x01\x05\0;", 7)},
         {"gif without a frame", gif.left(13 + 768)},
         {"gif frame far down a screen without height", OneColourGifFarDown()},
+        // Past a million pixels, a screen its first frame's codes could not fill.
+        {"gif small frame on a screen of 1025 x 1024", SmallFrameOnScreen(1025, 1024)},
         {"tiff directory past the file", "II*" + Le({{0, 1}, {0x7ffffff0, 4}}) + QByteArray(16, '\0')},
         {"tiff entries past the file", "II*" + Le({{0, 1}, {8, 4}, {60000, 2}}) + QByteArray(40, '\0')},
         {"tiff strip past the file", Tiff({{256, 3, 1, 500}, {257, 3, 1, 500}, {258, 3, 1, 8}, {259, 3, 1, 1},
@@ -222,10 +235,6 @@ TEST_F(PictureDecoder, PicturesDeclaringMoreThanTheyHoldAreRefusedBeforeAnyReade
 TEST_F(PictureDecoder, RealPicturesOfEveryKindKeepDecoding)
 {
     using namespace cardtest;
-    // A frame smaller than the screen it sits on.
-    QByteArray smallFrame = GifBytes(IndexedPicture(40, 30, 256));
-    smallFrame[6] = char(200);
-    smallFrame[8] = char(150);
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -236,7 +245,9 @@ TEST_F(PictureDecoder, RealPicturesOfEveryKindKeepDecoding)
         {"jpeg grey", Written(KindsPicture(64, 48).convertToFormat(QImage::Format_Grayscale8), "JPEG"), {64, 48}},
         {"jpeg of one colour", Written(Solid(640, 480, Qt::gray, QImage::Format_RGB32), "JPEG", 10), {640, 480}},
         {"gif", GifBytes(IndexedPicture(64, 48, 256), 3), {64, 48}},
-        {"gif frame on a larger screen", smallFrame, {200, 150}},
+        // A frame smaller than the screen it sits on, up to a million pixels.
+        {"gif frame on a larger screen", SmallFrameOnScreen(200, 150), {200, 150}},
+        {"gif frame on a screen of 1024 x 1024", SmallFrameOnScreen(1024, 1024), {1024, 1024}},
         // A screen lacking a side has the reader take that side from the first
         // frame: a frame its codes fill decodes, down to the tightest coding LZW has.
         {"gif of one colour, 2-colour codes, no screen", WithoutScreen(OneColourGif(2), true, true), {1200, 1000}},
