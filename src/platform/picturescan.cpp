@@ -1,6 +1,7 @@
 #include "platform/picturescan.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/pngrows.h"
 
@@ -60,14 +61,25 @@ bool KnownBmpDepth(int bits)
 
 // ---- GIF ----------------------------------------------------------------------
 
-// The most pixels LZW data of that many bytes gives when no code is narrower than
-// codeBits (the first code width, one more than the data's minimum code size): the
-// n-th code after a clear makes a string of at most n pixels, none past 4096.
+// The most pixels LZW data of that many bytes gives, codeBits being its first code
+// width (one more than its minimum code size). The k-th code after a clear makes a
+// string of at most k pixels (none past the table's 4096), and is read at least
+// codeBits wide and at least as wide as k's own bits (the table has grown by one a
+// code since the clear, and the width with it, up to 12 bits). One run without a
+// clear makes the most.
 qint64 MostLzwPixels(qint64 dataBytes, int codeBits)
 {
-    const qint64 codes = dataBytes * 8 / std::max(1, codeBits);
-    const qint64 rising = std::min<qint64>(codes, 4096);
-    return rising * (rising + 1) / 2 + (codes - rising) * 4096;
+    qint64 bits = dataBytes * 8;
+    qint64 pixels = 0;
+    constexpr qint64 kTable = 4096;
+    for (qint64 k = 1; k <= kTable; ++k) {
+        const int width = std::max(codeBits, std::min(12, int(std::bit_width(quint64(k)))));
+        if (bits < width)
+            return pixels;
+        bits -= width;
+        pixels += k;
+    }
+    return pixels + bits / std::max(codeBits, 12) * kTable;
 }
 
 // Skips the data sub-blocks starting at at; returns where they end (past the

@@ -539,6 +539,9 @@ const HostileFile kHostileFiles[] = {
     {"gif_frame_far_below_screen_of_no_height.gif", kThumbnail, Outcome::Refused, nullptr},
     // A 2410 x 3328 screen whose one frame has no data at all.
     {"gif_empty_frame_on_8m_pixel_screen.gif", kThumbnail, Outcome::Refused, nullptr},
+    // A 313 x 26,996 screen whose frame's 600 bytes of data start at a code width of
+    // one bit: they could code at most some 200,000 of its pixels.
+    {"gif_screen_of_8m_pixels_with_1_bit_codes.gif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_directory_past_end.tif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_lzw_strip_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_strip_past_end_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
