@@ -410,5 +410,10 @@ PictureScan ScanPictureStructure(const QByteArray& bytes, const QByteArray& form
         case PictureKind::Jpeg: return ScanJpeg(bytes);
         case PictureKind::Other: break;
     }
+    // The MNG reader (libmng) allocates what a frame header declares without the
+    // image reader's allocation limit: a 110-byte MNG took 7 s and 750 MB. No part
+    // of the program asks for MNG, so none is decoded.
+    if (format == "mng")
+        return Refused(kind);
     return {};
 }

@@ -54,5 +54,5 @@ PictureKind PictureKindOf(const QByteArray& format);
 // that took the bytes) without decoding any pixels; other kinds are sound as far as
 // this walk goes. Reads the headers, the data block lengths of a GIF's first frame,
 // one TIFF directory with its strip tables and a JPEG's segments up to its frame
-// header: nothing the size of the pixels.
+// header: nothing the size of the pixels. MNG is never sound.
 PictureScan ScanPictureStructure(const QByteArray& bytes, const QByteArray& format);

@@ -542,6 +542,9 @@ const HostileFile kHostileFiles[] = {
     // A 313 x 26,996 screen whose frame's 600 bytes of data start at a code width of
     // one bit: they could code at most some 200,000 of its pixels.
     {"gif_screen_of_8m_pixels_with_1_bit_codes.gif", kThumbnail, Outcome::Refused, nullptr},
+    // An MNG, which no part of the program asks for, declaring a frame 7,340,038
+    // pixels wide: its reader allocates outside the image reader's limit.
+    {"mng_frame_7340038_pixels_wide.mng", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_directory_past_end.tif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_lzw_strip_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
     {"tiff_strip_past_end_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
