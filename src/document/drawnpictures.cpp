@@ -277,11 +277,18 @@ PreparedPicture MakeReadyPicture(const QByteArray& bytes, QSize box)
     return FitToBox(DecodeForDrawing(bytes, box), box);
 }
 
+// The size a picture of its own size own is decoded at for a box of that size: the
+// box, but never larger than the picture.
+QSize DecodedSizeFor(QSize own, QSize box)
+{
+    return own.boundedTo(QSize(SideOf(box.width()), SideOf(box.height())));
+}
+
 // Whether a decode of a picture of its own size own holds all the pixels a box of
 // that size is drawn from: it is at least as large as the box, or the whole picture.
 bool Covers(const PreparedPicture& decode, QSize box)
 {
-    const QSize wanted = decode.decoded.boundedTo(QSize(SideOf(box.width()), SideOf(box.height())));
+    const QSize wanted = DecodedSizeFor(decode.decoded, box);
     return decode.image.width() >= wanted.width() && decode.image.height() >= wanted.height();
 }
 
@@ -359,8 +366,7 @@ void KeepDrawnPicture(const QByteArray& bytes, QSize own, QSize box, const std::
 {
     if (bytes.isEmpty() || own.isEmpty() || !KeepsScaled(box))
         return;
-    // The size DecodeForDrawing decodes a box of this size at.
-    const QSize at = own.boundedTo(QSize(SideOf(box.width()), SideOf(box.height())));
+    const QSize at = DecodedSizeFor(own, box);
     const QImage image = make(at);
     if (image.size() != at)
         return;

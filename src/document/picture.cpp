@@ -271,8 +271,6 @@ QByteArray PrepareUncached(const QByteArray& data, int opacity, int rotation, co
     // the card: one of the few places a picture is decoded at its full size (drawing
     // decodes at the box size, in document/drawnpictures.cpp).
     QImage image = pixels && !pixels->source.isNull() ? pixels->source : DecodePictureBytes(data);
-    if (pixels)
-        pixels->source = image;
     if (image.isNull() || !wanted())
         return {};
     // A turn too large to make is refused before any other work on the picture.

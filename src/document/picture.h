@@ -43,9 +43,8 @@ bool HasPictureEffect(const CardElement& element);
 QByteArray PreparePicture(const CardElement& element);
 // Pixels a preparation shares with its caller.
 struct PreparationPixels {
-    // The picture of data as the one decoder decodes it whole: taken as it is when
-    // not null, else it receives the decode, so the next preparation of the same
-    // data (the steps of a slider) decodes nothing.
+    // The picture of data as the one decoder decodes it whole, when the caller has
+    // it (the steps of a slider share one): taken as it is instead of decoding data.
     QImage source;
     // Receives the prepared picture's pixels before its fade: the turned canvas, or
     // the source when it is not turned (null with an empty result).
