@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QStandardPaths>
 #include <algorithm>
@@ -156,7 +157,8 @@ void SaveAndReopen(benchmark::State& state)
 // range(0) bytes: the 30-element card and a photo of the size that brings it there
 // (a small JPEG carrying zeros). The save says the file is too large and writes
 // nothing. Reports the most the save held on the heap at once beyond what was held
-// before it (peak_MB) and the fresh memory it touched (fresh_MB). One byte past the
+// before it (peak_MB), the fresh memory it touched (fresh_MB) and the time of the
+// first save (first_ms: later ones find the photo's drawing cached). One byte past the
 // limit the card's own cells fit and its preview is drawn before the refusal; past it
 // by more than the preview, the refusal comes before the preview.
 void RefuseSavePastTheLimit(benchmark::State& state)
@@ -184,16 +186,22 @@ void RefuseSavePastTheLimit(benchmark::State& state)
         SealedProjectSize(*PaperProjectStoredSize(gElements, gCardSize, RenderProjectPreview().size()));
     gElements = cardWith(qsizetype(4096 + kProjectFileLimit - withSmallPhoto + state.range(0)));
     int64_t peak = 0;
+    double firstSeconds = -1;
     const int64_t pagesBefore = heapcount::FreshPages();
     for (auto _ : state) {
         messages.clear();
         const int64_t before = heapcount::Live();
         heapcount::ResetPeak();
+        QElapsedTimer clock;
+        clock.start();
         SavePaperProject();
+        if (firstSeconds < 0)
+            firstSeconds = double(clock.nsecsElapsed()) / 1e9;
         peak = std::max(peak, heapcount::Peak() - before);
         if (messages != QStringList{kProjectTooLargeMessage} || !QDir(folder).isEmpty())
             state.SkipWithError("the save was not refused as too large");
     }
+    state.counters["first_ms"] = firstSeconds * 1e3;
     state.counters["peak_MB"] = double(peak) / 1e6;
     state.counters["fresh_MB"] =
         double(heapcount::FreshPages() - pagesBefore) * 4096 / 1e6 / double(std::max<int64_t>(1, state.iterations()));
