@@ -3,13 +3,16 @@
 // ReadFromDisk also gives the most bytes the read held at once, counted by
 // heapcount.h, as copies of the file (peak_copies; held_copies is what the elements
 // keep), and the fresh memory it touched per read (fresh_MB, from the minor page
-// faults).
+// faults). RefuseSavePastTheLimit is the save of a card whose file would pass the
+// project limit, refused.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QStandardPaths>
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <utility>
@@ -22,8 +25,10 @@
 #include "platform/fonts.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
+#include "platform/projectcipher.h"
 #include "scopedhook.h"
 #include "shell/projectfiles.h"
+#include "sizedjpeg.h"
 
 namespace {
 
@@ -38,6 +43,19 @@ QByteArray NoisePicture(int seed)
             line[x] = QRgb(random()) | 0xFF000000u;
     }
     return ImageToBytes(image, "PNG");
+}
+
+// A picture element of bytes in a 200 x 150 box.
+CardElement MakePhoto(const QByteArray& bytes)
+{
+    CardElement e;
+    e.Kind = kKindPicture;
+    e.Rect = {0, 0, 200, 150};
+    e.Opacity = 100;
+    e.Data = bytes;
+    e.Content = QStringLiteral("jpg");
+    e.FontName = QStringLiteral("64;48");
+    return e;
 }
 
 ElementVector ThirtyElementCard()
@@ -135,12 +153,68 @@ void SaveAndReopen(benchmark::State& state)
     }
 }
 
+// The user's save of a card whose file would pass the project limit (512 MiB) by
+// range(0) bytes: the 30-element card and a photo of the size that brings it there
+// (a small JPEG carrying zeros). The save says the file is too large and writes
+// nothing. Reports the most the save held on the heap at once beyond what was held
+// before it (peak_MB), the fresh memory it touched (fresh_MB) and the time of the
+// first save (first_ms: later ones find the photo's drawing cached). One byte past the
+// limit the card's own cells fit and its preview is drawn before the refusal; past it
+// by more than the preview, the refusal comes before the preview.
+void RefuseSavePastTheLimit(benchmark::State& state)
+{
+    auto dir = FreshTempDir();
+    const QString folder = dir->path();
+    QStringList messages;
+    const AskResponder answer = [&](const AskRequest& request) {
+        if (request.kind == AskKind::Message)
+            messages << request.text;
+        if (request.kind == AskKind::Text)
+            return AskAnswer{true, QStringLiteral("card")};
+        return AskAnswer{true, folder};
+    };
+    ResetProgramState();
+    const ScopedHook<AskResponder> answers(AskResponderHook(), answer);
+    gCardSize = kCardSize90x55;
+    const auto cardWith = [](qsizetype n) {
+        ElementVector card = Card();
+        card.push_back(MakePhoto(JpegOfSize(n, Qt::red)));
+        return card;
+    };
+    gElements = cardWith(4096);
+    const qint64 withSmallPhoto =
+        SealedProjectSize(*PaperProjectStoredSize(gElements, gCardSize, RenderProjectPreview().size()));
+    gElements = cardWith(qsizetype(4096 + kProjectFileLimit - withSmallPhoto + state.range(0)));
+    int64_t peak = 0;
+    double firstSeconds = -1;
+    const int64_t pagesBefore = heapcount::FreshPages();
+    for (auto _ : state) {
+        messages.clear();
+        const int64_t before = heapcount::Live();
+        heapcount::ResetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        SavePaperProject();
+        if (firstSeconds < 0)
+            firstSeconds = double(clock.nsecsElapsed()) / 1e9;
+        peak = std::max(peak, heapcount::Peak() - before);
+        if (messages != QStringList{kProjectTooLargeMessage} || !QDir(folder).isEmpty())
+            state.SkipWithError("the save was not refused as too large");
+    }
+    state.counters["first_ms"] = firstSeconds * 1e3;
+    state.counters["peak_MB"] = double(peak) / 1e6;
+    state.counters["fresh_MB"] =
+        double(heapcount::FreshPages() - pagesBefore) * 4096 / 1e6 / double(std::max<int64_t>(1, state.iterations()));
+    gElements.clear();
+}
+
 } // namespace
 
 BENCHMARK(BuildFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFromDisk)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveAndReopen)->Unit(benchmark::kMillisecond);
+BENCHMARK(RefuseSavePastTheLimit)->Arg(1)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

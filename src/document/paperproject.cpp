@@ -1,5 +1,6 @@
 #include "document/paperproject.h"
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -160,6 +161,36 @@ std::optional<ProjectContainer> PaperProjectContainer(const ElementVector& eleme
     container.SetCell(kPreviewCell, previewJpeg);
     container.SetCell(kCardSizeCell, ToGb(cardSize));
     return container;
+}
+
+std::optional<qint64> PaperProjectStoredSize(const ElementVector& elements, const QString& cardSize,
+                                             qint64 previewBytes)
+{
+    if (elements.size() > size_t(kMostPaperElements))
+        return std::nullopt;
+    const TableStore table(PaperDatabaseFields());
+    TableSizes sizes = table.Sizes();
+    for (const CardElement& e : elements)
+        if (!table.CountRow(RowOf(e), sizes))
+            return std::nullopt;
+    return ProjectContainer::StoredSizeHolding(sizes.table + sizes.memo + previewBytes + ToGb(cardSize).size());
+}
+
+SaveOutcome WritePaperProjectFile(const QString& path, const ElementVector& elements, const QString& cardSize,
+                                  const std::function<QByteArray()>& makePreview)
+{
+    // Without its preview first: a card whose own cells pass the limit is refused
+    // before the card is drawn for it.
+    const std::optional<qint64> withoutPreview = PaperProjectStoredSize(elements, cardSize, 0);
+    if (!withoutPreview)
+        return SaveOutcome::Failed;
+    if (!ProjectFileFits(*withoutPreview))
+        return SaveOutcome::TooLarge;
+    const QByteArray preview = makePreview();
+    if (!ProjectFileFits(*withoutPreview + preview.size()))
+        return SaveOutcome::TooLarge;
+    const std::optional<ProjectContainer> container = PaperProjectContainer(elements, cardSize, preview);
+    return container ? WriteProjectFile(path, *container, kPaperProjectAlgorithm) : SaveOutcome::Failed;
 }
 
 QByteArray BuildPaperProjectContainer(const ElementVector& elements, const QString& cardSize,

@@ -12,6 +12,7 @@
 // and messages are the shell's (shell/projectfiles.h).
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,17 @@ const std::vector<TableField>& PaperDatabaseFields();
 // the table (a text longer than its column, more than kMostPaperElements elements).
 std::optional<ProjectContainer> PaperProjectContainer(const ElementVector& elements, const QString& cardSize,
                                                       const QByteArray& previewJpeg);
+// The size of that container's stored form with a preview of previewBytes bytes,
+// worked out from the card without making the container (no picture's bytes are
+// copied); nothing when the card does not fit the table.
+std::optional<qint64> PaperProjectStoredSize(const ElementVector& elements, const QString& cardSize,
+                                             qint64 previewBytes);
+// Writes the file of the card at path as WriteProjectFile writes, with the preview
+// makePreview gives. A card whose file would pass ProjectFileLimit() is refused
+// (TooLarge, the file at path as it was) from that size, before its table is built,
+// and before makePreview is asked when the card's own cells already pass the limit.
+SaveOutcome WritePaperProjectFile(const QString& path, const ElementVector& elements, const QString& cardSize,
+                                  const std::function<QByteArray()>& makePreview);
 // The whole enciphered file; empty when the card does not fit the table, or when the
 // file would pass ProjectFileLimit().
 QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& cardSize, const QByteArray& previewJpeg);

@@ -39,10 +39,16 @@ QByteArray ProjectContainer::TakeCell(int row)
 
 qint64 ProjectContainer::StoredSize() const
 {
-    qint64 total = kMagic.size() + 8;
+    qint64 cellBytes = 0;
     for (const QByteArray& cell : cells_)
-        total += 4 + qint64(cell.size());
-    return total;
+        cellBytes += cell.size();
+    return StoredSizeHolding(cellBytes);
+}
+
+qint64 ProjectContainer::StoredSizeHolding(qint64 cellBytes)
+{
+    // The magic, the grid size, and a length before every cell.
+    return kMagic.size() + 8 + 4 * kRows * kColumns + cellBytes;
 }
 
 QByteArray ProjectContainer::ToBytes() const
@@ -117,17 +123,22 @@ bool ProjectContainer::FromBytes(QByteArray bytes)
     return true;
 }
 
+bool ProjectFileFits(qint64 storedSize)
+{
+    return SealedProjectSize(storedSize) <= ProjectFileLimit();
+}
+
 QByteArray SealProjectContainer(const ProjectContainer& container, int algorithm)
 {
     const qint64 stored = container.StoredSize();
-    if (SealedProjectSize(stored) > ProjectFileLimit())
+    if (!ProjectFileFits(stored))
         return {};
     return EncipherProject(qsizetype(stored), [&](QByteArray& out) { container.AppendTo(out); }, algorithm);
 }
 
 SaveOutcome WriteProjectFile(const QString& path, const ProjectContainer& container, int algorithm)
 {
-    if (SealedProjectSize(container.StoredSize()) > ProjectFileLimit())
+    if (!ProjectFileFits(container.StoredSize()))
         return SaveOutcome::TooLarge;
     const QByteArray file = SealProjectContainer(container, algorithm);
     return !file.isEmpty() && WriteFileAtomically(path, file) ? SaveOutcome::Saved : SaveOutcome::Failed;

@@ -34,6 +34,8 @@ public:
 
     // The size of ToBytes(), known without making them.
     qint64 StoredSize() const;
+    // The size ToBytes() has when the cells hold cellBytes bytes together.
+    static qint64 StoredSizeHolding(qint64 cellBytes);
     QByteArray ToBytes() const;
     // Appends the same bytes to out.
     void AppendTo(QByteArray& out) const;
@@ -47,6 +49,10 @@ public:
 private:
     std::array<QByteArray, kRows * kColumns> cells_;
 };
+
+// Whether the project file of a container of storedSize bytes stays within
+// ProjectFileLimit(), so that every reader takes it.
+bool ProjectFileFits(qint64 storedSize);
 
 // The whole project file of container enciphered under algorithm; empty when the
 // file would pass ProjectFileLimit() (no reader would take it) or the cipher cannot

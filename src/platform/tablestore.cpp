@@ -51,6 +51,13 @@ int64_t FieldSize(FieldType type, int64_t width)
     return 0;
 }
 
+// Whether a memo entry of size bytes stored at offset at ends where 32-bit
+// references reach.
+bool MemoEntryFits(int64_t at, qsizetype size)
+{
+    return at + 4 + size <= int64_t(UINT32_MAX);
+}
+
 uint32_t Read32(const QByteArray& bytes, qsizetype at)
 {
     return uint32_t(GetUint(bytes.constData() + at, 4));
@@ -226,16 +233,49 @@ qsizetype TableStore::RecordStart(int row) const
     return headerSize_ + qsizetype(row - 1) * recordLength_;
 }
 
-std::optional<uint32_t> TableStore::StoreInMemo(const QByteArray& bytes)
+std::optional<QByteArray> TableStore::StoreInMemo(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        return 0u;
+    QByteArray reference;
+    if (bytes.isEmpty()) {
+        AppendUint32(reference, 0);
+        return reference;
+    }
     const int64_t at = memo_.size();
-    if (at + 4 + bytes.size() > int64_t(UINT32_MAX))
+    if (!MemoEntryFits(at, bytes.size()))
         return std::nullopt;
     AppendUint32(memo_, uint32_t(bytes.size()));
     memo_.append(bytes);
-    return uint32_t(at);
+    AppendUint32(reference, uint32_t(at));
+    return reference;
+}
+
+std::optional<QByteArray> TableStore::StoredValue(size_t field, const TableValue& value) const
+{
+    const TableField& f = fields_[field];
+    if (f.type == FieldType::Text || f.type == FieldType::Memo) {
+        const QString* text = std::get_if<QString>(&value);
+        if (!text)
+            return std::nullopt;
+        QByteArray bytes = ToGb(*text);
+        if (f.type == FieldType::Text) {
+            // NUL pads the field, so a text holding one would not read back.
+            if (bytes.size() > f.width || bytes.contains('\0'))
+                return std::nullopt;
+            bytes.append(QByteArray(f.width - bytes.size(), '\0'));
+        }
+        return bytes;
+    }
+    if (f.type == FieldType::Bytes) {
+        const QByteArray* data = std::get_if<QByteArray>(&value);
+        return data ? std::optional<QByteArray>(*data) : std::nullopt;
+    }
+    QByteArray bytes = EncodeValueBytes(value, f.type);
+    return bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(std::move(bytes));
+}
+
+bool TableStore::InMemo(size_t field) const
+{
+    return fields_[field].type == FieldType::Bytes || fields_[field].type == FieldType::Memo;
 }
 
 bool TableStore::AppendRow(const std::vector<TableValue>& values)
@@ -244,46 +284,39 @@ bool TableStore::AppendRow(const std::vector<TableValue>& values)
         return false;
     QByteArray record(recordLength_, '\0');
     const qsizetype memoSize = memo_.size(); // a refused row takes its memo entries back
-    auto refuse = [&] {
-        memo_.truncate(memoSize);
-        return false;
-    };
     for (size_t i = 0; i < fields_.size(); ++i) {
-        const TableField& field = fields_[i];
-        const TableValue& value = values[i];
-        QByteArray bytes;
-        if (field.type == FieldType::Text || field.type == FieldType::Memo) {
-            const QString* text = std::get_if<QString>(&value);
-            if (!text)
-                return refuse();
-            bytes = ToGb(*text);
-            if (field.type == FieldType::Text) {
-                // NUL pads the field, so a text holding one would not read back.
-                if (bytes.size() > field.width || bytes.contains('\0'))
-                    return refuse();
-                bytes.append(QByteArray(field.width - bytes.size(), '\0'));
-            }
-        } else if (field.type == FieldType::Bytes) {
-            const QByteArray* data = std::get_if<QByteArray>(&value);
-            if (!data)
-                return refuse();
-            bytes = *data;
-        } else {
-            bytes = EncodeValueBytes(value, field.type);
-            if (bytes.isEmpty())
-                return refuse();
+        std::optional<QByteArray> bytes = StoredValue(i, values[i]);
+        if (bytes && InMemo(i))
+            bytes = StoreInMemo(*bytes);
+        if (!bytes) {
+            memo_.truncate(memoSize);
+            return false;
         }
-        if (field.type == FieldType::Bytes || field.type == FieldType::Memo) {
-            const std::optional<uint32_t> ref = StoreInMemo(bytes);
-            if (!ref)
-                return refuse();
-            bytes.clear();
-            AppendUint32(bytes, *ref);
-        }
-        record.replace(offsets_[i], bytes.size(), bytes);
+        record.replace(offsets_[i], bytes->size(), *bytes);
     }
     table_.append(record);
     PutUint32(table_, kRowCountAt, uint32_t(RowCount() + 1));
+    return true;
+}
+
+bool TableStore::CountRow(const std::vector<TableValue>& values, TableSizes& sizes) const
+{
+    const int64_t rows = (sizes.table - headerSize_) / recordLength_;
+    if (values.size() != fields_.size() || rows >= INT32_MAX)
+        return false;
+    qint64 memo = sizes.memo;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const std::optional<QByteArray> bytes = StoredValue(i, values[i]);
+        if (!bytes)
+            return false;
+        if (InMemo(i) && !bytes->isEmpty()) {
+            if (!MemoEntryFits(memo, bytes->size()))
+                return false;
+            memo += 4 + bytes->size();
+        }
+    }
+    sizes.table += recordLength_;
+    sizes.memo = memo;
     return true;
 }
 

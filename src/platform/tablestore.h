@@ -71,6 +71,12 @@ using TableValue =
 std::optional<int32_t> NumberAsInt32(const TableValue& value);
 bool IsNumericField(FieldType type);
 
+// The sizes of a table's two images.
+struct TableSizes {
+    qint64 table = 0;
+    qint64 memo = 0;
+};
+
 class TableStore {
 public:
     // A new table with no rows. Field names must fit 20 bytes and text widths be
@@ -91,6 +97,14 @@ public:
     // text does not fit its width (texts are never cut).
     bool AppendRow(const std::vector<TableValue>& values);
 
+    // The sizes of the two images as they stand.
+    TableSizes Sizes() const { return {table_.size(), memo_.size()}; }
+    // What sizes (starting from Sizes()) grow to when AppendRow appends values, worked
+    // out without storing anything: the values are checked and texts encoded as
+    // AppendRow does, but no byte string is copied. False, with sizes unchanged, when
+    // AppendRow would refuse the row.
+    bool CountRow(const std::vector<TableValue>& values, TableSizes& sizes) const;
+
     // Makes row 1..RowCount() current.
     bool GoToRow(int row);
     // Field 1..FieldCount() of the current row; false when no row is current, the
@@ -104,7 +118,14 @@ public:
 private:
     TableStore() = default;
     qsizetype RecordStart(int row) const;
-    std::optional<uint32_t> StoreInMemo(const QByteArray& bytes);
+    // The bytes field (0-based) stores value as: in its record for fixed fields, in
+    // the memo image for byte strings and memo texts; nothing when the value has the
+    // wrong type for the field or a text does not fit its width.
+    std::optional<QByteArray> StoredValue(size_t field, const TableValue& value) const;
+    bool InMemo(size_t field) const;
+    // Stores bytes in the memo image; the 4-byte reference the record holds for them
+    // (0 for empty bytes), nothing when the memo image would pass 32-bit references.
+    std::optional<QByteArray> StoreInMemo(const QByteArray& bytes);
 
     std::vector<TableField> fields_;
     std::vector<int32_t> offsets_; // of each field in the record

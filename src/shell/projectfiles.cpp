@@ -11,7 +11,6 @@
 #include "document/state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
 #include "platform/settings.h"
 #include "shell/windowlook.h"
@@ -133,10 +132,7 @@ void SavePaperProject(QWidget* busy)
                       FinishPreparedPictures();
                       if (CardCanvas* canvas = CurrentCardCanvas())
                           canvas->LoadSelectionIntoPanel();
-                      const std::optional<ProjectContainer> container =
-                          PaperProjectContainer(gElements, gCardSize, RenderProjectPreview());
-                      return container ? WriteProjectFile(path, *container, kPaperProjectAlgorithm)
-                                       : SaveOutcome::Failed;
+                      return WritePaperProjectFile(path, gElements, gCardSize, &RenderProjectPreview);
                   }};
     if (busy) {
         flow.showBusy = [busy] { ShowBusyBox(busy); };

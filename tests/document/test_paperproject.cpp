@@ -15,6 +15,7 @@
 #include "platform/projectcontainer.h"
 #include "platform/tablestore.h"
 #include "platform/textcodec.h"
+#include "scopedhook.h"
 #include "testsupport.h"
 
 #include <random>
@@ -243,6 +244,98 @@ TEST_F(PaperProject, TextsLongerThanTheirColumnAreNotSaved)
     EXPECT_TRUE(BuildPaperProjectFile(card, kCardSize90x55, {}).isEmpty());
     card[0].FontName = QString(256, QChar(u'宋'));
     EXPECT_FALSE(BuildPaperProjectFile(card, kCardSize90x55, {}).isEmpty());
+}
+
+// ---- The project limit -------------------------------------------------------------
+
+// The size of a card's file is worked out from the card, to the byte, before the
+// file is made; a card the table refuses has none.
+TEST_F(PaperProject, TheFileSizeIsKnownFromTheCardToTheByte)
+{
+    ElementVector photos = EveryKindCard();
+    const QByteArray photo(300000, 'p');
+    photos.push_back(MakePictureElement({0, 0, 300, 200}, photo));
+    photos.push_back(MakePictureElement({300, 0, 300, 200}, photo, 50)); // the same bytes, stored again
+    const struct {
+        ElementVector card;
+        QString size;
+        QByteArray preview;
+    } cases[] = {
+        {{}, kCardSize90x55, {}},
+        {EveryKindCard(), kCardSize55x90, "jpeg bytes"},
+        {photos, kCardSize90x54, QByteArray(9000, 'j')},
+    };
+    for (const auto& c : cases) {
+        const std::optional<qint64> stored = PaperProjectStoredSize(c.card, c.size, c.preview.size());
+        ASSERT_TRUE(stored) << c.card.size();
+        EXPECT_EQ(SealedProjectSize(*stored), BuildPaperProjectFile(c.card, c.size, c.preview).size()) << c.card.size();
+    }
+    ElementVector tooLong = EveryKindCard();
+    tooLong[0].FontName = QString(257, QChar(u'宋'));
+    EXPECT_EQ(PaperProjectStoredSize(tooLong, kCardSize90x55, 0), std::nullopt);
+}
+
+// A file up to the project limit is written and reads back; one past it is refused
+// from the card's size before the file is made: the file on disk keeps its bytes, and
+// when the card's own cells already pass the limit its preview is not even drawn. A
+// small limit stands in for the real one where the file is written; past the real
+// limit the picture's bytes are never read, so they are left as the allocator hands
+// them over (pages never touched cost no memory).
+TEST_F(PaperProject, AFileAtTheLimitIsWrittenAndOnePastItIsRefusedBeforeItIsMade)
+{
+    const auto dir = FreshTempDir();
+    const QString path = dir->filePath(QStringLiteral("card.vtb"));
+    const QByteArray earlier = BuildPaperProjectFile({}, kCardSize90x55, {});
+    const QByteArray preview(5000, 'j');
+    const qint64 small = qint64(1) << 20;
+    const struct {
+        qint64 limit;
+        qint64 past; // bytes the file has beyond the limit
+        bool previewDrawn;
+        SaveOutcome outcome;
+    } cases[] = {
+        {small, 0, true, SaveOutcome::Saved},
+        {small, 1, true, SaveOutcome::TooLarge},
+        {small, preview.size() + 1, false, SaveOutcome::TooLarge},
+        {kProjectFileLimit, 1, true, SaveOutcome::TooLarge},
+        {kProjectFileLimit, preview.size() + 1, false, SaveOutcome::TooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.limit << " + " << c.past);
+        ASSERT_TRUE(WriteFileAtomically(path, earlier));
+        const ScopedHook<qint64> limit(ProjectFileLimitHook(), c.limit);
+        // The card with a picture of n bytes: each byte more makes the file a byte larger.
+        const auto cardWith = [&](qsizetype n) {
+            ElementVector card = EveryKindCard();
+            QByteArray bytes(n, Qt::Uninitialized);
+            if (c.outcome == SaveOutcome::Saved)
+                bytes.fill('p');
+            card.push_back(MakePictureElement({0, 0, 300, 200}, bytes));
+            return card;
+        };
+        const qint64 withOneByte = SealedProjectSize(*PaperProjectStoredSize(cardWith(1), kCardSize90x55, preview.size()));
+        const ElementVector card = cardWith(qsizetype(1 + c.limit - withOneByte + c.past));
+        int previews = 0;
+        const auto makePreview = [&] {
+            ++previews;
+            return preview;
+        };
+        EXPECT_EQ(WritePaperProjectFile(path, card, kCardSize90x55, makePreview), c.outcome);
+        EXPECT_EQ(previews, c.previewDrawn ? 1 : 0);
+        EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("card.vtb")});
+        if (c.outcome == SaveOutcome::TooLarge) {
+            EXPECT_EQ(ReadWholeFile(path), earlier);
+            continue;
+        }
+        bool ok = false;
+        QByteArray saved = ReadProjectFile(path, &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(saved.size(), c.limit);
+        ElementVector back;
+        QString size;
+        ASSERT_TRUE(ReadPaperProjectFile(std::move(saved), back, size));
+        EXPECT_EQ(back, card);
+    }
 }
 
 // ---- Damaged files ---------------------------------------------------------------

@@ -268,6 +268,7 @@ TEST(ProjectFile, IsWrittenUpToTheLimitAndRefusedPastIt)
     container.SetCell(kTableCell, "table");
     container.SetCell(kMemoCell, QByteArray(5000, 'm'));
     EXPECT_EQ(container.StoredSize(), container.ToBytes().size());
+    EXPECT_EQ(ProjectContainer::StoredSizeHolding(5005), container.StoredSize()); // "table" and the memo
     const qint64 fileSize = SealedProjectSize(container.StoredSize());
     EXPECT_EQ(fileSize, EncipherProject(container.ToBytes(), kPaperProjectAlgorithm).size());
 
@@ -427,10 +428,42 @@ TEST(TableStore, RefusesRowsThatDoNotFitAndStaysUnchanged)
         EXPECT_FALSE(table.AppendRow(row));
         EXPECT_EQ(table.TableBytes(), tableBefore);
         EXPECT_EQ(table.MemoBytes(), memoBefore);
+        // Counted, the same rows are refused and the sizes stay.
+        TableSizes sizes = table.Sizes();
+        EXPECT_FALSE(table.CountRow(row, sizes));
+        EXPECT_EQ(sizes.table, tableBefore.size());
+        EXPECT_EQ(sizes.memo, memoBefore.size());
     }
     std::vector<TableValue> justFits = ProjectRow(QStringLiteral("1"), 1, true, "x");
     justFits[1] = QStringLiteral("一二三四五六七八九十");
     EXPECT_TRUE(table.AppendRow(justFits));
+}
+
+// The sizes a row is counted at are the sizes the images grow to when it is stored:
+// empty values take no memo entry, texts count in their stored encoding.
+TEST(TableStore, CountedRowsComeToTheSizesTheImagesGrowTo)
+{
+    std::vector<TableValue> chinese = ProjectRow(QStringLiteral("标签"), 2, true, "x");
+    chinese[7] = QStringLiteral("名片第一行\r\n电话 010-1234");
+    std::vector<TableValue> noTexts = ProjectRow(QStringLiteral("1"), 3, false, {});
+    noTexts[5] = noTexts[7] = QString();
+    const std::vector<TableValue> rows[] = {
+        ProjectRow(QStringLiteral("窗口"), 0, true, {}),
+        ProjectRow(QStringLiteral("1"), 1, true, QByteArray(70000, 'p')),
+        chinese,
+        noTexts,
+        ProjectRow(QStringLiteral("1"), 4, true, QByteArray(1, '\0')),
+    };
+    TableStore table(ProjectFields());
+    TableSizes counted = table.Sizes();
+    EXPECT_EQ(counted.table, table.TableBytes().size());
+    EXPECT_EQ(counted.memo, table.MemoBytes().size());
+    for (const std::vector<TableValue>& row : rows) {
+        ASSERT_TRUE(table.CountRow(row, counted));
+        ASSERT_TRUE(table.AppendRow(row));
+        EXPECT_EQ(counted.table, table.TableBytes().size()) << table.RowCount();
+        EXPECT_EQ(counted.memo, table.MemoBytes().size()) << table.RowCount();
+    }
 }
 
 TEST(TableStore, RefusesDamagedImagesWithoutReadingOutOfBounds)

@@ -15,6 +15,7 @@
 #include "document/elementbuilders.h"
 #include "document/paperproject.h"
 #include "document/state.h"
+#include "largepictures.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/projectcipher.h"
@@ -22,6 +23,7 @@
 #include "scopedhook.h"
 #include "shell/projectfiles.h"
 #include "shell/projectpreview.h"
+#include "sizedjpeg.h"
 #include "testsupport.h"
 
 namespace {
@@ -251,6 +253,56 @@ TEST_F(ProjectFiles, AFailedWriteSaysSoAndLeavesThePreviousFileByteForByte)
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("保存失败,请重试")});
     EXPECT_EQ(ReadWholeFile(path), previous);
     EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("card.vtb")});
+}
+
+// A card whose file comes exactly to the project limit is saved and opens again; a
+// picture one byte larger makes the save say the file is too large, and the file on
+// disk keeps its bytes. A small limit stands in for the real one.
+TEST_F(ProjectFiles, ACardAtTheLimitIsSavedAndOneByteOverIsRefusedWithTheFileKept)
+{
+    const qint64 limit = qint64(1) << 20;
+    const ScopedHook<qint64> onLimit(ProjectFileLimitHook(), limit);
+    // The card with a red picture over all of it, of exactly n bytes: the preview is
+    // the same whatever n is, and each byte more makes the file a byte larger.
+    const auto cardWith = [](qsizetype n) {
+        ElementVector card = EveryKindCard();
+        const QByteArray picture = JpegOfSize(n, Qt::red);
+        EXPECT_EQ(picture.size(), n);
+        card.push_back(MakePictureElement({0, 0, 900, 550}, picture));
+        return card;
+    };
+    gCardSize = kCardSize90x55;
+    gElements = cardWith(4096);
+    const qint64 withSmallPicture =
+        SealedProjectSize(*PaperProjectStoredSize(gElements, gCardSize, RenderProjectPreview().size()));
+    const qsizetype atLimit = qsizetype(4096 + limit - withSmallPicture);
+    const QString path = PathOf(QStringLiteral("card.vtb"));
+
+    gElements = cardWith(atLimit);
+    ScriptedAnswers answers;
+    answers.Answer(true, QStringLiteral("card"));
+    answers.Answer(true, dir->path());
+    SavePaperProject();
+    ASSERT_EQ(answers.messages(), QStringList{QStringLiteral("恭喜,保存成功")});
+    const QByteArray saved = ReadWholeFile(path);
+    EXPECT_EQ(saved.size(), limit);
+    EXPECT_TRUE(NearJpegColour(PreviewOf(saved).pixelColor(90, 55), Qt::red));
+
+    gElements = cardWith(atLimit + 1);
+    ScriptedAnswers over;
+    over.Answer(true, QStringLiteral("card"));
+    over.Answer(true, dir->path());
+    over.Answer(true); // replace the file
+    SavePaperProject();
+    EXPECT_EQ(over.messages(), QStringList{QStringLiteral("项目文件超过512MB,无法保存")});
+    EXPECT_EQ(ReadWholeFile(path), saved);
+    EXPECT_EQ(QDir(dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("card.vtb")});
+
+    gElements.clear();
+    ASSERT_TRUE(LoadPaperProject(path));
+    EXPECT_EQ(gElements, cardWith(atLimit));
+    ASSERT_FALSE(canvas.painted.empty());
+    EXPECT_TRUE(NearJpegColour(canvas.painted.back().pixelColor(225, 137), Qt::red));
 }
 
 // ---- Loading into the open card --------------------------------------------------

@@ -207,6 +207,20 @@ std::optional<ProjectContainer> ECardProjectContainer(const ECardSnapshot& snaps
     return container;
 }
 
+std::optional<qint64> ECardProjectStoredSize(const ECardSnapshot& snapshot)
+{
+    if (snapshot.components.size() > kMostCardComponents)
+        return std::nullopt;
+    const TableStore table(ECardDatabaseFields());
+    TableSizes sizes = table.Sizes();
+    if (!table.CountRow(ValuesOf(snapshot.window), sizes) || !table.CountRow(ValuesOf(StartupWindowRow()), sizes))
+        return std::nullopt;
+    for (const ECardRow& row : snapshot.components)
+        if (!table.CountRow(ValuesOf(row), sizes))
+            return std::nullopt;
+    return ProjectContainer::StoredSizeHolding(sizes.table + sizes.memo);
+}
+
 QByteArray BuildECardContainer(const ECardSnapshot& snapshot)
 {
     const std::optional<ProjectContainer> container = ECardProjectContainer(snapshot);

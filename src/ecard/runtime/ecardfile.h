@@ -91,6 +91,11 @@ std::optional<ECardSnapshot> ReadECardDatabase(const TableStore& table);
 // The container of a project file: its table and memo cells; nothing when the
 // snapshot does not fit the table (BuildECardDatabase).
 std::optional<ProjectContainer> ECardProjectContainer(const ECardSnapshot& snapshot);
+// The size of that container's stored form, worked out from the snapshot without
+// making the container (no picture's bytes are copied); nothing when a row does not
+// fit its table fields. A snapshot BuildECardDatabase refuses for holding more than
+// the designer makes may still be given a size.
+std::optional<qint64> ECardProjectStoredSize(const ECardSnapshot& snapshot);
 // Whole files: the enciphered container, and back; the file is empty, too, when it
 // would pass ProjectFileLimit(). Reading refuses anything that is not an intact
 // electronic project (nothing is half-read). Bytes handed over

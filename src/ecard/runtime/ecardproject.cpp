@@ -335,8 +335,13 @@ SaveOutcome WriteECardProject(const QString& path)
     const DesignedCard* card = CurrentDesignedCard();
     if (!card || !card->CardSurface())
         return SaveOutcome::Failed;
-    const std::optional<ProjectContainer> container =
-        ECardProjectContainer(CaptureECardSnapshot(*card->CardSurface(), card->WindowChoices()));
+    const ECardSnapshot snapshot = CaptureECardSnapshot(*card->CardSurface(), card->WindowChoices());
+    // A card whose file would pass the limit is refused from its size, before its
+    // table is built.
+    const std::optional<qint64> size = ECardProjectStoredSize(snapshot);
+    if (size && !ProjectFileFits(*size))
+        return SaveOutcome::TooLarge;
+    const std::optional<ProjectContainer> container = ECardProjectContainer(snapshot);
     return container ? WriteProjectFile(path, *container, kElectronicProjectAlgorithm) : SaveOutcome::Failed;
 }
 

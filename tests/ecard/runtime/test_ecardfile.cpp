@@ -96,6 +96,10 @@ TEST(ECardFile, RowsSurviveTheWholeFile)
     s.components[2].actions = QStringLiteral("@");
     const QByteArray file = BuildECardProjectFile(s);
     ASSERT_FALSE(file.isEmpty());
+    // Its size is known from the snapshot before it is made, to the byte.
+    ASSERT_TRUE(ECardProjectStoredSize(s));
+    EXPECT_EQ(SealedProjectSize(*ECardProjectStoredSize(s)), file.size());
+    EXPECT_EQ(SealedProjectSize(*ECardProjectStoredSize(Blank())), BuildECardProjectFile(Blank()).size());
     // From bytes the caller keeps, and from a buffer of its own handed over (read as
     // a file is, deciphered where it lies).
     for (const bool handOver : {false, true}) {
@@ -118,6 +122,7 @@ TEST(ECardFile, ValuesThatDoNotFitTheirFieldAreRefused)
         s.components.append(Component(QStringLiteral("2"), name, QString()));
         EXPECT_FALSE(BuildECardDatabase(s)) << name.toStdString();
         EXPECT_TRUE(BuildECardProjectFile(s).isEmpty());
+        EXPECT_EQ(ECardProjectStoredSize(s), std::nullopt);
     }
 }
 
