@@ -88,8 +88,8 @@ struct PreparationPixels {
     // the source when it is not turned (null with an empty result).
     QImage unfaded;
 };
-// The same from the three inputs and the box (the element's Rect width and height)
-// alone, for any thread: stillWanted (when given) is asked between the steps, and the
+// The same from the three inputs and the box (the element's Rect width and height;
+// 0 x 0 for the whole picture) alone, for any thread: stillWanted (when given) is asked between the steps, and the
 // work ends with an empty result once it says no. Plain inputs are prepared as well
 // (callers decide what needs a prepared picture). pixels (when given) shares the
 // decoded picture and hands back the prepared one's.

@@ -287,7 +287,7 @@ TEST_F(PreparedTest, AFilesWholePreparedPictureIsKeptUntilItsEffectsChange)
 {
     CardElement faded = PictureElement(Photo(1600, 1200), {100, 100, 200, 150});
     faded.Opacity = 40;
-    const QByteArray whole = PreparePictureBytes(faded.Data, 40, 0, QSize());
+    const QByteArray whole = PreparePictureBytes(faded.Data, 40, 0, QSize(0, 0));
     ASSERT_EQ(ImageHeaderSize(whole), QSize(1600, 1200));
     faded.ProcessedPicture = whole;
     const QString path = folder.filePath(QStringLiteral("旧.vtb"));
