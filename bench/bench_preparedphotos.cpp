@@ -184,6 +184,24 @@ double DragStep(QSlider* slider, int pixels)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// The mean difference over every channel (alpha included, premultiplied) of two
+// pictures of one size; 255 when their sizes differ.
+double MeanDifference(const QByteArray& a, const QByteArray& b)
+{
+    const QImage x = ImageFromOwnBytes(a).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = ImageFromOwnBytes(b).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (x.size() != y.size() || x.isNull())
+        return 255;
+    qint64 sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar* p = x.constScanLine(row);
+        const uchar* q = y.constScanLine(row);
+        for (int i = 0; i < x.width() * 4; ++i)
+            sum += std::abs(int(p[i]) - int(q[i]));
+    }
+    return double(sum) / (4.0 * x.width() * x.height());
+}
+
 void SliderDrag(benchmark::State& state)
 {
     const bool rotation = state.range(0) == 1;
@@ -219,12 +237,13 @@ void SliderDrag(benchmark::State& state)
         made += PreparedPicturesMade() - madeBefore;
         const CardElement& photo = ElementAt(1);
         const int value = rotation ? photo.Rotation : photo.Opacity;
-        // The turned picture made on a pool thread may differ from one made here in
-        // a few edge pixels (Qt spreads a large paint over the pool off it): the
-        // picture of the last value has that value's canvas and nearly its bytes.
+        // The turned picture made on a pool thread starts from the picture decoded
+        // for the slider's first step, scaled to what this turn needs, and Qt spreads
+        // a large paint over the pool off it: the picture of the last value has that
+        // value's canvas and nearly its pixels.
         const QByteArray fresh = PreparePicture(photo);
         if (value != slider->value() || ImageHeaderSize(photo.ProcessedPicture) != ImageHeaderSize(fresh) ||
-            std::abs(photo.ProcessedPicture.size() - fresh.size()) > fresh.size() / 1000)
+            MeanDifference(photo.ProcessedPicture, fresh) > 2.0)
             lastOk = 0;
     }
     const double runs = double(state.iterations());

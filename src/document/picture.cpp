@@ -323,8 +323,11 @@ QByteArray PrepareUncached(const QByteArray& data, int opacity, int rotation, QS
     // own size when that is small enough), straight at that size.
     PreparedSizes sizes = SizesFromHeader(data, rotation, box);
     QImage image;
-    if (pixels && !pixels->source.isNull() && (sizes.source.isEmpty() || pixels->source.size() == sizes.source))
-        image = pixels->source;
+    const QImage given = pixels ? pixels->source : QImage();
+    if (!given.isNull() && (sizes.source.isEmpty() || given.size() == sizes.source))
+        image = given;
+    else if (!given.isNull() && given.width() >= sizes.source.width() && given.height() >= sizes.source.height())
+        image = given.scaled(sizes.source, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     else
         image = DecodeAt(data, sizes);
     if (image.isNull() || !wanted())

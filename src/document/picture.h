@@ -80,9 +80,10 @@ QSize PreparationSourceSize(const QByteArray& data, int rotation, QSize box);
 QImage DecodePreparationSource(const QByteArray& data, int rotation, QSize box);
 // Pixels a preparation shares with its caller.
 struct PreparationPixels {
-    // The picture of data as DecodePreparationSource gives it for the same rotation
-    // and box, when the caller has it (the steps of a slider share one): taken as it
-    // is instead of decoding data.
+    // The picture of data as DecodePreparationSource gives it for the same box and
+    // this rotation, or for one whose source is larger (no turn: the largest any
+    // turn needs), when the caller has it (the steps of a slider share one): taken
+    // instead of decoding data, smoothly scaled to the size wanted.
     QImage source;
     // Receives the prepared picture's pixels before its fade: the turned canvas, or
     // the source when it is not turned (null with an empty result).

@@ -226,11 +226,13 @@ void Start(Request& r)
         PreparationPixels pixels;
         const QSize box = BoxSize(job->box);
         if (job->wanted.load()) {
-            // Decoded here, so the jobs that start meanwhile find it.
-            const QSize at = PreparationSourceSize(job->data, job->rotation, box);
+            // Decoded here, so the jobs that start meanwhile find it: as an unturned
+            // picture needs it, the largest any turn in this box needs, so every step
+            // of the rotation slider shares it too.
+            const QSize at = PreparationSourceSize(job->data, 0, box);
             pixels.source = SourceOf(job->data, at);
             if (pixels.source.isNull()) {
-                pixels.source = DecodePreparationSource(job->data, job->rotation, box);
+                pixels.source = DecodePreparationSource(job->data, 0, box);
                 KeepSource(job->data, at, pixels.source);
             }
         }
