@@ -63,18 +63,9 @@ const QByteArray& CameraPhoto()
     return photo;
 }
 
-// The photo with a comment segment right after its start marker: other bytes with the
-// same pixels, as a card of different photos holds.
 QByteArray NumberedPhoto(int index)
 {
-    const QByteArray& photo = CameraPhoto();
-    const QByteArray text = "photo " + QByteArray::number(index);
-    const int length = int(text.size()) + 2;
-    QByteArray comment("\xFF\xFE", 2);
-    comment += char(length >> 8);
-    comment += char(length & 0xFF);
-    comment += text;
-    return photo.left(2) + comment + photo.mid(2);
+    return samplecard::NumberedPhoto(CameraPhoto(), index);
 }
 
 // The name text, first on the card: the edit that the undo takes back moves it.

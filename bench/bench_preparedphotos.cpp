@@ -2,8 +2,15 @@
 // Run:
 //   build/bin/bench_preparedphotos --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
-// PreparePhoto: one prepared picture made on this thread (one core): 0 opacity 60,
-// 1 rotation 30, 2 both.
+// PreparePhoto: one prepared picture made on this thread: 0 opacity 60, 1 rotation
+// 30, 2 both; for a box of 200 x 150 (second argument 0), 900 x 675 (1) or one
+// without area (2: the picture's whole size, as cards saved before hold).
+// LargePhoto: a 48 M-pixel (8000 x 6000) or 108 M-pixel (12000 x 9000) JPEG faded to
+// 50 (second argument 0) or turned by 15 degrees (1), prepared for a box of 400 x 300;
+// skipped when the photo does not decode.
+// SixPhotoCard: a card of six such phone photos in boxes of 200 x 150, four plain,
+// one faded to 50 and one turned by 15, written as a project file: the time is the
+// writing; file_MB against photos_MB (over_MB: what the file holds beyond the photos).
 // SliderDrag: the photo in the designer at zoom 100; 20 steps of the picture page's
 // opacity (0) or rotation (1) slider, each a short drag of the handle let go 30 ms
 // after the one before, as a hand does. step_ms: the longest a step kept the window
@@ -25,8 +32,10 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
+#include "document/paperproject.h"
 #include "document/preparedpictures.h"
 #include "paper/designerwindow.h"
 #include "platform/imagebytes.h"
@@ -45,17 +54,82 @@ void PreparePhoto(benchmark::State& state)
     const int kind = int(state.range(0));
     const int opacity = kind == 1 ? 100 : 60;
     const int rotation = kind == 0 ? 0 : 30;
+    const QSize boxes[] = {{200, 150}, {900, 675}, {0, 0}};
+    const QSize box = boxes[state.range(1)];
     const QByteArray& photo = PhonePhoto(); // made before the timing
     qint64 bytes = 0;
+    QSize size;
     for (auto _ : state) {
-        const QByteArray prepared = PreparePictureBytes(photo, opacity, rotation);
+        const QByteArray prepared = PreparePictureBytes(photo, opacity, rotation, box);
         bytes = prepared.size();
         benchmark::DoNotOptimize(prepared.constData());
+        state.PauseTiming();
+        size = ImageHeaderSize(prepared);
+        state.ResumeTiming();
     }
     state.counters["png_MB"] = double(bytes) / (1024.0 * 1024.0);
     state.counters["photo_MB"] = double(PhonePhoto().size()) / (1024.0 * 1024.0);
+    state.counters["width"] = size.width();
+    state.counters["height"] = size.height();
 }
-BENCHMARK(PreparePhoto)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreparePhoto)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// A photo of w x h made from a small photo-like picture scaled up (quick to make),
+// as JPEG; kept for the run.
+const QByteArray& LargePhoto(int w, int h)
+{
+    static std::map<int, QByteArray> made;
+    QByteArray& photo = made[w];
+    if (photo.isEmpty()) {
+        const QImage small = ImageFromOwnBytes(samplecard::Photo(w / 10, h / 10, "PNG", 32));
+        photo = ImageToBytes(small.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation), "JPEG");
+    }
+    return photo;
+}
+
+void PrepareLargePhoto(benchmark::State& state)
+{
+    const bool turned = state.range(1) == 1;
+    const QByteArray& photo = state.range(0) == 48 ? LargePhoto(8000, 6000) : LargePhoto(12000, 9000);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QByteArray prepared = PreparePictureBytes(photo, turned ? 100 : 50, turned ? 15 : 0, {400, 300});
+        bytes = prepared.size();
+        if (prepared.isEmpty()) {
+            state.SkipWithError("the photo did not decode");
+            return;
+        }
+    }
+    state.counters["png_MB"] = double(bytes) / (1024.0 * 1024.0);
+    state.counters["photo_MB"] = double(photo.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(PrepareLargePhoto)->ArgsProduct({{48, 108}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+void SixPhotoCard(benchmark::State& state)
+{
+    ResetProgramState();
+    ElementVector card;
+    qint64 photos = 0;
+    for (int i = 0; i < 6; ++i) {
+        CardElement e;
+        const QByteArray photo = samplecard::NumberedPhoto(PhonePhoto(), i);
+        BuildPictureElement(e, photo, QString(), QSize(200, 150));
+        e.Rect = {20 + (i % 3) * 215, 20 + (i / 3) * 160, 200, 150};
+        e.Opacity = i == 4 ? 50 : 100;
+        e.Rotation = i == 5 ? 15 : 0;
+        e.ProcessedPicture = PreparePicture(e);
+        photos += photo.size();
+        card.push_back(e);
+    }
+    qint64 file = 0;
+    for (auto _ : state)
+        file = BuildPaperProjectFile(card, kCardSize90x55, {}).size();
+    const double megabyte = 1024.0 * 1024.0;
+    state.counters["file_MB"] = double(file) / megabyte;
+    state.counters["photos_MB"] = double(photos) / megabyte;
+    state.counters["over_MB"] = double(file - photos) / megabyte;
+}
+BENCHMARK(SixPhotoCard)->Unit(benchmark::kMillisecond);
 
 // The designer at zoom 100 on a card holding the photo in a box of 400 x 300, the
 // photo selected and shown in the panel.
@@ -110,6 +184,24 @@ double DragStep(QSlider* slider, int pixels)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// The mean difference over every channel (alpha included, premultiplied) of two
+// pictures of one size; 255 when their sizes differ.
+double MeanDifference(const QByteArray& a, const QByteArray& b)
+{
+    const QImage x = ImageFromOwnBytes(a).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = ImageFromOwnBytes(b).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (x.size() != y.size() || x.isNull())
+        return 255;
+    qint64 sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar* p = x.constScanLine(row);
+        const uchar* q = y.constScanLine(row);
+        for (int i = 0; i < x.width() * 4; ++i)
+            sum += std::abs(int(p[i]) - int(q[i]));
+    }
+    return double(sum) / (4.0 * x.width() * x.height());
+}
+
 void SliderDrag(benchmark::State& state)
 {
     const bool rotation = state.range(0) == 1;
@@ -145,12 +237,13 @@ void SliderDrag(benchmark::State& state)
         made += PreparedPicturesMade() - madeBefore;
         const CardElement& photo = ElementAt(1);
         const int value = rotation ? photo.Rotation : photo.Opacity;
-        // The turned picture made on a pool thread may differ from one made here in
-        // a few edge pixels (Qt spreads a large paint over the pool off it): the
-        // picture of the last value has that value's canvas and nearly its bytes.
+        // The turned picture made on a pool thread starts from the picture decoded
+        // for the slider's first step, scaled to what this turn needs, and Qt spreads
+        // a large paint over the pool off it: the picture of the last value has that
+        // value's canvas and nearly its pixels.
         const QByteArray fresh = PreparePicture(photo);
         if (value != slider->value() || ImageHeaderSize(photo.ProcessedPicture) != ImageHeaderSize(fresh) ||
-            std::abs(photo.ProcessedPicture.size() - fresh.size()) > fresh.size() / 1000)
+            MeanDifference(photo.ProcessedPicture, fresh) > 2.0)
             lastOk = 0;
     }
     const double runs = double(state.iterations());

@@ -33,6 +33,19 @@ inline QByteArray Photo(int w, int h, const char* format, unsigned noise = 16)
     return ImageToBytes(image, format);
 }
 
+// The photo with a comment segment right after its start marker: other bytes with the
+// same pixels, as a card of different photos holds.
+inline QByteArray NumberedPhoto(const QByteArray& photo, int index)
+{
+    const QByteArray text = "photo " + QByteArray::number(index);
+    const int length = int(text.size()) + 2;
+    QByteArray comment("\xFF\xFE", 2);
+    comment += char(length >> 8);
+    comment += char(length & 0xFF);
+    comment += text;
+    return photo.left(2) + comment + photo.mid(2);
+}
+
 inline CardElement Text(CardRect rect, const QString& content, TextAlignment alignment, int points,
                         const QString& style)
 {

@@ -22,9 +22,10 @@ namespace {
 // straight at 1/2, 1/4 or 1/8 of the picture's size and smooth-scales the rest,
 // which costs a fraction of the whole picture. A PNG (every prepared picture is one)
 // cannot be read at a fraction of its size: its reader inflates every row of the
-// whole picture, whatever size it gives. Full-size pixels are decoded only where the
-// whole picture is needed: the picture effects (PreparePicture in
-// document/picture.cpp and paper/pictureeffects.cpp) and a picture saved as it is.
+// whole picture, whatever size it gives (a prepared picture is made no larger than
+// its box needs, PreparedPictureSizes). Full-size pixels are decoded only where the
+// whole picture is needed: the picture effects that change Data
+// (paper/pictureeffects.cpp) and a picture saved as it is.
 // The picture's own size (the rotation bound in DrawPicture) is read from its header.
 //
 // Rendering the same card again (every region repaint, every zoom change, every

@@ -68,7 +68,9 @@ bool DrawPicture(QPainter& painter, const QRectF& box, const CardElement& elemen
     if (picture.decoded.isEmpty())
         return false;
     // A turn too large to prepare leaves the picture undrawn, as an undecodable one.
-    if (!prepared && element.Rotation != 0 && !RotatedCanvasSize(picture.decoded, element.Rotation).isValid())
+    if (!prepared && element.Rotation != 0 &&
+        !PreparedPictureSizes(picture.decoded, element.Rotation, {element.Rect.Width, element.Rect.Height})
+             .canvas.isValid())
         return false;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (picture.scaled)

@@ -230,7 +230,7 @@ void PrepareMissingPictures(ElementVector& elements)
     // Each on a core of its own.
     RunOnPool(int(missing.size()), [&missing](int i) {
         CardElement& e = *missing[size_t(i)];
-        e.ProcessedPicture = PreparePictureBytes(e.Data, e.Opacity, e.Rotation);
+        e.ProcessedPicture = PreparePictureBytes(e.Data, e.Opacity, e.Rotation, {e.Rect.Width, e.Rect.Height});
     });
 }
 

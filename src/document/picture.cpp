@@ -22,9 +22,10 @@ constexpr double kRotationPi = 3.1415926535;
 
 // ---- the prepared picture's PNG ----------------------------------------------
 //
-// A prepared picture is a camera photo's full size with alpha: some 48 MB of pixels
-// for a 12 M-pixel photo. Qt's PNG writer tries all five row filters on every row to
-// pick one; the picture is written here instead as the PNG it is, with one cheap
+// A prepared picture can hold millions of pixels with alpha (a large box, or a
+// picture from a file made before prepared pictures were sized to their box). Qt's
+// PNG writer tries all five row filters on every row to pick one; the picture is
+// written here instead as the PNG it is, with one cheap
 // filter (Sub: each byte less the one four before, which turns a photo's gradients
 // and a turned picture's transparent margins into small numbers and runs of zeros)
 // and the fastest deflate level there is. Any PNG reader reads it.
@@ -217,17 +218,16 @@ QImage LargePageImage(QSize size, QImage::Format format)
                   format, [](void* kept) { delete static_cast<QByteArray*>(kept); }, buffer);
 }
 
-// Turns the picture clockwise about its centre onto a canvas of RotatedCanvasSize;
-// the margins are transparent. Null when that canvas is over the bound. Painted and
-// handed back premultiplied (QPainter's own format; an opaque picture is drawn as it
-// is decoded).
-QImage Rotate(const QImage& image, int degrees)
+// Turns the picture, drawn at size drawn (its own size, or the size it stands for
+// when it was decoded smaller), clockwise about its centre onto a canvas of size;
+// the margins are transparent. Null when size is empty. Painted and handed back
+// premultiplied (QPainter's own format; an opaque picture is drawn as it is decoded).
+QImage Rotate(const QImage& image, int degrees, QSize size, QSizeF drawn)
 {
-    const QSize size = RotatedCanvasSize(image.size(), degrees);
     if (size.isEmpty())
         return {};
-    const double w = image.width();
-    const double h = image.height();
+    const double w = drawn.width();
+    const double h = drawn.height();
     const double cw = size.width();
     const double ch = size.height();
     QImage canvas = LargePageImage(size, QImage::Format_ARGB32_Premultiplied);
@@ -262,24 +262,91 @@ QString ContentForFormat(const QByteArray& format)
     return {};
 }
 
+// The turned picture's canvas before any bound, in double: a thin picture turned by a
+// right angle asks for one of about width * width / height by width, far beyond what
+// an int holds.
+QSizeF RotatedExtent(QSize picture, int degrees)
+{
+    const double w = picture.width();
+    const double h = picture.height();
+    const double r = degrees * kRotationPi / 180.0;
+    double cw = std::trunc(std::fabs(h * std::sin(r)) + std::fabs(w * std::cos(r)));
+    double ch = std::trunc(std::fabs(h * std::cos(r)) + std::fabs(w * std::sin(r)));
+    cw = std::max(cw, 1.0);
+    ch = std::max(ch, 1.0);
+    if (w >= h)
+        cw = std::trunc(cw / (cw / ch) * (w / h));
+    else
+        ch = std::trunc(ch / (ch / cw) * (h / w));
+    return {cw, ch};
+}
+
+// A canvas of that size within kLargestPictureBytes, else invalid.
+QSize BoundedCanvas(double cw, double ch)
+{
+    if (!(cw * ch * 4.0 <= double(kLargestPictureBytes)))
+        return {};
+    return {int(cw), int(ch)};
+}
+
+// The length of a box side as a size: turned inside out counts as its extent.
+qint64 Extent(int length)
+{
+    return std::abs(qint64(length));
+}
+
+// The sizes the preparation of data for a box works at, its own size read from the
+// header; empty sizes when the header tells none (an EMF is drawn by the decoder
+// child, and only the drawing tells its size).
+PreparedSizes SizesFromHeader(const QByteArray& data, int rotation, QSize box)
+{
+    if (IsDrawnPicture(data))
+        return {};
+    return PreparedPictureSizes(DecodedPictureSize(data, QSize(), Qt::IgnoreAspectRatio), rotation, box);
+}
+
+// The picture decoded at sizes.source: whole when that is its own size or unknown.
+QImage DecodeAt(const QByteArray& data, const PreparedSizes& sizes)
+{
+    if (sizes.source.isEmpty() || sizes.scale >= 1.0)
+        return DecodePictureBytes(data);
+    return DecodePictureBytes(data, sizes.source, Qt::IgnoreAspectRatio);
+}
+
 // The prepared picture, computed afresh; empty once stillWanted says no.
-QByteArray PrepareUncached(const QByteArray& data, int opacity, int rotation, const std::function<bool()>& stillWanted,
-                           PreparationPixels* pixels = nullptr)
+QByteArray PrepareUncached(const QByteArray& data, int opacity, int rotation, QSize box,
+                           const std::function<bool()>& stillWanted, PreparationPixels* pixels = nullptr)
 {
     const auto wanted = [&] { return !stillWanted || stillWanted(); };
     // The effects work on every pixel of the picture and their result is stored in
-    // the card: one of the few places a picture is decoded at its full size (drawing
-    // decodes at the box size, in document/drawnpictures.cpp).
-    QImage image = pixels && !pixels->source.isNull() ? pixels->source : DecodePictureBytes(data);
+    // the card: the picture is decoded at the size its prepared picture needs (its
+    // own size when that is small enough), straight at that size.
+    PreparedSizes sizes = SizesFromHeader(data, rotation, box);
+    QImage image;
+    const QImage given = pixels ? pixels->source : QImage();
+    if (!given.isNull() && (sizes.source.isEmpty() || given.size() == sizes.source))
+        image = given;
+    else if (!given.isNull() && given.width() >= sizes.source.width() && given.height() >= sizes.source.height())
+        image = given.scaled(sizes.source, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    else
+        image = DecodeAt(data, sizes);
     if (image.isNull() || !wanted())
         return {};
+    if (image.size() != sizes.source) {
+        // The header told no size (or another one): what was decoded is the whole
+        // picture, scaled here to what its prepared picture needs.
+        sizes = PreparedPictureSizes(image.size(), rotation, box);
+        if (image.size() != sizes.source)
+            image = image.scaled(sizes.source, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     // A turn too large to make is refused before any other work on the picture.
-    if (rotation != 0 && !RotatedCanvasSize(image.size(), rotation).isValid())
+    if (rotation != 0 && !sizes.canvas.isValid())
         return {};
     if (rotation != 0) {
         if (!wanted())
             return {};
-        image = Rotate(image, rotation);
+        const QSizeF drawn = sizes.scale >= 1.0 ? QSizeF(image.size()) : QSizeF(sizes.own) * sizes.scale;
+        image = Rotate(image, rotation, sizes.canvas, drawn);
         if (image.isNull())
             return {}; // no canvas could be made
     }
@@ -301,22 +368,53 @@ QSize RotatedCanvasSize(const QSize& picture, int degrees)
 {
     if (picture.isEmpty())
         return {};
-    // In double throughout: a thin picture turned by a right angle asks for a canvas
-    // of about width * width / height by width, far beyond what an int holds.
-    const double w = picture.width();
-    const double h = picture.height();
-    const double r = degrees * kRotationPi / 180.0;
-    double cw = std::trunc(std::fabs(h * std::sin(r)) + std::fabs(w * std::cos(r)));
-    double ch = std::trunc(std::fabs(h * std::cos(r)) + std::fabs(w * std::sin(r)));
-    cw = std::max(cw, 1.0);
-    ch = std::max(ch, 1.0);
-    if (w >= h)
-        cw = std::trunc(cw / (cw / ch) * (w / h));
-    else
-        ch = std::trunc(ch / (ch / cw) * (h / w));
-    if (!(cw * ch * 4.0 <= double(kLargestPictureBytes)))
+    const QSizeF canvas = RotatedExtent(picture, degrees);
+    return BoundedCanvas(canvas.width(), canvas.height());
+}
+
+PreparedSizes PreparedPictureSizes(QSize own, int degrees, QSize box)
+{
+    if (own.isEmpty())
         return {};
-    return {int(cw), int(ch)};
+    const bool turned = degrees != 0;
+    const QSizeF full = turned ? RotatedExtent(own, degrees) : QSizeF(own);
+    const PreparedSizes whole{own, own, turned ? BoundedCanvas(full.width(), full.height()) : own, 1.0};
+    const qint64 boxWidth = Extent(box.width());
+    const qint64 boxHeight = Extent(box.height());
+    if (boxWidth == 0 || boxHeight == 0)
+        return whole;
+    // The most pixels a side may hold: the box's side times 12 / 5, rounded up.
+    const double mostWide = double((boxWidth * kPreparedPixelsPerUnitTimes5 + 4) / 5);
+    const double mostHigh = double((boxHeight * kPreparedPixelsPerUnitTimes5 + 4) / 5);
+    const double scale = std::min({1.0, mostWide / full.width(), mostHigh / full.height()});
+    if (scale >= 1.0)
+        return whole;
+    const QSize source(std::max(1, int(std::lround(own.width() * scale))),
+                       std::max(1, int(std::lround(own.height() * scale))));
+    const QSize canvas = turned ? BoundedCanvas(std::max(1.0, std::round(full.width() * scale)),
+                                                std::max(1.0, std::round(full.height() * scale)))
+                                : source;
+    return {own, source, canvas, scale};
+}
+
+QSize PreparedCanvasFor(const CardElement& element)
+{
+    return SizesFromHeader(element.Data, element.Rotation, {element.Rect.Width, element.Rect.Height}).canvas;
+}
+
+bool PreparedSizeCovers(QSize made, QSize wanted)
+{
+    return !wanted.isValid() || (made.width() >= wanted.width() && made.height() >= wanted.height());
+}
+
+QSize PreparationSourceSize(const QByteArray& data, int rotation, QSize box)
+{
+    return SizesFromHeader(data, rotation, box).source;
+}
+
+QImage DecodePreparationSource(const QByteArray& data, int rotation, QSize box)
+{
+    return DecodeAt(data, SizesFromHeader(data, rotation, box));
 }
 
 ArgbParts SplitArgb(uint32_t argb)
@@ -330,14 +428,14 @@ bool HasPictureEffect(const CardElement& element)
            (std::clamp(element.Opacity, 0, 100) != 100 || element.Rotation % 360 != 0);
 }
 
-QByteArray PreparePictureBytes(const QByteArray& data, int opacity, int rotation,
+QByteArray PreparePictureBytes(const QByteArray& data, int opacity, int rotation, QSize box,
                                const std::function<bool()>& stillWanted, PreparationPixels* pixels)
 {
     if (pixels)
         pixels->unfaded = QImage();
     if (data.isEmpty())
         return {};
-    return PrepareUncached(data, opacity, rotation, stillWanted, pixels);
+    return PrepareUncached(data, opacity, rotation, box, stillWanted, pixels);
 }
 
 QImage PreparedPictureAt(const QImage& unfaded, int opacity, QSize at)
@@ -375,15 +473,17 @@ QByteArray PreparePicture(const CardElement& element)
         QByteArray data;
         int opacity = 0;
         int rotation = 0;
+        QSize box;
         QByteArray result;
     };
     // Kept per thread: cards are prepared on several threads at once.
     thread_local Prepared last;
+    const QSize box(element.Rect.Width, element.Rect.Height);
     if (!last.result.isEmpty() && last.opacity == element.Opacity && last.rotation == element.Rotation &&
-        last.data == element.Data)
+        last.box == box && last.data == element.Data)
         return last.result;
-    QByteArray result = PrepareUncached(element.Data, element.Opacity, element.Rotation, {});
-    last = {element.Data, element.Opacity, element.Rotation, result};
+    QByteArray result = PrepareUncached(element.Data, element.Opacity, element.Rotation, box, {});
+    last = {element.Data, element.Opacity, element.Rotation, box, result};
     return result;
 }
 

@@ -13,7 +13,7 @@
 #include "document/picture.h"
 #include "document/repaint.h"
 #include "document/state.h"
-#include "platform/picturedecoder.h"
+#include "platform/imagebytes.h"
 #include "platform/pooltasks.h"
 #include "platform/programstate.h"
 
@@ -27,6 +27,7 @@ struct Job {
     int opacity = 0;
     int rotation = 0;
     CardRect box; // where the element is drawn, as asked
+    QSize canvas; // the prepared picture's size for that box (invalid: not known)
     std::atomic<bool> wanted{true};
     std::mutex lock;
     bool ended = false; // the pool's work returned
@@ -50,16 +51,19 @@ struct Made {
     QByteArray data;
     int opacity = 0;
     int rotation = 0;
+    QSize canvas; // the result's size, as asked (PreparedCanvasFor)
     QByteArray result;
 };
 constexpr size_t kMadeKept = 4;
 
-// The picture the latest job decoded, by its bytes: every step of a slider prepares
-// the same Data, which is decoded once for them all. Held while any job is asked
-// for or running, let go when none is. Any thread, under its lock.
+// The picture the latest job decoded, by its bytes and the size it was decoded at
+// for its box: every step of a slider prepares the same Data, which is decoded once
+// for them all. Held while any job is asked for or running, let go when none is. Any
+// thread, under its lock.
 struct DecodedSource {
     std::mutex lock;
     QByteArray data;
+    QSize at; // PreparationSourceSize (invalid: decoded whole)
     QImage picture;
 };
 
@@ -69,20 +73,21 @@ DecodedSource& Source()
     return source;
 }
 
-QImage SourceOf(const QByteArray& data)
+QImage SourceOf(const QByteArray& data, QSize at)
 {
     DecodedSource& source = Source();
     const std::lock_guard<std::mutex> locker(source.lock);
-    return source.data.size() == data.size() && source.data == data ? source.picture : QImage();
+    return source.at == at && source.data.size() == data.size() && source.data == data ? source.picture : QImage();
 }
 
-void KeepSource(const QByteArray& data, const QImage& picture)
+void KeepSource(const QByteArray& data, QSize at, const QImage& picture)
 {
     if (picture.isNull())
         return;
     DecodedSource& source = Source();
     const std::lock_guard<std::mutex> locker(source.lock);
     source.data = data;
+    source.at = at;
     source.picture = picture;
 }
 
@@ -134,10 +139,30 @@ bool SameInputs(const CardElement& a, const CardElement& b)
     return HasInputs(a, b.Data, b.Opacity, b.Rotation);
 }
 
-bool Waits(const CardElement& e, const Request& r)
+// The element's box as a preparation takes it.
+QSize BoxSize(const CardRect& rect)
+{
+    return {rect.Width, rect.Height};
+}
+
+// Whether a prepared picture of size made (for inputs e holds) serves e in its box.
+bool Serves(QSize made, const CardRect& madeFor, const CardElement& e)
+{
+    return madeFor == e.Rect || PreparedSizeCovers(made, PreparedCanvasFor(e));
+}
+
+// Whether e holds r's placeholder and inputs: r was asked for it (or for a copy of it).
+bool AskedFor(const CardElement& e, const Request& r)
 {
     return ClassifyKind(e.Kind) == ElementFamily::Picture && SameMemory(e.ProcessedPicture, r.placeholder) &&
            HasInputs(e, r.job->data, r.job->opacity, r.job->rotation);
+}
+
+// Whether e waits for r: asked for it, and its box is no larger than r's picture
+// serves (a resize past that waits for a request of its own).
+bool Waits(const CardElement& e, const Request& r)
+{
+    return AskedFor(e, r) && Serves(r.job->canvas, r.job->box, e);
 }
 
 bool WaitsInCard(const ElementVector& card, const Request& r)
@@ -167,6 +192,7 @@ std::shared_ptr<Job> JobFor(const CardElement& e)
 {
     std::shared_ptr<Job> job = NewJob(e.Data, e.Opacity, e.Rotation);
     job->box = e.Rect;
+    job->canvas = PreparedCanvasFor(e);
     return job;
 }
 
@@ -176,6 +202,7 @@ std::shared_ptr<Job> Renewed(const Job& job)
 {
     std::shared_ptr<Job> fresh = NewJob(job.data, job.opacity, job.rotation);
     fresh->box = job.box;
+    fresh->canvas = job.canvas;
     return fresh;
 }
 
@@ -197,21 +224,25 @@ void Start(Request& r)
         // stops at the next step.
         QByteArray result;
         PreparationPixels pixels;
+        const QSize box = BoxSize(job->box);
         if (job->wanted.load()) {
-            // Decoded here, so the jobs that start meanwhile find it.
-            pixels.source = SourceOf(job->data);
+            // Decoded here, so the jobs that start meanwhile find it: as an unturned
+            // picture needs it, the largest any turn in this box needs, so every step
+            // of the rotation slider shares it too.
+            const QSize at = PreparationSourceSize(job->data, 0, box);
+            pixels.source = SourceOf(job->data, at);
             if (pixels.source.isNull()) {
-                pixels.source = DecodePictureBytes(job->data);
-                KeepSource(job->data, pixels.source);
+                pixels.source = DecodePreparationSource(job->data, 0, box);
+                KeepSource(job->data, at, pixels.source);
             }
         }
         if (!pixels.source.isNull() && job->wanted.load())
-            result = PreparePictureBytes(job->data, job->opacity, job->rotation, [&job] { return job->wanted.load(); },
-                                         &pixels);
+            result = PreparePictureBytes(job->data, job->opacity, job->rotation, box,
+                                         [&job] { return job->wanted.load(); }, &pixels);
         if (!result.isEmpty() && job->wanted.load()) {
             // Made ready to draw into its box here too, from the pixels still in
             // memory, so the repaint that shows it decodes nothing on the window thread.
-            KeepDrawnPicture(result, pixels.unfaded.size(), QSize(job->box.Width, job->box.Height),
+            KeepDrawnPicture(result, pixels.unfaded.size(), box,
                              [&](QSize at) { return PreparedPictureAt(pixels.unfaded, job->opacity, at); });
         }
         pixels = {};
@@ -260,7 +291,7 @@ void Settle()
             for (CardElement& e : card)
                 if (Waits(e, r))
                     e.ProcessedPicture = result;
-        s.made.push_front({r.job->data, r.job->opacity, r.job->rotation, result});
+        s.made.push_front({r.job->data, r.job->opacity, r.job->rotation, r.job->canvas, result});
         if (s.made.size() > kMadeKept)
             s.made.pop_back();
         ++s.madeCount;
@@ -357,7 +388,7 @@ void Ask(CardElement& e)
         return;
     }
     for (const Made& m : s.made) {
-        if (HasInputs(e, m.data, m.opacity, m.rotation)) {
+        if (HasInputs(e, m.data, m.opacity, m.rotation) && PreparedSizeCovers(m.canvas, PreparedCanvasFor(e))) {
             e.ProcessedPicture = m.result;
             return;
         }
@@ -366,6 +397,28 @@ void Ask(CardElement& e)
     if (!asked)
         s.requests.push_back({JobFor(e), e.ProcessedPicture, nullptr});
     ScheduleSoon();
+}
+
+// Whether e, its inputs unchanged, has (or is waiting for) a prepared picture as
+// large as its box needs: a move or a shrink keeps what it has, a resize past what
+// its picture covers asks for a larger one. One read from a file, made at the
+// picture's whole size, covers every box.
+bool Served(const CardElement& e)
+{
+    const std::vector<Request>& requests = State().requests;
+    bool asked = false;
+    for (const Request& r : requests) {
+        if (AskedFor(e, r)) {
+            if (Serves(r.job->canvas, r.job->box, e))
+                return true;
+            asked = true;
+        }
+    }
+    if (asked)
+        return false; // waiting for a picture too small for the box
+    // Nothing made (a picture that does not decode, a turn over the bound) stays so.
+    return e.ProcessedPicture.isEmpty() ||
+           PreparedSizeCovers(ImageHeaderSize(e.ProcessedPicture), PreparedCanvasFor(e));
 }
 
 void Forget()
@@ -395,7 +448,7 @@ void UpdatePreparedPicture(int index, const CardElement& before)
     CardElement& e = ElementAt(index);
     if (!HasPictureEffect(e))
         e.ProcessedPicture.clear(); // a plain picture's PNG read from a file goes too
-    else if (!SameInputs(e, before))
+    else if (!SameInputs(e, before) || !Served(e))
         Ask(e);
 }
 
@@ -436,7 +489,7 @@ void FinishPreparedPictures()
     }
     RunOnPool(int(missing.size()), [&missing](int i) {
         Job& job = *missing[size_t(i)]->job;
-        const QByteArray result = PreparePictureBytes(job.data, job.opacity, job.rotation);
+        const QByteArray result = PreparePictureBytes(job.data, job.opacity, job.rotation, BoxSize(job.box));
         const std::lock_guard<std::mutex> locker(job.lock);
         job.result = result;
         job.ended = true;

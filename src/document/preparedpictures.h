@@ -2,7 +2,7 @@
 // Prepared pictures made away from the window thread.
 //
 // A picture's prepared picture (ProcessedPicture) follows from its Data, Opacity and
-// Rotation alone. When a commit changes one of them, the new prepared picture is
+// Rotation, at a size its box needs (PreparedPictureSizes). When a commit changes one of them, the new prepared picture is
 // made on the global thread pool while the window goes on; until it is ready the
 // element keeps what it has (its previous prepared picture, or its Data) and is
 // drawn from that. The finished picture is stored on the window thread into every
@@ -21,9 +21,11 @@
 // Brings the prepared picture of element index (1-based) of gElements in line with
 // its inputs after a change; before is the element as it was. A plain picture (no
 // effect) drops any it has (one read from a file included) and is drawn from Data.
-// Same Data, Opacity and Rotation: it keeps its prepared picture and nothing is made. Otherwise the prepared picture is asked
-// of the pool (or taken at once when one of these inputs was made lately). An
-// index outside 1..count does nothing.
+// Same Data, Opacity and Rotation: it keeps its prepared picture and nothing is
+// made, unless its box grew past what that picture covers (PreparedSizeCovers).
+// Otherwise the prepared picture is asked of the pool (or taken at once when one of
+// these inputs was made lately, at least as large as the box needs). An index
+// outside 1..count does nothing.
 void UpdatePreparedPicture(int index, const CardElement& before);
 // The same without knowing what the element was: its prepared picture is made
 // afresh (on the pool) when it has an effect, dropped when it has none.

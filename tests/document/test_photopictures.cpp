@@ -61,7 +61,7 @@ public:
 };
 
 // Photos faded and turned as the designer commits them: each carries its prepared
-// picture, a PNG of its whole size.
+// picture, a PNG of the size its box needs.
 ElementVector PreparedPhotoCard()
 {
     ElementVector card = {

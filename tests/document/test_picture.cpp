@@ -334,3 +334,80 @@ TEST_F(PicturePreparation, PreparedPngsAreReadWholeByTheDecoderAndByQt)
         EXPECT_EQ(DecodePictureBytes(png).convertToFormat(QImage::Format_ARGB32), expected);
     }
 }
+
+// The prepared picture holds no more pixels than its box needs printed at 600 dots
+// an inch (12 / 5 pixels a box unit a side, rounded up), never more than the picture
+// prepared whole; a picture within that, or a box without area, is prepared whole.
+TEST_F(PicturePreparation, APreparedPictureIsMadeAtTheSizeItsBoxNeeds)
+{
+    struct Case {
+        QSize picture;
+        int rotation;
+        CardRect box;
+        QSize prepared;
+    };
+    const Case cases[] = {
+        {{200, 100}, 0, {0, 0, 100, 50}, {200, 100}},    // within 240 x 120: whole
+        {{200, 100}, 90, {0, 0, 200, 100}, {400, 200}},  // turned within 480 x 240: whole
+        {{1000, 500}, 0, {0, 0, 100, 50}, {240, 120}},   // capped
+        {{1000, 500}, 0, {5, 5, 300, 50}, {240, 120}},   // the short side decides
+        {{1000, 500}, 0, {0, 0, -100, -50}, {240, 120}}, // turned inside out: its extent
+        {{1000, 500}, 90, {0, 0, 100, 50}, {240, 120}},  // a 2000 x 1000 canvas, shape kept
+        {{1000, 500}, 15, {0, 0, 100, 50}, {240, 120}},  // a 1482 x 741 canvas
+        {{500, 1000}, 15, {0, 0, 51, 50}, {60, 120}},    // a 741 x 1482 canvas, the height decides
+        {{1000, 500}, 90, {0, 0, 0, 50}, {2000, 1000}},  // no area: whole
+        {{1000, 500}, 0, {0, 0, 100, 0}, {1000, 500}},   // no area: whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height() << " turned "
+                                        << c.rotation << " in " << c.box.Width << "x" << c.box.Height);
+        CardElement element = Picture(c.box, Encoded(RedLeftBlueRight(c.picture.width(), c.picture.height())));
+        element.Opacity = 50;
+        element.Rotation = c.rotation;
+        const QImage out = Prepared(element);
+        EXPECT_EQ(out.size(), c.prepared);
+        EXPECT_EQ(PreparedCanvasFor(element), c.prepared);
+        if (c.rotation == 0) {
+            // Red on the left, blue on the right, both faded, whatever the size.
+            EXPECT_EQ(out.pixel(out.width() / 4, out.height() / 2), qRgba(255, 0, 0, 127));
+            EXPECT_EQ(out.pixel(out.width() * 3 / 4, out.height() / 2), qRgba(0, 0, 255, 127));
+        }
+    }
+}
+
+// A capped prepared picture looks as the picture prepared whole, scaled down to its
+// size.
+TEST_F(PicturePreparation, ACappedPreparedPictureLooksAsTheWholeOneScaledDown)
+{
+    const QByteArray photo = PhotoJpeg(1600, 1200, 5);
+    for (const int rotation : {0, 15}) {
+        SCOPED_TRACE(rotation);
+        CardElement element = Picture({10, 10, 200, 150}, photo);
+        element.Opacity = 50;
+        element.Rotation = rotation;
+        const QImage capped = Prepared(element);
+        element.Rect = {10, 10, 0, 0}; // no area: prepared whole
+        const QImage whole = Prepared(element);
+        ASSERT_EQ(capped.width(), 480);
+        ASSERT_LE(capped.height(), 360);
+        // The whole canvas's shape, within a pixel.
+        EXPECT_NEAR(double(capped.height()) / capped.width(), double(whole.height()) / whole.width(),
+                    1.0 / capped.width());
+        const QImage scaled = whole.scaled(capped.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Premultiplied, so the transparent margins compare as nothing.
+        const QImage a = capped.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage b = scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const ChannelDifference colours = CompareChannels(a, b);
+        EXPECT_LT(colours.mean, 1.5);
+        int alpha = 0;
+        qint64 alphaSum = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const int d = std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y)));
+                alpha = std::max(alpha, d);
+                alphaSum += d;
+            }
+        EXPECT_LT(double(alphaSum) / (a.width() * a.height()), 1.0);
+        EXPECT_LE(alpha, rotation == 0 ? 2 : 80); // a turned edge may fall a pixel apart
+    }
+}

@@ -252,3 +252,60 @@ TEST_F(PreparedTest, UndoAndCopyTakeFinishedPictures)
     EXPECT_TRUE(ElementAt(1).ProcessedPicture.isEmpty());
     EXPECT_FALSE(PreparedPicturesPending());
 }
+
+// A prepared picture is made for its box: a move, a shrink and a growth it still
+// covers keep it; a resize past what it covers makes it again, on the pool.
+TEST_F(PreparedTest, AResizePastWhatThePreparedPictureCoversMakesItAgain)
+{
+    CardElement faded = PictureElement(Photo(1600, 1200), {100, 100, 200, 150});
+    faded.Opacity = 40;
+    faded.ProcessedPicture = PreparePicture(faded);
+    ASSERT_EQ(ImageHeaderSize(faded.ProcessedPicture), QSize(480, 360));
+    Open({faded}, 100);
+    Select(1);
+    const QByteArray prepared = ElementAt(1).ProcessedPicture;
+    const int madeBefore = PreparedPicturesMade();
+    Retype("编辑框3", QStringLiteral("120")); // moved
+    Retype("编辑框2", QStringLiteral("150")); // narrower
+    Retype("编辑框2", QStringLiteral("400")); // wider, but its height still decides
+    EXPECT_EQ(ElementAt(1).Rect, (CardRect{120, 100, 400, 150}));
+    EXPECT_EQ(ElementAt(1).ProcessedPicture.constData(), prepared.constData()) << "the very same bytes";
+    EXPECT_FALSE(PreparedPicturesPending());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PreparedPicturesMade(), madeBefore);
+
+    Retype("编辑框1", QStringLiteral("300")); // higher: past what it covers
+    ASSERT_TRUE(cardtest::WaitForPreparedPictures());
+    EXPECT_EQ(PreparedPicturesMade() - madeBefore, 1);
+    EXPECT_EQ(ImageHeaderSize(ElementAt(1).ProcessedPicture), QSize(960, 720));
+    EXPECT_EQ(ImageFromOwnBytes(ElementAt(1).ProcessedPicture), ImageFromOwnBytes(PreparePicture(ElementAt(1))));
+}
+
+// A card saved before prepared pictures were made for their box keeps its whole-size
+// ones, whatever the box becomes, until a commit changes the picture's effects.
+TEST_F(PreparedTest, AFilesWholePreparedPictureIsKeptUntilItsEffectsChange)
+{
+    CardElement faded = PictureElement(Photo(1600, 1200), {100, 100, 200, 150});
+    faded.Opacity = 40;
+    const QByteArray whole = PreparePictureBytes(faded.Data, 40, 0, QSize(0, 0));
+    ASSERT_EQ(ImageHeaderSize(whole), QSize(1600, 1200));
+    faded.ProcessedPicture = whole;
+    const QString path = folder.filePath(QStringLiteral("旧.vtb"));
+    ASSERT_TRUE(WriteFileAtomically(path, BuildPaperProjectFile({faded}, kCardSize90x55, {})));
+    Open(Reopened(path), 100);
+    EXPECT_EQ(ElementAt(1).ProcessedPicture, whole);
+    Select(1);
+    const int madeBefore = PreparedPicturesMade();
+    Retype("编辑框2", QStringLiteral("400"));
+    Retype("编辑框1", QStringLiteral("300"));
+    Retype("编辑框3", QStringLiteral("120"));
+    EXPECT_EQ(ElementAt(1).ProcessedPicture, whole);
+    EXPECT_FALSE(PreparedPicturesPending());
+    EXPECT_EQ(Reopened(SaveProject(QStringLiteral("未改")))[0].ProcessedPicture, whole);
+    EXPECT_EQ(PreparedPicturesMade(), madeBefore);
+
+    DragStep(Child<QSlider>("滑块条1"), -6);
+    ASSERT_LT(ElementAt(1).Opacity, 40);
+    ASSERT_TRUE(cardtest::WaitForPreparedPictures());
+    EXPECT_EQ(ImageHeaderSize(ElementAt(1).ProcessedPicture), QSize(960, 720));
+}
