@@ -10,7 +10,8 @@
 //     the database batch, from a table of tests/fixtures/nwind.mdb picked.
 //   PrintBatchToPdf: 45 cards of the batch (five copies each, 23 pages) printed to a
 //     PDF through the layout window's "打印", from the print dialog's answer until
-//     the file is written (print_ms); layout_open_ms is the layout window's opening.
+//     the file is written (print_ms); layout_open_ms is the layout window's opening
+//     after the batch's preview drew the card.
 // Run:
 //   build/bin/bench_batchwindows --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -30,6 +32,7 @@
 
 #include "batch/dbbatchwindow.h"
 #include "batch/manualbatchwindow.h"
+#include "batch/printlayout.h"
 #include "batch/printlayoutwindow.h"
 #include "batch/state.h"
 #include "cameraphoto.h"
@@ -185,6 +188,8 @@ void PrintBatchToPdf(benchmark::State& state)
             gPrintList.push_back(CurrentCardEntry());
         }
         QFile::remove(pdf);
+        // The batch's preview drew the card before: its pictures are made at their boxes.
+        RenderPrintCard(gPrintList.front());
         state.ResumeTiming();
         QElapsedTimer opening;
         opening.start();
@@ -217,6 +222,28 @@ void PrintBatchToPdf(benchmark::State& state)
     }
 }
 BENCHMARK(PrintBatchToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same 45 cards painted into the PDF in one go on this thread (no window): what
+// the printing costs without the event loop between its pages.
+void PaintBatchToPdfAtOnce(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        BuildThreePhotoCard();
+        PrintList cards;
+        for (int i = 0; i < 45; ++i) {
+            ElementAt(4).Content = QStringLiteral("张三丰 %1号").arg(i + 1);
+            cards.push_back(CurrentCardEntry());
+        }
+        state.ResumeTiming();
+        QPdfWriter writer(pdf);
+        if (!PaintLayoutPages(writer, LayoutJob{}, cards))
+            state.SkipWithError("no PDF was written");
+    }
+}
+BENCHMARK(PaintBatchToPdfAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

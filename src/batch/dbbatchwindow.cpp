@@ -206,7 +206,7 @@ void DatabaseBatchWindow::BuildEditors()
             box = picture;
             gDbImageBoxes.append(picture);
             gDbImageGroups.append(group);
-            ShowThumbnail(QString::number(i), element.Data);
+            // Its thumbnail comes with the first record applied.
         } else {
             continue;
         }

@@ -307,6 +307,10 @@ void PaintCardForPrinter(QPainter& painter, const PrintListEntry& entry, const C
 // pages of cards are in the making meanwhile.
 constexpr int kPagesAhead = 3;
 
+// How long a painter between events waits for the pool to take up a card before
+// making it itself.
+constexpr std::chrono::seconds kPoolIdleBeforePainterMakes(2);
+
 // Makes the cards of the pages ahead of the painting ready on tasks of the global
 // thread pool (see PoolTasks): each card once, in card order (make, when given,
 // then its pictures prepared), at most kPagesAhead pages past the page being
@@ -344,13 +348,14 @@ public:
     }
     // True once the cards of page (allowed before) are made; the pictures of the
     // cards of earlier pages are then let go. Otherwise makes the next card here when
-    // no task runs (the pool busy with other work), or waits for a task up to wait.
-    bool PageMade(int page, std::chrono::milliseconds wait)
+    // no task runs (the pool busy with other work) and makeWhenIdle allows it, or
+    // waits for a task up to wait.
+    bool PageMade(int page, std::chrono::milliseconds wait, bool makeWhenIdle)
     {
         const int needed = LastCardOf(page);
         std::unique_lock<std::mutex> lock(mutex_);
         if (madeUpTo_ < needed) {
-            if (next_ <= needed && tasks_.Running() == 0)
+            if (makeWhenIdle && next_ <= needed && tasks_.Running() == 0)
                 MakeNext(lock);
             else if (wait.count() > 0)
                 ready_.wait_for(lock, wait, [&] { return madeUpTo_ >= needed; });
@@ -483,6 +488,7 @@ struct LayoutPainter::State {
     bool begun = false;
     int page = 0;       // the page being painted
     bool made = false;  // its cards are made
+    std::chrono::steady_clock::time_point waitingSince; // since when they are waited for, between events
     std::vector<UsedPlace> places; // its used places
     size_t next = 0;    // the next of them to paint
     int painted = 0;
@@ -545,7 +551,16 @@ bool LayoutPainter::Step(std::chrono::milliseconds wait)
         s.made = false;
     }
     if (!s.made) {
-        s.made = s.ahead.PageMade(s.page, wait);
+        // Painting between events, the painter leaves the cards to the pool's tasks
+        // (queued a moment ago, they may not run yet) unless none has run for a
+        // while: a card made here holds the window for its pictures' decoding.
+        const auto now = std::chrono::steady_clock::now();
+        if (s.waitingSince == std::chrono::steady_clock::time_point())
+            s.waitingSince = now;
+        const bool makeWhenIdle = wait.count() > 0 || now - s.waitingSince >= kPoolIdleBeforePainterMakes;
+        s.made = s.ahead.PageMade(s.page, wait, makeWhenIdle);
+        if (s.made || makeWhenIdle)
+            s.waitingSince = {};
         return true;
     }
     const UsedPlace& used = s.places[s.next++];
