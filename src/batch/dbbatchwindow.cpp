@@ -19,7 +19,6 @@
 #include "batch/recordapply.h"
 #include "batch/state.h"
 #include "codes/elementdata.h"
-#include "document/elementlist.h"
 #include "document/picture.h"
 #include "document/preparedpictures.h"
 #include "document/state.h"

@@ -87,7 +87,13 @@ protected:
 TEST_F(ManualBatchTest, EditorsStackInElementOrderWithoutShapes)
 {
     ManualBatchWindow window;
+    // The window is there at once, its preview being drawn behind the busy box.
+    QWidget* busy = window.findChild<QWidget*>(QStringLiteral("外形框1"));
+    EXPECT_FALSE(busy->isHidden());
+    EXPECT_TRUE(window.PreviewCard().isNull());
     WaitUntilDrawn(window);
+    EXPECT_TRUE(busy->isHidden());
+    EXPECT_EQ(window.PreviewCard(), RenderPrintCard(CurrentCardEntry()));
     const auto texts = Tagged<QGroupBox>(window, "分组框1");
     const auto pictures = Tagged<QGroupBox>(window, "分组框2");
     ASSERT_EQ(texts.size(), 2);
