@@ -26,7 +26,7 @@
 #include "batch/printlayout.h"
 #include "batch/recordapply.h"
 #include "batch/state.h"
-#include "codes/code39.h"
+#include "code39picture.h"
 #include "codes/elementdata.h"
 #include "codes/qrmaker.h"
 #include "residentmemory.h"
@@ -106,10 +106,7 @@ void BuildDesign()
 {
     ResetProgramState();
     gCardSize = kCardSize90x55;
-    Code39Encoder encoder;
-    QImage canvas;
-    QString data = QStringLiteral("CODE 39");
-    const QByteArray barcode = encoder.Render(canvas, data, 60, 18, 0, Code39Encoder::kCode39, 10);
+    const QByteArray barcode = Code39Picture();
     const QString qrData = QStringLiteral("QR;4;0;0;中;$[FirstName] [LastName]");
     QrMakerControl control;
     QrControlWrapper maker;
@@ -120,7 +117,7 @@ void BuildDesign()
                  samplecard::Text({20, 60, 10, 10}, QStringLiteral("职务"), {}, 10, QStringLiteral("正常")),
                  samplecard::Text({20, 90, 10, 10}, QStringLiteral("城市"), {}, 10, QStringLiteral("正常")),
                  Picture(samplecard::Photo(192, 223, "PNG"), QStringLiteral("png"), {20, 120, 150, 180}),
-                 Picture(barcode, QStringLiteral("TX;1;0;60;18;$CODE 39"), {200, 340, 600, 180}),
+                 Picture(barcode, kCode39Data, {200, 340, 600, 180}),
                  Picture(maker.MakePicture(350, 350, 0), qrData, {640, 20, 240, 240})};
 }
 

@@ -19,7 +19,6 @@
 #include "batch/recordapply.h"
 #include "batch/state.h"
 #include "codes/elementdata.h"
-#include "document/elementlist.h"
 #include "document/picture.h"
 #include "document/preparedpictures.h"
 #include "document/state.h"
@@ -50,6 +49,7 @@ const QSize kBindingGroup(300, 79);
 const QRect kBindingBox(7, 16, 285, 39);
 const QRect kBindingLink(222, 57, 73, 18);
 const QRect kViewport(13, 345, 350, 207);
+constexpr int kPreviewPicture = 0; // the preview among the pictures made (thumbnails by element number)
 
 QString ShownText(QString text)
 {
@@ -205,7 +205,7 @@ void DatabaseBatchWindow::BuildEditors()
             box = picture;
             gDbImageBoxes.append(picture);
             gDbImageGroups.append(group);
-            ShowThumbnail(QString::number(i), element.Data);
+            // Its thumbnail comes with the first record applied.
         } else {
             continue;
         }
@@ -253,17 +253,23 @@ void DatabaseBatchWindow::ShowThumbnail(const QString& tag, const QByteArray& pi
     auto* box = qobject_cast<QLabel*>(FindTagged(gDbImageBoxes, tag));
     if (!box)
         return;
-    const QImage thumbnail = ImageFromOwnBytes(MakeJpegThumbnail(picture, box->width(), box->height()));
-    if (thumbnail.isNull())
-        box->clear();
-    else
-        box->setPixmap(QPixmap::fromImage(thumbnail));
+    pictures_.ShowThumbnail(tag.toInt(), picture, box);
 }
 
 void DatabaseBatchWindow::RenderRecordPreview()
 {
-    ElementList list;
-    preview_ = list.RenderCard(WholeCardRect());
+    busyBox_->show();
+    busyBox_->raise();
+    // The record's card as it stands now is drawn on the pool; the preview of a later
+    // record replaces it.
+    pictures_.DrawCurrentCard(kPreviewPicture, [this](const QImage& card) { ShowPreview(card); });
+}
+
+void DatabaseBatchWindow::ShowPreview(const QImage& card)
+{
+    if (!busy_)
+        busyBox_->hide();
+    preview_ = card;
     if (preview_.isNull())
         previewBox_->clear();
     else

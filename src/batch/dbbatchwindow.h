@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/dbsource.h"
+#include "batch/picturejobs.h"
 #include "batch/recordapply.h"
 #include "platform/pooltasks.h"
 #include "document/element.h"
@@ -55,6 +56,8 @@ public:
 
     // The last preview at card resolution.
     const QImage& PreviewCard() const { return preview_; }
+    // Whether a thumbnail or the preview asked for is still being made.
+    bool Drawing() const { return pictures_.Pending(); }
 
     // Any close but "开始打印" cancels the batch.
     void reject() override;
@@ -63,6 +66,7 @@ private:
     void BuildEditors();
     void UpdateCounter();
     void ShowThumbnail(const QString& tag, const QByteArray& picture);
+    void ShowPreview(const QImage& card);
     void PrepareCards();
     void FinishPrinting();
     void OpenDemo();
@@ -75,6 +79,7 @@ private:
     PrintList preparedCards_;
     PoolTasks printing_;
 
+    PictureJobs pictures_; // thumbnails by element number, the preview as 0
     std::unique_ptr<DataSource> source_;
     std::unique_ptr<RecordSet> records_;
     QImage preview_;

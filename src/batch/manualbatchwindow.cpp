@@ -38,6 +38,7 @@ constexpr int kThumbHeight = 112;
 constexpr int kDebounceTicks = 13;
 constexpr int kDebounceIntervalMs = 100;
 const QSize kPreviewSize(280, 184);
+constexpr int kPreviewPicture = 0; // the preview among the pictures made (thumbnails by element number)
 
 QGroupBox* MakeGroup(const QString& name, const QString& caption, const QSize& size, QWidget* parent)
 {
@@ -227,7 +228,7 @@ void ManualBatchWindow::AddPictureEditor(int index, int top)
     group->move(10, top);
     QLabel* thumb = MakeThumbBox(group);
     QPushButton* button = MakeReplaceButton(group);
-    ShowThumbnail(thumb, ElementAt(index).Data);
+    ShowThumbnail(thumb, index, ElementAt(index).Data);
     SetControlTag(group, index);
     SetControlTag(thumb, index);
     SetControlTag(button, index);
@@ -239,10 +240,9 @@ void ManualBatchWindow::AddPictureEditor(int index, int top)
     connect(button, &QAbstractButton::clicked, this, [this, button] { ReplaceElementPicture(button); });
 }
 
-void ManualBatchWindow::ShowThumbnail(QLabel* box, const QByteArray& picture)
+void ManualBatchWindow::ShowThumbnail(QLabel* box, int index, const QByteArray& picture)
 {
-    const QImage thumbnail = ImageFromOwnBytes(MakeJpegThumbnail(picture, kThumbWidth, kThumbHeight));
-    box->setPixmap(QPixmap::fromImage(thumbnail));
+    pictures_.ShowThumbnail(index, picture, box);
 }
 
 void ManualBatchWindow::StoreEditedText(QPlainTextEdit* box)
@@ -270,15 +270,16 @@ void ManualBatchWindow::OnDebounceTick()
 
 void ManualBatchWindow::RenderCardPreview()
 {
-    if (rendering_)
-        return;
-    const QScopedValueRollback guard(rendering_, true);
-    // The overlay is painted now; input waits until the render is done.
     busy_->show();
     busy_->raise();
-    if (isVisible())
-        busy_->repaint();
-    previewCard_ = RenderPrintCard(CurrentCardEntry());
+    // The card as it stands now is drawn; a later edit asks for a preview of its own,
+    // which replaces this one.
+    pictures_.DrawCurrentCard(kPreviewPicture, [this](const QImage& card) { ShowPreview(card); });
+}
+
+void ManualBatchWindow::ShowPreview(const QImage& card)
+{
+    previewCard_ = card;
     preview_->setPixmap(QPixmap::fromImage(
         previewCard_.scaled(kPreviewSize - QSize(2, 2), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     busy_->hide();
@@ -324,7 +325,7 @@ void ManualBatchWindow::ReplaceElementPicture(QAbstractButton* button)
         ApplyPictureEffects(t);
     for (const QPointer<QWidget>& thumb : gBatchImageThumbs) {
         if (thumb && ControlTagNumber(thumb) == t) {
-            ShowThumbnail(qobject_cast<QLabel*>(thumb.data()), element.Data);
+            ShowThumbnail(qobject_cast<QLabel*>(thumb.data()), t, element.Data);
             break;
         }
     }

@@ -6,6 +6,7 @@
 // ends, however it ends.
 #include <QImage>
 
+#include "batch/picturejobs.h"
 #include "shell/windowlook.h"
 
 class QAbstractButton;
@@ -26,7 +27,8 @@ public:
     void StoreEditedText(QPlainTextEdit* box);
     // One tick of the 100 ms typing timer; the 13th tick after an edit renders.
     void OnDebounceTick();
-    // Renders the whole card into the preview, under the busy overlay.
+    // Renders the card as it stands into the preview, on the pool, under the busy
+    // overlay; the window answers meanwhile.
     void RenderCardPreview();
     void AddCardToPrintList();
     // A cloned "更换图片" button: a new picture from the picture sources.
@@ -39,6 +41,8 @@ public:
 
     // The card picture last rendered for the preview (card resolution).
     QImage PreviewCard() const { return previewCard_; }
+    // Whether a thumbnail or the preview asked for is still being made.
+    bool Drawing() const { return pictures_.Pending(); }
 
 protected:
     void done(int result) override;
@@ -49,7 +53,8 @@ private:
     void OpenManualBatch();
     void AddTextEditor(int index, int top);
     void AddPictureEditor(int index, int top);
-    void ShowThumbnail(QLabel* box, const QByteArray& picture);
+    void ShowThumbnail(QLabel* box, int index, const QByteArray& picture);
+    void ShowPreview(const QImage& card);
     void RestoreDesign();
 
     QWidget* panel_ = nullptr;
@@ -61,7 +66,7 @@ private:
     PressLabel* refreshLink_ = nullptr;
     PressLabel* demoLink_ = nullptr;
     QImage previewCard_;
-    bool rendering_ = false;
+    PictureJobs pictures_; // thumbnails by element number, the preview as 0
     bool ended_ = false; // closed by one of its own buttons
 };
 

@@ -307,6 +307,10 @@ void PaintCardForPrinter(QPainter& painter, const PrintListEntry& entry, const C
 // pages of cards are in the making meanwhile.
 constexpr int kPagesAhead = 3;
 
+// How long a painter between events waits for the pool to take up a card before
+// making it itself.
+constexpr std::chrono::seconds kPoolIdleBeforePainterMakes(2);
+
 // Makes the cards of the pages ahead of the painting ready on tasks of the global
 // thread pool (see PoolTasks): each card once, in card order (make, when given,
 // then its pictures prepared), at most kPagesAhead pages past the page being
@@ -331,29 +335,39 @@ public:
         }
         tasks_.Close();
     }
-    // Waits until the cards of page are made, and lets the tasks go on with the
-    // pages after it; the pictures of the cards of earlier pages are let go.
-    void WaitForPage(int page)
+    // Lets the tasks go on with the cards up to kPagesAhead pages past page.
+    void Allow(int page)
     {
         const int allowed = LastCardOf(std::min(pages_, page + kPagesAhead));
-        const int needed = LastCardOf(page);
-        std::unique_lock<std::mutex> lock(mutex_);
+        const std::lock_guard<std::mutex> lock(mutex_);
         if (allowed > allowed_) {
             allowed_ = allowed;
             for (; queued_ < threads_ && queued_ < allowed_ - next_ + 1; ++queued_)
                 tasks_.Start();
         }
-        while (madeUpTo_ < needed) {
-            if (next_ <= needed && tasks_.Running() == 0)
+    }
+    // True once the cards of page (allowed before) are made; the pictures of the
+    // cards of earlier pages are then let go. Otherwise makes the next card here when
+    // no task runs (the pool busy with other work) and makeWhenIdle allows it, or
+    // waits for a task up to wait.
+    bool PageMade(int page, std::chrono::milliseconds wait, bool makeWhenIdle)
+    {
+        const int needed = LastCardOf(page);
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (madeUpTo_ < needed) {
+            if (makeWhenIdle && next_ <= needed && tasks_.Running() == 0)
                 MakeNext(lock);
-            else
-                ready_.wait_for(lock, std::chrono::milliseconds(50), [&] { return madeUpTo_ >= needed; });
+            else if (wait.count() > 0)
+                ready_.wait_for(lock, wait, [&] { return madeUpTo_ >= needed; });
         }
+        if (madeUpTo_ < needed)
+            return false;
         // Cards before the page's first are painted and no task touches them.
         for (const int first = FirstCardOf(page); dropped_ + 1 < first; ++dropped_)
             pictures_[size_t(dropped_)] = {};
+        return true;
     }
-    // The pictures made ready for card, once WaitForPage returned for a page of it.
+    // The pictures made ready for card, once PageMade was true for a page of it.
     const CardPictures& PicturesOf(int card) const { return pictures_[size_t(card - 1)]; }
 
 private:
@@ -411,12 +425,92 @@ private:
     PoolTasks tasks_;
 };
 
+// A used place of a page: the card it shows and where, in millimetres.
+struct UsedPlace {
+    int card = 0;
+    QRectF place;
+};
+
+std::vector<UsedPlace> UsedPlacesOf(int page, const LayoutJob& job, const PrintList& list)
+{
+    std::vector<UsedPlace> places;
+    ForEachUsedPlace(page, job, list, 1.0, [&](int card, const QRectF& place) { places.push_back({card, place}); });
+    return places;
+}
+
+// Paints a card into its place on the sheet (turned when it stands), and its cut
+// marks when the job asks for them.
+void PaintPlace(QPainter& painter, const LayoutJob& job, const PrintListEntry& entry, const CardPictures& pictures,
+                RecentHanded& recent, const QRectF& place)
+{
+    const QSize units = PrintCardUnits(entry.CardSize);
+    const bool portrait = IsPortrait(entry.CardSize);
+    const QSizeF turned = portrait ? QSizeF(units.height(), units.width()) : QSizeF(units);
+    painter.save();
+    painter.translate(place.topLeft());
+    painter.scale(place.width() / turned.width(), place.height() / turned.height());
+    if (portrait) {
+        // A quarter turn clockwise: the card's top edge becomes the right edge.
+        painter.translate(turned.width(), 0);
+        painter.rotate(90);
+    }
+    PaintCardForPrinter(painter, entry, pictures, recent);
+    painter.restore();
+    if (job.cutMarks) {
+        painter.save();
+        QPen pen(Qt::black, 0.1);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        for (const QLineF& line : CutMarkLines(place, kCutMarkMm))
+            painter.drawLine(line);
+        painter.restore();
+    }
+}
+
 } // namespace
 
-bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list, const CardMaker& make,
-                      int threads)
+struct LayoutPainter::State {
+    State(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list, const CardMaker& make, int threads)
+        : device(device), job(job), list(list), make(make), pages(std::max(PageCount(TotalPlaces(job, list)), 1)),
+          ahead(this->job, list, pages, this->make, threads)
+    {
+        for (int page = 1; page <= pages; ++page)
+            placeCount += int(UsedPlacesOf(page, job, list).size());
+    }
+    QPagedPaintDevice& device;
+    const LayoutJob job;
+    const PrintList& list;
+    const CardMaker make;
+    const int pages;
+    CardsAhead ahead;
+    RecentHanded recent;
+    QPainter painter;
+    bool begun = false;
+    int page = 0;       // the page being painted
+    bool made = false;  // its cards are made
+    std::chrono::steady_clock::time_point waitingSince; // since when they are waited for, between events
+    std::vector<UsedPlace> places; // its used places
+    size_t next = 0;    // the next of them to paint
+    int painted = 0;
+    int placeCount = 0;
+};
+
+LayoutPainter::LayoutPainter(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list,
+                             const CardMaker& make, int threads)
+    : state_(std::make_unique<State>(device, job, list, make, threads))
+{
+}
+
+LayoutPainter::~LayoutPainter()
+{
+    if (state_->painter.isActive())
+        state_->painter.end();
+}
+
+bool LayoutPainter::Begin()
 {
     KeepPictureMemoryForBatch();
+    QPagedPaintDevice& device = state_->device;
     if (auto* printer = dynamic_cast<QPrinter*>(&device)) {
         printer->setResolution(kCardTextDpi);
         printer->setFullPage(true);
@@ -425,47 +519,85 @@ bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const Pri
     }
     device.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    QPainter painter;
+    QPainter& painter = state_->painter;
     if (!painter.begin(&device))
         return false;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
     // Millimetres from the sheet's corner.
     painter.scale(device.logicalDpiX() / 25.4, device.logicalDpiY() / 25.4);
-    const int pages = std::max(PageCount(TotalPlaces(job, list)), 1);
-    CardsAhead ahead(job, list, pages, make, threads);
-    RecentHanded recent;
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1)
-            device.newPage();
-        ahead.WaitForPage(page);
-        ForEachUsedPlace(page, job, list, 1.0, [&](int card, const QRectF& place) {
-            const PrintListEntry& entry = list[size_t(card - 1)];
-            const QSize units = PrintCardUnits(entry.CardSize);
-            const bool portrait = IsPortrait(entry.CardSize);
-            const QSizeF turned = portrait ? QSizeF(units.height(), units.width()) : QSizeF(units);
-            painter.save();
-            painter.translate(place.topLeft());
-            painter.scale(place.width() / turned.width(), place.height() / turned.height());
-            if (portrait) {
-                // A quarter turn clockwise: the card's top edge becomes the right edge.
-                painter.translate(turned.width(), 0);
-                painter.rotate(90);
-            }
-            PaintCardForPrinter(painter, entry, ahead.PicturesOf(card), recent);
-            painter.restore();
-            if (job.cutMarks) {
-                painter.save();
-                QPen pen(Qt::black, 0.1);
-                pen.setCapStyle(Qt::FlatCap);
-                painter.setPen(pen);
-                for (const QLineF& line : CutMarkLines(place, kCutMarkMm))
-                    painter.drawLine(line);
-                painter.restore();
-            }
-        });
+    state_->begun = true;
+    return true;
+}
+
+bool LayoutPainter::PaintNext()
+{
+    return Step(std::chrono::milliseconds(0));
+}
+
+bool LayoutPainter::Step(std::chrono::milliseconds wait)
+{
+    State& s = *state_;
+    if (!s.begun)
+        return false;
+    if (s.page == 0 || (s.made && s.next == s.places.size())) {
+        if (s.page == s.pages)
+            return false;
+        if (++s.page > 1)
+            s.device.newPage();
+        s.ahead.Allow(s.page);
+        s.places = UsedPlacesOf(s.page, s.job, s.list);
+        s.next = 0;
+        s.made = false;
     }
-    return painter.end();
+    if (!s.made) {
+        // Painting between events, the painter leaves the cards to the pool's tasks
+        // (queued a moment ago, they may not run yet) unless none has run for a
+        // while: a card made here holds the window for its pictures' decoding.
+        const auto now = std::chrono::steady_clock::now();
+        if (s.waitingSince == std::chrono::steady_clock::time_point())
+            s.waitingSince = now;
+        const bool makeWhenIdle = wait.count() > 0 || now - s.waitingSince >= kPoolIdleBeforePainterMakes;
+        s.made = s.ahead.PageMade(s.page, wait, makeWhenIdle);
+        if (s.made || makeWhenIdle)
+            s.waitingSince = {};
+        return true;
+    }
+    const UsedPlace& used = s.places[s.next++];
+    PaintPlace(s.painter, s.job, s.list[size_t(used.card - 1)], s.ahead.PicturesOf(used.card), s.recent, used.place);
+    ++s.painted;
+    return s.next < s.places.size() || s.page < s.pages;
+}
+
+bool LayoutPainter::End()
+{
+    return state_->begun && state_->painter.end();
+}
+
+int LayoutPainter::Page() const
+{
+    return state_->page;
+}
+
+int LayoutPainter::PlacesPainted() const
+{
+    return state_->painted;
+}
+
+int LayoutPainter::PlaceCount() const
+{
+    return state_->placeCount;
+}
+
+bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list, const CardMaker& make,
+                      int threads)
+{
+    LayoutPainter painter(device, job, list, make, threads);
+    if (!painter.Begin())
+        return false;
+    while (painter.Step(std::chrono::milliseconds(50))) {
+    }
+    return painter.End();
 }
 
 void KeepPictureMemoryForBatch()

@@ -2,6 +2,7 @@
 // Drawing the A4 layout of the print list: one preview page as a picture, and every
 // page onto a printer or PDF writer with the cards drawn from their elements.
 #include <QImage>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -51,3 +52,35 @@ using CardMaker = std::function<void(int card)>;
 // at once, each call for a card of its own.
 bool PaintLayoutPages(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list,
                       const CardMaker& make = {}, int threads = 0);
+
+// The same painting a card at a time, for a window that paints between events:
+// each PaintNext paints the next used place (and begins its page), or makes one
+// card ready itself when the pool has none ready and runs none, and returns soon
+// either way. list must outlive the painter.
+class LayoutPainter {
+public:
+    LayoutPainter(QPagedPaintDevice& device, const LayoutJob& job, const PrintList& list, const CardMaker& make = {},
+                  int threads = 0);
+    ~LayoutPainter();
+    LayoutPainter(const LayoutPainter&) = delete;
+    LayoutPainter& operator=(const LayoutPainter&) = delete;
+    // False when painting cannot begin (the output cannot be opened).
+    bool Begin();
+    // One step; true while places are left to paint.
+    bool PaintNext();
+    // Ends the painting (the last page is written); false when writing failed.
+    bool End();
+    // The page being painted (0 before the first), places painted, and places of
+    // the job.
+    int Page() const;
+    int PlacesPainted() const;
+    int PlaceCount() const;
+
+private:
+    friend bool PaintLayoutPages(QPagedPaintDevice&, const LayoutJob&, const PrintList&, const CardMaker&, int);
+    // One step, waiting up to wait for the pool's cards of the page.
+    bool Step(std::chrono::milliseconds wait);
+
+    struct State;
+    std::unique_ptr<State> state_;
+};

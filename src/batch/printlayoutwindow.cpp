@@ -1,14 +1,18 @@
 #include "batch/printlayoutwindow.h"
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include "batch/printsettings.h"
 #include "batch/state.h"
@@ -26,6 +30,70 @@ QLabel* AddLayoutLabel(QWidget* parent, const char* name, const QString& text, c
     label->setStyleSheet(QStringLiteral("color: #1e3f6e; background: transparent;"));
     return label;
 }
+
+// Paints the layout onto the printer between events, a few cards at a time, while
+// it runs modally: the bar counts the cards painted, and the window closes itself
+// once the last page is written. Until then it cannot be closed, and the windows
+// beneath take no input: the printer holds a job half written.
+class PrintProgressWindow : public QDialog {
+public:
+    PrintProgressWindow(LayoutPainter& painter, QWidget* parent) : QDialog(parent), painter_(painter)
+    {
+        setObjectName(QStringLiteral("打印进度"));
+        setWindowTitle(QStringLiteral("打印"));
+        setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint & ~Qt::WindowContextHelpButtonHint);
+        auto* text = new QLabel(QStringLiteral("正在打印,请稍候..."), this);
+        bar_ = new QProgressBar(this);
+        bar_->setObjectName(QStringLiteral("进度条1"));
+        bar_->setRange(0, painter.PlaceCount());
+        bar_->setValue(0);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(text);
+        layout->addWidget(bar_);
+        resize(320, 90);
+        timer_ = new QTimer(this);
+        timer_->setSingleShot(true);
+        connect(timer_, &QTimer::timeout, this, &PrintProgressWindow::PaintSome);
+        timer_->start(0);
+    }
+    // Whether every page was written.
+    bool Written() const { return written_; }
+    void reject() override {} // Esc and the window's close wait for the end
+
+private:
+    // Paints the rest of a page, for up to a few dozen milliseconds, then lets the
+    // events in. While the cards of a page are still being made on the pool, it
+    // looks again shortly.
+    void PaintSome()
+    {
+        constexpr qint64 kSliceMs = 20;
+        QElapsedTimer clock;
+        clock.start();
+        const int before = painter_.PlacesPainted();
+        const int page = painter_.Page();
+        bool more = true;
+        int idle = 0; // steps in a row that painted nothing (a page begun, or its cards not made yet)
+        while (more && idle < 3 && clock.elapsed() < kSliceMs) {
+            const int painted = painter_.PlacesPainted();
+            if (painter_.Page() != page && painted > before)
+                break; // a page painted: the next one in a slice of its own
+            more = painter_.PaintNext();
+            idle = painter_.PlacesPainted() == painted ? idle + 1 : 0;
+        }
+        bar_->setValue(painter_.PlacesPainted());
+        if (more) {
+            timer_->start(painter_.PlacesPainted() == before ? 5 : 0);
+            return;
+        }
+        written_ = painter_.End();
+        done(QDialog::Accepted);
+    }
+
+    LayoutPainter& painter_;
+    QProgressBar* bar_ = nullptr;
+    QTimer* timer_ = nullptr;
+    bool written_ = false;
+};
 
 } // namespace
 
@@ -342,7 +410,16 @@ void PrintLayoutWindow::PrintLaidOutPages()
         ShowMessage(QStringLiteral("没有找到可用的打印机,无法打印。"), QStringLiteral("提示"), this);
         return;
     }
-    if (!PaintLayoutPages(printer, job, gPrintList))
+    // The pages are painted between events behind a progress window; the print list
+    // stays as it is meanwhile, since that window keeps every other command out.
+    LayoutPainter painter(printer, job, gPrintList);
+    bool written = painter.Begin();
+    if (written) {
+        PrintProgressWindow progress(painter, this);
+        RunModal(progress);
+        written = progress.Written();
+    }
+    if (!written)
         ShowMessage(
             QStringLiteral("无法开始打印,请检查打印机或输出文件是否可以写入。\n%1").arg(printer.outputFileName()),
             QStringLiteral("提示"), this);

@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include <QAbstractFileIconProvider>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTreeView>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,7 +68,57 @@ QString QtFilter(const QString& filter)
     return QStringLiteral("(%1)").arg(patterns);
 }
 
+// Icons and type names of listed files from what the listing knows (file or
+// folder, the name's suffix). Qt's own provider asks the MIME database, which opens
+// and reads each file: a file under /proc that never ends, or a device, held the
+// window thread, since the model makes the icons of a listing on that thread.
+class ListingFileIcons : public QAbstractFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QAbstractFileIconProvider::type(info); // folders, drives and links are named without reading
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : QStringLiteral("%1 File").arg(suffix);
+    }
+};
+
+// Gives the file system models of every window as it is shown the listing icons.
+class FileListGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            for (QFileSystemModel* model : watched->findChildren<QFileSystemModel*>()) {
+                if (model->iconProvider() != &icons_)
+                    model->setIconProvider(&icons_);
+            }
+        }
+        return false;
+    }
+
+private:
+    ListingFileIcons icons_;
+};
+
 } // namespace
+
+void KeepFileListsFromReadingFiles()
+{
+    static QPointer<QObject> guard;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (guard || !application)
+        return;
+    guard = new FileListGuard(application);
+    application->installEventFilter(guard);
+}
 
 InstalledHook<AskResponder>& AskResponderHook()
 {
@@ -82,6 +134,7 @@ InstalledHook<ModalResponder>& ModalResponderHook()
 
 int RunModal(QDialog& dialog)
 {
+    KeepFileListsFromReadingFiles();
     if (Modal()) {
         dialog.setResult(QDialog::Rejected);
         dialog.show();
@@ -154,6 +207,7 @@ QString AskFolder(const QString& title, const QString& start, QWidget* parent)
 {
     AskAnswer answer;
     if (!Answered({AskKind::Folder, title, {}, start, {}}, &answer)) {
+        KeepFileListsFromReadingFiles();
         answer.text = QFileDialog::getExistingDirectory(parent, title, start);
         answer.accepted = !answer.text.isEmpty();
     }
@@ -164,6 +218,7 @@ QString AskSaveFile(const QString& title, const QString& filter, const QString& 
 {
     AskAnswer answer;
     if (!Answered({AskKind::SaveFile, title, {}, start, filter}, &answer)) {
+        KeepFileListsFromReadingFiles();
         answer.text = QFileDialog::getSaveFileName(parent, title, start, QtFilter(filter));
         answer.accepted = !answer.text.isEmpty();
     }

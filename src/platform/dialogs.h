@@ -38,6 +38,13 @@ InstalledHook<ModalResponder>& ModalResponderHook();
 // Runs a dialog modally and returns its result code (QDialog::exec's value).
 int RunModal(QDialog& dialog);
 
+// Every window shown from now on lists files and folders by their names and kinds
+// only: the file system models behind its path suggestions and file lists (Qt's
+// print dialog's output file, Qt's file dialogs, FileOrFolderChooser) never open
+// a file to guess its type or icon, so a path under /proc or a named pipe cannot
+// block the window thread. Installed once; RunModal and the file choosers call it.
+void KeepFileListsFromReadingFiles();
+
 // Places a top-level window in the middle of its owner's window, or of the screen
 // when it has no visible owner, and keeps it on the screen.
 void CentreOnOwner(QWidget* window, const QWidget* owner);

@@ -140,6 +140,13 @@ void Press(QWidget* window, const QString& name)
     QTest::mouseClick(window->findChild<QWidget*>(name), Qt::LeftButton);
 }
 
+// The thumbnails and the preview are made away from the window: waits until those
+// asked for are shown.
+void WaitUntilDrawn(const DatabaseBatchWindow& window)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Drawing(); }, 60000));
+}
+
 // "开始打印" prepares the cards away from the window, behind the busy box, and opens
 // the layout when they are ready.
 void PrintAndWait(QWidget* window, const PrintCapture& print)
@@ -216,6 +223,7 @@ TEST_F(DatabaseBatch, EmployeesCardsBoundThroughTheEditor)
     for (int i : {4, 5, 6})
         EXPECT_EQ(ElementAt(i).Rect, design[size_t(i - 1)].Rect) << i;
 
+    WaitUntilDrawn(window);
     const QImage card = window.PreviewCard();
     ASSERT_EQ(card.size(), QSize(900, 550));
     EXPECT_EQ(DecodeCode39(card), QByteArray("DAVOLIO"));
@@ -228,6 +236,7 @@ TEST_F(DatabaseBatch, EmployeesCardsBoundThroughTheEditor)
     EXPECT_EQ(gCurrentRecord, 9);
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("标签2"))->text(), QStringLiteral("共9张,当前第9张"));
     EXPECT_EQ(ElementAt(2).Content, QStringLiteral("Anne Dodsworth"));
+    WaitUntilDrawn(window);
     EXPECT_EQ(DecodeCode39(window.PreviewCard()), QByteArray("DODSWORTH"));
 
     // The close box cancels: the design comes back and the print list is emptied.

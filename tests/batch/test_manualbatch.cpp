@@ -72,6 +72,12 @@ protected:
     {
         return window.findChild<QAbstractButton*>(QString::fromUtf8(name));
     }
+    // The thumbnails and the preview are made away from the window: waits until
+    // those asked for are shown.
+    static void WaitUntilDrawn(ManualBatchWindow& window)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Drawing(); }, 60000));
+    }
     QImage ShownPreview(ManualBatchWindow& window)
     {
         return window.findChild<QLabel*>(QStringLiteral("图片框1"))->pixmap().toImage();
@@ -81,6 +87,13 @@ protected:
 TEST_F(ManualBatchTest, EditorsStackInElementOrderWithoutShapes)
 {
     ManualBatchWindow window;
+    // The window is there at once, its preview being drawn behind the busy box.
+    QWidget* busy = window.findChild<QWidget*>(QStringLiteral("外形框1"));
+    EXPECT_FALSE(busy->isHidden());
+    EXPECT_TRUE(window.PreviewCard().isNull());
+    WaitUntilDrawn(window);
+    EXPECT_TRUE(busy->isHidden());
+    EXPECT_EQ(window.PreviewCard(), RenderPrintCard(CurrentCardEntry()));
     const auto texts = Tagged<QGroupBox>(window, "分组框1");
     const auto pictures = Tagged<QGroupBox>(window, "分组框2");
     ASSERT_EQ(texts.size(), 2);
@@ -141,6 +154,7 @@ TEST_F(ManualBatchTest, AnEditIsMeasuredAtOnceWithoutAnUndoSnapshot)
 TEST_F(ManualBatchTest, ThePreviewWaitsForTheThirteenthTick)
 {
     ManualBatchWindow window;
+    WaitUntilDrawn(window);
     const QImage before = ShownPreview(window);
     const QImage card = window.PreviewCard();
     QPlainTextEdit* box = Tagged<QPlainTextEdit>(window, "编辑框1")[0];
@@ -148,6 +162,7 @@ TEST_F(ManualBatchTest, ThePreviewWaitsForTheThirteenthTick)
     Type(box, QStringLiteral("长长的名字"));
     for (int tick = 1; tick <= 12; ++tick)
         window.OnDebounceTick();
+    EXPECT_FALSE(window.Drawing());
     EXPECT_EQ(ShownPreview(window), before);
     EXPECT_EQ(window.PreviewCard(), card);
     // Another keystroke starts the count again.
@@ -156,6 +171,7 @@ TEST_F(ManualBatchTest, ThePreviewWaitsForTheThirteenthTick)
         window.OnDebounceTick();
     EXPECT_EQ(window.PreviewCard(), card);
     window.OnDebounceTick();
+    WaitUntilDrawn(window);
     EXPECT_NE(ShownPreview(window), before);
     EXPECT_NE(window.PreviewCard(), card);
     EXPECT_EQ(window.PreviewCard(), RenderPrintCard(CurrentCardEntry()));
@@ -165,14 +181,19 @@ TEST_F(ManualBatchTest, TheLinkAndAPictureGroupRenderAtOnce)
 {
     ManualBatchWindow window;
     window.show();
+    WaitUntilDrawn(window);
     const QImage card = window.PreviewCard();
     QPlainTextEdit* box = Tagged<QPlainTextEdit>(window, "编辑框1")[1];
     Type(box, QStringLiteral("一"));
     QTest::mouseClick(window.findChild<QLabel*>(QStringLiteral("超级链接框1")), Qt::LeftButton);
+    // The busy box stands over the preview until it is drawn.
+    EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("外形框1"))->isVisible());
+    WaitUntilDrawn(window);
     const QImage afterLink = window.PreviewCard();
     EXPECT_NE(afterLink, card);
     Type(box, QStringLiteral("二"));
     QTest::mouseClick(Tagged<QGroupBox>(window, "分组框2")[0], Qt::LeftButton, {}, QPoint(250, 40));
+    WaitUntilDrawn(window);
     EXPECT_NE(window.PreviewCard(), afterLink);
     EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("外形框1"))->isVisible());
 }
@@ -184,6 +205,7 @@ TEST_F(ManualBatchTest, ReplacingByABarcodeKeepsTheBox)
         gDialogText = QStringLiteral("TX;39;0;2;50;$ABC");
     });
     ManualBatchWindow window;
+    WaitUntilDrawn(window);
     ScriptedAnswers answers;
     answers.HandleModal([](QDialog& dialog) {
         EXPECT_EQ(dialog.objectName(), QStringLiteral("PictureSourceDialog"));
@@ -192,6 +214,7 @@ TEST_F(ManualBatchTest, ReplacingByABarcodeKeepsTheBox)
     });
     const QImage before = Tagged<QLabel>(window, "图片框2")[0]->pixmap().toImage();
     Tagged<QAbstractButton>(window, "按钮1")[0]->click();
+    WaitUntilDrawn(window);
     const CardElement& element = ElementAt(3);
     EXPECT_EQ(element.Rect, (CardRect{500, 100, 300, 200}));
     EXPECT_EQ(element.Content, QStringLiteral("TX;39;0;2;50;$ABC"));

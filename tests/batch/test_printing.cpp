@@ -1,11 +1,22 @@
 // "打印": the laid-out pages drawn on A4 in millimetres, checked in the PDF with
 // poppler's tools.
 #include <QAbstractButton>
+#include <QCompleter>
 #include <QDir>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 
 #include "batch/printlayout.h"
 #include "batch/printlayoutwindow.h"
@@ -49,7 +60,9 @@ protected:
     {
         return page.pixelColor(int(xMm * kDpi / 25.4), int(yMm * kDpi / 25.4));
     }
-    void PrintThroughTheWindow(const QString& outputFile, ScriptedAnswers& answers)
+    // "打印" with the PDF file chosen in the print dialog; when the file can be
+    // written, the pages are painted behind the progress window, which closes itself.
+    void PrintThroughTheWindow(const QString& outputFile, ScriptedAnswers& answers, bool writable = true)
     {
         answers.HandleModal([outputFile](QDialog& dialog) {
             auto* print = qobject_cast<QPrintDialog*>(&dialog);
@@ -60,12 +73,29 @@ protected:
             print->printer()->setOutputFileName(outputFile);
             return int(QDialog::Accepted);
         });
+        if (writable) {
+            answers.HandleModal([this](QDialog& progress) {
+                EXPECT_EQ(progress.objectName(), QStringLiteral("打印进度"));
+                progress.reject(); // refused: the window waits for the last page
+                // A timer of the window thread fires while the pages are painted.
+                int ticks = 0;
+                QTimer timer;
+                QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+                timer.start(0);
+                if (auto* bar = progress.findChild<QProgressBar*>(QStringLiteral("进度条1")))
+                    QObject::connect(bar, &QProgressBar::valueChanged, &progress,
+                                     [&](int value) { progressShown_.append({value, ticks}); });
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !progress.isVisible(); }, 120000));
+                return progress.result();
+            });
+        }
         PrintLayoutWindow window;
         window.findChild<QAbstractButton*>(QStringLiteral("超级按钮1"))->click();
     }
 
     std::unique_ptr<QTemporaryDir> dir_;
     QString pdf_;
+    QList<QPair<int, int>> progressShown_; // the progress bar's values, with the timer's ticks by then
 };
 
 TEST_F(PrintingTest, ThreeCardsFiveCopiesPrintOnTwoA4Pages)
@@ -74,6 +104,15 @@ TEST_F(PrintingTest, ThreeCardsFiveCopiesPrintOnTwoA4Pages)
     ScriptedAnswers answers;
     PrintThroughTheWindow(pdf_, answers);
     EXPECT_TRUE(answers.messages().isEmpty());
+    // At most a page at a time (the first page's ten cards shown alone), the
+    // window answering in between.
+    QList<int> shown;
+    for (const auto& [value, ticks] : progressShown_)
+        shown.append(value);
+    ASSERT_TRUE(shown.contains(10)) << shown.size();
+    ASSERT_EQ(shown.last(), 15);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_GT(progressShown_.last().second, progressShown_[shown.indexOf(10)].second);
     EXPECT_EQ(PdfInfo(QStringLiteral("Pages")), QStringLiteral("2"));
     EXPECT_TRUE(PdfInfo(QStringLiteral("Page size")).contains(QStringLiteral("(A4)")))
         << PdfInfo(QStringLiteral("Page size")).toStdString();
@@ -154,10 +193,85 @@ TEST_F(PrintingTest, AnOutputThatCannotBeWrittenIsReported)
 {
     gPrintList = {SolidCard(kRed)};
     ScriptedAnswers answers;
-    PrintThroughTheWindow(dir_->filePath(QStringLiteral("missing/folder/cards.pdf")), answers);
+    PrintThroughTheWindow(dir_->filePath(QStringLiteral("missing/folder/cards.pdf")), answers, false);
     ASSERT_EQ(answers.asked.size(), 1);
     EXPECT_EQ(answers.asked[0].title, QStringLiteral("提示"));
     EXPECT_TRUE(answers.asked[0].text.startsWith(QStringLiteral("无法开始打印")));
+}
+
+// Ends the test program should the window thread stay blocked past a minute: a
+// test of a wait that must end never hangs the run.
+class Watchdog {
+public:
+    explicit Watchdog(const char* what)
+        : thread_([this, what] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!ended_.wait_for(lock, std::chrono::minutes(1), [this] { return done_; })) {
+                  std::fprintf(stderr, "the window thread stayed blocked: %s\n", what);
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// The print dialog's output file field suggests paths from the folder typed: typing
+// the path of a named pipe, or a path under /proc (whose files a reader may wait on
+// for ever), lists the folder by its names and the window goes on.
+TEST_F(PrintingTest, OutputFileFieldTakesPathsOfPipesAndProcWithoutBlocking)
+{
+    const QString pipe = dir_->filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    gPrintList = {SolidCard(kRed)};
+    const Watchdog watchdog("typing into the print dialog's output file field");
+    ScriptedAnswers answers;
+    answers.HandleModal([&](QDialog& dialog) {
+        auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        EXPECT_NE(field, nullptr);
+        if (!field)
+            return int(QDialog::Rejected);
+        auto* model = field->completer() ? qobject_cast<QFileSystemModel*>(field->completer()->model()) : nullptr;
+        EXPECT_NE(model, nullptr) << "the field suggests no paths";
+        QStringList listed; // folders whose listing reached the window thread
+        if (model) {
+            QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
+                             [&listed](const QString& folder) { listed.append(QDir(folder).absolutePath()); });
+        }
+        field->setEnabled(true);
+        field->setFocus();
+        for (const QString& path : {pipe, QStringLiteral("/proc/"), QStringLiteral("/proc/k")}) {
+            const QString folder = QDir(path.left(path.lastIndexOf(QLatin1Char('/')) + 1)).absolutePath();
+            field->clear();
+            QTest::keyClicks(field, path);
+            // The folder's listing comes to the window thread, and a timer fires after it.
+            int ticks = 0;
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+            timer.start(10);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return (!model || listed.contains(folder)) && ticks >= 3; }, 30000))
+                << path.toStdString();
+            EXPECT_EQ(field->text(), path);
+        }
+        return int(QDialog::Rejected);
+    });
+    PrintLayoutWindow window;
+    window.findChild<QAbstractButton*>(QStringLiteral("超级按钮1"))->click();
+    EXPECT_TRUE(answers.messages().isEmpty());
 }
 
 TEST_F(PrintingTest, NothingToPrintIsSaidWithoutAPrintDialog)

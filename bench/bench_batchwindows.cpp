@@ -1,0 +1,253 @@
+// The batch windows as a user meets them, over a card of three phone photos (4000 x
+// 3000 JPEG in 300 x 225 boxes; one faded to 50, one turned 15 degrees), a text and a
+// Code 39 barcode. Each reports the longest the window thread went without answering
+// (busiest_ms: the longest gap between the turns of a 1 ms timer, the asking
+// included):
+//   ManualBatchOpen: from asking for the manual batch window until it answers
+//     (answer_ms: shown, and its event loop turning) and until its thumbnails and
+//     preview are drawn (drawn_ms).
+//   DatabaseBatchOpen/0 (Employees, 9 rows) and /1 (Shippers, 3 rows): the same for
+//     the database batch, from a table of tests/fixtures/nwind.mdb picked.
+//   PrintBatchToPdf: 45 cards of the batch (five copies each, 23 pages) printed to a
+//     PDF through the layout window's "打印", from the print dialog's answer until
+//     the file is written (print_ms); layout_open_ms is the layout window's opening
+//     after the batch's preview drew the card.
+// Run:
+//   build/bin/bench_batchwindows --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include "batch/dbbatchwindow.h"
+#include "batch/manualbatchwindow.h"
+#include "batch/printlayout.h"
+#include "batch/printlayoutwindow.h"
+#include "batch/state.h"
+#include "cameraphoto.h"
+#include "code39picture.h"
+#include "document/picture.h"
+#include "document/printlist.h"
+#include "document/state.h"
+#include "platform/dialogs.h"
+#include "samplecard.h"
+#include "scopedhook.h"
+#include "shell/state.h"
+
+namespace {
+
+// Times the window thread's turns: from Start (the moment something is asked for)
+// until done() holds, the longest gap between two turns of a 1 ms timer, and when
+// the first turn came.
+class TurnWatch {
+public:
+    void Start() { clock_.start(); }
+    // Runs the event loop until done() or a minute has passed; false on the latter.
+    bool RunUntil(const std::function<bool()>& done)
+    {
+        QEventLoop loop;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        bool finished = false;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            Turn();
+            if (done()) {
+                finished = true;
+                loop.quit();
+            } else if (clock_.elapsed() > 60000) {
+                loop.quit();
+            }
+        });
+        ticker.start(1);
+        loop.exec();
+        Turn();
+        return finished;
+    }
+    double FirstTurnMs() const { return first_; }
+    double BusiestMs() const { return busiest_; }
+    double ElapsedMs() const { return double(clock_.nsecsElapsed()) / 1e6; }
+
+private:
+    void Turn()
+    {
+        const double now = ElapsedMs();
+        if (first_ < 0)
+            first_ = now;
+        busiest_ = std::max(busiest_, now - last_);
+        last_ = now;
+    }
+    QElapsedTimer clock_;
+    double last_ = 0;
+    double first_ = -1;
+    double busiest_ = 0;
+};
+
+const QByteArray& Photo(int seed)
+{
+    static std::map<int, QByteArray> photos;
+    auto found = photos.find(seed);
+    if (found == photos.end())
+        found = photos.emplace(seed, CameraPhoto(seed)).first;
+    return found->second;
+}
+
+void BuildThreePhotoCard()
+{
+    ResetProgramState();
+    gCardSize = kCardSize90x55;
+    CardElement code;
+    BuildPictureElement(code, Code39Picture(), kCode39Data);
+    code.Rect = {560, 420, 320, 100};
+    gElements = {samplecard::PictureElement(Photo(1), {20, 20, 300, 225}, 100, 0),
+                 samplecard::PictureElement(Photo(2), {330, 20, 300, 225}, 50, 0),
+                 samplecard::PictureElement(Photo(3), {640, 60, 240, 180}, 100, 15),
+                 samplecard::Text({20, 300, 400, 40}, QStringLiteral("张三丰 经理"), TextAlignment::Left, 14,
+                                  QStringLiteral("粗体")),
+                 code};
+}
+
+void Report(benchmark::State& state, const TurnWatch& watch, const char* doneName, double doneMs)
+{
+    state.counters["answer_ms"] = watch.FirstTurnMs();
+    state.counters["busiest_ms"] = watch.BusiestMs();
+    state.counters[doneName] = doneMs;
+}
+
+void ManualBatchOpen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        BuildThreePhotoCard();
+        state.ResumeTiming();
+        TurnWatch watch;
+        watch.Start();
+        auto window = std::make_unique<ManualBatchWindow>();
+        window->show();
+        if (!watch.RunUntil([&] { return !window->Drawing(); }))
+            state.SkipWithError("the window's pictures were not drawn within a minute");
+        Report(state, watch, "drawn_ms", watch.ElapsedMs());
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ManualBatchOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void DatabaseBatchOpen(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nwind.mdb"));
+    QFile::copy(QStringLiteral(CARD_TEST_FIXTURES "/nwind.mdb"), path);
+    const QString table = state.range(0) == 0 ? QStringLiteral("Employees") : QStringLiteral("Shippers");
+    for (auto _ : state) {
+        state.PauseTiming();
+        BuildThreePhotoCard();
+        gDialogText = path;
+        gTableName = table;
+        state.ResumeTiming();
+        TurnWatch watch;
+        watch.Start();
+        auto window = std::make_unique<DatabaseBatchWindow>();
+        if (!window->IsReady()) {
+            std::fprintf(stderr, "bench_batchwindows: %s of nwind.mdb did not open\n", qPrintable(table));
+            state.SkipWithError("the table did not open");
+            break;
+        }
+        window->show();
+        if (!watch.RunUntil([&] { return window->IsReady() && !window->Drawing(); }))
+            state.SkipWithError("the window's pictures were not drawn within a minute");
+        Report(state, watch, "drawn_ms", watch.ElapsedMs());
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(DatabaseBatchOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PrintBatchToPdf(benchmark::State& state)
+{
+    constexpr int kCards = 45;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        BuildThreePhotoCard();
+        for (int i = 0; i < kCards; ++i) {
+            ElementAt(4).Content = QStringLiteral("张三丰 %1号").arg(i + 1);
+            gPrintList.push_back(CurrentCardEntry());
+        }
+        QFile::remove(pdf);
+        // The batch's preview drew the card before: its pictures are made at their boxes.
+        RenderPrintCard(gPrintList.front());
+        state.ResumeTiming();
+        QElapsedTimer opening;
+        opening.start();
+        PrintLayoutWindow window;
+        window.show();
+        const double openMs = double(opening.nsecsElapsed()) / 1e6;
+        TurnWatch watch;
+        bool printed = false;
+        const ScopedHook<ModalResponder> answers(ModalResponderHook(), [&](QDialog& dialog) {
+            if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
+                print->printer()->setOutputFormat(QPrinter::PdfFormat);
+                print->printer()->setOutputFileName(pdf);
+                watch.Start(); // the print dialog answered
+                return int(QDialog::Accepted);
+            }
+            printed = watch.RunUntil([&] { return !dialog.isVisible(); });
+            return dialog.result();
+        });
+        window.findChild<QAbstractButton*>(QStringLiteral("超级按钮1"))->click();
+        const double printMs = watch.ElapsedMs();
+        if (!QFileInfo(pdf).size())
+            state.SkipWithError("no PDF was written");
+        state.counters["layout_open_ms"] = openMs;
+        state.counters["busiest_ms"] = printed ? watch.BusiestMs() : printMs;
+        state.counters["print_ms"] = printMs;
+        state.counters["pdf_KB"] = double(QFileInfo(pdf).size()) / 1024.0;
+        state.PauseTiming();
+        window.close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PrintBatchToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same 45 cards painted into the PDF in one go on this thread (no window): what
+// the printing costs without the event loop between its pages.
+void PaintBatchToPdfAtOnce(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        BuildThreePhotoCard();
+        PrintList cards;
+        for (int i = 0; i < 45; ++i) {
+            ElementAt(4).Content = QStringLiteral("张三丰 %1号").arg(i + 1);
+            cards.push_back(CurrentCardEntry());
+        }
+        state.ResumeTiming();
+        QPdfWriter writer(pdf);
+        if (!PaintLayoutPages(writer, LayoutJob{}, cards))
+            state.SkipWithError("no PDF was written");
+    }
+}
+BENCHMARK(PaintBatchToPdfAtOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunCardBenchmarks<QApplication>(argc, argv);
+}
