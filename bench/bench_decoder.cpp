@@ -1,7 +1,9 @@
 // The one picture decoder under load: eight run-length BMPs of 5600 x 5600 (a few
 // hundred KB each) decoded at once on the pool into boxes of 200 x 150, as a card
-// of such pictures is first drawn; and the hostile BMP, GIF and TIFF fixtures, which
-// the decoder refuses. Run:
+// of such pictures is first drawn; phone photos (baseline JPEGs of 12, 48 and 108 M
+// pixels) decoded for a small box, a 900 x 675 box and a canvas-sized one (2.4 times
+// 900 x 675); and the hostile BMP, GIF and TIFF fixtures, which the decoder refuses.
+// Run:
 //   build/bin/bench_decoder --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // The pool run reports peak_MB, how far the process's peak resident memory rose
 // over what it held before, and room_Mpx, the most room of the decode budget taken
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <atomic>
+#include <map>
 #include <vector>
 
 #include "../tests/document/picturekinds.h"
@@ -48,30 +51,73 @@ const std::vector<QByteArray>& RunLengthPictures()
     return pictures;
 }
 
-void BM_EightRunLengthBmpsOnThePool(benchmark::State& state)
+// Runs decode (which returns how many pictures did not decode) once an iteration and
+// reports peak_MB, how far the process's peak resident memory rose over what it held
+// before, not_decoded, and room_Mpx, the most pixels (of four bytes) the decodes held
+// room for at once.
+template <typename Decode>
+void MeasuredRuns(benchmark::State& state, const Decode& decode)
 {
-    const std::vector<QByteArray>& pictures = RunLengthPictures();
     double peak = 0;
     qint64 failed = 0;
     TakePeakDecodeRoom();
     for (auto _ : state) {
         const double before = StatusMegabytes("VmRSS");
         ResetPeakMemory();
+        failed += decode();
+        peak = std::max(peak, StatusMegabytes("VmHWM") - before);
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["not_decoded"] = double(failed);
+    state.counters["room_Mpx"] = double(TakePeakDecodeRoom()) / (1024 * 1024);
+}
+
+void BM_EightRunLengthBmpsOnThePool(benchmark::State& state)
+{
+    const std::vector<QByteArray>& pictures = RunLengthPictures();
+    MeasuredRuns(state, [&] {
         std::atomic<int> decoded{0};
         RunOnPool(kPictures, [&](int index) {
             if (DecodePictureBytes(pictures[size_t(index)], kBox, Qt::IgnoreAspectRatio).size() == kBox)
                 ++decoded;
         });
-        peak = std::max(peak, StatusMegabytes("VmHWM") - before);
-        failed += kPictures - decoded.load();
-    }
-    state.counters["peak_MB"] = peak;
+        return kPictures - decoded.load();
+    });
     state.counters["file_KB"] = double(pictures.front().size()) / 1024.0;
-    state.counters["not_decoded"] = double(failed);
-    // The most pixels (of four bytes) the decodes held room for at once.
-    state.counters["room_Mpx"] = double(TakePeakDecodeRoom()) / (1024 * 1024);
 }
 BENCHMARK(BM_EightRunLengthBmpsOnThePool)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A baseline JPEG of that size: smooth content (the kinds picture of 400 x 300
+// scaled up), made once per size and run.
+const QByteArray& Photo(QSize size)
+{
+    static std::map<std::pair<int, int>, QByteArray> photos;
+    QByteArray& bytes = photos[{size.width(), size.height()}];
+    if (bytes.isEmpty()) {
+        const QImage content = cardtest::KindsPicture(400, 300);
+        bytes = cardtest::Written(content.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), "JPEG", 90);
+    }
+    return bytes;
+}
+
+// A photo of w x h pixels decoded for a box of box_w x box_h (in proportion).
+void BM_PhotoAtABox(benchmark::State& state)
+{
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    const QSize box(int(state.range(2)), int(state.range(3)));
+    const QByteArray& bytes = Photo(size);
+    MeasuredRuns(state, [&] { return DecodePictureBytes(bytes, box, Qt::KeepAspectRatio).isNull() ? 1 : 0; });
+    state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+}
+
+void PhotoSizesAndBoxes(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"w", "h", "box_w", "box_h"});
+    for (const QSize size : {QSize(4000, 3000), QSize(8000, 6000), QSize(12000, 9000)})
+        for (const QSize box : {QSize(200, 150), QSize(900, 675), QSize(2160, 1620)})
+            bench->Args({size.width(), size.height(), box.width(), box.height()});
+}
+BENCHMARK(BM_PhotoAtABox)->Apply(PhotoSizesAndBoxes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 QByteArray Hostile(const char* name)
 {
