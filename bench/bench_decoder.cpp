@@ -2,21 +2,23 @@
 // hundred KB each) decoded at once on the pool into boxes of 200 x 150, as a card
 // of such pictures is first drawn; phone photos (baseline JPEGs of 12, 48 and 108 M
 // pixels) decoded for a small box, a 900 x 675 box and a canvas-sized one (2.4 times
-// 900 x 675); and the hostile BMP, GIF and TIFF fixtures, which the decoder refuses.
+// 900 x 675), and a progressive one of 200 M pixels for 900 x 675; and the hostile BMP, GIF and TIFF fixtures, which the decoder refuses.
 // Run:
 //   build/bin/bench_decoder --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-// The pool run reports peak_MB, how far the process's peak resident memory rose
-// over what it held before, and room_Mpx, the most room of the decode budget taken
-// at once.
+// The pool and photo runs report peak_MB, how far the process's peak resident memory
+// rose over what it held before, and room_Mpx, the most room of the decode budget
+// taken at once.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QGuiApplication>
 #include <atomic>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "../tests/document/picturekinds.h"
+#include "../tests/platform/smoothphotos.h"
 #include "platform/decodebudget.h"
 #include "platform/picturedecoder.h"
 #include "platform/pooltasks.h"
@@ -87,35 +89,36 @@ void BM_EightRunLengthBmpsOnThePool(benchmark::State& state)
 }
 BENCHMARK(BM_EightRunLengthBmpsOnThePool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A baseline JPEG of that size: smooth content (the kinds picture of 400 x 300
-// scaled up), made once per size and run.
-const QByteArray& Photo(QSize size)
+// A JPEG of that size (progressive or baseline) of smooth content, made once per
+// run.
+const QByteArray& Photo(QSize size, bool progressive)
 {
-    static std::map<std::pair<int, int>, QByteArray> photos;
-    QByteArray& bytes = photos[{size.width(), size.height()}];
-    if (bytes.isEmpty()) {
-        const QImage content = cardtest::KindsPicture(400, 300);
-        bytes = cardtest::Written(content.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), "JPEG", 90);
-    }
+    static std::map<std::tuple<int, int, bool>, QByteArray> photos;
+    QByteArray& bytes = photos[{size.width(), size.height(), progressive}];
+    if (bytes.isEmpty())
+        bytes = cardtest::SmoothJpeg(size, progressive);
     return bytes;
 }
 
-// A photo of w x h pixels decoded for a box of box_w x box_h (in proportion).
+// A photo of w x h pixels (progressive when p is 1) decoded for a box of box_w x
+// box_h (in proportion).
 void BM_PhotoAtABox(benchmark::State& state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
     const QSize box(int(state.range(2)), int(state.range(3)));
-    const QByteArray& bytes = Photo(size);
+    const QByteArray& bytes = Photo(size, state.range(4) != 0);
     MeasuredRuns(state, [&] { return DecodePictureBytes(bytes, box, Qt::KeepAspectRatio).isNull() ? 1 : 0; });
     state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
 }
 
 void PhotoSizesAndBoxes(benchmark::internal::Benchmark* bench)
 {
-    bench->ArgNames({"w", "h", "box_w", "box_h"});
+    bench->ArgNames({"w", "h", "box_w", "box_h", "p"});
     for (const QSize size : {QSize(4000, 3000), QSize(8000, 6000), QSize(12000, 9000)})
         for (const QSize box : {QSize(200, 150), QSize(900, 675), QSize(2160, 1620)})
-            bench->Args({size.width(), size.height(), box.width(), box.height()});
+            bench->Args({size.width(), size.height(), box.width(), box.height(), 0});
+    // The largest photo a phone takes, progressive: libjpeg holds its coefficients.
+    bench->Args({16384, 12288, 900, 675, 1});
 }
 BENCHMARK(BM_PhotoAtABox)->Apply(PhotoSizesAndBoxes)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,6 @@
 #include "platform/jpegrows.h"
 
 #include <algorithm>
-#include <limits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -220,15 +219,14 @@ QSize JpegRows::DecodedAt(QSize at) const
     return QSize(ReducedSide(own.width(), eighths), ReducedSide(own.height(), eighths));
 }
 
-qint64 JpegRows::Room(QSize at) const
+namespace {
+
+// What libjpeg holds decoding at the DCT size decoded, in bytes: its rows (a generous
+// count of what its buffers hold, some forty rows of each component for a picture of
+// 4:2:0) and, for a picture of many scans, its coefficients for the whole picture,
+// two bytes each.
+qint64 LibjpegBytes(const jpeg_decompress_struct& info, QSize decoded)
 {
-    const QSize decoded = DecodedAt(at);
-    if (!decoded.isValid())
-        return 0;
-    const jpeg_decompress_struct& info = state_->info;
-    // libjpeg's rows at the DCT size (a generous count of what its buffers hold, some
-    // forty rows of each component for a picture of 4:2:0), and a picture of many
-    // scans its coefficients, two bytes each, for the whole picture.
     qint64 bytes = RoundUp(decoded.width() + 32, 16) * info.num_components * 64 + 256 * 1024;
     if (info.progressive_mode || info.comps_in_scan < info.num_components)
         for (int c = 0; c < info.num_components; ++c) {
@@ -236,9 +234,25 @@ qint64 JpegRows::Room(QSize at) const
             bytes += RoundUp(component.width_in_blocks, component.h_samp_factor) *
                      RoundUp(component.height_in_blocks, component.v_samp_factor) * 64 * 2;
         }
-    // Its rows handed over (four bytes a pixel at most), and the result.
-    const qint64 result = decoded == at ? qint64(at.width()) * at.height() : AreaAverage::Room(at, false);
-    return (bytes + 3) / 4 + decoded.width() + result;
+    return bytes;
+}
+
+// What we hold besides, in pixels of four bytes: a row as libjpeg hands it over and
+// as R G B (four and three bytes a pixel at most), and the result with its sums.
+qint64 OurRoom(QSize decoded, QSize at)
+{
+    return 2 * qint64(decoded.width()) +
+           (decoded == at ? qint64(at.width()) * at.height() : AreaAverage::Room(at, false));
+}
+
+} // namespace
+
+qint64 JpegRows::Room(QSize at) const
+{
+    const QSize decoded = DecodedAt(at);
+    if (!decoded.isValid())
+        return 0;
+    return (LibjpegBytes(state_->info, decoded) + 3) / 4 + OurRoom(decoded, at);
 }
 
 QImage JpegRows::Decode(QSize at)
@@ -273,8 +287,7 @@ QImage JpegRows::Decode(QSize at)
         out = JCS_EXT_BGRX;
     }
     // What libjpeg may hold: its share of the room.
-    const qint64 ours = decoded.width() + (straight ? qint64(at.width()) * at.height() : AreaAverage::Room(at, false));
-    const qint64 memory = (Room(at) - ours) * 4;
+    const qint64 memory = LibjpegBytes(info, decoded);
     if (!Start(&info, &state_->error, EighthsFor(Own(), at), out, long(memory)))
         return {};
     if (QSize(int(info.output_width), int(info.output_height)) != decoded ||

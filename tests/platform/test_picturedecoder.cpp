@@ -9,7 +9,6 @@
 #include <QThreadPool>
 #include <array>
 #include <cstdio>
-#include <csetjmp>
 #include <cstdlib>
 #include <png.h>
 #include <gif_lib.h>
@@ -24,9 +23,7 @@
 #include "platform/picturedecoder.h"
 #include "testsupport.h"
 
-extern "C" {
-#include <jpeglib.h>
-}
+#include "smoothphotos.h"
 
 class PictureDecoder : public StateTest {};
 
@@ -382,106 +379,6 @@ TEST_F(PictureDecoder, ADecodeHoldingRoomNeverWaitsForPoolThreadsThatWaitForRoom
 
 namespace {
 
-// ---- Photos of phone sizes, made row by row from small smooth content.
-
-// The content of a photo: the kinds picture of 320 x 240 scaled up bilinearly, a row
-// at a time, so a photo of 108 M pixels never lies whole in memory.
-class SmoothContent {
-public:
-    explicit SmoothContent(QSize size) : size_(size), small_(cardtest::KindsPicture(320, 240))
-    {
-        for (int x = 0; x < size.width(); ++x)
-            columns_.push_back(Position(x, size.width(), small_.width()));
-    }
-
-    // Row y as R G B.
-    void Row(int y, unsigned char* out) const
-    {
-        const auto [y0, fy] = Position(y, size_.height(), small_.height());
-        const auto* top = reinterpret_cast<const QRgb*>(small_.constScanLine(y0));
-        const auto* bottom = reinterpret_cast<const QRgb*>(small_.constScanLine(std::min(y0 + 1, small_.height() - 1)));
-        for (int x = 0; x < size_.width(); ++x, out += 3) {
-            const auto [x0, fx] = columns_[size_t(x)];
-            const int x1 = std::min(x0 + 1, small_.width() - 1);
-            for (int c = 0; c < 3; ++c) {
-                const int shift = 16 - 8 * c;
-                const auto v = [&](QRgb p) { return int((p >> shift) & 0xFF); };
-                const int upper = v(top[x0]) * (256 - fx) + v(top[x1]) * fx;
-                const int lower = v(bottom[x0]) * (256 - fx) + v(bottom[x1]) * fx;
-                out[c] = uchar((upper * (256 - fy) + lower * fy + 32768) >> 16);
-            }
-        }
-    }
-
-private:
-    // The small picture's pixel left of (above) a pixel's centre, and how far past it
-    // the centre lies, in 1/256.
-    static std::pair<int, int> Position(int i, int n, int small)
-    {
-        const qint64 at = std::clamp<qint64>(((2 * qint64(i) + 1) * small * 256) / (2 * qint64(n)) - 128, 0,
-                                             qint64(small - 1) * 256);
-        return {int(at >> 8), int(at & 0xFF)};
-    }
-
-    QSize size_;
-    QImage small_;
-    std::vector<std::pair<int, int>> columns_;
-};
-
-struct JpegWriteError {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-};
-
-void JpegWriteFailed(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegWriteError*>(info->err)->jump, 1);
-}
-
-// libjpeg's writer, C style (nothing with a destructor across its jump point).
-bool WriteJpegC(jpeg_compress_struct* info, JpegWriteError* error, const SmoothContent* content, QSize size,
-                bool progressive, unsigned char** out, unsigned long* length, unsigned char* row)
-{
-    info->err = jpeg_std_error(&error->mgr);
-    error->mgr.error_exit = JpegWriteFailed;
-    if (setjmp(error->jump))
-        return false;
-    jpeg_create_compress(info);
-    jpeg_mem_dest(info, out, length);
-    info->image_width = JDIMENSION(size.width());
-    info->image_height = JDIMENSION(size.height());
-    info->input_components = 3;
-    info->in_color_space = JCS_RGB;
-    jpeg_set_defaults(info);
-    jpeg_set_quality(info, 85, TRUE);
-    if (progressive)
-        jpeg_simple_progression(info);
-    jpeg_start_compress(info, TRUE);
-    while (info->next_scanline < info->image_height) {
-        content->Row(int(info->next_scanline), row);
-        JSAMPROW rows[1] = {row};
-        jpeg_write_scanlines(info, rows, 1);
-    }
-    jpeg_finish_compress(info);
-    return true;
-}
-
-// A JPEG (4:2:0, as phones write them) of the smooth content at that size.
-QByteArray SmoothJpeg(QSize size, bool progressive)
-{
-    const SmoothContent content(size);
-    std::vector<unsigned char> row(size_t(size.width()) * 3);
-    jpeg_compress_struct info{};
-    JpegWriteError error{};
-    unsigned char* out = nullptr;
-    unsigned long length = 0;
-    const bool written = WriteJpegC(&info, &error, &content, size, progressive, &out, &length, row.data());
-    jpeg_destroy_compress(&info);
-    const QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out), qsizetype(length)) : QByteArray();
-    std::free(out);
-    return bytes;
-}
-
 // Qt's own reader asked for the picture at the box as stored (it decodes at a DCT
 // size and scales the rest), turned upright with Qt's own mirroring and turning.
 QImage QtAtBox(const QByteArray& bytes, QSize upright)
@@ -535,7 +432,9 @@ bool WriteBandsC(png_structp png, png_infop info, QByteArray* out, QSize size, u
 
 TEST_F(PictureDecoder, PhotosOfEveryPhoneSizeDecodeAtTheirBoxUprightAndInLittleRoom)
 {
-    // The photos of 12, 48 and 108 M pixels, baseline and progressive, each made once.
+    // The photos of 12, 48 and 108 M pixels, baseline and progressive (but for the
+    // largest: writing and reading a progressive photo of 108 M pixels takes seconds;
+    // the benchmarks decode one of 200 M pixels), each made once.
     struct Photo {
         QSize size;
         bool progressive;
@@ -544,7 +443,8 @@ TEST_F(PictureDecoder, PhotosOfEveryPhoneSizeDecodeAtTheirBoxUprightAndInLittleR
     std::vector<Photo> photos;
     for (const QSize size : {QSize(4000, 3000), QSize(8000, 6000), QSize(12000, 9000)})
         for (const bool progressive : {false, true})
-            photos.push_back({size, progressive, SmoothJpeg(size, progressive)});
+            if (!progressive || size.width() < 12000)
+                photos.push_back({size, progressive, cardtest::SmoothJpeg(size, progressive)});
     // Boxes: a canvas-sized box (2.4 times 900 x 675) and a small one, in proportion.
     const QSize boxes[] = {{2160, 1620}, {200, 150}};
     int orientation = 0;
