@@ -286,8 +286,11 @@ QImage JpegRows::Decode(QSize at)
         rows = Rows::Bgrx;
         out = JCS_EXT_BGRX;
     }
-    // What libjpeg may hold: its share of the room.
+    // What libjpeg may hold: its share of the room, within what Qt's readers may
+    // allocate.
     const qint64 memory = LibjpegBytes(info, decoded);
+    if (!WithinAllocationLimit(memory) || !WithinAllocationLimit(qint64(at.width()) * at.height() * 4))
+        return {};
     if (!Start(&info, &state_->error, EighthsFor(Own(), at), out, long(memory)))
         return {};
     if (QSize(int(info.output_width), int(info.output_height)) != decoded ||
@@ -296,8 +299,6 @@ QImage JpegRows::Decode(QSize at)
     Sink sink{rows, size_t(decoded.width()), nullptr, nullptr, {}};
     QImage image;
     std::unique_ptr<AreaAverage> average;
-    if (!WithinAllocationLimit(qint64(at.width()) * at.height() * 4))
-        return {};
     if (straight) {
         image = QImage(at, QImage::Format_RGB32);
         if (image.isNull())

@@ -32,8 +32,8 @@ public:
     // The memory Decode(at) holds, its result included, in pixels of four bytes.
     qint64 Room(QSize at) const;
     // The picture at exactly at (no larger than Own()), Format_RGB32; null when the
-    // data does not decode or libjpeg would need more memory than Room(at) counts.
-    // Once only.
+    // data does not decode, libjpeg would need more memory than Room(at) counts, or
+    // its coefficients or the result pass Qt's readers' allocation limit. Once only.
     QImage Decode(QSize at);
 
     struct State;
