@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <atomic>
+#include <malloc.h>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -64,6 +65,8 @@ void MeasuredRuns(benchmark::State& state, const Decode& decode)
     qint64 failed = 0;
     TakePeakDecodeRoom();
     for (auto _ : state) {
+        // Freed memory the allocator still holds would hide what the decode takes.
+        ::malloc_trim(0);
         const double before = StatusMegabytes("VmRSS");
         ResetPeakMemory();
         failed += decode();
