@@ -1,19 +1,25 @@
 // The one picture decoder under load: eight run-length BMPs of 5600 x 5600 (a few
 // hundred KB each) decoded at once on the pool into boxes of 200 x 150, as a card
-// of such pictures is first drawn; and the hostile BMP, GIF and TIFF fixtures, which
-// the decoder refuses. Run:
+// of such pictures is first drawn; phone photos (baseline JPEGs of 12, 48 and 108 M
+// pixels) decoded for a small box, a 900 x 675 box and a canvas-sized one (2.4 times
+// 900 x 675), and a progressive one of 200 M pixels for 900 x 675; and the hostile BMP, GIF and TIFF fixtures, which the decoder refuses.
+// Run:
 //   build/bin/bench_decoder --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-// The pool run reports peak_MB, how far the process's peak resident memory rose
-// over what it held before, and room_Mpx, the most room of the decode budget taken
-// at once.
+// The pool and photo runs report peak_MB, how far the process's peak resident memory
+// rose over what it held before, and room_Mpx, the most room of the decode budget
+// taken at once.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QGuiApplication>
 #include <atomic>
+#include <malloc.h>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "../tests/document/picturekinds.h"
+#include "../tests/platform/smoothphotos.h"
 #include "platform/decodebudget.h"
 #include "platform/picturedecoder.h"
 #include "platform/pooltasks.h"
@@ -48,30 +54,76 @@ const std::vector<QByteArray>& RunLengthPictures()
     return pictures;
 }
 
-void BM_EightRunLengthBmpsOnThePool(benchmark::State& state)
+// Runs decode (which returns how many pictures did not decode) once an iteration and
+// reports peak_MB, how far the process's peak resident memory rose over what it held
+// before, not_decoded, and room_Mpx, the most pixels (of four bytes) the decodes held
+// room for at once.
+template <typename Decode>
+void MeasuredRuns(benchmark::State& state, const Decode& decode)
 {
-    const std::vector<QByteArray>& pictures = RunLengthPictures();
     double peak = 0;
     qint64 failed = 0;
     TakePeakDecodeRoom();
     for (auto _ : state) {
+        // Freed memory the allocator still holds would hide what the decode takes.
+        ::malloc_trim(0);
         const double before = StatusMegabytes("VmRSS");
         ResetPeakMemory();
+        failed += decode();
+        peak = std::max(peak, StatusMegabytes("VmHWM") - before);
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["not_decoded"] = double(failed);
+    state.counters["room_Mpx"] = double(TakePeakDecodeRoom()) / (1024 * 1024);
+}
+
+void BM_EightRunLengthBmpsOnThePool(benchmark::State& state)
+{
+    const std::vector<QByteArray>& pictures = RunLengthPictures();
+    MeasuredRuns(state, [&] {
         std::atomic<int> decoded{0};
         RunOnPool(kPictures, [&](int index) {
             if (DecodePictureBytes(pictures[size_t(index)], kBox, Qt::IgnoreAspectRatio).size() == kBox)
                 ++decoded;
         });
-        peak = std::max(peak, StatusMegabytes("VmHWM") - before);
-        failed += kPictures - decoded.load();
-    }
-    state.counters["peak_MB"] = peak;
+        return kPictures - decoded.load();
+    });
     state.counters["file_KB"] = double(pictures.front().size()) / 1024.0;
-    state.counters["not_decoded"] = double(failed);
-    // The most pixels (of four bytes) the decodes held room for at once.
-    state.counters["room_Mpx"] = double(TakePeakDecodeRoom()) / (1024 * 1024);
 }
 BENCHMARK(BM_EightRunLengthBmpsOnThePool)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A JPEG of that size (progressive or baseline) of smooth content, made once per
+// run.
+const QByteArray& Photo(QSize size, bool progressive)
+{
+    static std::map<std::tuple<int, int, bool>, QByteArray> photos;
+    QByteArray& bytes = photos[{size.width(), size.height(), progressive}];
+    if (bytes.isEmpty())
+        bytes = cardtest::SmoothJpeg(size, progressive);
+    return bytes;
+}
+
+// A photo of w x h pixels (progressive when p is 1) decoded for a box of box_w x
+// box_h (in proportion).
+void BM_PhotoAtABox(benchmark::State& state)
+{
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    const QSize box(int(state.range(2)), int(state.range(3)));
+    const QByteArray& bytes = Photo(size, state.range(4) != 0);
+    MeasuredRuns(state, [&] { return DecodePictureBytes(bytes, box, Qt::KeepAspectRatio).isNull() ? 1 : 0; });
+    state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+}
+
+void PhotoSizesAndBoxes(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"w", "h", "box_w", "box_h", "p"});
+    for (const QSize size : {QSize(4000, 3000), QSize(8000, 6000), QSize(12000, 9000)})
+        for (const QSize box : {QSize(200, 150), QSize(900, 675), QSize(2160, 1620)})
+            bench->Args({size.width(), size.height(), box.width(), box.height(), 0});
+    // The largest photo a phone takes, progressive: libjpeg holds its coefficients.
+    bench->Args({16384, 12288, 900, 675, 1});
+}
+BENCHMARK(BM_PhotoAtABox)->Apply(PhotoSizesAndBoxes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 QByteArray Hostile(const char* name)
 {

@@ -4,8 +4,15 @@
 // within kDecodeBudgetPixels. Nothing outside platform includes this.
 #include <QtGlobal>
 
-// The pixels (of four bytes) being decoded at any moment, over every thread: 256 MiB.
-inline constexpr qint64 kDecodeBudgetPixels = 64LL * 1024 * 1024;
+// The pixels (of four bytes) being decoded at any moment, over every thread: 640 MiB.
+// The largest photo taken is 16384 x 12288 (200 M pixels); decoded at a box size, a
+// baseline JPEG holds a few rows and its result, but a progressive one holds libjpeg's
+// coefficients for the whole picture, two bytes a sample: 576 MiB for 4:2:0 (144 M
+// pixels of four bytes), with its rows and a canvas-sized result within the rest.
+// Bounded by this, decodes on every thread together stay within 640 MiB, while a
+// picture whose reader would hold more (a BMP, TIFF or GIF of more than 160 M
+// pixels decoded whole) is refused.
+inline constexpr qint64 kDecodeBudgetPixels = 160LL * 1024 * 1024;
 
 // Room for one decode, taken for as long as the object lives. A decode takes its room
 // once, before its reader allocates, and holds no other room while it waits: room

@@ -10,10 +10,12 @@
 #include <malloc.h>
 #endif
 
+#include "platform/areaaverage.h"
 #include "platform/decodebudget.h"
 #include "platform/emfhelper/emflimits.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
+#include "platform/jpegrows.h"
 #include "platform/picturescan.h"
 #include "platform/pngrows.h"
 #include "platform/programstate.h"
@@ -117,17 +119,26 @@ qint64 PixelsOf(QSize size)
     return size.isValid() ? qint64(size.width()) * size.height() : 0;
 }
 
-// The picture turned upright as its orientation says: mirrored and flipped first,
-// then turned a quarter clockwise, as Qt's readers turn it.
+// Qt's readers refuse a picture past their allocation limit (128 MB unless set); set
+// once as the program starts to what the decode budget holds, so that within the
+// budget only the budget decides whether a picture decodes.
+const bool kReadersWithinTheBudget = [] {
+    QImageReader::setAllocationLimit(int(kDecodeBudgetPixels * 4 / (1024 * 1024)));
+    return true;
+}();
+
+// The picture turned upright as its orientation says, on this thread.
 QImage Upright(QImage image, QImageIOHandler::Transformations turn)
 {
-    const bool mirror = turn.testFlag(QImageIOHandler::TransformationMirror);
-    const bool flip = turn.testFlag(QImageIOHandler::TransformationFlip);
-    if (mirror || flip)
-        image.mirror(mirror, flip);
-    if (turn.testFlag(QImageIOHandler::TransformationRotate90))
-        image = image.transformed(QTransform().rotate(90));
-    return image;
+    return UprightOnThisThread(std::move(image), turn.testFlag(QImageIOHandler::TransformationMirror),
+                               turn.testFlag(QImageIOHandler::TransformationFlip),
+                               turn.testFlag(QImageIOHandler::TransformationRotate90));
+}
+
+// What turning a picture upright adds: a picture of its size, unless it stays as is.
+qint64 RoomToTurn(QSize at, QImageIOHandler::Transformations turn)
+{
+    return turn == QImageIOHandler::TransformationNone ? 0 : PixelsOf(at);
 }
 
 bool TurnsAcross(QImageIOHandler::Transformations turn)
@@ -135,28 +146,7 @@ bool TurnsAcross(QImageIOHandler::Transformations turn)
     return turn.testFlag(QImageIOHandler::TransformationRotate90);
 }
 
-// The formats the decoder gives: 32-bit ones kept, every other one made ARGB32.
-void ToDecodedFormat(QImage& image)
-{
-    switch (image.format()) {
-        case QImage::Format_RGB32:
-        case QImage::Format_ARGB32:
-        case QImage::Format_ARGB32_Premultiplied: break;
-        default: image.convertTo(QImage::Format_ARGB32); break;
-    }
-}
-
-// Brings decoded pixels to the one format they are scaled in: premultiplied, or
-// RGB32 when the picture is opaque, so that alpha is applied once, before scaling.
-void ToScalingFormat(QImage& image)
-{
-    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (image.format() != format)
-        image.convertTo(format);
-}
-
-// What a reader's picture of that format holds a pixel in, and what bringing it to
-// the scaling format adds, in pixels of four bytes (ARGB32 converts in place).
+// What a reader's picture of that format holds, in pixels of four bytes.
 qint64 RoomOfReaderPicture(QSize size, QImage::Format format)
 {
     const qint64 pixels = PixelsOf(size);
@@ -165,34 +155,24 @@ qint64 RoomOfReaderPicture(QSize size, QImage::Format format)
     switch (format) {
         case QImage::Format_RGB32:
         case QImage::Format_ARGB32:
-        case QImage::Format_ARGB32_Premultiplied: return pixels;
-        case QImage::Format_Invalid: return 2 * pixels; // not told: 32 bits, then converted
+        case QImage::Format_ARGB32_Premultiplied:
+        case QImage::Format_Invalid: return pixels; // not told: 32 bits
         default: break;
     }
     const qint64 bits = QImage::toPixelFormat(format).bitsPerPixel();
-    return (pixels * bits + 31) / 32 + pixels;
+    return (pixels * bits + 31) / 32;
 }
 
-// How many times each side of the size shown a JPEG decoded at a reduced DCT size
-// keeps for the smooth scaler. Qt's reader asked for the size shown decodes at the
-// nearest eighth above it and scales the rest itself: measured against the whole
-// picture smoothly scaled, a mean of 2 and 81 steps of 255 apart on thin lines. The
-// DCT scaling alone stays within a mean of 0.4 and 9 steps once the smooth scaler
-// takes five times the size shown or more (twice: 1.2 and 25 steps).
-constexpr int kJpegScalerShare = 5;
-
-// The smallest scale of 1/8 .. 7/8 the JPEG reader decodes at (its DCT scaling)
-// that leaves the smooth scaler its share; the picture's own size when none does.
-// The sides are rounded down, so that the reader's choice of scale, made from the
-// size asked, is this one.
-QSize ReducedJpegSize(QSize own, QSize at)
+// What bringing a reader's picture of that format to 32 bits adds (nothing for one
+// of 32 bits; a format not told may be converted).
+qint64 RoomToConvert(QSize size, QImage::Format format)
 {
-    for (int eighths = 1; eighths < 8; ++eighths) {
-        const QSize reduced(int(qint64(own.width()) * eighths / 8), int(qint64(own.height()) * eighths / 8));
-        if (reduced.width() >= kJpegScalerShare * at.width() && reduced.height() >= kJpegScalerShare * at.height())
-            return reduced;
+    switch (format) {
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied: return 0;
+        default: return PixelsOf(size);
     }
-    return own;
 }
 
 // A decode that held this many pixels or more gives the memory it freed back to the
@@ -209,11 +189,32 @@ void GiveBackFreedMemory()
 #endif
 }
 
-// Every picture but PNG and EMF, through Qt's readers. Our own walk over the
-// structure first refuses what is inconsistent; then the picture is decoded at its
-// own size (at a reduced DCT size for JPEG, straight at the size for drawings), in
-// the room of the decode budget its reader will hold, brought to the scaling format,
-// smoothly scaled to the size shown and turned upright as its orientation says.
+// A JPEG through libjpeg, at the DCT size that covers the size shown, area-averaged
+// to it, in the room of the decode budget that decode holds, then turned upright.
+QImage ReadJpeg(const QByteArray& bytes, QSize box, Qt::AspectRatioMode mode, QImageIOHandler::Transformations turn)
+{
+    JpegRows jpeg(bytes);
+    if (!jpeg.Valid())
+        return {};
+    const QSize at = SizeWithin(jpeg.Own(), box, mode);
+    const qint64 room = jpeg.Room(at) + RoomToTurn(at, turn);
+    QImage image;
+    {
+        const DecodeRoom taken(room);
+        if (!taken.taken())
+            return {};
+        image = Upright(jpeg.Decode(at), turn);
+    }
+    if (room >= kGivesBackPixels)
+        GiveBackFreedMemory();
+    return image;
+}
+
+// Every picture but PNG and EMF. Our own walk over the structure first refuses what
+// is inconsistent. A JPEG is then read by libjpeg (ReadJpeg); the rest by Qt's
+// readers at their own size (drawings straight at the size), in the room of the
+// decode budget the reader, the scaling to the size shown and the turn upright
+// hold, all of it on this thread.
 QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode, QByteArray* detected)
 {
     if (bytes.isEmpty())
@@ -237,12 +238,18 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
         return {};
     // The box applies to the upright picture: the reader decodes it as stored.
     const QSize box = shown.isValid() && TurnsAcross(turn) ? shown.transposed() : shown;
+    if (scan.kind == PictureKind::Jpeg) {
+        read.reset();
+        QImage image = ReadJpeg(bytes, box, mode, turn);
+        if (!image.isNull())
+            *detected = format;
+        return image;
+    }
     const QSize at = SizeWithin(own, box, mode);
     const bool drawing = format == "svg" || format == "svgz";
 
-    // The format the reader makes, asked only of a reader that read its header (the
-    // JPEG reader answers with an unset value otherwise). The GIF reader does not
-    // tell it before reading: 32 bits a pixel.
+    // The format the reader makes, asked only of a reader that read its header. The
+    // GIF reader does not tell it before reading: 32 bits a pixel.
     QImage::Format readerFormat = told ? reader.imageFormat() : QImage::Format_Invalid;
     if (readerFormat == QImage::Format_Invalid && scan.kind == PictureKind::Gif)
         readerFormat = QImage::Format_ARGB32;
@@ -253,39 +260,32 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
         room = qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
     } else if (drawing) {
         decodeAt = at;
-        room = 2 * PixelsOf(at);
-    } else if (scan.kind == PictureKind::Jpeg && at != own) {
-        decodeAt = ReducedJpegSize(own, at);
-        // The reader's picture at its DCT size (a pixel more a side than asked, which
-        // it then scales to the size asked), converted, and the picture scaled.
-        room = RoomOfReaderPicture(decodeAt + QSize(1, 1), readerFormat) + PixelsOf(decodeAt) + PixelsOf(at);
+        room = 2 * PixelsOf(at) + RoomToTurn(at, turn);
     } else {
-        room = RoomOfReaderPicture(own, readerFormat) + scan.readerBytes / 4 + 1 + (at != own ? PixelsOf(at) : 0);
+        room = RoomOfReaderPicture(own, readerFormat) + scan.readerBytes / 4 + 1 +
+               (at != own ? ScaleOnThisThreadRoom(own, at) : RoomToConvert(own, readerFormat)) +
+               RoomToTurn(at, turn);
     }
     const DecodeRoom taken(room);
     if (!taken.taken())
         return {};
     if (own.isValid() && decodeAt != own)
         reader.setScaledSize(decodeAt);
-    // The JPEG reader's accurate DCT and smooth chroma upsampling.
-    reader.setQuality(100);
     QImage image = reader.read();
-    if (!image.isNull()) {
-        const QSize wanted = own.isValid() ? at : SizeWithin(image.size(), box, mode);
-        if (image.size() != wanted) {
-            ToScalingFormat(image);
-            image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        } else {
-            ToDecodedFormat(image);
-        }
-    }
     read.reset();
+    if (!image.isNull()) {
+        // A picture whose size was not told before reading is scaled within the room
+        // its reader was given (the most a reader allocates), as it is no larger.
+        const QSize wanted = own.isValid() ? at : SizeWithin(image.size(), box, mode);
+        image = image.size() != wanted ? ScaleOnThisThread(image, wanted) : To32BitOnThisThread(image);
+        image = Upright(std::move(image), turn);
+    }
     if (room >= kGivesBackPixels)
         GiveBackFreedMemory();
     if (image.isNull())
         return {};
     *detected = format;
-    return Upright(std::move(image), turn);
+    return image;
 }
 
 } // namespace
@@ -306,15 +306,14 @@ QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
         detected = "emf";
         const QSize at = SizeWithin(image.size(), shown, mode);
         if (!image.isNull() && at != image.size())
-            image = image.scaled(at, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            image = ScaleOnThisThread(image, at);
     } else if (IsPngBytes(bytes)) {
-        // PNG is read row by row, straight to the size shown.
-        // The row reader holds a few rows besides its result: only the result
-        // takes room.
+        // PNG is read row by row, straight to the size shown, in the room its
+        // rows, sums and result hold.
         QSize own;
         if (PngStructureSound(bytes, &own)) {
             const QSize at = SizeWithin(own, shown, mode);
-            const DecodeRoom taken(PixelsOf(at));
+            const DecodeRoom taken(PngRowsRoom(bytes, at));
             if (taken.taken())
                 image = DecodePngRows(bytes, at);
             detected = "png";
@@ -324,7 +323,7 @@ QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
     }
     if (image.isNull())
         return image;
-    ToDecodedFormat(image);
+    image = To32BitOnThisThread(image);
     if (format)
         *format = detected;
     return image;

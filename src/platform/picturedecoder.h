@@ -4,7 +4,8 @@
 // pixels goes through DecodePictureBytes: thumbnails, picture elements and the card
 // renderer alike, so a picture that shows as a thumbnail can be placed on a card.
 // Only bytes the program itself has just encoded take the fast path,
-// ImageFromOwnBytes (platform/imagebytes.h). It reads what Qt's image readers read (PNG, JPEG, BMP, GIF, TIFF, ...)
+// ImageFromOwnBytes (platform/imagebytes.h). It reads PNG (libpng) and JPEG
+// (libjpeg-turbo) row by row, what else Qt's image readers read (BMP, GIF, TIFF, ...),
 // and EMF, which a child process (bin/emfdecode) renders under limits: a crash, a
 // hang or a limit there is a picture that does not decode.
 #include <QByteArray>
@@ -21,13 +22,16 @@
 // structure finds a length or size past what they hold (GIF, BMP, TIFF, ICO), or when
 // the pixels their reader would hold alone pass the decode budget. Decodes on any
 // thread; together they hold at most the budget's pixels, a decode waiting for room.
+// A decode holding room waits for nothing else: it scales, converts and turns its
+// picture on its own thread, never handing pieces to a thread pool.
 // format receives the format name in lower case ("png", "jpeg", "bmp", "gif",
 // "tiff", "emf", ...), empty on failure.
 QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format = nullptr);
 // The same decoded at the size the upright picture is shown: within shown as
 // SizeWithin says (its own size when it fits; never larger). PNG is read row by row
-// and JPEG at a reduced DCT size, so a small file declaring a huge picture costs only
-// what is shown; the other kinds are decoded whole in the budget's room. Decoded
+// and JPEG at a reduced DCT size row by row, so a small file declaring a huge picture
+// costs only what is shown (a progressive JPEG also holds its coefficients); the other
+// kinds are decoded whole in the budget's room. Decoded
 // smaller, the picture looks as the whole picture smoothly scaled to that size
 // (alpha applied once): Format_ARGB32_Premultiplied, or RGB32 when opaque.
 QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode, QByteArray* format = nullptr);

@@ -1,6 +1,8 @@
 #include "platform/pngrows.h"
 
-#include <QImageReader>
+#include "platform/areaaverage.h"
+#include "platform/qtpicturereader.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -20,14 +22,6 @@ constexpr quint32 kMostSide = 1u << 24;
 // it keeps; all but tRNS are discarded unread, so these only back the chunk walk.
 constexpr png_alloc_size_t kMostChunkMemory = 8 * 1024 * 1024;
 constexpr png_uint_32 kMostCachedChunks = 128;
-
-// Whether a picture of bytes may be made: Qt's readers' allocation limit holds here
-// too, so that no decode makes what Qt's own would refuse.
-bool WithinAllocationLimit(qint64 bytes)
-{
-    const qint64 megabytes = QImageReader::allocationLimit();
-    return megabytes <= 0 || bytes <= megabytes * 1024 * 1024;
-}
 
 quint32 BigEndian32(const char* at)
 {
@@ -151,8 +145,7 @@ bool ReadPngImage(png_structp png, png_bytepp rows)
 
 // Where a row read lies in the picture: its first pixel's column, the step between
 // its pixels, and its row.
-typedef void (*RowSink)(void* sink, const unsigned char* row, png_uint_32 count, png_uint_32 x0, png_uint_32 dx,
-                        png_uint_32 y);
+typedef void (*RowSink)(void* sink, const unsigned char* row, quint32 count, quint32 x0, quint32 dx, quint32 y);
 
 // Every row, one at a time into row, handed to the sink; an interlaced picture's
 // passes each as the small picture they are, never assembled.
@@ -176,198 +169,6 @@ bool ReadPngRowsInto(png_structp png, const PngHeader* header, unsigned char* ro
     }
     return true;
 }
-
-// ---- The area average.
-
-// Sums of one destination pixel's four channels.
-struct Sums {
-    quint64 c[4];
-};
-
-// How the pixels of one row (or of one interlaced pass's rows) fall on the
-// destination columns. Lengths are counted in units where a source pixel is as wide
-// as the destination (w units) and a destination pixel as wide as the source (W):
-// a source pixel then lies wholly in one destination pixel or straddles two.
-struct ColumnMap {
-    struct Column {
-        png_uint_32 begin, end; // the pixels (their index in the row) wholly within it
-        png_uint_32 straddler; // the pixel across its right edge, when share > 0
-        quint64 share; // that pixel's length within this column
-    };
-    std::vector<Column> columns;
-
-    ColumnMap(png_uint_32 count, png_uint_32 x0, png_uint_32 dx, quint64 W, quint64 w)
-        : columns(size_t(w), Column{0, 0, 0, 0})
-    {
-        std::vector<bool> started(size_t(w), false);
-        for (png_uint_32 i = 0; i < count; ++i) {
-            const quint64 lo = quint64(x0 + quint64(i) * dx) * w;
-            const size_t j = size_t(lo / W);
-            Column& column = columns[j];
-            if (lo + w <= (j + 1) * W) {
-                if (!started[j]) {
-                    column.begin = i;
-                    started[j] = true;
-                }
-                column.end = i + 1;
-            } else {
-                column.straddler = i;
-                column.share = (j + 1) * W - lo;
-            }
-        }
-    }
-};
-
-// Adds a run of pixels (R G B, or R G B A with the colours premultiplied) into s,
-// in blocks whose 32-bit sums cannot overflow.
-template <int kChannels>
-void AddPixels(quint64* s, const unsigned char* p, size_t count)
-{
-    constexpr size_t kBlock = 65536; // 255 * 255 * 65536 < 2^32
-    while (count > 0) {
-        const size_t n = std::min(count, kBlock);
-        quint32 r = 0, g = 0, b = 0, a = 0;
-        for (size_t i = 0; i < n; ++i, p += kChannels) {
-            if constexpr (kChannels == 4) {
-                const quint32 alpha = p[3];
-                r += p[0] * alpha;
-                g += p[1] * alpha;
-                b += p[2] * alpha;
-                a += alpha;
-            } else {
-                r += p[0];
-                g += p[1];
-                b += p[2];
-            }
-        }
-        s[0] += r;
-        s[1] += g;
-        s[2] += b;
-        s[3] += a;
-        count -= n;
-    }
-}
-
-// Sums every pixel into the destination pixels it covers, each weighted by the part
-// of it that it covers, colours premultiplied by their alpha (when the picture has
-// any), then divides by the whole weight.
-class AreaAverage {
-public:
-    AreaAverage(QSize own, QSize at, bool alpha, bool interlaced)
-        : W_(quint64(own.width())), H_(quint64(own.height())), w_(quint64(at.width())), h_(quint64(at.height())),
-          alpha_(alpha), image_(at, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32),
-          rowSums_(size_t(w_) + 1),
-          // Rows of a plain picture come in order, so two destination rows are open at
-          // a time; an interlaced picture's passes go down the picture seven times.
-          window_(interlaced ? size_t(h_) : 2), open_(window_ * size_t(w_))
-    {
-    }
-
-    static void Take(void* self, const unsigned char* row, png_uint_32 count, png_uint_32 x0, png_uint_32 dx,
-                     png_uint_32 y)
-    {
-        static_cast<AreaAverage*>(self)->AddRow(row, count, x0, dx, y);
-    }
-
-    bool Valid() const { return !image_.isNull(); }
-
-    QImage Finish()
-    {
-        while (first_ < h_)
-            Close();
-        return image_;
-    }
-
-private:
-    const ColumnMap& MapFor(png_uint_32 count, png_uint_32 x0, png_uint_32 dx)
-    {
-        for (const Mapped& m : maps_)
-            if (m.count == count && m.x0 == x0 && m.dx == dx)
-                return m.map;
-        maps_.push_back(Mapped{count, x0, dx, ColumnMap(count, x0, dx, W_, w_)});
-        return maps_.back().map;
-    }
-
-    template <int kChannels>
-    void SumRow(const unsigned char* row, const ColumnMap& map)
-    {
-        std::fill(rowSums_.begin(), rowSums_.end(), Sums{{0, 0, 0, 0}});
-        for (size_t j = 0; j < size_t(w_); ++j) {
-            const ColumnMap::Column& column = map.columns[j];
-            quint64 s[4] = {0, 0, 0, 0};
-            AddPixels<kChannels>(s, row + size_t(column.begin) * kChannels, column.end - column.begin);
-            for (int c = 0; c < 4; ++c)
-                rowSums_[j].c[c] += s[c] * w_;
-            if (column.share > 0) {
-                quint64 p[4] = {0, 0, 0, 0};
-                AddPixels<kChannels>(p, row + size_t(column.straddler) * kChannels, 1);
-                for (int c = 0; c < 4; ++c) {
-                    rowSums_[j].c[c] += p[c] * column.share;
-                    rowSums_[j + 1].c[c] += p[c] * (w_ - column.share);
-                }
-            }
-        }
-    }
-
-    void AddRow(const unsigned char* row, png_uint_32 count, png_uint_32 x0, png_uint_32 dx, png_uint_32 y)
-    {
-        const ColumnMap& map = MapFor(count, x0, dx);
-        if (alpha_)
-            SumRow<4>(row, map);
-        else
-            SumRow<3>(row, map);
-        const quint64 lo = quint64(y) * h_;
-        const quint64 k = lo / H_;
-        const quint64 share = std::min(h_, (k + 1) * H_ - lo);
-        while (window_ == 2 && k > first_)
-            Close();
-        AddInto(k, share);
-        if (share < h_)
-            AddInto(k + 1, h_ - share);
-    }
-
-    void AddInto(quint64 k, quint64 share)
-    {
-        Sums* open = &open_[size_t(k % window_) * size_t(w_)];
-        for (size_t j = 0; j < size_t(w_); ++j)
-            for (int c = 0; c < 4; ++c)
-                open[j].c[c] += rowSums_[j].c[c] * share;
-    }
-
-    // Writes the first open destination row and clears its sums.
-    void Close()
-    {
-        Sums* open = &open_[size_t(first_ % window_) * size_t(w_)];
-        const quint64 area = W_ * H_;
-        // Colours premultiplied carry 255 times the weight of alpha.
-        const quint64 colours = alpha_ ? area * 255 : area;
-        auto* out = reinterpret_cast<QRgb*>(image_.scanLine(int(first_)));
-        for (size_t j = 0; j < size_t(w_); ++j) {
-            int v[4];
-            for (int c = 0; c < 4; ++c) {
-                const quint64 whole = c == 3 ? area : colours;
-                v[c] = int((open[j].c[c] + whole / 2) / whole);
-                open[j].c[c] = 0;
-            }
-            out[j] = qRgba(v[0], v[1], v[2], alpha_ ? v[3] : 0xFF);
-        }
-        ++first_;
-    }
-
-    struct Mapped {
-        png_uint_32 count, x0, dx;
-        ColumnMap map;
-    };
-
-    const quint64 W_, H_, w_, h_;
-    const bool alpha_;
-    QImage image_;
-    std::vector<Sums> rowSums_; // one past the last column for a straddler's rest
-    const size_t window_;
-    std::vector<Sums> open_;
-    quint64 first_ = 0; // the first destination row not yet written
-    std::vector<Mapped> maps_;
-};
 
 // libpng's reader over the bytes, destroyed with this.
 class PngReader {
@@ -673,13 +474,27 @@ QImage DecodePngRows(const QByteArray& bytes, QSize at)
     if (at == own)
         return DecodeWhole(reader);
     if (larger) {
-        // Larger in a direction: the whole picture, scaled.
-        QImage whole = DecodeWhole(reader);
-        if (whole.isNull())
-            return {};
-        if (whole.hasAlphaChannel())
-            whole.convertTo(QImage::Format_ARGB32_Premultiplied);
-        return whole.scaled(at, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Larger in a direction: the whole picture, scaled on this thread.
+        const QImage whole = DecodeWhole(reader);
+        return whole.isNull() ? QImage() : ScaleOnThisThread(whole, at);
     }
     return DecodeAveraged(bytes, reader, at);
+}
+
+qint64 PngRowsRoom(const QByteArray& bytes, QSize at)
+{
+    QSize own;
+    if (!PngStructureSound(bytes, &own) || at.isEmpty())
+        return 0;
+    // IHDR comes first: its interlace method is the 29th byte of the file.
+    const bool interlaced = bytes.at(28) != 0;
+    const qint64 whole = qint64(own.width()) * own.height();
+    // Up to eight bytes a pixel in libpng's rows (its row and the one before) and four
+    // in ours (two rows), the inflater's state and window.
+    const qint64 rows = 8 * qint64(own.width()) + 65536;
+    if (at == own)
+        return whole + 2 * qint64(own.height()); // the picture and its row pointers
+    if (at.width() > own.width() || at.height() > own.height())
+        return whole + 2 * qint64(own.height()) + ScaleOnThisThreadRoom(own, at);
+    return AreaAverage::Room(at, interlaced) + rows;
 }

@@ -30,3 +30,8 @@ bool PngStructureSound(const QByteArray& bytes, QSize* own = nullptr);
 // bytes do not decode (damaged image data, a bad CRC), when at is empty, or when what
 // it would make exceeds Qt's image reader allocation limit.
 QImage DecodePngRows(const QByteArray& bytes, QSize at);
+// The memory DecodePngRows(bytes, at) holds, its result included, in pixels of four
+// bytes: the result and the average's sums, libpng's and our rows at the picture's
+// own width; the whole picture where at is its own size or larger in a direction.
+// 0 when the structure is not sound.
+qint64 PngRowsRoom(const QByteArray& bytes, QSize at);

@@ -29,3 +29,11 @@ public:
 // made. A null image when the bytes do not decode; format (when given) receives the
 // reader's format name in lower case.
 QImage ReadWithQt(const QByteArray& bytes, QByteArray* format);
+
+// Whether a picture of that many bytes may be made: Qt's readers' allocation limit
+// holds for our own readers too, so that no decode makes what Qt's would refuse.
+inline bool WithinAllocationLimit(qint64 bytes)
+{
+    const qint64 megabytes = QImageReader::allocationLimit();
+    return megabytes <= 0 || bytes <= megabytes * 1024 * 1024;
+}

@@ -1,8 +1,16 @@
 // The one picture decoder at the size a picture is shown, its walk over the
 // structure of the pictures Qt's readers decode whole, and the budget of pixels
 // decoded at once.
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QThread>
+#include <QThreadPool>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <png.h>
 #include <gif_lib.h>
 #include <atomic>
 #include <memory>
@@ -14,6 +22,8 @@
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
 #include "testsupport.h"
+
+#include "smoothphotos.h"
 
 class PictureDecoder : public StateTest {};
 
@@ -285,15 +295,15 @@ TEST_F(PictureDecoder, RealPicturesOfEveryKindKeepDecoding)
 
 TEST_F(PictureDecoder, PicturesDecodedAtOnceStayWithinTheBudgetAndAllDecode)
 {
-    // Each of these holds 31 M pixels a byte while read, then 31 M of four bytes:
-    // two of them do not fit in the budget together.
-    const QByteArray bmp = EmptyRunLengthBmp(5600, 5600);
+    // Each of these decoded whole holds 67 M pixels a byte while read, then 67 M of
+    // four bytes: two of them do not fit in the budget together.
+    const QByteArray bmp = EmptyRunLengthBmp(8200, 8200);
     TakePeakDecodeRoom();
     std::vector<std::unique_ptr<QThread>> threads;
     std::atomic<int> decoded{0};
     for (int i = 0; i < 4; ++i) {
         threads.emplace_back(QThread::create([&] {
-            if (DecodePictureBytes(bmp, QSize(200, 150), Qt::IgnoreAspectRatio).size() == QSize(200, 150))
+            if (DecodePictureBytes(bmp).size() == QSize(8200, 8200))
                 ++decoded;
         }));
         threads.back()->start();
@@ -303,18 +313,18 @@ TEST_F(PictureDecoder, PicturesDecodedAtOnceStayWithinTheBudgetAndAllDecode)
     EXPECT_EQ(decoded.load(), 4);
     EXPECT_EQ(DecodeRoomInUse(), 0);
     const qint64 peak = TakePeakDecodeRoom();
-    EXPECT_GT(peak, 5600LL * 5600);
+    EXPECT_GT(peak, 8200LL * 8200);
     EXPECT_LE(peak, kDecodeBudgetPixels);
 }
 
 TEST_F(PictureDecoder, APictureWhoseReaderAlonePassesTheBudgetDoesNotDecode)
 {
-    // Qt's readers may allocate 1 GB here: only the budget refuses the picture
-    // (64 M pixels a byte, then of four bytes).
+    // Qt's readers may allocate 1 GB here: only the budget refuses the picture decoded
+    // whole (197 M pixels a byte as read, then 197 M of four bytes).
     const ScopedPictureAllocationLimit limit(1024);
-    const QByteArray bmp = EmptyRunLengthBmp(8000, 8000);
-    EXPECT_TRUE(DecodePictureBytes(bmp, QSize(200, 150), Qt::IgnoreAspectRatio).isNull());
-    EXPECT_EQ(DecodedPictureSize(bmp, QSize(), Qt::IgnoreAspectRatio), QSize(8000, 8000));
+    const QByteArray bmp = EmptyRunLengthBmp(16384, 12000);
+    EXPECT_TRUE(DecodePictureBytes(bmp).isNull());
+    EXPECT_EQ(DecodedPictureSize(bmp, QSize(), Qt::IgnoreAspectRatio), QSize(16384, 12000));
     // A room that fits is taken at once; one past the budget never is.
     {
         const DecodeRoom room(kDecodeBudgetPixels);
@@ -324,3 +334,214 @@ TEST_F(PictureDecoder, APictureWhoseReaderAlonePassesTheBudgetDoesNotDecode)
     EXPECT_FALSE(DecodeRoom(kDecodeBudgetPixels + 1).taken());
     EXPECT_EQ(DecodeRoomInUse(), 0);
 }
+
+TEST_F(PictureDecoder, ADecodeHoldingRoomNeverWaitsForPoolThreadsThatWaitForRoom)
+{
+    // A decode on a thread of its own holds room while it scales a picture large
+    // enough for Qt's scaler to split over the global pool; every pool thread is
+    // taken by tasks that wait for the whole budget, so for as long as the decode
+    // holds any room. A decode that waited for the pool there would never end.
+    const QByteArray bmp = EmptyRunLengthBmp(1000, 1000);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (int run = 0; run < 50; ++run) {
+        std::atomic<bool> decoded{false};
+        std::atomic<int> roomed{0};
+        std::unique_ptr<QThread> decoder(QThread::create([&] {
+            if (DecodePictureBytes(bmp, QSize(500, 500), Qt::IgnoreAspectRatio).size() == QSize(500, 500))
+                decoded = true;
+        }));
+        std::unique_ptr<QThread> starter(QThread::create([&] {
+            for (int i = 0; i < 2 * pool->maxThreadCount(); ++i)
+                pool->start([&] {
+                    // Waits for the decode to hold its room, then for the whole budget.
+                    QDeadlineTimer soon(2000);
+                    while (DecodeRoomInUse() == 0 && !soon.hasExpired() && !decoded)
+                        QThread::yieldCurrentThread();
+                    const DecodeRoom all(kDecodeBudgetPixels);
+                    if (all.taken())
+                        ++roomed;
+                });
+        }));
+        decoder->start();
+        starter->start();
+        const QDeadlineTimer deadline(60000);
+        const bool ended = decoder->wait(deadline) && starter->wait(deadline) && pool->waitForDone(int(deadline.remainingTime()));
+        if (!ended) {
+            ADD_FAILURE() << "the decode and the pool waited for each other (run " << run << ")";
+            std::fflush(stdout);
+            std::_Exit(1); // their threads can neither end nor be waited for
+        }
+        EXPECT_TRUE(decoded.load()) << run;
+        EXPECT_EQ(roomed.load(), 2 * pool->maxThreadCount()) << run;
+    }
+    EXPECT_EQ(DecodeRoomInUse(), 0);
+}
+
+namespace {
+
+// Qt's own reader asked for the picture at the box as stored (it decodes at a DCT
+// size and scales the rest), turned upright with Qt's own mirroring and turning.
+QImage QtAtBox(const QByteArray& bytes, QSize upright)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QImageIOHandler::Transformations turn = reader.transformation();
+    const bool across = turn.testFlag(QImageIOHandler::TransformationRotate90);
+    reader.setScaledSize(across ? upright.transposed() : upright);
+    reader.setQuality(100);
+    QImage image = reader.read();
+    image = image.mirrored(turn.testFlag(QImageIOHandler::TransformationMirror),
+                           turn.testFlag(QImageIOHandler::TransformationFlip));
+    return across ? image.transformed(QTransform().rotate(90)) : image;
+}
+
+void AppendPngBytes(png_structp png, png_bytep data, size_t length)
+{
+    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(length));
+}
+
+void FlushNoPngBytes(png_structp) {}
+
+// libpng's writer, C style: an RGB picture of bands, each row the colour of its band.
+bool WriteBandsC(png_structp png, png_infop info, QByteArray* out, QSize size, unsigned char* row)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, out, AppendPngBytes, FlushNoPngBytes);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < size.height(); ++y) {
+        const int band = y * 4 / size.height();
+        for (int x = 0; x < size.width(); ++x) {
+            row[3 * x] = uchar(band * 80);
+            row[3 * x + 1] = uchar(x * 2 < size.width() ? 40 : 220);
+            row[3 * x + 2] = uchar(255 - band * 60);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+} // namespace
+
+TEST_F(PictureDecoder, PhotosOfEveryPhoneSizeDecodeAtTheirBoxUprightAndInLittleRoom)
+{
+    // The photos of 12, 48 and 108 M pixels, baseline and progressive (but for the
+    // largest: writing and reading a progressive photo of 108 M pixels takes seconds;
+    // the benchmarks decode one of 200 M pixels), each made once.
+    struct Photo {
+        QSize size;
+        bool progressive;
+        QByteArray bytes;
+    };
+    std::vector<Photo> photos;
+    for (const QSize size : {QSize(4000, 3000), QSize(8000, 6000), QSize(12000, 9000)})
+        for (const bool progressive : {false, true})
+            if (!progressive || size.width() < 12000)
+                photos.push_back({size, progressive, cardtest::SmoothJpeg(size, progressive)});
+    // Boxes: a canvas-sized box (2.4 times 900 x 675) and a small one, in proportion.
+    const QSize boxes[] = {{2160, 1620}, {200, 150}};
+    int orientation = 0;
+    for (const Photo& photo : photos) {
+        ASSERT_FALSE(photo.bytes.isEmpty());
+        const qint64 whole = qint64(photo.size.width()) * photo.size.height();
+        // Each photo in two of the eight orientations, all eight over the table.
+        for (int turned = 0; turned < 2; ++turned) {
+            orientation = orientation % 8 + 1;
+            const QByteArray bytes = cardtest::WithExifOrientation(photo.bytes, orientation);
+            const QSize upright = orientation >= 5 ? photo.size.transposed() : photo.size;
+            const std::string what = std::to_string(photo.size.width()) + (photo.progressive ? " progressive" : " baseline") +
+                                     ", orientation " + std::to_string(orientation);
+            EXPECT_EQ(DecodedPictureSize(bytes, QSize(), Qt::KeepAspectRatio), upright) << what;
+            const QSize box = boxes[turned];
+            const QSize at = upright.scaled(box, Qt::KeepAspectRatio);
+            TakePeakDecodeRoom();
+            QByteArray format;
+            const QImage decoded = DecodePictureBytes(bytes, box, Qt::KeepAspectRatio, &format);
+            const qint64 peak = TakePeakDecodeRoom();
+            ASSERT_EQ(decoded.size(), at) << what;
+            EXPECT_EQ(format, "jpeg") << what;
+            const cardtest::ChannelDifference d = cardtest::CompareChannels(decoded, QtAtBox(bytes, at));
+            EXPECT_LE(d.mean, 0.75) << what;
+            EXPECT_LE(d.largest, 12) << what;
+            // The room taken holds the result; a baseline photo's rows are few, a
+            // progressive one's coefficients (two bytes for each of 1.5 samples a
+            // pixel) are those of the whole photo.
+            EXPECT_GE(peak, qint64(at.width()) * at.height()) << what;
+            if (photo.progressive)
+                EXPECT_GE(peak, whole * 3 / 4) << what;
+            else
+                EXPECT_LT(peak, qint64(at.width()) * at.height() + whole / 16) << what;
+            EXPECT_LE(peak, kDecodeBudgetPixels) << what;
+        }
+    }
+
+    // A PNG of 200 M pixels (16384 x 12288) through the row reader at the canvas box.
+    const QSize largest(16384, 12288);
+    QByteArray png;
+    {
+        std::vector<unsigned char> row(size_t(largest.width()) * 3);
+        png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(writer);
+        const bool written = WriteBandsC(writer, info, &png, largest, row.data());
+        png_destroy_write_struct(&writer, &info);
+        ASSERT_TRUE(written);
+    }
+    TakePeakDecodeRoom();
+    const QImage bands = DecodePictureBytes(png, QSize(2160, 1620), Qt::KeepAspectRatio);
+    ASSERT_EQ(bands.size(), QSize(2160, 1620));
+    EXPECT_LT(TakePeakDecodeRoom(), qint64(largest.width()) * largest.height() / 16);
+    // Its four bands, left half and right half, each the colour it was written in.
+    for (int band = 0; band < 4; ++band) {
+        const int y = band * 405 + 200;
+        EXPECT_EQ(bands.pixel(500, y), qRgb(band * 80, 40, 255 - band * 60)) << band;
+        EXPECT_EQ(bands.pixel(1600, y), qRgb(band * 80, 220, 255 - band * 60)) << band;
+    }
+}
+
+TEST_F(PictureDecoder, PicturesPastQtsOldAllocationLimitDecodeWithinTheBudget)
+{
+    // Each reader makes more than 128 MB (Qt's own limit unless set): a run-length BMP
+    // read into 135 M pixels of a byte, a GIF and a TIFF of 36 M pixels of four bytes.
+    QImage grey(6000, 6000, QImage::Format_RGB32);
+    grey.fill(QColor(90, 90, 90));
+    QBuffer tiffBuffer;
+    tiffBuffer.open(QIODevice::WriteOnly);
+    QImageWriter tiffWriter(&tiffBuffer, "TIFF");
+    tiffWriter.setCompression(1); // LZW
+    ASSERT_TRUE(tiffWriter.write(grey));
+    grey = QImage();
+    QImage plain(6000, 6000, QImage::Format_Indexed8);
+    plain.setColorTable({qRgb(20, 120, 220), qRgb(250, 250, 250)});
+    plain.fill(0);
+    const QByteArray gif = GiflibBytes(plain, 2);
+    plain = QImage();
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QRgb colour;
+    } const cases[] = {
+        {"bmp", EmptyRunLengthBmp(11600, 11600), qRgb(0, 0, 0)},
+        {"gif", gif, qRgb(20, 120, 220)},
+        {"tiff", tiffBuffer.data(), qRgb(90, 90, 90)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
+        {
+            // Under Qt's own limit the reader refuses each.
+            const ScopedPictureAllocationLimit old(128);
+            EXPECT_TRUE(DecodePictureBytes(c.bytes, QSize(200, 150), Qt::KeepAspectRatio).isNull()) << c.what;
+        }
+        const QImage image = DecodePictureBytes(c.bytes, QSize(200, 150), Qt::KeepAspectRatio);
+        ASSERT_FALSE(image.isNull()) << c.what;
+        EXPECT_EQ(image.size(), QSize(150, 150)) << c.what;
+        EXPECT_EQ(image.pixel(75, 75), c.colour) << c.what;
+    }
+}
+

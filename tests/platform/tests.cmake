@@ -4,3 +4,6 @@ target_link_libraries(test_platform PRIVATE PkgConfig::LIBPNG)
 # The GIF walk's tests code their tightest pictures with giflib's encoder.
 find_package(GIF REQUIRED)
 target_link_libraries(test_platform PRIVATE GIF::GIF)
+# The decoder's photo tests make their large photos row by row with libjpeg's writer.
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
+target_link_libraries(test_platform PRIVATE PkgConfig::LIBJPEG)

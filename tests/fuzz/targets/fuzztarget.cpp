@@ -1,6 +1,7 @@
 // One libFuzzer target per reader: CARD_FUZZ_ENTRY names the entry point of
 // entrypoints.h that receives each input.
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -25,6 +26,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // as at its own limit. Held, so that no program state reset takes it away.
     EmfDecoderChildHook().Install({QString(), 250});
     EmfDecoderChildHook().Hold();
+    // The program lets a decode allocate what the decode budget holds (640 MiB); a
+    // fuzzer runs within 512 MB, the sanitizer's quarantine of freed blocks included.
+    // Here the readers get Qt's own limit of 128 MB, so that a small input declaring
+    // a large picture is refused or decoded within it, not taken for running out.
+    QImageReader::setAllocationLimit(128);
     return 0;
 }
 

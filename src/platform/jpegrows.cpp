@@ -1,0 +1,319 @@
+#include "platform/jpegrows.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/areaaverage.h"
+#include "platform/qtpicturereader.h"
+
+extern "C" {
+#include <jerror.h>
+#include <jpeglib.h>
+}
+
+namespace {
+
+// A valid progressive picture has about ten scans; a file of thousands of tiny scans
+// would have libjpeg go over its whole buffer of coefficients for each one.
+constexpr int kMostScans = 500;
+// How many times each side of the size shown the DCT size holds at least, so that the
+// area average from it stays within the decoder's tolerance of the whole picture
+// scaled (a mean of 0.75 and 12 steps of 255 apart). A reduced DCT size is not an
+// average of the whole picture's pixels: thin lines ring and blur otherwise. Measured
+// on a 640 x 480 picture of gradients, noise and thin lines (baseline, progressive,
+// grey, CMYK, every orientation) at boxes from 45 x 70 to 320 x 240, the worst mean
+// and largest step: the smallest DCT size covering the box 2.8 and 80; holding twice
+// the box 1.5 and 27; three times 0.98 and 14; four times 0.81 and 11; five times
+// 0.71 and 9. (Only halves, quarters and eighths: 1.06 and 31 at exactly half.)
+constexpr int kCoverShare = 5;
+
+// ---- libjpeg, C style: every function that sets a jump point holds nothing with a
+// destructor, and no C++ frame lies between it and the longjmp out of libjpeg's
+// error handler.
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void Fail(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
+void IgnoreMessage(j_common_ptr, int) {}
+void IgnoreOutput(j_common_ptr) {}
+
+void LimitScans(j_common_ptr info)
+{
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMostScans)
+        Fail(info);
+}
+
+// Reads the header of the bytes. False when libjpeg refuses them.
+bool ReadHeader(j_decompress_ptr info, JpegError* error, jpeg_progress_mgr* progress, const unsigned char* data,
+                unsigned long size)
+{
+    info->err = jpeg_std_error(&error->mgr);
+    error->mgr.error_exit = Fail;
+    error->mgr.emit_message = IgnoreMessage;
+    error->mgr.output_message = IgnoreOutput;
+    if (setjmp(error->jump))
+        return false;
+    jpeg_create_decompress(info);
+    progress->progress_monitor = LimitScans;
+    info->progress = progress;
+    jpeg_mem_src(info, data, size);
+    return jpeg_read_header(info, TRUE) == JPEG_HEADER_OK;
+}
+
+// Starts decoding at scale eighths into out, libjpeg holding at most memory bytes
+// (its buffer of coefficients within it). False when libjpeg refuses.
+bool Start(j_decompress_ptr info, JpegError* error, int eighths, J_COLOR_SPACE out, long memory)
+{
+    if (setjmp(error->jump))
+        return false;
+    info->scale_num = unsigned(eighths);
+    info->scale_denom = 8;
+    info->out_color_space = out;
+    info->dct_method = JDCT_ISLOW;
+    info->do_fancy_upsampling = TRUE;
+    info->mem->max_memory_to_use = memory;
+    return jpeg_start_decompress(info) != FALSE;
+}
+
+typedef void (*RowSink)(void* sink, const unsigned char* row, unsigned y);
+
+// Every row in turn into row, handed to the sink, then the end of the picture.
+bool ReadRows(j_decompress_ptr info, JpegError* error, unsigned char* row, RowSink take, void* sink)
+{
+    if (setjmp(error->jump))
+        return false;
+    while (info->output_scanline < info->output_height) {
+        const unsigned y = info->output_scanline;
+        JSAMPROW rows[1] = {row};
+        if (jpeg_read_scanlines(info, rows, 1) != 1)
+            return false;
+        take(sink, row, y);
+    }
+    jpeg_finish_decompress(info);
+    return true;
+}
+
+// ---- Rows into the result.
+
+// The colour spaces libjpeg gives.
+enum class Rows { Bgrx, Rgb, Cmyk };
+
+// CMYK as Adobe writes it (inverted), as Qt's reader takes it.
+void CmykToRgb(const unsigned char* in, unsigned char* out, size_t count)
+{
+    for (size_t i = 0; i < count; ++i, in += 4, out += 3) {
+        const int k = in[3];
+        out[0] = uchar(k * in[0] / 255);
+        out[1] = uchar(k * in[1] / 255);
+        out[2] = uchar(k * in[2] / 255);
+    }
+}
+
+struct Sink {
+    Rows rows;
+    size_t width; // of a decoded row
+    QImage* image; // written straight, at the DCT size
+    AreaAverage* average; // or averaged to the size asked
+    std::vector<unsigned char> rgb; // a CMYK row as R G B
+};
+
+void TakeRow(void* self, const unsigned char* row, unsigned y)
+{
+    auto* sink = static_cast<Sink*>(self);
+    const unsigned char* rgb = row;
+    if (sink->rows == Rows::Cmyk) {
+        CmykToRgb(row, sink->rgb.data(), sink->width);
+        rgb = sink->rgb.data();
+    }
+    if (sink->average) {
+        sink->average->AddRow(rgb, quint32(sink->width), 0, 1, y);
+        return;
+    }
+    auto* line = reinterpret_cast<QRgb*>(sink->image->scanLine(int(y)));
+    if (sink->rows == Rows::Bgrx) {
+        std::memcpy(line, row, sink->width * 4);
+        return;
+    }
+    for (size_t x = 0; x < sink->width; ++x, rgb += 3)
+        line[x] = qRgb(rgb[0], rgb[1], rgb[2]);
+}
+
+qint64 RoundUp(qint64 value, qint64 step)
+{
+    return (value + step - 1) / step * step;
+}
+
+} // namespace
+
+struct JpegRows::State {
+    jpeg_decompress_struct info;
+    JpegError error;
+    jpeg_progress_mgr progress;
+    bool header = false;
+    bool used = false;
+};
+
+JpegRows::JpegRows(const QByteArray& bytes) : state_(std::make_unique<State>())
+{
+    std::memset(&state_->info, 0, sizeof(state_->info));
+    std::memset(&state_->progress, 0, sizeof(state_->progress));
+    state_->header = !bytes.isEmpty() && ReadHeader(&state_->info, &state_->error, &state_->progress,
+                                                    reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                                    static_cast<unsigned long>(bytes.size()));
+}
+
+JpegRows::~JpegRows()
+{
+    if (state_->info.mem)
+        jpeg_destroy_decompress(&state_->info);
+}
+
+bool JpegRows::Valid() const
+{
+    const jpeg_decompress_struct& info = state_->info;
+    return state_->header && info.image_width > 0 && info.image_height > 0 &&
+           (info.num_components == 1 || info.num_components == 3 || info.num_components == 4);
+}
+
+QSize JpegRows::Own() const
+{
+    return Valid() ? QSize(int(state_->info.image_width), int(state_->info.image_height)) : QSize();
+}
+
+namespace {
+
+// libjpeg rounds a reduced side up.
+int ReducedSide(int whole, int eighths)
+{
+    return int((qint64(whole) * eighths + 7) / 8);
+}
+
+// The fewest eighths (libjpeg's DCT scaling) whose size holds at as kCoverShare says.
+int EighthsFor(QSize own, QSize at)
+{
+    for (int eighths = 1; eighths < 8; ++eighths)
+        if (ReducedSide(own.width(), eighths) >= qint64(kCoverShare) * at.width() &&
+            ReducedSide(own.height(), eighths) >= qint64(kCoverShare) * at.height())
+            return eighths;
+    return 8;
+}
+
+} // namespace
+
+QSize JpegRows::DecodedAt(QSize at) const
+{
+    const QSize own = Own();
+    if (!own.isValid() || !at.isValid())
+        return {};
+    const int eighths = EighthsFor(own, at);
+    return QSize(ReducedSide(own.width(), eighths), ReducedSide(own.height(), eighths));
+}
+
+namespace {
+
+// What libjpeg holds decoding at the DCT size decoded, in bytes: its rows (a generous
+// count of what its buffers hold, some forty rows of each component for a picture of
+// 4:2:0) and, for a picture of many scans, its coefficients for the whole picture,
+// two bytes each.
+qint64 LibjpegBytes(const jpeg_decompress_struct& info, QSize decoded)
+{
+    qint64 bytes = RoundUp(decoded.width() + 32, 16) * info.num_components * 64 + 256 * 1024;
+    if (info.progressive_mode || info.comps_in_scan < info.num_components)
+        for (int c = 0; c < info.num_components; ++c) {
+            const jpeg_component_info& component = info.comp_info[c];
+            bytes += RoundUp(component.width_in_blocks, component.h_samp_factor) *
+                     RoundUp(component.height_in_blocks, component.v_samp_factor) * 64 * 2;
+        }
+    return bytes;
+}
+
+// What we hold besides, in pixels of four bytes: a row as libjpeg hands it over and
+// as R G B (four and three bytes a pixel at most), and the result with its sums.
+qint64 OurRoom(QSize decoded, QSize at)
+{
+    return 2 * qint64(decoded.width()) +
+           (decoded == at ? qint64(at.width()) * at.height() : AreaAverage::Room(at, false));
+}
+
+} // namespace
+
+qint64 JpegRows::Room(QSize at) const
+{
+    const QSize decoded = DecodedAt(at);
+    if (!decoded.isValid())
+        return 0;
+    return (LibjpegBytes(state_->info, decoded) + 3) / 4 + OurRoom(decoded, at);
+}
+
+QImage JpegRows::Decode(QSize at)
+{
+    const QSize decoded = DecodedAt(at);
+    if (state_->used || !decoded.isValid() || at.isEmpty() || at.width() > decoded.width() ||
+        at.height() > decoded.height())
+        return {};
+    state_->used = true;
+    jpeg_decompress_struct& info = state_->info;
+    Rows rows = Rows::Rgb;
+    J_COLOR_SPACE out = JCS_RGB;
+    switch (info.jpeg_color_space) {
+        case JCS_GRAYSCALE:
+        case JCS_YCbCr:
+        case JCS_RGB: break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            rows = Rows::Cmyk;
+            out = JCS_CMYK;
+            break;
+        default:
+            // Components of no known colour space, taken as they are: three as R G B.
+            if (info.num_components != 3)
+                return {};
+            out = JCS_UNKNOWN;
+            break;
+    }
+    const bool straight = decoded == at;
+    if (straight && out == JCS_RGB) {
+        rows = Rows::Bgrx;
+        out = JCS_EXT_BGRX;
+    }
+    // What libjpeg may hold: its share of the room, within what Qt's readers may
+    // allocate.
+    const qint64 memory = LibjpegBytes(info, decoded);
+    if (!WithinAllocationLimit(memory) || !WithinAllocationLimit(qint64(at.width()) * at.height() * 4))
+        return {};
+    if (!Start(&info, &state_->error, EighthsFor(Own(), at), out, long(memory)))
+        return {};
+    if (QSize(int(info.output_width), int(info.output_height)) != decoded ||
+        (info.output_components != (rows == Rows::Rgb ? 3 : 4)))
+        return {};
+    Sink sink{rows, size_t(decoded.width()), nullptr, nullptr, {}};
+    QImage image;
+    std::unique_ptr<AreaAverage> average;
+    if (straight) {
+        image = QImage(at, QImage::Format_RGB32);
+        if (image.isNull())
+            return {};
+        sink.image = &image;
+    } else {
+        average = std::make_unique<AreaAverage>(decoded, at, false, false);
+        if (!average->Valid())
+            return {};
+        sink.average = average.get();
+    }
+    if (rows == Rows::Cmyk)
+        sink.rgb.resize(sink.width * 3);
+    std::vector<unsigned char> row(sink.width * size_t(info.output_components));
+    if (!ReadRows(&info, &state_->error, row.data(), TakeRow, &sink))
+        return {};
+    return straight ? image : average->Finish();
+}
