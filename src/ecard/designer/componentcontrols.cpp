@@ -78,6 +78,11 @@ void PictureBoxControl::SetPicture(const QByteArray& bytes)
     update();
 }
 
+bool PictureBoxControl::ShowsPicture()
+{
+    return !shown_.For(*this, bytes_, ShownSize()).isNull();
+}
+
 void PictureBoxControl::CopySettings(const ComponentControl& other)
 {
     const auto& o = Same<PictureBoxControl>(other);

@@ -57,6 +57,9 @@ public:
     explicit PictureBoxControl(QWidget* parent);
     QByteArray Picture() const { return bytes_; }
     void SetPicture(const QByteArray& bytes);
+    // Decodes the picture at the size it is shown, as its next paint would (which then
+    // decodes nothing), and tells whether it decoded.
+    bool ShowsPicture();
     void AddShownPictures(PictureBatch& batch) override;
 
 protected:
