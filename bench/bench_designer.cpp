@@ -53,14 +53,6 @@ QByteArray PhonePhotoOf(int megapixels)
     return ImageToBytes(content.scaled(width, width * 3 / 4), "JPEG", 88);
 }
 
-// The photo with a comment after its start of image naming n: other bytes each time,
-// so no drawing made before is found kept.
-QByteArray Numbered(const QByteArray& photo, int n)
-{
-    const QByteArray note = QByteArray::number(n).rightJustified(8, '0');
-    return photo.left(2) + QByteArray("\xFF\xFE\x00\x0A", 4) + note + photo.mid(2);
-}
-
 // Insert picture on an empty card at zoom 100: the picked bytes made an element, fitted,
 // placed and drawn, until the window has nothing left to do. Reports the peak resident
 // memory it added.

@@ -69,9 +69,13 @@ protected:
 private:
     // The picture is decoded at the size the control is shown, in device pixels.
     QSize ShownSize() const;
+    // Takes the decode handed over by the control this one was copied from, when it
+    // was made for the size this one is shown at; drops it either way.
+    void TakeInheritedPicture();
 
     QByteArray bytes_;
     ShownPicture shown_;
+    ShownPixels inherited_;
 };
 
 // Kind "2": a transparent label; lines are separated by "\r\n".
