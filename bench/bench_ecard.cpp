@@ -1,12 +1,18 @@
 // The electronic designer with 100 components on its card: one mouse move of a
 // component drag (aim 1 ms) and one ShowSelection (aim 16 ms); and the card window
-// reshaped by a 1024 x 768 picture when the transparent colour changes (aim 30 ms).
+// reshaped by a 1024 x 768 picture when the transparent colour changes (aim 30 ms);
+// a picture component made of a 12 MP photo, and a 12 MP photo made the window's
+// background, each from the picked bytes to the window idle with it drawn.
 // Run:
 //   build/bin/bench_ecard --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QPainter>
+
+#include "cameraphoto.h"
+#include "ecard/designer/componentcommands.h"
 
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
@@ -14,6 +20,7 @@
 #include "ecard/designer/pagestrip.h"
 #include "ecard/designer/selectionframe.h"
 #include "ecard/designer/state.h"
+#include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "platform/programstate.h"
 #include "samplecard.h"
@@ -89,6 +96,65 @@ void ReshapeByPictureOnColourChange(benchmark::State& state)
     }
 }
 BENCHMARK(ReshapeByPictureOnColourChange)->Unit(benchmark::kMillisecond);
+
+// A 12 MP photo picked for a new picture component on the shown page: fitted, placed,
+// checked and drawn.
+void AddPhotoComponent(benchmark::State& state)
+{
+    ResetProgramState();
+    auto designer = std::make_unique<ECardDesignerWindow>();
+    designer->Pages()->AddPage();
+    gCurrentPage = 1;
+    designer->show();
+    QCoreApplication::processEvents();
+    const QByteArray photo = CameraPhoto(1);
+    QByteArray picked;
+    // The picture sources hand back the photo; the page picker is closed (the shown page).
+    ModalResponderHook().Install([&picked](QDialog&) {
+        gDialogBytes = picked;
+        return int(QDialog::Rejected);
+    });
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        picked = Numbered(photo, ++n);
+        state.ResumeTiming();
+        designer->Commands()->CreateComponent(QStringLiteral("1"));
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (gComponents.size() != 1)
+            state.SkipWithError("the component was not made");
+        DestroyComponentControl(1);
+        gComponents.clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    ModalResponderHook().Install({});
+    designer.reset();
+    ResetProgramState();
+}
+BENCHMARK(AddPhotoComponent)->Unit(benchmark::kMillisecond);
+
+// A 12 MP photo made the card window's background: checked by its decode and drawn.
+void PhotoBackground(benchmark::State& state)
+{
+    auto designer = DesignerWithComponents();
+    QCoreApplication::processEvents();
+    const QByteArray photo = CameraPhoto(2);
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QByteArray picked = Numbered(photo, ++n);
+        state.ResumeTiming();
+        designer->Surface()->SetBackgroundPicture(picked);
+        if (!designer->Surface()->ShowsBackgroundPicture())
+            state.SkipWithError("the background did not decode");
+        QCoreApplication::processEvents();
+    }
+    designer.reset();
+    ResetProgramState();
+}
+BENCHMARK(PhotoBackground)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

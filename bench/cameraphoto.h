@@ -39,3 +39,11 @@ inline QByteArray CameraPhoto(int seed, int quality = 88)
     }
     return ImageToBytes(image, "JPEG", quality);
 }
+
+// The photo with a comment after its start of image naming n: other bytes each time,
+// so no decode kept from before is found for it.
+inline QByteArray Numbered(const QByteArray& photo, int n)
+{
+    const QByteArray note = QByteArray::number(n).rightJustified(8, '0');
+    return photo.left(2) + QByteArray("\xFF\xFE\x00\x0A", 4) + note + photo.mid(2);
+}

@@ -319,6 +319,8 @@ void ManualBatchWindow::ReplaceElementPicture(QAbstractButton* button)
     } else {
         element.Rect = old;
     }
+    if (!PictureDrawsInItsBox(element))
+        return;
     ElementAt(t) = element;
     // Opacity and rotation apply to the new picture as they did to the old one.
     if (size_t(t) <= gBatchBackup.size() && !gBatchBackup[size_t(t - 1)].ProcessedPicture.isEmpty())

@@ -8,6 +8,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "document/drawnpictures.h"
 #include "document/state.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
@@ -514,13 +515,27 @@ void FillPictureElement(CardElement& element, const QByteArray& pictureBytes, co
 bool BuildPictureElement(CardElement& element, const QByteArray& pictureBytes, const QString& tag, CardElement* copyOut)
 {
     QByteArray format;
-    const QImage image = DecodePictureBytes(pictureBytes, &format);
-    if (image.isNull())
+    QSize own;
+    if (IsDrawnPicture(pictureBytes)) {
+        // A drawing's size is known only once the decoder's child has drawn it.
+        own = DecodePictureBytes(pictureBytes, &format).size();
+    } else {
+        own = DecodedPictureSize(pictureBytes, QSize(), Qt::IgnoreAspectRatio);
+        format = ImageHeaderFormat(pictureBytes);
+    }
+    if (!own.isValid() || own.isEmpty())
         return false;
-    FillPictureElement(element, pictureBytes, tag, format, image.size());
+    FillPictureElement(element, pictureBytes, tag, format, own);
     if (copyOut)
         *copyOut = element;
     return true;
+}
+
+bool PictureDrawsInItsBox(const CardElement& element)
+{
+    CardElement plain = element;
+    plain.ProcessedPicture.clear();
+    return !SharedPicture(plain).decoded.isEmpty();
 }
 
 bool BuildPictureElement(CardElement& element, const QByteArray& pictureBytes, const QString& tag, QSize shown)

@@ -110,10 +110,18 @@ void ApplyPictureEffects(int index);
 // ("bmp", "jpg", "gif", "tiff", "png" or empty) or tag when it is QR or barcode
 // element data (IsQrElementData, IsBarcodeElementData), Rect {0, 0, width, height} and FontName
 // "width;height". Other members keep their values. copyOut receives a copy of the
-// completed element. Returns false and leaves element untouched when the bytes are
-// not a picture.
+// completed element. The format and the upright size come from the header (an EMF,
+// whose size is known only once drawn, is decoded): the pixels are not decoded here,
+// so whether they decode is learnt where the picture is first drawn
+// (PictureDrawsInItsBox). Returns false and leaves element untouched when the header
+// does not read as a picture.
 bool BuildPictureElement(CardElement& element, const QByteArray& pictureBytes, const QString& tag,
                          CardElement* copyOut = nullptr);
+// Whether a picture element's picture (Data, whatever its prepared picture) decodes
+// at the size of its box: decoded there through the drawing cache (SharedPicture), so
+// the drawing that shows it next decodes nothing. For a picture just built, before
+// it is placed.
+bool PictureDrawsInItsBox(const CardElement& element);
 // The same when the picture is shown at most shown in size: the bytes are decoded
 // once, straight to that size (which checks them), and the picture's own size is
 // read from its header.

@@ -111,6 +111,11 @@ void InsertPictureElement()
     e.Rect.Width = size.width();
     e.Rect.Height = size.height();
     e.Opacity = 100;
+    // Decoded once, at its box: what the paint that follows draws.
+    if (!PictureDrawsInItsBox(e)) {
+        SayPictureUnreadable();
+        return;
+    }
     PlaceNewElement(e);
 }
 
@@ -143,6 +148,10 @@ void ReplacePicture()
     }
     replaced.Rect =
         FitReplacedPicture(old, {replaced.Rect.Width, replaced.Rect.Height}, IsBarcodeElementData(replaced.Content));
+    if (!PictureDrawsInItsBox(replaced)) {
+        SayPictureUnreadable();
+        return;
+    }
     CommitSelectedElement(replaced);
     if (CardCanvas* canvas = CurrentCardCanvas())
         canvas->LoadSelectionIntoPanel();

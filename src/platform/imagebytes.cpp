@@ -72,6 +72,12 @@ QSize ImageHeaderSize(const QByteArray& bytes, const char* format)
     return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? own.transposed() : own;
 }
 
+QByteArray ImageHeaderFormat(const QByteArray& bytes)
+{
+    BytesReader read(bytes);
+    return read.reader.format().toLower();
+}
+
 QSize ImageSizeFromBytes(const QByteArray& bytes)
 {
     const QImage image = DecodePictureBytes(bytes);

@@ -20,6 +20,9 @@ QSize SizeWithin(QSize own, QSize shown, Qt::AspectRatioMode mode);
 // pixels and without copying the bytes; invalid when no reader (of that format, when
 // one is named: "png", "jpeg", "bmp", ...) takes them.
 QSize ImageHeaderSize(const QByteArray& bytes, const char* format = nullptr);
+// The format name of the reader that takes the bytes, in lower case ("png", "jpeg",
+// "bmp", ...), from their header alone; empty when none does.
+QByteArray ImageHeaderFormat(const QByteArray& bytes);
 // Encodes a picture as a file of the given format ("PNG", "JPEG", "BMP");
 // quality -1 is the encoder's default. Empty bytes when encoding fails.
 QByteArray ImageToBytes(const QImage& image, const char* format, int quality = -1);

@@ -15,6 +15,12 @@ public:
     virtual void SetOutlineShape(int32_t shape) = 0;
     // Cuts the window to the picture's pixels that differ from key (0x00BBGGRR).
     virtual void ShapeByPicture(const QByteArray& picture, int32_t key) = 0;
+    virtual QByteArray BackgroundPicture() const { return {}; }
+    // Whether the background picture decodes: decoded now as its paint decodes it,
+    // so that paint decodes nothing.
+    virtual bool ShowsBackgroundPicture() { return true; }
+    // Whether the window is cut to the picture ShapeByPicture was given last.
+    virtual bool ShowsOutlinePicture() const { return true; }
 };
 
 // The surface is a hook the program state reset takes away (InstalledHook).

@@ -44,6 +44,16 @@ QByteArray ReadPickedPicture(const QString& path, QWidget* parent, bool* ok)
     return std::move(read.bytes);
 }
 
+bool HeaderReadsAsPicture(const QByteArray& bytes)
+{
+    return !DecodedPictureSize(bytes, QSize(), Qt::KeepAspectRatio).isEmpty();
+}
+
+void SayNoPictureFile(const QString& path, QWidget* parent)
+{
+    ShowMessage(QStringLiteral("无法读取图片文件:\n") + path, QStringLiteral("提示"), parent);
+}
+
 QImage MakeThumbnailImage(const QString& path, int size)
 {
     const FileBytes read = ReadUserFile(path, kPictureFileLimit);

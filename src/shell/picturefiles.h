@@ -18,6 +18,11 @@ void AppendFilesWithExtension(QString& folder, const QString& ext, QStringList& 
 // (ReadUserFile, within kPictureFileLimit). A refused file says why in an "错误"
 // box over parent and gives ok false.
 QByteArray ReadPickedPicture(const QString& path, QWidget* parent, bool* ok);
+// Whether the bytes are a picture as its header tells: a size the one decoder reads
+// (DecodedPictureSize). Decodes nothing.
+bool HeaderReadsAsPicture(const QByteArray& bytes);
+// The message a chooser shows for the file at path that is no picture it takes.
+void SayNoPictureFile(const QString& path, QWidget* parent);
 
 // The picture of a file decoded at size x size (never whole) and fitted into that
 // square, centred on white; null when unreadable or no picture. Safe on any thread.

@@ -210,10 +210,21 @@ FolderPictureBrowserWindow::~FolderPictureBrowserWindow()
 
 void FolderPictureBrowserWindow::Pick(const QString& path)
 {
-    bool ok = true;
-    gDialogBytes = path.isEmpty() ? QByteArray() : ReadPickedPicture(path, this, &ok);
-    if (ok)
-        accept(); // a refused file has said why; another may be picked
+    gDialogBytes.clear();
+    if (!path.isEmpty()) {
+        bool ok = false;
+        QByteArray bytes = ReadPickedPicture(path, this, &ok);
+        if (!ok)
+            return; // it has said why; another may be picked
+        // A box is picked before its thumbnail has come, so what its file holds is
+        // weighed here by its header, as the other choosers weigh a file.
+        if (!HeaderReadsAsPicture(bytes)) {
+            SayNoPictureFile(path, this);
+            return;
+        }
+        gDialogBytes = std::move(bytes);
+    }
+    accept();
 }
 
 int32_t CategoryStripLeftAfterRightStep(int32_t left, int32_t width, int32_t viewport)

@@ -10,6 +10,7 @@
 #include "shell/cardwindowsurface.h"
 #include "shell/namedentries.h"
 #include "shell/pickers.h"
+#include "shell/picturefiles.h"
 #include "shell/picturesources.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
@@ -170,9 +171,9 @@ namespace {
 // (EMF) comes within its own bound.
 bool IsWindowPicture(const QByteArray& bytes)
 {
-    const QSize size = DecodedPictureSize(bytes, QSize(), Qt::KeepAspectRatio);
-    if (size.isEmpty())
+    if (!HeaderReadsAsPicture(bytes))
         return false;
+    const QSize size = DecodedPictureSize(bytes, QSize(), Qt::KeepAspectRatio);
     const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
     return IsDrawnPicture(bytes) || limit <= 0 || qint64(size.width()) * size.height() * 4 <= limit;
 }
@@ -220,15 +221,28 @@ void WindowPictureDialog::ChooseWindowPictureFile()
     // Check before touching anything: a file that is no picture keeps the card
     // window as it was.
     if (!read || !IsWindowPicture(bytes)) {
-        ShowMessage(QStringLiteral("无法读取图片文件:\n") + path, QStringLiteral("提示"), this);
+        SayNoPictureFile(path, this);
         return;
     }
+    // Whether it decodes is learnt from the decode that shows it; one that does not
+    // leaves the window as it was.
     CardWindowSurface* surface = CurrentCardWindowSurface();
     if (gShapePictureMode == 1) {
-        gWindowShape.picture = bytes;
-        if (surface)
+        if (surface) {
             surface->ShapeByPicture(bytes, gWindowShape.transparentColour);
+            if (!surface->ShowsOutlinePicture()) {
+                surface->ShapeByPicture(gWindowShape.picture, gWindowShape.transparentColour);
+                SayNoPictureFile(path, this);
+                return;
+            }
+        }
+        gWindowShape.picture = bytes;
     } else if (surface) {
+        const QByteArray before = surface->BackgroundPicture();
         surface->SetBackgroundPicture(bytes);
+        if (!surface->ShowsBackgroundPicture()) {
+            surface->SetBackgroundPicture(before);
+            SayNoPictureFile(path, this);
+        }
     }
 }

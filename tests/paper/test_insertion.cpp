@@ -6,7 +6,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QtEndian>
+#include <algorithm>
 
+#include "../document/picturekinds.h"
+#include "document/drawnpictures.h"
 #include "document/textmeasure.h"
 #include "paper/insertion.h"
 #include "scopedentry.h"
@@ -55,7 +59,75 @@ TextStyle DialogDefaults()
     return style;
 }
 
+// A PNG whose header reads (format and size) but whose pixel data is no deflate
+// stream: only decoding it finds that out.
+QByteArray PngWithBrokenData(QSize size)
+{
+    QByteArray png = PictureBytes(size, kBlue);
+    const qsizetype type = png.indexOf("IDAT");
+    const auto length = qsizetype(qFromBigEndian<quint32>(png.constData() + type - 4));
+    std::fill(png.begin() + type + 4, png.begin() + type + 4 + length, char(0xFF));
+    return png;
+}
+
+bool Near(QColor drawn, QColor colour)
+{
+    return qAbs(drawn.red() - colour.red()) <= 12 && qAbs(drawn.green() - colour.green()) <= 12 &&
+           qAbs(drawn.blue() - colour.blue()) <= 12;
+}
+
 } // namespace
+
+TEST_F(InsertionTest, APhotoIsInsertedAtItsUprightSizeAndDrawnFromOneDecode)
+{
+    Open({}, 100);
+    // Stored 400 x 300, top half red and bottom half blue; orientation 6 turns it a
+    // quarter clockwise, so upright it is 300 x 400 with the red half on the right.
+    QImage stored(400, 300, QImage::Format_RGB32);
+    stored.fill(kBlue);
+    for (int y = 0; y < 150; ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(stored.scanLine(y)), 400, kRed.rgb());
+    const QByteArray photo = cardtest::WithExifOrientation(ImageToBytes(stored, "JPEG", 95), 6);
+    const qint64 decodesBefore = PicturesDecodedForDrawing();
+    InsertPicture(photo);
+    ASSERT_EQ(ElementCount(), 1);
+    const CardElement& e = ElementAt(1);
+    EXPECT_EQ(e.Content, QStringLiteral("jpg"));
+    EXPECT_EQ(e.FontName, QStringLiteral("300;400"));
+    EXPECT_EQ(e.Rect, (CardRect{0, 0, 300, 400}));
+    EXPECT_EQ(e.Data, photo);
+    EXPECT_TRUE(Near(Pixel(20, 200), kBlue)) << Pixel(20, 200).name().toStdString();
+    EXPECT_TRUE(Near(Pixel(280, 200), kRed)) << Pixel(280, 200).name().toStdString();
+    // Checked and drawn by one decode at its box.
+    EXPECT_EQ(PicturesDecodedForDrawing() - decodesBefore, 1);
+}
+
+TEST_F(InsertionTest, APhotoWhoseHeaderReadsButWhoseDataDoesNotIsRefusedByInsertAndReplace)
+{
+    Open({PictureElement(PictureBytes({300, 100}, kRed), {200, 200, 300, 100})}, 100);
+    const QByteArray broken = PngWithBrokenData({600, 400});
+    ASSERT_TRUE(ImageHeaderSize(broken).isValid());
+    const CardElement before = ElementAt(1);
+    for (const bool replace : {false, true}) {
+        if (replace) {
+            QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(300, 250));
+            ASSERT_EQ(gSelectedElement, 1);
+        }
+        const int undoBefore = gUndoPosition;
+        ScriptedAnswers answers;
+        AnswerPictureSource(answers, broken);
+        if (replace)
+            ReplacePicture();
+        else
+            InsertPictureElement();
+        EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("无法读取这张图片，请换一张图片。")}) << replace;
+        EXPECT_EQ(ElementCount(), 1);
+        EXPECT_EQ(ElementAt(1), before);
+        EXPECT_EQ(gUndoPosition, undoBefore);
+        EXPECT_EQ(Pixel(5, 5), kWhite);
+        EXPECT_EQ(Pixel(300, 250), kRed);
+    }
+}
 
 TEST_F(InsertionTest, PicturesAreFittedToTheCardAtEveryZoom)
 {

@@ -105,6 +105,17 @@ struct OpenOnExit {
     ~OpenOnExit() { gate->Open(); }
 };
 
+// The folder browser over folder, shown, its thumbnails held until gate opens (at the
+// latest when it ends, before the window that waits for them).
+struct GatedBrowser {
+    explicit GatedBrowser(const QString& folder) : folder(gPictureFolder = folder) { window.show(); }
+    QString folder; // set before the window, which lists it as it is made
+    std::shared_ptr<JobGate> gate = std::make_shared<JobGate>();
+    ScopedHook<ThumbnailJob> slow{ThumbnailJobHook(), GatedJob(gate)};
+    FolderPictureBrowserWindow window;
+    OpenOnExit open{gate};
+};
+
 class PictureSourceTest : public StateTest {
 protected:
     QTemporaryDir dir;
@@ -212,12 +223,9 @@ TEST_F(PictureSourceTest, TheWindowShowsItsBoxesAtOnceAndAClickPicksTheFileUnder
 {
     for (int i = 1; i <= 10; ++i)
         Make(QStringLiteral("p%1.bmp").arg(i, 2, 10, QLatin1Char('0')), Picture(Qt::red, "BMP"));
-    auto gate = std::make_shared<JobGate>();
-    const ScopedHook<ThumbnailJob> slow(ThumbnailJobHook(), GatedJob(gate));
-    gPictureFolder = dir.path();
-    FolderPictureBrowserWindow window;
-    const OpenOnExit open{gate};
-    window.show();
+    GatedBrowser browser(dir.path());
+    FolderPictureBrowserWindow& window = browser.window;
+    const std::shared_ptr<JobGate>& gate = browser.gate;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // Every box is laid out and is its file's box, its thumbnail still to come.
     EXPECT_EQ(Tags(), Expected(1, 10, 0, 24));
@@ -236,6 +244,33 @@ TEST_F(PictureSourceTest, TheWindowShowsItsBoxesAtOnceAndAClickPicksTheFileUnder
     gate->Open();
     ASSERT_TRUE(ThumbnailsMade(window));
     EXPECT_FALSE(gBrowserThumbs[8]->pixmap().isNull());
+}
+
+TEST_F(PictureSourceTest, AFileThatIsNoPictureIsNotPickedBeforeItsThumbnailHasCome)
+{
+    // Page 2 holds a text file named .jpg and a picture; their thumbnails wait.
+    for (int i = 1; i <= 24; ++i)
+        Make(QStringLiteral("a%1.bmp").arg(i, 2, 10, QLatin1Char('0')), Picture(Qt::red, "BMP"));
+    Make(QStringLiteral("b1.jpg"), QByteArrayLiteral("notjpeg"));
+    Make(QStringLiteral("b2.jpg"), Picture(Qt::green, "JPEG"));
+    GatedBrowser browser(dir.path());
+    FolderPictureBrowserWindow& window = browser.window;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.findChild<QAbstractButton*>(QStringLiteral("超级按钮1")), Qt::LeftButton);
+    ASSERT_EQ(Tags(), Expected(25, 26, 0, 24));
+    ASSERT_TRUE(gBrowserThumbs[0]->pixmap().isNull());
+    {
+        ScriptedAnswers answers;
+        QTest::mouseClick(gBrowserThumbs[0], Qt::LeftButton);
+        EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("无法读取图片文件:\n") + made[24]});
+    }
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(gDialogBytes.isEmpty());
+    // The picture beside it is picked, its thumbnail still to come.
+    QTest::mouseClick(gBrowserThumbs[1], Qt::LeftButton);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(gDialogBytes, ReadWholeFile(made[25]));
 }
 
 TEST_F(PictureSourceTest, APageTurnWhileThumbnailsArePendingShowsTheNewPageOnly)

@@ -115,6 +115,11 @@ void CardSurfaceWindow::SetBackgroundPicture(const QByteArray& bytes)
     client_->update();
 }
 
+bool CardSurfaceWindow::ShowsBackgroundPicture()
+{
+    return !shownBackground_.For(*this, picture_, QSize()).isNull();
+}
+
 void CardSurfaceWindow::SetBackgroundMode(int mode)
 {
     pictureMode_ = mode;

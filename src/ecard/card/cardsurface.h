@@ -50,8 +50,9 @@ public:
     // The background picture is shown at its own size, decoded once, at the first
     // paint; its pixels count against the card like a component's picture, and past
     // the card's bound none is drawn (as for bytes that hold no picture).
-    QByteArray BackgroundPicture() const { return picture_; }
+    QByteArray BackgroundPicture() const override { return picture_; }
     void SetBackgroundPicture(const QByteArray& bytes) override;
+    bool ShowsBackgroundPicture() override;
     // 0 top-left, 1 tiled, 2 centred in the client area.
     int BackgroundMode() const { return pictureMode_; }
     void SetBackgroundMode(int mode);
@@ -64,6 +65,7 @@ public:
     int OutlineShape() const { return outline_; }
     void SetOutlineShape(int32_t shape) override;
     void ShapeByPicture(const QByteArray& picture, int32_t key) override;
+    bool ShowsOutlinePicture() const override { return pictureOutline_; }
     // Takes the outline source has (shape or picture), cut to this window's size.
     void CopyOutline(const CardSurfaceWindow& source);
 

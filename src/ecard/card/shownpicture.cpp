@@ -73,13 +73,18 @@ const QImage& ShownPicture::For(const QWidget& control, const QByteArray& bytes,
 
 const QImage& ShownPicture::Share(const QWidget& control, const ShownPicture& other)
 {
+    return Share(control, other.Pixels());
+}
+
+const QImage& ShownPicture::Share(const QWidget& control, const ShownPixels& shared)
+{
     Forget();
     decoded_ = true;
-    decodedFor_ = other.decodedFor_;
+    decodedFor_ = shared.shown;
     card_ = control.window();
-    const qint64 pixels = PixelsOf(other.image_.size());
-    if (!other.image_.isNull() && Take(card_, pixels)) {
-        image_ = other.image_; // shared, not copied
+    const qint64 pixels = PixelsOf(shared.image.size());
+    if (!shared.image.isNull() && Take(card_, pixels)) {
+        image_ = shared.image; // shared, not copied
         held_ = pixels;
     }
     return image_;

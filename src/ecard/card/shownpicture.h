@@ -21,6 +21,13 @@ inline constexpr qint64 kMaxCardPicturePixels = qint64(16) << 20;
 // may run on any thread.
 using PicturePreparation = std::function<QImage(const QImage&)>;
 
+// A decoded picture as one ShownPicture hands it to another of the same bytes: its
+// pixels (shared, not copied) and the size they were decoded within.
+struct ShownPixels {
+    QImage image;
+    QSize shown;
+};
+
 // One decoded picture of a card. The pixels it holds count against its card until it
 // is forgotten or goes. Window thread only.
 class ShownPicture {
@@ -42,6 +49,10 @@ public:
     // where its pixels count as well; null when other holds none or the card has no
     // room for it.
     const QImage& Share(const QWidget& control, const ShownPicture& other);
+    // The same from pixels handed over (Pixels) by a picture that may be gone since.
+    const QImage& Share(const QWidget& control, const ShownPixels& pixels);
+    // What this holds, to be shared; a null image when nothing is decoded.
+    ShownPixels Pixels() const { return {image_, decodedFor_}; }
     // The picture held now (null before For, or when it did not decode).
     const QImage& Image() const { return image_; }
     // Drops the decoded picture (the bytes changed); its pixels go back to the card.

@@ -8,7 +8,6 @@
 #include "ecard/designer/propertiesdialog.h"
 #include "ecard/designer/state.h"
 #include "platform/dialogs.h"
-#include "platform/picturedecoder.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
 #include "shell/textpropertiesdialog.h"
@@ -55,12 +54,14 @@ void AdjustPicture(QWidget* owner, PictureBoxControl* picture)
     }
     if (gDialogBytes.isEmpty())
         return;
-    // Decoded at the size the box shows it, so a huge picture costs only that.
-    if (DecodePictureBytes(gDialogBytes, picture->size(), Qt::IgnoreAspectRatio).isNull()) {
+    // Decoded once, at the size the box shows it, for the check and the paint alike.
+    const QByteArray before = picture->Picture();
+    picture->SetPicture(gDialogBytes);
+    if (!picture->ShowsPicture()) {
+        picture->SetPicture(before);
         ShowMessage(QStringLiteral("所选图片无法读取"), QStringLiteral("提示"), owner);
         return;
     }
-    picture->SetPicture(gDialogBytes);
     picture->SetTag(gDialogText);
 }
 

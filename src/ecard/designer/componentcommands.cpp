@@ -82,6 +82,12 @@ QWidget* ComponentCommands::Window() const
     return qobject_cast<QWidget*>(parent());
 }
 
+void ComponentCommands::SayPictureUnreadable()
+{
+    ShowMessage(QStringLiteral("所选图片无法读取"), QStringLiteral("提示"), Window());
+    gDialogBytes.clear();
+}
+
 // Branch "1": a picture from the picture sources. False when nothing was made.
 bool ComponentCommands::CreatePicture()
 {
@@ -97,8 +103,7 @@ bool ComponentCommands::CreatePicture()
     const QSize natural = IsDrawnPicture(gDialogBytes) ? ImageSizeFromBytes(gDialogBytes)
                                                        : DecodedPictureSize(gDialogBytes, QSize(), Qt::KeepAspectRatio);
     if (!natural.isValid() || natural.isEmpty()) {
-        ShowMessage(QStringLiteral("所选图片无法读取"), QStringLiteral("提示"), Window());
-        gDialogBytes.clear();
+        SayPictureUnreadable();
         return false;
     }
     const QSize size = FitPictureToWindow(natural, surface_->OuterSize());
@@ -106,6 +111,12 @@ bool ComponentCommands::CreatePicture()
     picture->SetRect(QRect(QPoint(0, 0), size));
     picture->SetTag(gDialogText);
     picture->SetPicture(gDialogBytes);
+    // Whether it decodes is learnt from the decode its first paint needs anyway.
+    if (!picture->ShowsPicture()) {
+        delete picture;
+        SayPictureUnreadable();
+        return false;
+    }
     CardComponent record;
     record.control = picture;
     gComponents.append(record);

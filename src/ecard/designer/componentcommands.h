@@ -52,6 +52,8 @@ signals:
     void newestNeedsPage();
 
 private:
+    // Tells the user the picked picture does not read; nothing is kept of it.
+    void SayPictureUnreadable();
     bool CreatePicture();
     bool CreateTextLabel();
     QWidget* Window() const;

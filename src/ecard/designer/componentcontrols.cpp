@@ -75,14 +75,31 @@ void PictureBoxControl::SetPicture(const QByteArray& bytes)
 {
     bytes_ = bytes;
     shown_.Forget();
+    inherited_ = {};
     update();
+}
+
+bool PictureBoxControl::ShowsPicture()
+{
+    return !shown_.For(*this, bytes_, ShownSize()).isNull();
 }
 
 void PictureBoxControl::CopySettings(const ComponentControl& other)
 {
     const auto& o = Same<PictureBoxControl>(other);
     bytes_ = o.bytes_;
-    shown_.Forget(); // decoded again at this control's own size
+    // Shown at the same size (a copy on the test run's card), it shows the source's
+    // decode; at another size it is decoded again at its own.
+    shown_.Forget();
+    inherited_ = o.shown_.Pixels();
+}
+
+void PictureBoxControl::TakeInheritedPicture()
+{
+    const QSize shown = ShownSize();
+    if (!inherited_.image.isNull() && inherited_.shown == shown && !shown_.Holds(*this, shown))
+        shown_.Share(*this, inherited_);
+    inherited_ = {};
 }
 
 QSize PictureBoxControl::ShownSize() const
@@ -92,6 +109,7 @@ QSize PictureBoxControl::ShownSize() const
 
 void PictureBoxControl::AddShownPictures(PictureBatch& batch)
 {
+    TakeInheritedPicture();
     batch.Add(shown_, *this, bytes_, ShownSize());
 }
 
@@ -100,6 +118,7 @@ void PictureBoxControl::paintEvent(QPaintEvent*)
     QPainter p(this);
     // Decoded at the size it is shown, again whenever that changes; the bytes stay
     // as the file gave them.
+    TakeInheritedPicture();
     const QImage& image = shown_.For(*this, bytes_, ShownSize());
     if (!image.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -57,6 +57,9 @@ public:
     explicit PictureBoxControl(QWidget* parent);
     QByteArray Picture() const { return bytes_; }
     void SetPicture(const QByteArray& bytes);
+    // Decodes the picture at the size it is shown, as its next paint would (which then
+    // decodes nothing), and tells whether it decoded.
+    bool ShowsPicture();
     void AddShownPictures(PictureBatch& batch) override;
 
 protected:
@@ -66,9 +69,13 @@ protected:
 private:
     // The picture is decoded at the size the control is shown, in device pixels.
     QSize ShownSize() const;
+    // Takes the decode handed over by the control this one was copied from, when it
+    // was made for the size this one is shown at; drops it either way.
+    void TakeInheritedPicture();
 
     QByteArray bytes_;
     ShownPicture shown_;
+    ShownPixels inherited_;
 };
 
 // Kind "2": a transparent label; lines are separated by "\r\n".

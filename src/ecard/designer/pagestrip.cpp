@@ -189,8 +189,14 @@ void PageStrip::AskPageOfNewestComponent()
     PagePickerDialog picker(Window());
     RunModal(picker);
     // Closed without a choice: the component stays on the shown page.
-    if (!picker.Picked() && !gComponents.isEmpty())
+    if (gComponents.isEmpty())
+        return;
+    if (!picker.Picked())
         gComponents.last().page = gCurrentPage;
+    // Put on another page, the component is shown there, so it can be selected and
+    // its fields edited at once.
+    if (QAbstractButton* tab = Tab(gComponents.last().page); tab && gComponents.last().page != gCurrentPage)
+        SwitchPage(tab);
 }
 
 void PageStrip::ShowFirstPage()

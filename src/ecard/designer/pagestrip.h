@@ -26,7 +26,7 @@ public:
     void ShowFirstPage();
     void ScrollPageStripForward();
     void ScrollPageStripBack();
-    // Asks for the page of the newest component (PagePickerDialog).
+    // Asks for the page of the newest component (PagePickerDialog) and shows that page.
     void AskPageOfNewestComponent();
     // "页面1".."页面n", the tabs' captions.
     QStringList PageNames() const;

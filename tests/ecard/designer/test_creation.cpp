@@ -82,20 +82,34 @@ TEST_F(Creation, PicturesAreFittedNamedAndSelected)
     EXPECT_EQ(gComponents.last().name, QStringLiteral("图片:2"));
 }
 
-TEST_F(Creation, APictureIsSizedByItsHeader)
+TEST_F(Creation, APictureWhoseHeaderReadsButWhoseDataDoesNotIsRefused)
 {
-    // A PNG cut short after its header: the size it declares is what the component
-    // takes, read without decoding the picture.
+    // A PNG cut short after its header: the header reads, the pixels do not. It is
+    // refused when created and when it replaces the picture of a component.
     Open();
     const QByteArray png = PictureBytes({200, 100});
     const QByteArray cut = png.left(png.indexOf("IDAT") + 6);
+    {
+        const auto boxes = Client()->findChildren<PictureBoxControl*>().size();
+        ScriptedAnswers answers;
+        AnswerPicture(answers, cut);
+        designer->Commands()->CreateComponent(QStringLiteral("1"));
+        EXPECT_TRUE(gComponents.isEmpty());
+        EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("所选图片无法读取")});
+        EXPECT_EQ(Client()->findChildren<PictureBoxControl*>().size(), boxes);
+    }
     ScriptedAnswers answers;
-    AnswerPicture(answers, cut);
+    AnswerPicture(answers, png);
     AnswerPage(answers, 1);
     designer->Commands()->CreateComponent(QStringLiteral("1"));
     ASSERT_EQ(gComponents.size(), 1);
     EXPECT_EQ(RectOf(1), QRect(0, 0, 200, 100));
-    EXPECT_TRUE(answers.messages().isEmpty());
+    designer->Selection()->SelectComponent(1);
+    AnswerPicture(answers, cut);
+    AdjustSelected();
+    EXPECT_EQ(static_cast<PictureBoxControl*>(gComponents[0].Control())->Picture(), png);
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("所选图片无法读取")});
+    EXPECT_EQ(Client()->grab().toImage().pixelColor(10, 10), QColor(40, 120, 200));
 }
 
 TEST_F(Creation, BytesThatAreNoPictureCreateNothing)
@@ -155,14 +169,26 @@ TEST_F(Creation, CancellingAnyDialogCreatesNothing)
     EXPECT_EQ(gSelectedComponent, -1);
 }
 
-TEST_F(Creation, AComponentPutOnAnotherPageIsHiddenAndTheCardWindowSelected)
+TEST_F(Creation, AComponentPutOnAnotherPageShowsThatPageWithTheComponentSelected)
 {
     Open(2);
+    const QString title = designer->Surface()->Title();
     const int n = CreateThroughDialog(4, {}, 2);
     EXPECT_EQ(gComponents[n - 1].page, 2);
-    EXPECT_FALSE(gComponents[n - 1].Control()->isVisible());
-    EXPECT_EQ(gSelectedComponent, -1);
-    EXPECT_EQ(Child<QTabWidget>("选择夹2")->currentIndex(), 2);
+    EXPECT_EQ(gCurrentPage, 2);
+    EXPECT_TRUE(gComponents[n - 1].Control()->isVisible());
+    EXPECT_EQ(gSelectedComponent, n);
+    auto* tabs = Child<QTabWidget>("选择夹2");
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    // What the user types where the left edge shows moves the component and leaves
+    // the card window as it was.
+    auto* field = qobject_cast<QLineEdit*>(tabs->currentWidget()->childAt(60, 48));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->objectName(), QStringLiteral("编辑框_左边"));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("80"));
+    EXPECT_EQ(RectOf(n).x(), 80);
+    EXPECT_EQ(designer->Surface()->Title(), title);
 }
 
 TEST_F(Creation, ACancelledNewDialogAfterAnAdjustAppendsAndRenamesNothing)

@@ -2,7 +2,11 @@
 // decoded pixels like the components' pictures: past it they show as a picture that
 // does not decode would (only the background colour; the outline of the shape alone),
 // within it they are decoded and drawn.
+#include <QTemporaryDir>
+
 #include "creationfixture.h"
+#include "platform/files.h"
+#include "shell/smalldialogs.h"
 
 namespace {
 
@@ -54,6 +58,43 @@ const QByteArray& PastTheBound()
 }
 
 } // namespace
+
+TEST_F(WindowPictures, AWindowPictureFileWhoseDataDoesNotDecodeLeavesTheWindowAsItWas)
+{
+    // A PNG whose header reads but whose pixels are cut off, picked as the background
+    // and as the outline picture: refused with the chooser's message.
+    Open();
+    QTemporaryDir dir;
+    const QByteArray png = WindowPicture(QSize(200, 100));
+    const QString cut = dir.filePath(QStringLiteral("cut.png"));
+    ASSERT_TRUE(WriteFileAtomically(cut, png.left(png.indexOf("IDAT") + 6)));
+    const QByteArray red = PictureBytes(QSize(40, 30), Qt::red);
+    Surface()->SetBackgroundColour(kGreen);
+    Surface()->SetBackgroundPicture(red);
+    gWindowShape.picture = png;
+    gWindowShape.transparentColour = kMagentaKey;
+    Surface()->ShapeByPicture(png, kMagentaKey);
+    const QRegion outline = Surface()->mask();
+    for (const char* mode : {"0", "1"}) {
+        ScriptedAnswers answers;
+        answers.HandleModal([](QDialog& dialog) {
+            dialog.findChild<QAbstractButton*>(QStringLiteral("图形按钮2"))->click();
+            return dialog.result();
+        });
+        answers.HandleModal([cut](QDialog&) {
+            gDialogText = cut;
+            return int(QDialog::Accepted);
+        });
+        gDialogText = QString::fromLatin1(mode);
+        WindowPictureDialog dialog;
+        RunModal(dialog);
+        EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("无法读取图片文件:\n") + cut}) << mode;
+        EXPECT_EQ(Surface()->BackgroundPicture(), red);
+        EXPECT_EQ(PaintedClient().pixelColor(5, 5), QColor(Qt::red));
+        EXPECT_EQ(gWindowShape.picture, png);
+        EXPECT_EQ(Surface()->mask(), outline);
+    }
+}
 
 TEST_F(WindowPictures, ABackgroundPastTheBoundShowsOnlyTheColour)
 {
