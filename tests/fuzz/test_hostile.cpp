@@ -23,6 +23,7 @@
 #include "document/elementlist.h"
 #include "document/paperproject.h"
 #include "document/picture.h"
+#include "document/preparedpictures.h"
 #include "document/state.h"
 #include "ecard/designer/designergeometry.h"
 #include "ecard/runtime/ecardproject.h"
@@ -102,7 +103,7 @@ TEST(HostileCorpus, EveryPaperReaderTakesEveryPaperReproducerAndGoesOn)
     }
 }
 
-TEST_F(HostilePictures, AThinPictureTurnedUprightIsNotPreparedAndKeepsItsData)
+TEST_F(HostilePictures, AThinPictureTurnedUprightIsPreparedOnlyWithinItsBoxAndKeepsItsData)
 {
     const QByteArray png = HostileBytes(QStringLiteral("thin_1000x1.png"));
     CardElement element;
@@ -110,8 +111,19 @@ TEST_F(HostilePictures, AThinPictureTurnedUprightIsNotPreparedAndKeepsItsData)
     EXPECT_EQ(element.Rect.Width, 1000);
     EXPECT_EQ(element.Rect.Height, 1);
 
-    // Turned by a right angle its canvas would be 1,000,000 x 1000 pixels; at 45
-    // degrees 707,000 x 707: neither is made.
+    // In its own box a turned picture is made no larger than 2.4 times the box a side,
+    // however large the turned canvas would be at the picture's own size.
+    for (int rotation : {90, 45, -90, 270, 30, 1}) {
+        element.Rotation = rotation;
+        const QSize made = ImageFromOwnBytes(PreparePicture(element)).size();
+        EXPECT_LE(made.width(), 2400) << rotation;
+        EXPECT_LE(made.height(), 3) << rotation;
+        EXPECT_EQ(element.Data, png);
+    }
+    // In a box of no area it is made at the picture's own size: turned by a right
+    // angle its canvas would be 1,000,000 x 1000 pixels, at 45 degrees 707,000 x 707,
+    // and neither is made.
+    element.Rect = {0, 0, 0, 0};
     for (int rotation : {90, 45, -90, 270, 30}) {
         element.Rotation = rotation;
         EXPECT_TRUE(PreparePicture(element).isEmpty()) << rotation;
@@ -128,7 +140,7 @@ TEST_F(HostilePictures, AThinPictureTurnedUprightIsNotPreparedAndKeepsItsData)
     EXPECT_EQ(qAlpha(faded.pixel(500, 0)), 127);
 }
 
-TEST_F(HostilePictures, AProjectWithATurnedThinPictureOpensAndTheCardDrawsWithoutIt)
+TEST_F(HostilePictures, AProjectWithATurnedThinPictureOpensAndItsCardDraws)
 {
     const QByteArray file = HostileBytes(QStringLiteral("rotated_thin_picture.vtb"));
     ElementVector elements;
@@ -143,13 +155,12 @@ TEST_F(HostilePictures, AProjectWithATurnedThinPictureOpensAndTheCardDrawsWithou
     EXPECT_TRUE(answers.asked.isEmpty());
     ASSERT_EQ(gElements.size(), 1u);
     EXPECT_EQ(gElements[0].Data, elements[0].Data);
-    EXPECT_TRUE(gElements[0].ProcessedPicture.isEmpty());
-
-    // The card looks as it does with an undecodable picture in the element's place.
-    const QImage drawn = gElementList.RenderCard(WholeCardRect());
-    ASSERT_FALSE(drawn.isNull());
-    gElements[0].Data = "not a picture";
-    EXPECT_EQ(gElementList.RenderCard(WholeCardRect()), drawn);
+    // Its prepared picture, made for its box, is a few pixels high.
+    FinishPreparedPictures();
+    const QSize prepared = ImageFromOwnBytes(gElements[0].ProcessedPicture).size();
+    EXPECT_LE(prepared.width(), 2400);
+    EXPECT_LE(prepared.height(), 3);
+    EXPECT_FALSE(gElementList.RenderCard(WholeCardRect()).isNull());
 }
 
 TEST_F(SpecialFilesFolder, ListingsOfferOnlyRegularFiles)
