@@ -103,6 +103,29 @@ bool ReadRows(j_decompress_ptr info, JpegError* error, unsigned char* row, RowSi
     return true;
 }
 
+// Crops the rows to the columns from x, count wide (libjpeg widens them to its
+// blocks), skips the rows above top and hands the count rows from there to the sink
+// (numbered from 0). The rest of the picture is left unread. left receives the
+// column of the decoded rows at which x lies.
+bool ReadPartRows(j_decompress_ptr info, JpegError* error, unsigned x, unsigned count, unsigned top,
+                  unsigned rowCount, unsigned* left, unsigned char* row, RowSink take, void* sink)
+{
+    if (setjmp(error->jump))
+        return false;
+    JDIMENSION from = x, width = count;
+    jpeg_crop_scanline(info, &from, &width);
+    *left = x - from;
+    if (top > 0 && jpeg_skip_scanlines(info, top) != top)
+        return false;
+    for (unsigned y = 0; y < rowCount; ++y) {
+        JSAMPROW rows[1] = {row};
+        if (jpeg_read_scanlines(info, rows, 1) != 1)
+            return false;
+        take(sink, row, y);
+    }
+    return true;
+}
+
 // ---- Rows into the result.
 
 // The colour spaces libjpeg gives.
@@ -121,6 +144,7 @@ void CmykToRgb(const unsigned char* in, unsigned char* out, size_t count)
 
 struct Sink {
     Rows rows;
+    size_t from; // the first byte of a row taken
     size_t width; // of a decoded row
     QImage* image; // written straight, at the DCT size
     AreaAverage* average; // or averaged to the size asked
@@ -130,6 +154,7 @@ struct Sink {
 void TakeRow(void* self, const unsigned char* row, unsigned y)
 {
     auto* sink = static_cast<Sink*>(self);
+    row += sink->from;
     const unsigned char* rgb = row;
     if (sink->rows == Rows::Cmyk) {
         CmykToRgb(row, sink->rgb.data(), sink->width);
@@ -245,6 +270,37 @@ qint64 OurRoom(QSize decoded, QSize at)
            (decoded == at ? qint64(at.width()) * at.height() : AreaAverage::Room(at, false));
 }
 
+
+// The colour space libjpeg gives the picture in, and how its rows are taken: straight
+// into the result as B G R X when they are not averaged. False for components of no
+// colour space we read.
+bool Output(const jpeg_decompress_struct& info, bool straight, Rows* rows, J_COLOR_SPACE* out)
+{
+    *rows = Rows::Rgb;
+    *out = JCS_RGB;
+    switch (info.jpeg_color_space) {
+        case JCS_GRAYSCALE:
+        case JCS_YCbCr:
+        case JCS_RGB: break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            *rows = Rows::Cmyk;
+            *out = JCS_CMYK;
+            break;
+        default:
+            // Components of no known colour space, taken as they are: three as R G B.
+            if (info.num_components != 3)
+                return false;
+            *out = JCS_UNKNOWN;
+            break;
+    }
+    if (straight && *out == JCS_RGB) {
+        *rows = Rows::Bgrx;
+        *out = JCS_EXT_BGRX;
+    }
+    return true;
+}
+
 } // namespace
 
 qint64 JpegRows::Room(QSize at) const
@@ -255,6 +311,30 @@ qint64 JpegRows::Room(QSize at) const
     return (LibjpegBytes(state_->info, decoded) + 3) / 4 + OurRoom(decoded, at);
 }
 
+namespace {
+
+// Starts libjpeg at eighths, its rows of the size decoded, for a result of that size,
+// in the colour space Output says. False when libjpeg refuses, would hold more than
+// Room counts, or its memory or the result pass Qt's readers' allocation limit.
+bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result, bool straight, Rows* rows)
+{
+    jpeg_decompress_struct& info = state.info;
+    J_COLOR_SPACE out;
+    if (!Output(info, straight, rows, &out))
+        return false;
+    // What libjpeg may hold: its share of the room, within what Qt's readers may
+    // allocate.
+    const qint64 memory = LibjpegBytes(info, decoded);
+    if (!WithinAllocationLimit(memory) || !WithinAllocationLimit(qint64(result.width()) * result.height() * 4))
+        return false;
+    if (!Start(&info, &state.error, eighths, out, long(memory)))
+        return false;
+    return QSize(int(info.output_width), int(info.output_height)) == decoded &&
+           info.output_components == (*rows == Rows::Rgb ? 3 : 4);
+}
+
+} // namespace
+
 QImage JpegRows::Decode(QSize at)
 {
     const QSize decoded = DecodedAt(at);
@@ -263,40 +343,11 @@ QImage JpegRows::Decode(QSize at)
         return {};
     state_->used = true;
     jpeg_decompress_struct& info = state_->info;
-    Rows rows = Rows::Rgb;
-    J_COLOR_SPACE out = JCS_RGB;
-    switch (info.jpeg_color_space) {
-        case JCS_GRAYSCALE:
-        case JCS_YCbCr:
-        case JCS_RGB: break;
-        case JCS_CMYK:
-        case JCS_YCCK:
-            rows = Rows::Cmyk;
-            out = JCS_CMYK;
-            break;
-        default:
-            // Components of no known colour space, taken as they are: three as R G B.
-            if (info.num_components != 3)
-                return {};
-            out = JCS_UNKNOWN;
-            break;
-    }
     const bool straight = decoded == at;
-    if (straight && out == JCS_RGB) {
-        rows = Rows::Bgrx;
-        out = JCS_EXT_BGRX;
-    }
-    // What libjpeg may hold: its share of the room, within what Qt's readers may
-    // allocate.
-    const qint64 memory = LibjpegBytes(info, decoded);
-    if (!WithinAllocationLimit(memory) || !WithinAllocationLimit(qint64(at.width()) * at.height() * 4))
+    Rows rows;
+    if (!StartRows(*state_, EighthsFor(Own(), at), decoded, at, straight, &rows))
         return {};
-    if (!Start(&info, &state_->error, EighthsFor(Own(), at), out, long(memory)))
-        return {};
-    if (QSize(int(info.output_width), int(info.output_height)) != decoded ||
-        (info.output_components != (rows == Rows::Rgb ? 3 : 4)))
-        return {};
-    Sink sink{rows, size_t(decoded.width()), nullptr, nullptr, {}};
+    Sink sink{rows, 0, size_t(decoded.width()), nullptr, nullptr, {}};
     QImage image;
     std::unique_ptr<AreaAverage> average;
     if (straight) {
@@ -316,4 +367,51 @@ QImage JpegRows::Decode(QSize at)
     if (!ReadRows(&info, &state_->error, row.data(), TakeRow, &sink))
         return {};
     return straight ? image : average->Finish();
+}
+
+qint64 JpegRows::PartRoom(QRect part) const
+{
+    const QSize own = Own();
+    if (!own.isValid() || part.isEmpty())
+        return 0;
+    return (LibjpegBytes(state_->info, own) + 3) / 4 + 2 * qint64(own.width()) + qint64(part.width()) * part.height();
+}
+
+QImage JpegRows::DecodePart(QRect part)
+{
+    const QSize own = Own();
+    if (state_->used || !own.isValid() || part.isEmpty() || !QRect(QPoint(0, 0), own).contains(part))
+        return {};
+    state_->used = true;
+    jpeg_decompress_struct& info = state_->info;
+    Rows rows;
+    if (!StartRows(*state_, 8, own, part.size(), true, &rows))
+        return {};
+    QImage image(part.size(), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    Sink sink{rows, 0, size_t(part.width()), &image, nullptr, {}};
+    if (rows == Rows::Cmyk)
+        sink.rgb.resize(sink.width * 3);
+    // A column beside the part on each side where there is one.
+    const int from = std::max(0, part.left() - 1);
+    const int to = std::min(own.width(), part.right() + 2);
+    std::vector<unsigned char> row(size_t(own.width()) * size_t(info.output_components));
+    unsigned left = 0;
+    // The sink learns where the part starts in a row only once libjpeg has cropped it.
+    struct Shifted {
+        Sink* sink;
+        const unsigned* left;
+        unsigned beside;
+        int components;
+    } shifted{&sink, &left, unsigned(part.left() - from), info.output_components};
+    const RowSink take = [](void* self, const unsigned char* row, unsigned y) {
+        auto* s = static_cast<Shifted*>(self);
+        s->sink->from = size_t(*s->left + s->beside) * size_t(s->components);
+        TakeRow(s->sink, row, y);
+    };
+    if (!ReadPartRows(&info, &state_->error, unsigned(from), unsigned(to - from), unsigned(part.top()),
+                      unsigned(part.height()), &left, row.data(), take, &shifted))
+        return {};
+    return image;
 }

@@ -3,6 +3,7 @@
 // decoder (DecodePictureBytes). Nothing outside platform includes this.
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <memory>
 
@@ -35,6 +36,14 @@ public:
     // data does not decode, libjpeg would need more memory than Room(at) counts, or
     // its coefficients or the result pass Qt's readers' allocation limit. Once only.
     QImage Decode(QSize at);
+    // The memory DecodePart holds, its result included, in pixels of four bytes.
+    qint64 PartRoom(QRect part) const;
+    // The part (within Own(), as stored) at the picture's own size, every pixel as the
+    // whole picture decoded at its own size has it: libjpeg skips the rows above it and
+    // decodes only the columns of its blocks that hold it (and one column beside it,
+    // where the upsampling of colour would take the cut for an edge); the rows below
+    // are never read. Format_RGB32; null as Decode. Once only.
+    QImage DecodePart(QRect part);
 
     struct State;
 

@@ -189,6 +189,23 @@ void GiveBackFreedMemory()
 #endif
 }
 
+// What decode makes in that room of the decode budget, held while it runs (null when
+// the room cannot be taken), the memory it freed given back after.
+template <typename Decoding>
+QImage InRoom(qint64 room, Decoding decode)
+{
+    QImage image;
+    {
+        const DecodeRoom taken(room);
+        if (!taken.taken())
+            return {};
+        image = decode();
+    }
+    if (room >= kGivesBackPixels)
+        GiveBackFreedMemory();
+    return image;
+}
+
 // A JPEG through libjpeg, at the DCT size that covers the size shown, area-averaged
 // to it, in the room of the decode budget that decode holds, then turned upright.
 QImage ReadJpeg(const QByteArray& bytes, QSize box, Qt::AspectRatioMode mode, QImageIOHandler::Transformations turn)
@@ -197,25 +214,56 @@ QImage ReadJpeg(const QByteArray& bytes, QSize box, Qt::AspectRatioMode mode, QI
     if (!jpeg.Valid())
         return {};
     const QSize at = SizeWithin(jpeg.Own(), box, mode);
-    const qint64 room = jpeg.Room(at) + RoomToTurn(at, turn);
-    QImage image;
-    {
-        const DecodeRoom taken(room);
-        if (!taken.taken())
-            return {};
-        image = Upright(jpeg.Decode(at), turn);
-    }
-    if (room >= kGivesBackPixels)
-        GiveBackFreedMemory();
-    return image;
+    return InRoom(jpeg.Room(at) + RoomToTurn(at, turn), [&] { return Upright(jpeg.Decode(at), turn); });
+}
+
+// The part of the picture within part; null when they do not meet.
+QImage CutTo(const QImage& picture, QRect part)
+{
+    part &= picture.rect();
+    return part.isEmpty() ? QImage() : picture.copy(part);
+}
+
+// The part of the stored picture that turns into the part of the upright picture.
+QRect StoredPart(QRect upright, QSize stored, QImageIOHandler::Transformations turn)
+{
+    // Turned a quarter clockwise, the stored pixel (x, y) of the mirrored and flipped
+    // picture lies at (h - 1 - y, x) upright.
+    QRect part = upright;
+    if (TurnsAcross(turn))
+        part = QRect(upright.top(), stored.height() - 1 - upright.right(), upright.height(), upright.width());
+    if (turn.testFlag(QImageIOHandler::TransformationMirror))
+        part.moveLeft(stored.width() - 1 - part.right());
+    if (turn.testFlag(QImageIOHandler::TransformationFlip))
+        part.moveTop(stored.height() - 1 - part.bottom());
+    return part;
+}
+
+// The part of a JPEG's upright picture at its own size, in the room of the decode
+// budget that decode holds, then turned upright.
+QImage ReadJpegPart(const QByteArray& bytes, QRect part, QImageIOHandler::Transformations turn)
+{
+    JpegRows jpeg(bytes);
+    if (!jpeg.Valid())
+        return {};
+    const QSize own = jpeg.Own();
+    part &= QRect(QPoint(0, 0), TurnsAcross(turn) ? own.transposed() : own);
+    if (part.isEmpty())
+        return {};
+    const QRect stored = StoredPart(part, own, turn);
+    return InRoom(jpeg.PartRoom(stored) + RoomToTurn(stored.size(), turn),
+                  [&] { return Upright(jpeg.DecodePart(stored), turn); });
 }
 
 // Every picture but PNG and EMF. Our own walk over the structure first refuses what
 // is inconsistent. A JPEG is then read by libjpeg (ReadJpeg); the rest by Qt's
 // readers at their own size (drawings straight at the size), in the room of the
 // decode budget the reader, the scaling to the size shown and the turn upright
-// hold, all of it on this thread.
-QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode, QByteArray* detected)
+// hold, all of it on this thread. With a valid part, only that part of the upright
+// picture at its own size (shown is then invalid): a JPEG's by ReadJpegPart, the rest
+// cut from the whole in the same room.
+QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode, QByteArray* detected,
+                          QRect part = QRect())
 {
     if (bytes.isEmpty())
         return {};
@@ -240,7 +288,7 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
     const QSize box = shown.isValid() && TurnsAcross(turn) ? shown.transposed() : shown;
     if (scan.kind == PictureKind::Jpeg) {
         read.reset();
-        QImage image = ReadJpeg(bytes, box, mode, turn);
+        QImage image = part.isValid() ? ReadJpegPart(bytes, part, turn) : ReadJpeg(bytes, box, mode, turn);
         if (!image.isNull())
             *detected = format;
         return image;
@@ -266,6 +314,8 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
                (at != own ? ScaleOnThisThreadRoom(own, at) : RoomToConvert(own, readerFormat)) +
                RoomToTurn(at, turn);
     }
+    if (part.isValid())
+        room += PixelsOf((own.isValid() ? part & QRect(QPoint(0, 0), own) : part).size());
     const DecodeRoom taken(room);
     if (!taken.taken())
         return {};
@@ -279,6 +329,8 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
         const QSize wanted = own.isValid() ? at : SizeWithin(image.size(), box, mode);
         image = image.size() != wanted ? ScaleOnThisThread(image, wanted) : To32BitOnThisThread(image);
         image = Upright(std::move(image), turn);
+        if (part.isValid())
+            image = CutTo(image, part);
     }
     if (room >= kGivesBackPixels)
         GiveBackFreedMemory();
@@ -323,6 +375,38 @@ QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
     }
     if (image.isNull())
         return image;
+    image = To32BitOnThisThread(image);
+    if (format)
+        *format = detected;
+    return image;
+}
+
+QImage DecodePicturePart(const QByteArray& bytes, QRect part, QByteArray* format)
+{
+    if (format)
+        format->clear();
+    if (!part.isValid())
+        return {};
+    QByteArray detected;
+    QImage image;
+    if (LooksLikeEmf(bytes)) {
+        image = RenderEmf(bytes);
+        detected = "emf";
+        image = CutTo(image, part);
+    } else if (IsPngBytes(bytes)) {
+        // Decoded whole, as DecodePictureBytes does, and cut within the same room.
+        QSize own;
+        if (PngStructureSound(bytes, &own)) {
+            const DecodeRoom taken(PngRowsRoom(bytes, own) + PixelsOf((part & QRect(QPoint(0, 0), own)).size()));
+            if (taken.taken())
+                image = CutTo(DecodePngRows(bytes, own), part);
+            detected = "png";
+        }
+    } else {
+        image = ReadOutsidePicture(bytes, QSize(), Qt::IgnoreAspectRatio, &detected, part);
+    }
+    if (image.isNull())
+        return {};
     image = To32BitOnThisThread(image);
     if (format)
         *format = detected;

@@ -10,6 +10,7 @@
 // hang or a limit there is a picture that does not decode.
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -35,6 +36,14 @@ QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format = nullptr)
 // smaller, the picture looks as the whole picture smoothly scaled to that size
 // (alpha applied once): Format_ARGB32_Premultiplied, or RGB32 when opaque.
 QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode, QByteArray* format = nullptr);
+// The part of the upright picture within part (in the picture's own pixels, cut to
+// it), at its own size: the same pixels as that part of DecodePictureBytes(bytes),
+// for a picture of which only a part shows. A JPEG decodes only the rows down to the
+// part's bottom, and of them only libjpeg's blocks that hold the part, at its full
+// DCT size, the orientation applied to the part alone; the other kinds are decoded
+// whole in the budget's room and cut. A null image when the bytes do not decode or
+// part does not meet the picture.
+QImage DecodePicturePart(const QByteArray& bytes, QRect part, QByteArray* format = nullptr);
 // The size DecodePictureBytes(bytes, shown, mode) gives, read from the header alone,
 // upright (an EMF, drawn by the child, counts as its largest picture); invalid when
 // the header does not read or the walk over the structure refuses it. Lets a caller

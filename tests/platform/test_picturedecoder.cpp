@@ -545,3 +545,75 @@ TEST_F(PictureDecoder, PicturesPastQtsOldAllocationLimitDecodeWithinTheBudget)
     }
 }
 
+
+namespace {
+
+// Noise over bands of colour, 333 x 250 (no side a multiple of libjpeg's blocks), so
+// every pixel differs from its neighbours and an edge decoded apart would show.
+QImage NoisyPicture(QImage::Format format)
+{
+    QImage picture(333, 250, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = int(seed >> 26);
+            picture.setPixel(x, y, qRgb((x * 3 + noise) & 255, (y * 5 + noise * 2) & 255, ((x + y) * 2 + noise) & 255));
+        }
+    return picture.convertToFormat(format);
+}
+
+QByteArray Written(const QImage& picture, const char* format, bool progressive)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(85);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(picture);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(PictureDecoder, APartOfThePictureHasThePixelsOfThatPartOfTheWholePicture)
+{
+    const QByteArray baseline = Written(NoisyPicture(QImage::Format_RGB32), "jpeg", false);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"baseline JPEG", baseline, "jpeg"},
+        {"JPEG turned a quarter", cardtest::WithExifOrientation(baseline, 6), "jpeg"},
+        {"JPEG upside down", cardtest::WithExifOrientation(baseline, 3), "jpeg"},
+        {"JPEG mirrored across", cardtest::WithExifOrientation(baseline, 5), "jpeg"},
+        {"progressive JPEG", Written(NoisyPicture(QImage::Format_RGB32), "jpeg", true), "jpeg"},
+        {"grey JPEG", Written(NoisyPicture(QImage::Format_Grayscale8), "jpeg", false), "jpeg"},
+        {"PNG with alpha", Written(NoisyPicture(QImage::Format_ARGB32), "png", false), "png"},
+        {"BMP", Written(NoisyPicture(QImage::Format_RGB32), "bmp", false), "bmp"},
+    };
+    // Parts at the corners, inside on no block boundary, one pixel, the whole picture,
+    // reaching past the picture (cut to it) and beyond it.
+    const QRect parts[] = {{0, 0, 120, 90},   {217, 161, 116, 89}, {37, 21, 101, 77}, {90, 3, 1, 1},
+                           {0, 0, 333, 333}, {300, 200, 200, 200}, {-20, -10, 60, 40},
+                           {400, 400, 10, 10}};
+    for (const Case& c : cases) {
+        const QImage whole = DecodePictureBytes(c.bytes);
+        ASSERT_FALSE(whole.isNull()) << c.what;
+        for (const QRect& part : parts) {
+            const QRect shows = part & whole.rect();
+            QByteArray format;
+            const QImage decoded = DecodePicturePart(c.bytes, part, &format);
+            if (shows.isEmpty()) {
+                EXPECT_TRUE(decoded.isNull()) << c.what << " at " << part.x() << "," << part.y();
+                continue;
+            }
+            EXPECT_EQ(decoded, whole.copy(shows)) << c.what << " at " << part.x() << "," << part.y();
+            EXPECT_EQ(format, c.format) << c.what;
+        }
+    }
+    EXPECT_TRUE(DecodePicturePart("not a picture", QRect(0, 0, 10, 10)).isNull());
+}

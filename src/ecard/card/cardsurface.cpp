@@ -9,6 +9,7 @@
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
 #include "platform/colour.h"
+#include "platform/picturedecoder.h"
 #include "shell/windowlook.h"
 
 namespace {
@@ -34,6 +35,12 @@ protected:
 private:
     CardSurfaceWindow* surface_;
 };
+
+// Where a picture of that size centred in the client lies.
+QPoint PictureOffset(QSize client, QSize picture)
+{
+    return QPoint((client.width() - picture.width()) / 2, (client.height() - picture.height()) / 2);
+}
 
 } // namespace
 
@@ -110,14 +117,38 @@ void CardSurfaceWindow::SetBackgroundPicture(const QByteArray& bytes)
 {
     picture_ = bytes;
     // Decoded at the next paint, once. It is shown at its own size (tiled, centred or
-    // at the corner), so it is decoded whole, when the card has room for it.
+    // at the corner), so only the part the client area shows is decoded, when the card
+    // has room for it, and again only when the client grows past it or the mode
+    // shows another part.
+    pictureSize_ = bytes.isEmpty() || IsDrawnPicture(bytes) ? QSize()
+                                                            : DecodedPictureSize(bytes, QSize(), Qt::IgnoreAspectRatio);
     shownBackground_.Forget();
     client_->update();
 }
 
+QRect CardSurfaceWindow::ShownBackgroundPart() const
+{
+    if (!pictureSize_.isValid())
+        return {};
+    const QRect whole(QPoint(0, 0), pictureSize_);
+    const QSize client = client_->size();
+    // Centred, the client's top-left corner lies at minus the picture's offset.
+    const QPoint corner = pictureMode_ == 2 ? -PictureOffset(client, pictureSize_) : QPoint(0, 0);
+    const QRect part = QRect(corner, client) & whole;
+    // A client of no area still learns whether the picture decodes.
+    return part.isEmpty() ? QRect(0, 0, 1, 1) : part;
+}
+
+const QImage& CardSurfaceWindow::ShownBackground() const
+{
+    const QRect part = ShownBackgroundPart();
+    return part.isValid() ? shownBackground_.ForPart(*this, picture_, part)
+                          : shownBackground_.For(*this, picture_, QSize());
+}
+
 bool CardSurfaceWindow::ShowsBackgroundPicture()
 {
-    return !shownBackground_.For(*this, picture_, QSize()).isNull();
+    return !ShownBackground().isNull();
 }
 
 void CardSurfaceWindow::SetBackgroundMode(int mode)
@@ -130,21 +161,29 @@ void CardSurfaceWindow::PaintClientBackground(QPainter& p) const
 {
     const QRect area(QPoint(0, 0), client_->size());
     p.fillRect(area, ColourFromBgr(background_));
-    const QImage& picture = shownBackground_.For(*this, picture_, QSize());
+    const QImage& picture = ShownBackground();
     if (picture.isNull())
         return;
+    // The part held lies where it lies in the whole picture; tiled or at the corner it
+    // starts at the picture's corner, and holds a whole tile in a direction where the
+    // picture is smaller than the client.
+    const QRect part = shownBackground_.Part();
+    const QPoint at = part.isValid() ? part.topLeft() : QPoint(0, 0);
     if (pictureMode_ == 1)
         p.drawTiledPixmap(area, QPixmap::fromImage(picture));
     else if (pictureMode_ == 2)
-        p.drawImage(QPoint((area.width() - picture.width()) / 2, (area.height() - picture.height()) / 2), picture);
+        p.drawImage(PictureOffset(area.size(), part.isValid() ? pictureSize_ : picture.size()) + at, picture);
     else
-        p.drawImage(QPoint(0, 0), picture);
+        p.drawImage(at, picture);
 }
 
 void CardSurfaceWindow::DecodeShownPictures(const QRegion& exposed) const
 {
     PictureBatch batch;
-    batch.Add(shownBackground_, *this, picture_, QSize());
+    if (const QRect part = ShownBackgroundPart(); part.isValid())
+        batch.AddPart(shownBackground_, *this, picture_, part);
+    else
+        batch.Add(shownBackground_, *this, picture_, QSize());
     for (QObject* child : client_->children()) {
         auto* control = qobject_cast<ComponentControl*>(child);
         if (control && control->isVisible() && exposed.intersects(control->geometry()))

@@ -71,6 +71,13 @@ public:
 
     // Paints the client area's background (colour and picture).
     void PaintClientBackground(QPainter& painter) const;
+    // The part of the background picture the client area shows in the mode chosen; a
+    // null rectangle when the picture is decoded whole (a drawing, whose size is known
+    // only once drawn, or a header that does not read).
+    QRect ShownBackgroundPart() const;
+    // The background picture decoded (the part shown, or whole), null when it does not
+    // decode.
+    const QImage& ShownBackground() const;
     // Decodes together, on every core, the pictures a paint of the client area's
     // exposed region is about to draw: the background's and those of the components
     // shown there, in the order they are drawn.
@@ -95,6 +102,7 @@ private:
     int32_t background_ = 0xFFFFFF; // white
     QByteArray picture_;
     mutable ShownPicture shownBackground_; // picture_ decoded, at the first paint
+    QSize pictureSize_; // picture_'s upright size from its header; invalid for a drawing
     int pictureMode_ = 0;
     int32_t outline_ = 0;
     bool pictureOutline_ = false;

@@ -40,10 +40,12 @@ qint64 PixelsOf(QSize size)
     return qint64(size.width()) * size.height();
 }
 
-// Runs on any thread: the one decoder, then what the picture's owner does to it.
-QImage Decode(const QByteArray& bytes, QSize shown, const PicturePreparation& prepare)
+// Runs on any thread: the one decoder (the part asked when there is one), then what
+// the picture's owner does to it.
+QImage Decode(const QByteArray& bytes, QSize shown, QRect part, const PicturePreparation& prepare)
 {
-    QImage image = DecodePictureBytes(bytes, shown, Qt::IgnoreAspectRatio);
+    QImage image =
+        part.isValid() ? DecodePicturePart(bytes, part) : DecodePictureBytes(bytes, shown, Qt::IgnoreAspectRatio);
     if (prepare && !image.isNull())
         image = prepare(image);
     return image;
@@ -58,7 +60,21 @@ ShownPicture::~ShownPicture()
 
 bool ShownPicture::Holds(const QWidget& control, QSize shown) const
 {
-    return decoded_ && decodedFor_ == shown && card_ == control.window();
+    return decoded_ && part_.isNull() && decodedFor_ == shown && card_ == control.window();
+}
+
+bool ShownPicture::HoldsPart(const QWidget& control, QRect part) const
+{
+    return decoded_ && part_.isValid() && part_.contains(part) && card_ == control.window();
+}
+
+const QImage& ShownPicture::ForPart(const QWidget& control, const QByteArray& bytes, QRect part)
+{
+    if (HoldsPart(control, part))
+        return image_;
+    if (const std::optional<qint64> taken = Begin(control, bytes, QSize(), part))
+        Finish(Decode(bytes, QSize(), part, {}), *taken);
+    return image_;
 }
 
 const QImage& ShownPicture::For(const QWidget& control, const QByteArray& bytes, QSize shown,
@@ -67,7 +83,7 @@ const QImage& ShownPicture::For(const QWidget& control, const QByteArray& bytes,
     if (Holds(control, shown))
         return image_;
     if (const std::optional<qint64> taken = Begin(control, bytes, shown))
-        Finish(Decode(bytes, shown, prepare), *taken);
+        Finish(Decode(bytes, shown, QRect(), prepare), *taken);
     return image_;
 }
 
@@ -81,6 +97,7 @@ const QImage& ShownPicture::Share(const QWidget& control, const ShownPixels& sha
     Forget();
     decoded_ = true;
     decodedFor_ = shared.shown;
+    part_ = QRect();
     card_ = control.window();
     const qint64 pixels = PixelsOf(shared.image.size());
     if (!shared.image.isNull() && Take(card_, pixels)) {
@@ -90,14 +107,17 @@ const QImage& ShownPicture::Share(const QWidget& control, const ShownPixels& sha
     return image_;
 }
 
-std::optional<qint64> ShownPicture::Begin(const QWidget& control, const QByteArray& bytes, QSize shown)
+std::optional<qint64> ShownPicture::Begin(const QWidget& control, const QByteArray& bytes, QSize shown, QRect part)
 {
     Forget();
     decoded_ = true;
     decodedFor_ = shown;
+    part_ = part;
     card_ = control.window();
     // Weighed from the header first, so a picture past the bound is never decoded.
-    const QSize size = bytes.isEmpty() ? QSize() : DecodedPictureSize(bytes, shown, Qt::IgnoreAspectRatio);
+    QSize size = bytes.isEmpty() ? QSize() : DecodedPictureSize(bytes, shown, Qt::IgnoreAspectRatio);
+    if (part.isValid() && size.isValid())
+        size = (part & QRect(QPoint(0, 0), size)).size();
     const qint64 pixels = size.isValid() ? PixelsOf(size) : 0;
     if (pixels <= 0)
         return std::nullopt;
@@ -140,7 +160,15 @@ void PictureBatch::Add(ShownPicture& picture, const QWidget& control, const QByt
     if (picture.Holds(control, shown))
         return;
     if (const std::optional<qint64> taken = picture.Begin(control, bytes, shown))
-        entries_.push_back({&picture, bytes, shown, prepare, *taken, QImage()});
+        entries_.push_back({&picture, bytes, shown, QRect(), prepare, *taken, QImage()});
+}
+
+void PictureBatch::AddPart(ShownPicture& picture, const QWidget& control, const QByteArray& bytes, QRect part)
+{
+    if (picture.HoldsPart(control, part))
+        return;
+    if (const std::optional<qint64> taken = picture.Begin(control, bytes, QSize(), part))
+        entries_.push_back({&picture, bytes, QSize(), part, {}, *taken, QImage()});
 }
 
 void PictureBatch::Decode()
@@ -149,7 +177,7 @@ void PictureBatch::Decode()
     // touched here, on the window thread, before and after.
     RunOnPool(int(entries_.size()), [this](int i) {
         Entry& entry = entries_[size_t(i)];
-        entry.image = ::Decode(entry.bytes, entry.shown, entry.prepare);
+        entry.image = ::Decode(entry.bytes, entry.shown, entry.part, entry.prepare);
     });
     for (Entry& entry : entries_)
         entry.picture->Finish(std::move(entry.image), entry.taken);

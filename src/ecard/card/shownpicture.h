@@ -6,6 +6,7 @@
 // draws as a picture that does not decode, however small its file.
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <functional>
 #include <optional>
@@ -43,8 +44,18 @@ public:
     // not decode or the card's pixels would go beyond kMaxCardPicturePixels.
     const QImage& For(const QWidget& control, const QByteArray& bytes, QSize shown,
                       const PicturePreparation& prepare = {});
+    // The part of the upright picture within part (in its own pixels, cut to it) at its
+    // own size, for control (DecodePicturePart); decoded again only when part lies
+    // beyond the part held or control's card changed since, so the part held may be
+    // larger than part (Part()). Null as For.
+    const QImage& ForPart(const QWidget& control, const QByteArray& bytes, QRect part);
+    // The part of the upright picture held (ForPart); a null rectangle for a picture
+    // decoded whole (For, Share).
+    QRect Part() const { return part_; }
     // Whether For(control, bytes, shown) gives what this holds without decoding.
     bool Holds(const QWidget& control, QSize shown) const;
+    // Whether ForPart(control, bytes, part) gives what this holds without decoding.
+    bool HoldsPart(const QWidget& control, QRect part) const;
     // Takes the picture other holds, decoded from the same bytes, for control's card,
     // where its pixels count as well; null when other holds none or the card has no
     // room for it.
@@ -65,13 +76,14 @@ private:
     // is nothing to decode (no bytes, no picture, no room). Finish holds the image
     // decoded for them and gives back to the card what it does not use, or takes what
     // it needs beyond them (none is shown when the card has no room for that).
-    std::optional<qint64> Begin(const QWidget& control, const QByteArray& bytes, QSize shown);
+    std::optional<qint64> Begin(const QWidget& control, const QByteArray& bytes, QSize shown, QRect part = QRect());
     void Finish(QImage image, qint64 taken);
 
     QImage image_;
     const QWidget* card_ = nullptr;
     qint64 held_ = 0;
     QSize decodedFor_;
+    QRect part_;
     bool decoded_ = false;
 };
 
@@ -84,6 +96,8 @@ class PictureBatch {
 public:
     void Add(ShownPicture& picture, const QWidget& control, const QByteArray& bytes, QSize shown,
              const PicturePreparation& prepare = {});
+    // The same for a part of the picture (ShownPicture::ForPart).
+    void AddPart(ShownPicture& picture, const QWidget& control, const QByteArray& bytes, QRect part);
     void Decode();
 
 private:
@@ -91,6 +105,7 @@ private:
         ShownPicture* picture;
         QByteArray bytes;
         QSize shown;
+        QRect part;
         PicturePreparation prepare;
         qint64 taken;
         QImage image;

@@ -1,11 +1,15 @@
 // The card window's background and outline pictures count against the card's bound of
 // decoded pixels like the components' pictures: past it they show as a picture that
 // does not decode would (only the background colour; the outline of the shape alone),
-// within it they are decoded and drawn.
+// within it they are decoded and drawn. The background counts only the part of it the
+// client area shows, which is all that is decoded.
 #include <QTemporaryDir>
 
+#include "../../document/picturekinds.h"
 #include "creationfixture.h"
 #include "platform/files.h"
+#include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 #include "shell/smalldialogs.h"
 
 namespace {
@@ -96,17 +100,20 @@ TEST_F(WindowPictures, AWindowPictureFileWhoseDataDoesNotDecodeLeavesTheWindowAs
     }
 }
 
-TEST_F(WindowPictures, ABackgroundPastTheBoundShowsOnlyTheColour)
+TEST_F(WindowPictures, ABackgroundLargerThanTheBoundShowsThePartInTheClientAndHoldsOnlyThat)
 {
     Open();
     Surface()->SetBackgroundColour(kGreen);
     Surface()->SetBackgroundPicture("not a picture");
-    const QImage undecodable = PaintedClient();
-    ASSERT_EQ(undecodable.pixelColor(5, 5), QColor(Qt::green));
+    ASSERT_EQ(PaintedClient().pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_FALSE(Surface()->ShowsBackgroundPicture());
 
     Surface()->SetBackgroundPicture(PastTheBound());
-    EXPECT_EQ(PaintedClient(), undecodable);
-    EXPECT_EQ(HeldPixels(), 0);
+    EXPECT_TRUE(Surface()->ShowsBackgroundPicture());
+    const QImage painted = PaintedClient();
+    EXPECT_EQ(painted.pixelColor(5, 5), QColor(Qt::magenta));
+    EXPECT_EQ(painted.pixelColor(15, 25), QColor(Qt::black));
+    EXPECT_EQ(HeldPixels(), qint64(Client()->width()) * Client()->height());
     EXPECT_EQ(Surface()->BackgroundPicture(), PastTheBound()) << "the bytes stay as they were given";
 }
 
@@ -133,8 +140,12 @@ TEST_F(WindowPictures, ABackgroundSharesTheBoundWithTheComponents)
     Open();
     Surface()->SetBackgroundColour(kGreen);
     HoldEightMegapixels();
-    // 3000 x 3000 is 9 M: alone it fits, beside the components' 8 M it does not.
-    const QByteArray background = WindowPicture(QSize(3000, 3000));
+    // A client of some 9 M pixels over a larger picture: alone its part fits, beside
+    // the components' 8 M it does not.
+    Surface()->SetOuterSize(QSize(3100, 3100));
+    const qint64 client = qint64(Client()->width()) * Client()->height();
+    ASSERT_GT(client, 8 << 20);
+    const QByteArray background = WindowPicture(QSize(4000, 4000));
     Surface()->SetBackgroundPicture(background);
     EXPECT_EQ(PaintedClient().pixelColor(5, 5), QColor(Qt::green));
     EXPECT_EQ(HeldPixels(), 2 * 2000 * 2000);
@@ -143,7 +154,7 @@ TEST_F(WindowPictures, ABackgroundSharesTheBoundWithTheComponents)
     ASSERT_EQ(HeldPixels(), 0);
     Surface()->SetBackgroundPicture(background);
     EXPECT_EQ(PaintedClient().pixelColor(5, 5), QColor(Qt::magenta));
-    EXPECT_EQ(HeldPixels(), 3000 * 3000);
+    EXPECT_EQ(HeldPixels(), client);
 }
 
 // An outline picture past the bound leaves the outline a picture that does not
@@ -180,4 +191,67 @@ TEST_F(WindowPictures, AnOutlinePictureSharesTheBoundWithTheComponents)
     // Back to a shape, the picture's pixels go back to the card.
     Surface()->SetOutlineShape(0);
     EXPECT_EQ(HeldPixels(), 0);
+}
+
+namespace {
+
+// A photo-like picture of noise (JPEG) or bands (PNG): every pixel tells where it lies.
+QByteArray PatternedPicture(QSize size, const char* format)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7) & 255, (y * 3) & 255, ((x ^ y) * 5) & 255));
+    return ImageToBytes(picture, format, 90);
+}
+
+// The client as it was drawn with the whole picture decoded: the colour, then the
+// picture tiled from the corner, centred, or at the corner.
+QImage DrawnWhole(QSize client, const QImage& whole, int mode)
+{
+    QImage drawn(client, QImage::Format_RGB32);
+    drawn.fill(Qt::green);
+    QPainter p(&drawn);
+    if (mode == 1)
+        p.drawTiledPixmap(drawn.rect(), QPixmap::fromImage(whole));
+    else if (mode == 2)
+        p.drawImage(QPoint((client.width() - whole.width()) / 2, (client.height() - whole.height()) / 2), whole);
+    else
+        p.drawImage(QPoint(0, 0), whole);
+    return drawn;
+}
+
+} // namespace
+
+TEST_F(WindowPictures, ABackgroundDecodedInPartDrawsAsTheWholePictureInEveryMode)
+{
+    Open();
+    Surface()->SetBackgroundColour(kGreen);
+    const QSize client = Client()->size();
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"a photo larger than the client", cardtest::WithExifOrientation(PatternedPicture(client + QSize(301, 203), "JPEG"), 6)},
+        {"a picture narrower and taller", PatternedPicture(QSize(57, client.height() + 99), "PNG")},
+        {"a picture smaller than the client", PatternedPicture(QSize(41, 33), "PNG")},
+    };
+    for (const Case& c : cases) {
+        const QImage whole = DecodePictureBytes(c.bytes);
+        ASSERT_FALSE(whole.isNull()) << c.what;
+        Surface()->SetBackgroundPicture(c.bytes);
+        for (const int mode : {0, 1, 2, 0}) {
+            Surface()->SetBackgroundMode(mode);
+            EXPECT_EQ(PaintedClient(), DrawnWhole(Client()->size(), whole, mode)) << c.what << ", mode " << mode;
+            EXPECT_LE(HeldPixels(), qint64(Client()->width()) * Client()->height()) << c.what;
+        }
+        // The client grown past the part held and shrunk again.
+        Surface()->SetBackgroundMode(2);
+        for (const QSize grown : {Surface()->size() + QSize(150, 90), Surface()->size()}) {
+            Surface()->SetOuterSize(grown);
+            EXPECT_EQ(PaintedClient(), DrawnWhole(Client()->size(), whole, 2)) << c.what << ", resized";
+        }
+        Surface()->SetOuterSize(Surface()->size() - QSize(150, 90));
+    }
 }
