@@ -8,6 +8,7 @@
 //   Declared     20 components and the window background, each a small PNG declaring
 //                5600 x 5600 pixels (aim 1 s and 100 MB); DeclaredOutline adds the
 //                outline picture, declaring as much
+//   TwoPages     10 camera photos on two pages of five (StartTestRun aim 300 ms)
 // ReadFile is the part of the open that reads the file alone.
 // Extra memory is the resident set (RSS, /proc/self/status): peak_MB is the highest
 // it rose above where it stood before the open (VmHWM, reset before each open by
@@ -50,7 +51,13 @@ namespace {
 constexpr int kPictures = 20;
 constexpr QSize kShown(150, 110);
 
-enum class Card { Photos, Screenshots, Declared, DeclaredOutline };
+enum class Card { Photos, Screenshots, Declared, DeclaredOutline, TwoPages };
+
+// The components of a card: five on each of the two pages, or twenty on one.
+int PictureCount(Card card)
+{
+    return card == Card::TwoPages ? 10 : kPictures;
+}
 
 // A screenshot: window panels, rows of text and a photo in the middle, as PNG.
 QByteArray Screenshot(int seed)
@@ -89,10 +96,11 @@ QByteArray DeclaredHuge(int seed)
 // The pictures of a card, made on every core.
 QList<QByteArray> Pictures(Card card)
 {
-    QList<QByteArray> pictures(kPictures);
-    RunOnPool(kPictures, [&](int i) {
+    QList<QByteArray> pictures(PictureCount(card));
+    RunOnPool(int(pictures.size()), [&](int i) {
         switch (card) {
-            case Card::Photos: pictures[i] = CameraPhoto(i + 1); break;
+            case Card::Photos:
+            case Card::TwoPages: pictures[i] = CameraPhoto(i + 1); break;
             case Card::Screenshots: pictures[i] = Screenshot(i + 1); break;
             default: pictures[i] = DeclaredHuge(i + 1); break;
         }
@@ -100,8 +108,8 @@ QList<QByteArray> Pictures(Card card)
     return pictures;
 }
 
-// The card as the program writes it: twenty picture boxes on one page, in rows of
-// five, in a window of 800 x 560.
+// The card as the program writes it: its picture boxes in rows of five, in a window
+// of 800 x 560; on two pages, the first five on page 1 and the others on page 2.
 QByteArray CardFile(Card card)
 {
     ECardWindowSettings window;
@@ -114,12 +122,19 @@ QByteArray CardFile(Card card)
         window.shapeEnabled = true;
         window.transparentColour = 0xFF00FF;
     }
+    const bool twoPages = card == Card::TwoPages;
+    if (twoPages)
+        window.pageCount = 2;
     ECardSnapshot snapshot;
     snapshot.window = MakeWindowRow(window);
     const QList<QByteArray> pictures = Pictures(card);
-    for (int i = 0; i < kPictures; ++i)
-        snapshot.components.append(
-            PictureBoxRow(i + 1, QRect(QPoint(10 + (i % 5) * 155, 10 + (i / 5) * 115), kShown), pictures[i]));
+    for (int i = 0; i < int(pictures.size()); ++i) {
+        const int row = twoPages ? 0 : i / 5;
+        ECardRow box = PictureBoxRow(i + 1, QRect(QPoint(10 + (i % 5) * 155, 10 + row * 115), kShown), pictures[i]);
+        if (twoPages)
+            box.layer = 1 + i / 5;
+        snapshot.components.append(box);
+    }
     return BuildECardProjectFile(snapshot);
 }
 
@@ -141,7 +156,7 @@ struct OpenMemory {
     double baseline = 0, peakBeforePaint = 0, atShow = 0, paintRise = 0;
     double paintMilliseconds = 0;
 };
-std::unique_ptr<ECardDesignerWindow> OpenDesigner(const QString& path, OpenMemory* memory = nullptr)
+std::unique_ptr<ECardDesignerWindow> OpenDesigner(const QString& path, int components, OpenMemory* memory = nullptr)
 {
     ResetProgramState();
     RegisterECardDesigner();
@@ -160,7 +175,7 @@ std::unique_ptr<ECardDesignerWindow> OpenDesigner(const QString& path, OpenMemor
     designer->InitDesignerWindow();
     ModalResponderHook().Install({});
     AskResponderHook().Install({});
-    if (refused || gComponents.size() != kPictures)
+    if (refused || gComponents.size() != components)
         return nullptr;
     if (memory) {
         memory->peakBeforePaint = StatusMegabytes("VmHWM") - memory->baseline;
@@ -197,7 +212,7 @@ void Open(benchmark::State& state, Card card)
         memory.baseline = StatusMegabytes("VmRSS");
         ResetPeakMemory();
         state.ResumeTiming();
-        std::unique_ptr<ECardDesignerWindow> designer = OpenDesigner(path, &memory);
+        std::unique_ptr<ECardDesignerWindow> designer = OpenDesigner(path, PictureCount(card), &memory);
         state.PauseTiming();
         if (!designer) {
             state.SkipWithError("the card did not open");
@@ -227,7 +242,7 @@ void ReadFile(benchmark::State& state, Card card)
     for (auto _ : state) {
         bool readable = false;
         const std::optional<ECardSnapshot> snapshot = ReadECardProjectFile(ReadWholeFile(path, &readable));
-        if (!snapshot || snapshot->components.size() != kPictures) {
+        if (!snapshot || snapshot->components.size() != PictureCount(card)) {
             state.SkipWithError("the card did not read");
             break;
         }
@@ -239,7 +254,7 @@ void ReadFile(benchmark::State& state, Card card)
 void StartTestRun(benchmark::State& state, Card card)
 {
     const QString path = CardPath(card);
-    std::unique_ptr<ECardDesignerWindow> designer = OpenDesigner(path);
+    std::unique_ptr<ECardDesignerWindow> designer = OpenDesigner(path, PictureCount(card));
     if (!designer) {
         state.SkipWithError("the card did not open");
         return;
@@ -281,6 +296,7 @@ BENCHMARK_CAPTURE(ReadFile, Screenshots, Card::Screenshots)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(StartTestRun, Photos, Card::Photos)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StartTestRun, Screenshots, Card::Screenshots)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StartTestRun, Declared, Card::Declared)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StartTestRun, TwoPages, Card::TwoPages)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -152,6 +152,12 @@ std::optional<ProjectContainer> PaperProjectContainer(const ElementVector& eleme
     if (elements.size() > size_t(kMostPaperElements))
         return std::nullopt;
     TableStore table(PaperDatabaseFields());
+    // The photos are copied into the memo once, into room made for all of them.
+    TableSizes sizes = table.Sizes();
+    for (const CardElement& e : elements)
+        if (!table.CountRow(RowOf(e), sizes))
+            return std::nullopt;
+    table.Reserve(sizes);
     for (const CardElement& e : elements)
         if (!table.AppendRow(RowOf(e)))
             return std::nullopt;

@@ -195,6 +195,32 @@ void AreaAverage::AddInto(quint64 k, quint64 share)
             open[j].c[c] += rowSums_[j].c[c] * share;
 }
 
+namespace {
+
+// Division of many numbers below 2^56 by one divisor d (1 to 2^48) as a multiplication
+// and a shift, exact (Granlund and Montgomery): with l the bits of d and k = 56 + l,
+// m = ceil(2^k / d) is below 2^57, and n * m / 2^k truncated is n / d truncated. A
+// sum of the area average stays below 2^56 for every picture of fewer than 2^40
+// pixels, and a divisor below 2^48.
+class Divisor {
+public:
+    explicit Divisor(quint64 d)
+    {
+        while (shift_ < 104 && (quint64(1) << (shift_ - 56)) < d)
+            ++shift_;
+        multiplier_ = quint64(((unsigned __int128)1 << shift_) / d + 1);
+        if (((unsigned __int128)1 << shift_) % d == 0)
+            --multiplier_;
+    }
+    quint64 Of(quint64 n) const { return quint64(((unsigned __int128)n * multiplier_) >> shift_); }
+
+private:
+    int shift_ = 56;
+    quint64 multiplier_ = 0;
+};
+
+} // namespace
+
 // Writes the first open destination row and clears its sums.
 void AreaAverage::Close()
 {
@@ -202,12 +228,14 @@ void AreaAverage::Close()
     const quint64 area = W_ * H_;
     // Colours premultiplied carry 255 times the weight of alpha.
     const quint64 colours = alpha_ ? area * 255 : area;
+    const Divisor byArea(area), byColours(colours);
     auto* out = reinterpret_cast<QRgb*>(image_.scanLine(int(first_)));
     for (size_t j = 0; j < size_t(w_); ++j) {
         int v[4];
         for (int c = 0; c < 4; ++c) {
-            const quint64 whole = c == 3 ? area : colours;
-            v[c] = int((open[j].c[c] + whole / 2) / whole);
+            const bool alphaSum = c == 3;
+            const quint64 sum = open[j].c[c] + (alphaSum ? area : colours) / 2;
+            v[c] = int(alphaSum ? byArea.Of(sum) : byColours.Of(sum));
             open[j].c[c] = 0;
         }
         out[j] = qRgba(v[0], v[1], v[2], alpha_ ? v[3] : 0xFF);

@@ -263,18 +263,6 @@ TEST_F(SpecialFilesFolder, TheFolderBrowserShowsNoThumbnailAndAPickThatTurnedSpe
 // beside it. To add a file: a row of kHostileFiles.
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 constexpr qint64 kMostExtraMemory = 100 * 1024 * 1024;
 // A replay that has not ended by then is stopped and fails.
 constexpr int kReplaySeconds = 180;

@@ -456,6 +456,38 @@ TEST(PngRows, EveryKindSmallerIsTheAreaAverageOfQtsWholeDecode)
     }
 }
 
+// At a third of its size each way, a pixel of an opaque picture is the mean of the
+// nine it covers, rounded half up, in every channel: noise puts many means on the
+// half.
+TEST(PngRows, AThirdEachWayIsTheRoundedMeanOfNinePixels)
+{
+    QImage noise(300, 240, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            noise.setPixel(x, y, 0xFF000000u | (state >> 8));
+        }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(noise.save(&buffer, "PNG"));
+    const QImage whole = QImage::fromData(png, "PNG");
+    const QImage third = DecodePngRows(png, QSize(100, 80));
+    ASSERT_EQ(third.size(), QSize(100, 80));
+    int wrong = 0;
+    for (int y = 0; y < third.height(); ++y)
+        for (int x = 0; x < third.width(); ++x)
+            for (const int shift : {16, 8, 0}) {
+                int sum = 0;
+                for (int dy = 0; dy < 3; ++dy)
+                    for (int dx = 0; dx < 3; ++dx)
+                        sum += int((whole.pixel(3 * x + dx, 3 * y + dy) >> shift) & 0xFF);
+                wrong += int((third.pixel(x, y) >> shift) & 0xFF) != (2 * sum + 9) / 18;
+            }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(PngRows, AlphaIsAppliedOnceWhenScaled)
 {
     const PngKind& kind = Kind("RGBA 16 at alpha 70 %");

@@ -10,6 +10,20 @@ protected:
     void SetUp() override;
 };
 
+// Whether the tests run in the address-sanitizer build, where time and memory are
+// many times what the plain build takes.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 // Path of a file in tests/fixtures.
 QString FixturePath(const QString& name);
 
