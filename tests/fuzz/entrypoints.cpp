@@ -136,6 +136,12 @@ bool PlacePictureBytes(const QByteArray& bytes)
         const QImage boxed = DecodePictureBytes(bytes.mid(2), box, mode);
         Require(boxed.isNull() || (boxed.width() <= box.width() && boxed.height() <= box.height()),
                 "a picture decoded at a box size fits the box");
+        // A part of the picture at its own size, as a card window's background shows
+        // it: placed by the same two bytes, reaching past the picture's far edges too.
+        const QRect part(uchar(bytes[1]) * 5, uchar(bytes[0]) * 5, box.width(), box.height());
+        const QImage cut = DecodePicturePart(bytes.mid(2), part);
+        Require(cut.isNull() || (cut.width() <= part.width() && cut.height() <= part.height()),
+                "a part of a picture is no larger than the part asked for");
     }
     return PlacePicture(bytes.mid(2), opacity, rotation);
 }
