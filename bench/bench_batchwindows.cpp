@@ -124,22 +124,35 @@ void Report(benchmark::State& state, const TurnWatch& watch, const char* doneNam
     state.counters[doneName] = doneMs;
 }
 
+// Times one batch window from the moment it is asked for until its pictures are
+// drawn (the turns of the event loop between, as TurnWatch reports them). make gives
+// the window, or nothing when it could not open; false then.
+template <typename Make, typename Drawn> bool TimeOpening(benchmark::State& state, Make make, Drawn drawn)
+{
+    TurnWatch watch;
+    watch.Start();
+    auto window = make();
+    if (!window)
+        return false;
+    window->show();
+    if (!watch.RunUntil([&] { return drawn(*window); }))
+        state.SkipWithError("the window's pictures were not drawn within a minute");
+    Report(state, watch, "drawn_ms", watch.ElapsedMs());
+    state.PauseTiming();
+    window.reset();
+    state.ResumeTiming();
+    return true;
+}
+
 void ManualBatchOpen(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         BuildThreePhotoCard();
         state.ResumeTiming();
-        TurnWatch watch;
-        watch.Start();
-        auto window = std::make_unique<ManualBatchWindow>();
-        window->show();
-        if (!watch.RunUntil([&] { return !window->Drawing(); }))
-            state.SkipWithError("the window's pictures were not drawn within a minute");
-        Report(state, watch, "drawn_ms", watch.ElapsedMs());
-        state.PauseTiming();
-        window.reset();
-        state.ResumeTiming();
+        TimeOpening(
+            state, [] { return std::make_unique<ManualBatchWindow>(); },
+            [](const ManualBatchWindow& window) { return !window.Drawing(); });
     }
 }
 BENCHMARK(ManualBatchOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -156,21 +169,18 @@ void DatabaseBatchOpen(benchmark::State& state)
         gDialogText = path;
         gTableName = table;
         state.ResumeTiming();
-        TurnWatch watch;
-        watch.Start();
-        auto window = std::make_unique<DatabaseBatchWindow>();
-        if (!window->IsReady()) {
+        const bool opened = TimeOpening(
+            state,
+            [] {
+                auto window = std::make_unique<DatabaseBatchWindow>();
+                return window->IsReady() ? std::move(window) : nullptr;
+            },
+            [](DatabaseBatchWindow& window) { return window.IsReady() && !window.Drawing(); });
+        if (!opened) {
             std::fprintf(stderr, "bench_batchwindows: %s of nwind.mdb did not open\n", qPrintable(table));
             state.SkipWithError("the table did not open");
             break;
         }
-        window->show();
-        if (!watch.RunUntil([&] { return window->IsReady() && !window->Drawing(); }))
-            state.SkipWithError("the window's pictures were not drawn within a minute");
-        Report(state, watch, "drawn_ms", watch.ElapsedMs());
-        state.PauseTiming();
-        window.reset();
-        state.ResumeTiming();
     }
 }
 BENCHMARK(DatabaseBatchOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
