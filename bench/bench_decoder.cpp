@@ -2,7 +2,9 @@
 // hundred KB each) decoded at once on the pool into boxes of 200 x 150, as a card
 // of such pictures is first drawn; phone photos (baseline JPEGs of 12, 48 and 108 M
 // pixels) decoded for a small box, a 900 x 675 box and a canvas-sized one (2.4 times
-// 900 x 675), and a progressive one of 200 M pixels for 900 x 675; and the hostile BMP, GIF and TIFF fixtures, which the decoder refuses.
+// 900 x 675), and a progressive one of 200 M pixels for 900 x 675, also beside a
+// stream of small decodes on the pool; and the hostile BMP, GIF and TIFF fixtures,
+// which the decoder refuses.
 // Run:
 //   build/bin/bench_decoder --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // The pool and photo runs report peak_MB, how far the process's peak resident memory
@@ -10,7 +12,9 @@
 // taken at once.
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QGuiApplication>
 #include <atomic>
 #include <malloc.h>
@@ -124,6 +128,51 @@ void PhotoSizesAndBoxes(benchmark::internal::Benchmark* bench)
     bench->Args({16384, 12288, 900, 675, 1});
 }
 BENCHMARK(BM_PhotoAtABox)->Apply(PhotoSizesAndBoxes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The largest progressive photo decoded for a 900 x 675 box (it takes most of the
+// decode budget: libjpeg's coefficients), first alone, then while four pool tasks
+// keep decoding the run-length BMPs into their boxes, one after another, until it
+// has ended. Reports alone_s and beside_s, the large decode's time each way, and
+// small_decodes, how many small ones ran beside it: the budget takes its waiters in
+// turn, so the large one waits only for the room held as it came.
+void BM_LargeDecodeBesideAStreamOfSmallOnes(benchmark::State& state)
+{
+    const QByteArray& large = Photo(QSize(16384, 12288), true);
+    const std::vector<QByteArray>& small = RunLengthPictures();
+    const QSize box(900, 675);
+    double alone = 0;
+    double beside = 0;
+    std::atomic<int> smallDecodes{0};
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool aloneDecoded = !DecodePictureBytes(large, box, Qt::KeepAspectRatio).isNull();
+        alone = double(clock.nsecsElapsed()) / 1e9;
+        std::atomic<bool> done{false};
+        PoolTasks stream([&] {
+            for (int i = 0; !done; ++i) {
+                DecodePictureBytes(small[size_t(i) % small.size()], kBox, Qt::IgnoreAspectRatio);
+                ++smallDecodes;
+            }
+        });
+        for (int i = 0; i < 4; ++i)
+            stream.Start();
+        // The stream holds room before the large decode comes.
+        while (DecodeRoomInUse() == 0)
+            QThread::yieldCurrentThread();
+        clock.restart();
+        const bool besideDecoded = !DecodePictureBytes(large, box, Qt::KeepAspectRatio).isNull();
+        beside = double(clock.nsecsElapsed()) / 1e9;
+        done = true;
+        stream.Close();
+        if (!aloneDecoded || !besideDecoded)
+            state.SkipWithError("the large photo did not decode");
+    }
+    state.counters["alone_s"] = alone;
+    state.counters["beside_s"] = beside;
+    state.counters["small_decodes"] = double(smallDecodes.load());
+}
+BENCHMARK(BM_LargeDecodeBesideAStreamOfSmallOnes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 QByteArray Hostile(const char* name)
 {

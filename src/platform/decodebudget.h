@@ -17,7 +17,10 @@ inline constexpr qint64 kDecodeBudgetPixels = 160LL * 1024 * 1024;
 // Room for one decode, taken for as long as the object lives. A decode takes its room
 // once, before its reader allocates, and holds no other room while it waits: room
 // that alone passes the budget is never taken (taken() is false at once); other room
-// waits until the decodes holding room give enough of it back.
+// waits until the decodes holding room give enough of it back. Waiters take room
+// first come, first served: none is passed by one that came after it, so a decode
+// takes its room no later than when every decode holding or waiting for room as it
+// came has given its room back (those holding room never wait, so that time comes).
 class DecodeRoom {
 public:
     explicit DecodeRoom(qint64 pixels);
@@ -33,5 +36,7 @@ private:
 
 // The pixels taken at this moment, over every thread (for tests and benchmarks).
 qint64 DecodeRoomInUse();
+// The decodes waiting for room at this moment (for tests and benchmarks).
+int DecodeRoomWaiters();
 // The most taken at once since the last call (for tests and benchmarks).
 qint64 TakePeakDecodeRoom();

@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QPainter>
 #include <QProcess>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <sys/resource.h>
 #if defined(__GLIBC__)
@@ -40,12 +42,15 @@ bool LooksLikeEmf(const QByteArray& bytes)
            bytes.mid(40, 4) == QByteArray(" EMF", 4);
 }
 
-// Runs in the child between fork and exec: only async-signal-safe calls.
-void LimitChild()
+// Sets the child's limits; runs in the child between fork and exec, so it makes only
+// async-signal-safe calls.
+void LimitChild(qint64 addressSpace)
 {
 #ifndef CARD_ADDRESS_SANITIZER
-    const rlimit space{rlim_t(kEmfAddressSpace), rlim_t(kEmfAddressSpace)};
+    const rlimit space{rlim_t(addressSpace), rlim_t(addressSpace)};
     ::setrlimit(RLIMIT_AS, &space);
+#else
+    Q_UNUSED(addressSpace);
 #endif
     const rlimit cpu{rlim_t(kEmfCpuSeconds), rlim_t(kEmfCpuSeconds + 1)};
     ::setrlimit(RLIMIT_CPU, &cpu);
@@ -53,13 +58,16 @@ void LimitChild()
     ::setrlimit(RLIMIT_CORE, &core);
 }
 
-// The PNG the decoder child makes of the EMF bytes; empty when it fails, crashes,
-// runs out of a limit or takes longer than allowed (it is then killed).
-QByteArray RunEmfChild(const QByteArray& bytes)
+// Runs the drawing decoder child with those arguments on the bytes, under the limits,
+// handing what it writes to take as it comes. False when take refuses it, or when the
+// child fails, crashes, runs out of a limit or takes longer than allowed (it is then
+// killed). Waits only for the child, and for the one child before it: one runs at a
+// time, however many pictures are wanted at once, each for a bounded time.
+bool RunDrawingChild(const QStringList& arguments, const QByteArray& bytes, qint64 addressSpace,
+                     const std::function<bool(const QByteArray&)>& take)
 {
     if (bytes.size() > kEmfInputLimit)
-        return {};
-    // One child at a time, however many pictures are wanted at once.
+        return false;
     static QMutex oneAtATime;
     QMutexLocker lock(&oneAtATime);
     EmfDecoderChild child = EmfDecoderChildHook().Get();
@@ -70,16 +78,16 @@ QByteArray RunEmfChild(const QByteArray& bytes)
 
     QProcess process;
     process.setProgram(child.program);
+    process.setArguments(arguments);
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.setChildProcessModifier(LimitChild);
+    process.setChildProcessModifier([addressSpace] { LimitChild(addressSpace); });
     QElapsedTimer clock;
     clock.start();
     process.start(QIODevice::ReadWrite);
     if (!process.waitForStarted(child.waitMilliseconds))
-        return {};
+        return false;
     process.write(bytes);
     process.closeWriteChannel();
-    QByteArray png;
     bool refused = false;
     while (process.state() != QProcess::NotRunning) {
         const qint64 left = child.waitMilliseconds - clock.elapsed();
@@ -88,8 +96,7 @@ QByteArray RunEmfChild(const QByteArray& bytes)
             break;
         }
         process.waitForReadyRead(int(left));
-        png += process.readAllStandardOutput();
-        if (png.size() > kEmfOutputLimit) {
+        if (!take(process.readAllStandardOutput())) {
             refused = true;
             break;
         }
@@ -97,19 +104,53 @@ QByteArray RunEmfChild(const QByteArray& bytes)
     if (refused) {
         process.kill();
         process.waitForFinished(-1);
-        return {};
+        return false;
     }
-    png += process.readAllStandardOutput();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || png.size() > kEmfOutputLimit)
-        return {};
-    return png;
+    return take(process.readAllStandardOutput()) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 QImage RenderEmf(const QByteArray& bytes)
 {
+    QByteArray png;
+    const bool drawn = RunDrawingChild({}, bytes, kEmfAddressSpace, [&png](const QByteArray& chunk) {
+        png += chunk;
+        return png.size() <= kEmfOutputLimit;
+    });
+    if (!drawn)
+        return {};
     QByteArray format;
-    const QImage image = ReadWithQt(RunEmfChild(bytes), &format);
+    const QImage image = ReadWithQt(png, &format);
     if (format != "png" || image.width() > kMaxEmfSide || image.height() > kMaxEmfSide)
+        return {};
+    return image;
+}
+
+// An SVG drawn by the child stretched to size, as Qt's SVG reader draws it at a
+// scaled size: premultiplied, its pixels written straight into the picture. Qt's
+// painter hands large fills to the global thread pool and waits for them, so a
+// drawing made here could wait for pool threads that wait for decode room; the child
+// has a pool of its own. A null image when the drawing fails.
+QImage DrawSvgInChild(const QByteArray& bytes, QSize size)
+{
+    if (size.isEmpty() || size.width() > kMaxDrawnSide || size.height() > kMaxDrawnSide)
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    const qint64 rowBytes = qint64(size.width()) * 4;
+    const qint64 total = rowBytes * size.height();
+    qint64 filled = 0;
+    const QStringList arguments{QStringLiteral("--svg"), QString::number(size.width()), QString::number(size.height())};
+    const bool drawn = RunDrawingChild(arguments, bytes, kEmfAddressSpace + total, [&](const QByteArray& chunk) {
+        if (filled + chunk.size() > total)
+            return false;
+        // Rows of 32-bit pixels are packed: the picture's bytes are one run.
+        std::memcpy(image.bits() + filled, chunk.constData(), size_t(chunk.size()));
+        filled += chunk.size();
+        return true;
+    });
+    if (!drawn || filled != total)
         return {};
     return image;
 }
@@ -256,10 +297,10 @@ QImage ReadJpegPart(const QByteArray& bytes, QRect part, QImageIOHandler::Transf
 }
 
 // Every picture but PNG and EMF. Our own walk over the structure first refuses what
-// is inconsistent. A JPEG is then read by libjpeg (ReadJpeg); the rest by Qt's
-// readers at their own size (drawings straight at the size), in the room of the
-// decode budget the reader, the scaling to the size shown and the turn upright
-// hold, all of it on this thread. With a valid part, only that part of the upright
+// is inconsistent. A JPEG is then read by libjpeg (ReadJpeg); an SVG is drawn by the
+// drawing child straight at the size (DrawSvgInChild); the rest is read by Qt's
+// readers at their own size, in the room of the decode budget the reader, the
+// scaling to the size shown and the turn upright hold, all of it on this thread. With a valid part, only that part of the upright
 // picture at its own size (shown is then invalid): a JPEG's by ReadJpegPart, the rest
 // cut from the whole in the same room.
 QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode, QByteArray* detected,
@@ -294,21 +335,32 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
         return image;
     }
     const QSize at = SizeWithin(own, box, mode);
-    const bool drawing = format == "svg" || format == "svgz";
+    if (format == "svg" || format == "svgz") {
+        // A drawing, drawn by the child straight at the size (a part: whole, then cut).
+        read.reset();
+        if (!own.isValid())
+            return {};
+        const QRect cut = part & QRect(QPoint(0, 0), own);
+        if (part.isValid() && cut.isEmpty())
+            return {};
+        QImage image = InRoom(PixelsOf(at) + PixelsOf(cut.size()), [&] {
+            QImage drawn = DrawSvgInChild(bytes, at);
+            return part.isValid() ? CutTo(drawn, cut) : drawn;
+        });
+        if (!image.isNull())
+            *detected = format;
+        return image;
+    }
 
     // The format the reader makes, asked only of a reader that read its header. The
     // GIF reader does not tell it before reading: 32 bits a pixel.
     QImage::Format readerFormat = told ? reader.imageFormat() : QImage::Format_Invalid;
     if (readerFormat == QImage::Format_Invalid && scan.kind == PictureKind::Gif)
         readerFormat = QImage::Format_ARGB32;
-    QSize decodeAt = own;
     qint64 room = 0;
     if (!own.isValid()) {
         // Not told before reading: the most Qt's readers allocate for one picture.
         room = qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
-    } else if (drawing) {
-        decodeAt = at;
-        room = 2 * PixelsOf(at) + RoomToTurn(at, turn);
     } else {
         room = RoomOfReaderPicture(own, readerFormat) + scan.readerBytes / 4 + 1 +
                (at != own ? ScaleOnThisThreadRoom(own, at) : RoomToConvert(own, readerFormat)) +
@@ -319,8 +371,6 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
     const DecodeRoom taken(room);
     if (!taken.taken())
         return {};
-    if (own.isValid() && decodeAt != own)
-        reader.setScaledSize(decodeAt);
     QImage image = reader.read();
     read.reset();
     if (!image.isNull()) {

@@ -5,6 +5,9 @@
 #include <QDeadlineTimer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <array>
@@ -14,6 +17,8 @@
 #include <gif_lib.h>
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "../document/cardpictures.h"
@@ -335,20 +340,102 @@ TEST_F(PictureDecoder, APictureWhoseReaderAlonePassesTheBudgetDoesNotDecode)
     EXPECT_EQ(DecodeRoomInUse(), 0);
 }
 
-TEST_F(PictureDecoder, ADecodeHoldingRoomNeverWaitsForPoolThreadsThatWaitForRoom)
+TEST_F(PictureDecoder, RoomIsTakenFirstComeFirstServed)
 {
-    // A decode on a thread of its own holds room while it scales a picture large
-    // enough for Qt's scaler to split over the global pool; every pool thread is
-    // taken by tasks that wait for the whole budget, so for as long as the decode
-    // holds any room. A decode that waited for the pool there would never end.
-    const QByteArray bmp = EmptyRunLengthBmp(1000, 1000);
+    // A decode needing most of the budget waits behind one holding half of it; smaller
+    // decodes that come after it, and would fit beside the holder, wait behind it
+    // instead of passing it, and then take room in the order they came, as far as it
+    // goes beside it.
+    std::optional<DecodeRoom> holder(std::in_place, kDecodeBudgetPixels / 2);
+    QMutex lock;
+    std::set<int> taken;
+    // Every decode holds its room until the end; threads are waited for however the
+    // test ends.
+    QSemaphore letGo;
+    std::vector<std::unique_ptr<QThread>> threads;
+    const auto end = qScopeGuard([&] {
+        holder.reset();
+        letGo.release(5);
+        for (auto& thread : threads)
+            thread->wait();
+    });
+    const auto waitFor = [](int waiters) {
+        const QDeadlineTimer deadline(30000);
+        while (DecodeRoomWaiters() != waiters && !deadline.hasExpired())
+            QThread::usleep(200);
+        return DecodeRoomWaiters() == waiters;
+    };
+    const auto takenNow = [&] {
+        QMutexLocker locked(&lock);
+        return taken;
+    };
+    for (int i = 0; i < 5; ++i) {
+        // Beside the large one, room for one small one only.
+        const qint64 room = i == 0 ? kDecodeBudgetPixels - 1500 : 1000;
+        threads.emplace_back(QThread::create([&, i, room] {
+            const DecodeRoom room_(room);
+            {
+                QMutexLocker locked(&lock);
+                taken.insert(i);
+            }
+            letGo.acquire();
+        }));
+        threads.back()->start();
+        // Each one queued before the next comes.
+        ASSERT_TRUE(waitFor(i + 1)) << i;
+    }
+    EXPECT_TRUE(takenNow().empty());
+    holder.reset();
+    ASSERT_TRUE(waitFor(3));
+    const QDeadlineTimer deadline(30000);
+    while (takenNow().size() < 2 && !deadline.hasExpired())
+        QThread::usleep(200);
+    EXPECT_EQ(takenNow(), (std::set<int>{0, 1}));
+    letGo.release(5);
+    for (auto& thread : threads)
+        ASSERT_TRUE(thread->wait(QDeadlineTimer(30000)));
+    EXPECT_EQ(takenNow(), (std::set<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(DecodeRoomWaiters(), 0);
+    EXPECT_EQ(DecodeRoomInUse(), 0);
+}
+
+namespace {
+
+// An SVG of that size of many overlapping half-transparent circles: drawn by Qt's
+// painter, their blending is large enough to be split over a thread pool.
+QByteArray CirclesSvg(int width, int height, int circles)
+{
+    QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">")
+                         .arg(width)
+                         .arg(height)
+                         .toUtf8();
+    for (int i = 0; i < circles; ++i) {
+        svg += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"#%4\" fill-opacity=\"0.5\"/>")
+                   .arg((i * 7919) % width)
+                   .arg((i * 104729) % height)
+                   .arg(width / 8 + i % 50)
+                   .arg(uint(i * 2654435761u) & 0xffffffu, 6, 16, QLatin1Char('0'))
+                   .toUtf8();
+    }
+    return svg + "</svg>";
+}
+
+// Decodes the bytes at shown on a thread of its own while every thread of the global
+// pool is taken by tasks that wait for the whole budget, that is for as long as the
+// decode holds any room, runs times over. A decode that waited for the pool while
+// holding room would never end: the run then fails (and the program exits, since
+// its threads can neither end nor be waited for). The size decoded.
+QSize DecodedBesideAWaitingPool(const QByteArray& bytes, QSize shown, int runs, const char* what)
+{
     QThreadPool* pool = QThreadPool::globalInstance();
-    for (int run = 0; run < 50; ++run) {
+    QSize decodedSize;
+    for (int run = 0; run < runs; ++run) {
         std::atomic<bool> decoded{false};
         std::atomic<int> roomed{0};
+        QSize size;
         std::unique_ptr<QThread> decoder(QThread::create([&] {
-            if (DecodePictureBytes(bmp, QSize(500, 500), Qt::IgnoreAspectRatio).size() == QSize(500, 500))
-                decoded = true;
+            size = DecodePictureBytes(bytes, shown, Qt::IgnoreAspectRatio).size();
+            decoded = true;
         }));
         std::unique_ptr<QThread> starter(QThread::create([&] {
             for (int i = 0; i < 2 * pool->maxThreadCount(); ++i)
@@ -356,7 +443,7 @@ TEST_F(PictureDecoder, ADecodeHoldingRoomNeverWaitsForPoolThreadsThatWaitForRoom
                     // Waits for the decode to hold its room, then for the whole budget.
                     QDeadlineTimer soon(2000);
                     while (DecodeRoomInUse() == 0 && !soon.hasExpired() && !decoded)
-                        QThread::yieldCurrentThread();
+                        QThread::usleep(200);
                     const DecodeRoom all(kDecodeBudgetPixels);
                     if (all.taken())
                         ++roomed;
@@ -367,14 +454,88 @@ TEST_F(PictureDecoder, ADecodeHoldingRoomNeverWaitsForPoolThreadsThatWaitForRoom
         const QDeadlineTimer deadline(60000);
         const bool ended = decoder->wait(deadline) && starter->wait(deadline) && pool->waitForDone(int(deadline.remainingTime()));
         if (!ended) {
-            ADD_FAILURE() << "the decode and the pool waited for each other (run " << run << ")";
+            ADD_FAILURE() << what << ": the decode and the pool waited for each other (run " << run << ")";
             std::fflush(stdout);
-            std::_Exit(1); // their threads can neither end nor be waited for
+            std::_Exit(1);
         }
-        EXPECT_TRUE(decoded.load()) << run;
-        EXPECT_EQ(roomed.load(), 2 * pool->maxThreadCount()) << run;
+        EXPECT_EQ(roomed.load(), 2 * pool->maxThreadCount()) << what << ", run " << run;
+        decodedSize = size;
     }
-    EXPECT_EQ(DecodeRoomInUse(), 0);
+    EXPECT_EQ(DecodeRoomInUse(), 0) << what;
+    return decodedSize;
+}
+
+} // namespace
+
+TEST_F(PictureDecoder, ADecodeHoldingRoomNeverWaitsForPoolThreadsThatWaitForRoom)
+{
+    // Every kind the decoder reads, large enough for Qt to split its scaling,
+    // conversions or fills over the global pool, decoded at a box and whole.
+    using namespace cardtest;
+    const QImage noise = KindsPicture(1000, 1000);
+    const QByteArray emf = ReadWholeFile(FixturePath(QStringLiteral("redrectangle.emf")));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QSize own;
+    } const cases[] = {
+        {"bmp 24-bit", Written(noise, "BMP"), {1000, 1000}},
+        {"bmp 8-bit run-length", EmptyRunLengthBmp(1000, 1000), {1000, 1000}},
+        {"png", Written(noise, "PNG"), {1000, 1000}},
+        {"png 16-bit", Written(noise.convertToFormat(QImage::Format_RGBA64), "PNG"), {1000, 1000}},
+        {"jpeg", Written(noise, "JPEG"), {1000, 1000}},
+        {"jpeg progressive", Written(noise, "JPEG", 90, true), {1000, 1000}},
+        {"tiff", Written(noise, "TIFF"), {1000, 1000}},
+        {"tiff 16-bit", Written(noise.convertToFormat(QImage::Format_RGBA64), "TIFF"), {1000, 1000}},
+        {"tiff grey 16-bit", Written(noise.convertToFormat(QImage::Format_Grayscale16), "TIFF"), {1000, 1000}},
+        {"tiff mono", Written(noise.convertToFormat(QImage::Format_Mono), "TIFF"), {1000, 1000}},
+        {"gif", GiflibBytes(IndexedPicture(1000, 1000, 256), 256), {1000, 1000}},
+        {"webp", Written(noise, "WEBP"), {1000, 1000}},
+        {"ppm", Written(noise, "PPM"), {1000, 1000}},
+        {"xpm", Written(IndexedPicture(600, 600, 16), "XPM"), {600, 600}},
+        {"ico", Written(noise.scaled(256, 256), "ICO"), {256, 256}},
+        {"svg", CirclesSvg(1000, 1000, 300), {1000, 1000}},
+        {"emf", emf, DecodePictureBytes(emf).size()},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
+        ASSERT_TRUE(c.own.isValid()) << c.what;
+        EXPECT_EQ(DecodedBesideAWaitingPool(c.bytes, QSize(500, 400), 3, c.what),
+                  SizeWithin(c.own, QSize(500, 400), Qt::IgnoreAspectRatio))
+            << c.what;
+        EXPECT_EQ(DecodedBesideAWaitingPool(c.bytes, QSize(), 2, c.what), c.own) << c.what;
+    }
+}
+
+TEST_F(PictureDecoder, AnSvgIsDrawnWithoutWaitingForPoolThreadsThatWaitForRoom)
+{
+    // A large drawing decoded whole: Qt's painter would hand its fills to the global
+    // pool and wait for them, while every pool thread waits for the room it holds.
+    const QByteArray svg = CirclesSvg(1200, 900, 100);
+    EXPECT_EQ(DecodedBesideAWaitingPool(svg, QSize(), 50, "svg"), QSize(1200, 900));
+}
+
+TEST_F(PictureDecoder, AnSvgDecodesAsQtDrawsItAtThatSize)
+{
+    const QByteArray svg = CirclesSvg(400, 300, 40);
+    for (const QSize size : {QSize(400, 300), QSize(200, 150), QSize(90, 200)}) {
+        QBuffer buffer;
+        buffer.setData(svg);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "svg");
+        reader.setScaledSize(size);
+        const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QByteArray format;
+        const QImage drawn = DecodePictureBytes(svg, size, Qt::IgnoreAspectRatio, &format);
+        EXPECT_EQ(format, "svg");
+        ASSERT_EQ(drawn.size(), size);
+        EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected) << size.width();
+    }
+    const QImage whole = DecodePictureBytes(svg);
+    EXPECT_EQ(DecodePicturePart(svg, QRect(350, 250, 100, 100)), whole.copy(350, 250, 50, 50));
+    EXPECT_TRUE(DecodePicturePart(svg, QRect(400, 0, 10, 10)).isNull());
+    // A document that does not read is no picture.
+    EXPECT_TRUE(DecodePictureBytes(QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><circle")).isNull());
 }
 
 namespace {

@@ -1,8 +1,13 @@
-// The EMF picture decoder, run as a child of the program: the bytes of one EMF
-// file come in on standard input, the picture goes out on standard output as a PNG.
-// It exits with a non-zero status, writing nothing, when the bytes do not decode.
-// The converter it drives is not safe on damaged files, which is why it runs here,
-// under the limits the program sets, and never inside the program itself.
+// The drawing decoder, run as a child of the program. Without arguments the bytes of
+// one EMF file come in on standard input and the picture goes out on standard output
+// as a PNG. With "--svg WIDTH HEIGHT" the bytes of an SVG file come in and the drawing,
+// stretched to that size, goes out as its raw pixels: WIDTH x HEIGHT premultiplied
+// ARGB32 values (as QImage holds them), row after row. It exits with a non-zero
+// status, writing nothing, when the bytes do not decode. The converter it drives is
+// not safe on damaged files, which is why it runs here, under the limits the program
+// sets, and never inside the program itself; an SVG is drawn here too, so that Qt's
+// painter may hand its fills to this process's own thread pool, which nothing else
+// waits on.
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -36,6 +41,22 @@ bool ReadInput(QByteArray& bytes)
     }
 }
 
+// What the renderer draws stretched to size on a transparent picture, premultiplied;
+// null when it did not read or the size is not one a picture can have.
+QImage Drawn(QSvgRenderer& renderer, QSize size)
+{
+    if (!renderer.isValid() || size.isEmpty() || size.width() > kMaxDrawnSide || size.height() > kMaxDrawnSide)
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    return image;
+}
+
 QImage RenderEmf(QByteArray& bytes)
 {
     generatorOptions options{};
@@ -54,29 +75,43 @@ QImage RenderEmf(QByteArray& bytes)
     if (!ok || svgText.isEmpty())
         return {};
     QSvgRenderer renderer(svgText);
-    if (!renderer.isValid())
-        return {};
     const QSize size = renderer.defaultSize();
-    if (size.isEmpty() || size.width() > kMaxEmfSide || size.height() > kMaxEmfSide)
+    if (size.width() > kMaxEmfSide || size.height() > kMaxEmfSide)
         return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {};
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return Drawn(renderer, size).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The SVG drawn stretched to size; null when it does not read or the size is not one
+// a picture can have.
+QImage DrawSvg(const QByteArray& bytes, QSize size)
+{
+    QSvgRenderer renderer(bytes);
+    return Drawn(renderer, size);
+}
+
+bool WriteAll(const char* data, qint64 length)
+{
+    qint64 written = 0;
+    while (written < length) {
+        const ssize_t put = ::write(STDOUT_FILENO, data + written, size_t(length - written));
+        if (put <= 0)
+            return false;
+        written += put;
+    }
+    return true;
 }
 
 bool WriteAll(const QByteArray& bytes)
 {
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t put = ::write(STDOUT_FILENO, bytes.constData() + written, size_t(bytes.size() - written));
-        if (put <= 0)
+    return WriteAll(bytes.constData(), bytes.size());
+}
+
+// The rows of a 32-bit picture, without the padding a row may have.
+bool WritePixels(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        if (!WriteAll(reinterpret_cast<const char*>(image.constScanLine(y)), qint64(image.width()) * 4))
             return false;
-        written += put;
     }
     return true;
 }
@@ -91,6 +126,13 @@ int main(int argc, char** argv)
     QByteArray bytes;
     if (!ReadInput(bytes))
         return 2;
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--svg")) {
+        const QImage drawn = DrawSvg(bytes, QSize(arguments.at(2).toInt(), arguments.at(3).toInt()));
+        if (drawn.isNull())
+            return 1;
+        return WritePixels(drawn) ? 0 : 1;
+    }
     const QImage image = RenderEmf(bytes);
     if (image.isNull())
         return 1;
