@@ -287,11 +287,15 @@ private:
     bool started_ = false;
 };
 
+// The Paeth predictor of a byte from the one to its left (a), above (b) and above
+// left (c), without branches: on a photo's noise which one wins cannot be foretold,
+// and a mispredicted branch a byte cost several times the rest of the work.
 inline int Paeth(int a, int b, int c)
 {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    // p = a + b - c; pa = |p - a|, pb = |p - b|, pc = |p - c|.
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    const int bc = pb <= pc ? b : c;
+    return pa <= pb && pa <= pc ? a : bc;
 }
 
 // r[i] += u[i], 16 bytes at a time: nearly every row of a picture of few colours is
@@ -324,13 +328,18 @@ bool Unfilter(unsigned char* row, const unsigned char* above, size_t bytes, size
                 r[i] = uchar(r[i] + r[i - bpp]);
             return true;
         case 2: AddRowAbove(r, u, bytes); return true;
+        // The first pixel has nothing to its left: zeros.
         case 3:
-            for (size_t i = 0; i < bytes; ++i)
-                r[i] = uchar(r[i] + ((i >= bpp ? r[i - bpp] : 0) + u[i]) / 2);
+            for (size_t i = 0; i < bpp && i < bytes; ++i)
+                r[i] = uchar(r[i] + u[i] / 2);
+            for (size_t i = bpp; i < bytes; ++i)
+                r[i] = uchar(r[i] + (r[i - bpp] + u[i]) / 2);
             return true;
         case 4:
-            for (size_t i = 0; i < bytes; ++i)
-                r[i] = uchar(r[i] + (i >= bpp ? Paeth(r[i - bpp], u[i], u[i - bpp]) : u[i]));
+            for (size_t i = 0; i < bpp && i < bytes; ++i)
+                r[i] = uchar(r[i] + u[i]);
+            for (size_t i = bpp; i < bytes; ++i)
+                r[i] = uchar(r[i] + Paeth(r[i - bpp], u[i], u[i - bpp]));
             return true;
         default: return false;
     }
