@@ -99,7 +99,7 @@ void PhotoRow(int y, unsigned char* row)
 
 struct Band {
     QByteArray deflated; // raw deflate, ending on a byte, the last band with the final block
-    uLong adler = 1; // of the band's filtered rows
+    uLong adler = 1;     // of the band's filtered rows
     qint64 length = 0;
 };
 

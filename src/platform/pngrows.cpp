@@ -159,7 +159,8 @@ bool ReadPngRowsInto(png_structp png, const PngHeader* header, png_uint_32 last,
     const int passes = header->interlaced ? 7 : 1;
     int lastPass = 0;
     for (int pass = 0; pass < passes; ++pass)
-        if (!header->interlaced || (PNG_PASS_COLS(header->width, pass) != 0 && PNG_PASS_ROWS(header->height, pass) != 0))
+        if (!header->interlaced ||
+            (PNG_PASS_COLS(header->width, pass) != 0 && PNG_PASS_ROWS(header->height, pass) != 0))
             lastPass = pass;
     for (int pass = 0; pass <= lastPass; ++pass) {
         const png_uint_32 columns = header->interlaced ? PNG_PASS_COLS(header->width, pass) : header->width;
@@ -349,9 +350,9 @@ bool Unfilter(unsigned char* row, const unsigned char* above, size_t bytes, size
 // this reader inflates and unfilters itself.
 bool Plain(const PngHeader& header)
 {
-    return !header.interlaced && header.depth == 8
-           && (header.colourType == PNG_COLOR_TYPE_RGB_ALPHA
-               || (header.colourType == PNG_COLOR_TYPE_RGB && !header.transparent));
+    return !header.interlaced && header.depth == 8 &&
+           (header.colourType == PNG_COLOR_TYPE_RGB_ALPHA ||
+            (header.colourType == PNG_COLOR_TYPE_RGB && !header.transparent));
 }
 
 // The rows of a plain picture down to row last, each handed to the sink. Of each
@@ -420,8 +421,7 @@ bool InflateRowsInto(const QByteArray& bytes, const PngHeader& header, png_uint_
 // The rows down to row last handed to the sink, R G B (A) 8 bits a channel (transforms
 // set unassembled): a plain picture's inflated and unfiltered here, of each row its
 // first kept bytes; every other one's by libpng.
-bool ReadRowsInto(const QByteArray& bytes, PngReader& reader, png_uint_32 last, size_t kept, RowSink take,
-                  void* sink)
+bool ReadRowsInto(const QByteArray& bytes, PngReader& reader, png_uint_32 last, size_t kept, RowSink take, void* sink)
 {
     const PngHeader& header = reader.Header();
     if (Plain(header))

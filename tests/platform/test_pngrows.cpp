@@ -1,8 +1,8 @@
 // PNG pictures read row by row: the chunk walk that runs before any reader, and the
-// rows decoded at the picture's own size (exactly as Qt's whole decode reads them)
-// or smaller (as Qt's whole decode smoothly scaled), or a part of them at its own
-// size, for every kind of PNG. The
-// pictures are written here with libpng's writer.
+// rows decoded at the picture's own size (exactly as Qt's whole decode reads them),
+// smaller (as Qt's whole decode smoothly scaled) or a part of them at its own size
+// (as that part of the whole decode), for every kind of PNG. The pictures are written
+// here with libpng's writer.
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -459,36 +459,6 @@ TEST(PngRows, EveryKindSmallerIsTheAreaAverageOfQtsWholeDecode)
     }
 }
 
-// Parts of a picture of w x h: its corners, inside it off any grid, one row (first,
-// middle, last), one column, one pixel, the whole, reaching past its edges (cut to
-// it), around it, and beside it (nothing).
-std::vector<QRect> PartsOf(int w, int h)
-{
-    const int pw = std::max(1, w / 3), ph = std::max(1, h / 4);
-    return {{0, 0, pw, ph},
-            {w - pw, 0, pw, ph},
-            {0, h - ph, pw, ph},
-            {w - pw, h - ph, pw, ph},
-            {w / 5 + 1, h / 3 + 1, std::max(1, w / 2), std::max(1, h / 3)},
-            {0, 0, w, 1},
-            {3, h / 2, std::max(1, w - 6), 1},
-            {0, h - 1, w, 1},
-            {w - 1, 0, 1, h},
-            {w / 2, h / 2, 1, 1},
-            {0, 0, w, h},
-            {-10, -7, w / 2 + 10, h / 2 + 7},
-            {w / 2, h / 2, w, h},
-            {-5, -5, w + 10, h + 10},
-            {w, 0, 10, 10},
-            {0, h, 10, 10}};
-}
-
-std::string Describe(const char* what, QRect part)
-{
-    return std::string(what) + ", part " + std::to_string(part.x()) + "," + std::to_string(part.y()) + " "
-           + std::to_string(part.width()) + " x " + std::to_string(part.height());
-}
-
 // At a third of its size each way, a pixel of an opaque picture is the mean of the
 // nine it covers, rounded half up, in every channel: noise puts many means on the
 // half.
@@ -522,6 +492,36 @@ TEST(PngRows, AThirdEachWayIsTheRoundedMeanOfNinePixels)
 }
 
 namespace {
+
+// Parts of a picture of w x h: its corners, inside it off any grid, one row (first,
+// middle, last), one column, one pixel, the whole, reaching past its edges (cut to
+// it), around it, and beside it (nothing).
+std::vector<QRect> PartsOf(int w, int h)
+{
+    const int pw = std::max(1, w / 3), ph = std::max(1, h / 4);
+    return {{0, 0, pw, ph},
+            {w - pw, 0, pw, ph},
+            {0, h - ph, pw, ph},
+            {w - pw, h - ph, pw, ph},
+            {w / 5 + 1, h / 3 + 1, std::max(1, w / 2), std::max(1, h / 3)},
+            {0, 0, w, 1},
+            {3, h / 2, std::max(1, w - 6), 1},
+            {0, h - 1, w, 1},
+            {w - 1, 0, 1, h},
+            {w / 2, h / 2, 1, 1},
+            {0, 0, w, h},
+            {-10, -7, w / 2 + 10, h / 2 + 7},
+            {w / 2, h / 2, w, h},
+            {-5, -5, w + 10, h + 10},
+            {w, 0, 10, 10},
+            {0, h, 10, 10}};
+}
+
+std::string Describe(const char* what, QRect part)
+{
+    return std::string(what) + ", part " + std::to_string(part.x()) + "," + std::to_string(part.y()) + " " +
+           std::to_string(part.width()) + " x " + std::to_string(part.height());
+}
 
 // A picture of 16 colours (4-bit palette) that tells where each pixel lies: its
 // colour hashed from its column and its band of 64 rows (every row of a band the same).
