@@ -75,11 +75,12 @@ QByteArray Hostile()
 constexpr QSize kLargeSize(16384, 12288);
 constexpr int kLargeBands = 32;
 
+// The Paeth predictor, without a branch (noise makes every branch a guess).
 inline int Paeth(int a, int b, int c)
 {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    const int bc = pb <= pc ? b : c;
+    return pa <= pb && pa <= pc ? a : bc;
 }
 
 // Row y of the photo: diagonal gradients under noise of up to 12 levels in each
