@@ -444,12 +444,12 @@ QImage DecodePicturePart(const QByteArray& bytes, QRect part, QByteArray* format
         detected = "emf";
         image = CutTo(image, part);
     } else if (IsPngBytes(bytes)) {
-        // Decoded whole, as DecodePictureBytes does, and cut within the same room.
-        QSize own;
-        if (PngStructureSound(bytes, &own)) {
-            const DecodeRoom taken(PngRowsRoom(bytes, own) + PixelsOf((part & QRect(QPoint(0, 0), own)).size()));
+        // Read row by row down to the part's bottom, only its columns kept, in the room
+        // the part and the rows hold.
+        if (PngStructureSound(bytes)) {
+            const DecodeRoom taken(PngPartRoom(bytes, part));
             if (taken.taken())
-                image = CutTo(DecodePngRows(bytes, own), part);
+                image = DecodePngPart(bytes, part);
             detected = "png";
         }
     } else {

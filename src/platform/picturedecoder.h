@@ -40,9 +40,11 @@ QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
 // it), at its own size: the same pixels as that part of DecodePictureBytes(bytes),
 // for a picture of which only a part shows. A JPEG decodes only the rows down to the
 // part's bottom, and of them only libjpeg's blocks that hold the part, at its full
-// DCT size, the orientation applied to the part alone; the other kinds are decoded
-// whole in the budget's room and cut. A null image when the bytes do not decode or
-// part does not meet the picture.
+// DCT size, the orientation applied to the part alone; a PNG reads its rows down to
+// the part's bottom one at a time, keeping only the part's columns (an interlaced one
+// reads its earlier passes whole), so its room is the part and a few rows; the other
+// kinds are decoded whole in the budget's room and cut. A null image when the bytes
+// do not decode or part does not meet the picture.
 QImage DecodePicturePart(const QByteArray& bytes, QRect part, QByteArray* format = nullptr);
 // The size DecodePictureBytes(bytes, shown, mode) gives, read from the header alone,
 // upright (an EMF, drawn by the child, counts as its largest picture); invalid when

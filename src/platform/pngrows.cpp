@@ -147,14 +147,22 @@ bool ReadPngImage(png_structp png, png_bytepp rows)
 // its pixels, and its row.
 typedef void (*RowSink)(void* sink, const unsigned char* row, quint32 count, quint32 x0, quint32 dx, quint32 y);
 
-// Every row, one at a time into row, handed to the sink; an interlaced picture's
-// passes each as the small picture they are, never assembled.
-bool ReadPngRowsInto(png_structp png, const PngHeader* header, unsigned char* row, RowSink take, void* sink)
+// Every row down to row last, one at a time into row, handed to the sink; an
+// interlaced picture's passes each as the small picture they are, never assembled.
+// Only the last pass stops at last: the passes before it lie before it in the image
+// data, so all of their rows are read.
+bool ReadPngRowsInto(png_structp png, const PngHeader* header, png_uint_32 last, unsigned char* row, RowSink take,
+                     void* sink)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     const int passes = header->interlaced ? 7 : 1;
-    for (int pass = 0; pass < passes; ++pass) {
+    int lastPass = 0;
+    for (int pass = 0; pass < passes; ++pass)
+        if (!header->interlaced ||
+            (PNG_PASS_COLS(header->width, pass) != 0 && PNG_PASS_ROWS(header->height, pass) != 0))
+            lastPass = pass;
+    for (int pass = 0; pass <= lastPass; ++pass) {
         const png_uint_32 columns = header->interlaced ? PNG_PASS_COLS(header->width, pass) : header->width;
         const png_uint_32 rows = header->interlaced ? PNG_PASS_ROWS(header->height, pass) : header->height;
         if (columns == 0 || rows == 0)
@@ -162,8 +170,10 @@ bool ReadPngRowsInto(png_structp png, const PngHeader* header, unsigned char* ro
         const png_uint_32 x0 = header->interlaced ? PNG_PASS_START_COL(pass) : 0;
         const png_uint_32 dx = header->interlaced ? 1u << PNG_PASS_COL_SHIFT(pass) : 1;
         for (png_uint_32 i = 0; i < rows; ++i) {
-            png_read_row(png, row, nullptr);
             const png_uint_32 y = header->interlaced ? PNG_ROW_FROM_PASS_ROW(i, pass) : i;
+            if (pass == lastPass && y > last)
+                break;
+            png_read_row(png, row, nullptr);
             take(sink, row, columns, x0, dx, y);
         }
     }
@@ -199,6 +209,13 @@ private:
     PngHeader header_{};
 };
 
+// Qt reads grey of 2 to 8 bits through a colour table whose transparent grey is
+// 0x00000000; the pictures read before this reader held that colour under it.
+bool ClearsTransparentGrey(const PngHeader& header)
+{
+    return header.colourType == PNG_COLOR_TYPE_GRAY && header.transparent && header.depth >= 2 && header.depth <= 8;
+}
+
 // Every pixel exactly, unpremultiplied.
 QImage DecodeWhole(PngReader& reader)
 {
@@ -212,10 +229,7 @@ QImage DecodeWhole(PngReader& reader)
         rows[size_t(y)] = image.scanLine(y);
     if (!ReadPngImage(reader.Png(), rows.data()))
         return {};
-    // Qt reads grey of 2 to 8 bits through a colour table whose transparent grey is
-    // 0x00000000; the pictures read before this reader held that colour under it.
-    const PngHeader& header = reader.Header();
-    if (header.colourType == PNG_COLOR_TYPE_GRAY && header.transparent && header.depth >= 2 && header.depth <= 8) {
+    if (ClearsTransparentGrey(reader.Header())) {
         for (int y = 0; y < image.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x)
@@ -274,11 +288,15 @@ private:
     bool started_ = false;
 };
 
+// The Paeth predictor of a byte from the one to its left (a), above (b) and above
+// left (c), without branches: on a photo's noise which one wins cannot be foretold,
+// and a mispredicted branch a byte cost several times the rest of the work.
 inline int Paeth(int a, int b, int c)
 {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    // p = a + b - c; pa = |p - a|, pb = |p - b|, pc = |p - c|.
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    const int bc = pb <= pc ? b : c;
+    return pa <= pb && pa <= pc ? a : bc;
 }
 
 // r[i] += u[i], 16 bytes at a time: nearly every row of a picture of few colours is
@@ -311,23 +329,42 @@ bool Unfilter(unsigned char* row, const unsigned char* above, size_t bytes, size
                 r[i] = uchar(r[i] + r[i - bpp]);
             return true;
         case 2: AddRowAbove(r, u, bytes); return true;
+        // The first pixel has nothing to its left: zeros.
         case 3:
-            for (size_t i = 0; i < bytes; ++i)
-                r[i] = uchar(r[i] + ((i >= bpp ? r[i - bpp] : 0) + u[i]) / 2);
+            for (size_t i = 0; i < bpp && i < bytes; ++i)
+                r[i] = uchar(r[i] + u[i] / 2);
+            for (size_t i = bpp; i < bytes; ++i)
+                r[i] = uchar(r[i] + (r[i - bpp] + u[i]) / 2);
             return true;
         case 4:
-            for (size_t i = 0; i < bytes; ++i)
-                r[i] = uchar(r[i] + (i >= bpp ? Paeth(r[i - bpp], u[i], u[i - bpp]) : u[i]));
+            for (size_t i = 0; i < bpp && i < bytes; ++i)
+                r[i] = uchar(r[i] + u[i]);
+            for (size_t i = bpp; i < bytes; ++i)
+                r[i] = uchar(r[i] + Paeth(r[i - bpp], u[i], u[i - bpp]));
             return true;
         default: return false;
     }
 }
 
-// Every row of a plain (not interlaced) 8-bit RGB or RGBA picture into the average.
-bool InflateRowsInto(const QByteArray& bytes, const PngHeader& header, AreaAverage& average)
+// Whether the picture is a plain (not interlaced) 8-bit RGB or RGBA one, whose rows
+// this reader inflates and unfilters itself.
+bool Plain(const PngHeader& header)
+{
+    return !header.interlaced && header.depth == 8 &&
+           (header.colourType == PNG_COLOR_TYPE_RGB_ALPHA ||
+            (header.colourType == PNG_COLOR_TYPE_RGB && !header.transparent));
+}
+
+// The rows of a plain picture down to row last, each handed to the sink. Of each
+// row only its first kept bytes are unfiltered: no filter takes a byte from the right
+// of the one it undoes, so they are whole, and the rest of the row is left as it was
+// inflated.
+bool InflateRowsInto(const QByteArray& bytes, const PngHeader& header, png_uint_32 last, size_t kept, RowSink take,
+                     void* sink)
 {
     const size_t bpp = header.transparent ? 4 : 3;
     const size_t rowBytes = size_t(header.width) * bpp;
+    kept = std::min(kept, rowBytes);
     std::vector<unsigned char> above(rowBytes + 1, 0), row(rowBytes + 1);
     auto state = std::make_unique<inflate_state>();
     isal_inflate_init(state.get());
@@ -350,7 +387,7 @@ bool InflateRowsInto(const QByteArray& bytes, const PngHeader& header, AreaAvera
     if ((zlib[0] & 0x0F) != 8 || (zlib[0] >> 4) > 7 || (zlib[0] * 256 + zlib[1]) % 31 != 0 || (zlib[1] & 0x20))
         return false; // not deflate, a window past 32 KB, a bad check, or a preset dictionary
     state->crc_flag = ISAL_DEFLATE;
-    for (png_uint_32 y = 0; y < header.height; ++y) {
+    for (png_uint_32 y = 0; y <= last && y < header.height; ++y) {
         state->next_out = row.data();
         state->avail_out = quint32(rowBytes + 1);
         for (;;) {
@@ -373,12 +410,24 @@ bool InflateRowsInto(const QByteArray& bytes, const PngHeader& header, AreaAvera
                 }
             }
         }
-        if (!Unfilter(row.data(), above.data(), rowBytes, bpp))
+        if (!Unfilter(row.data(), above.data(), kept, bpp))
             return false;
-        AreaAverage::Take(&average, row.data() + 1, header.width, 0, 1, y);
+        take(sink, row.data() + 1, header.width, 0, 1, y);
         row.swap(above);
     }
     return true;
+}
+
+// The rows down to row last handed to the sink, R G B (A) 8 bits a channel (transforms
+// set unassembled): a plain picture's inflated and unfiltered here, of each row its
+// first kept bytes; every other one's by libpng.
+bool ReadRowsInto(const QByteArray& bytes, PngReader& reader, png_uint_32 last, size_t kept, RowSink take, void* sink)
+{
+    const PngHeader& header = reader.Header();
+    if (Plain(header))
+        return InflateRowsInto(bytes, header, last, kept, take, sink);
+    std::vector<unsigned char> row(header.rowBytes);
+    return ReadPngRowsInto(reader.Png(), &header, last, row.data(), take, sink);
 }
 
 QImage DecodeAveraged(const QByteArray& bytes, PngReader& reader, QSize at)
@@ -390,18 +439,64 @@ QImage DecodeAveraged(const QByteArray& bytes, PngReader& reader, QSize at)
     AreaAverage average(reader.Own(), at, header.transparent != 0, header.interlaced != 0);
     if (!average.Valid())
         return {};
-    const bool plain = !header.interlaced && header.depth == 8
-                       && (header.colourType == PNG_COLOR_TYPE_RGB_ALPHA
-                           || (header.colourType == PNG_COLOR_TYPE_RGB && !header.transparent));
-    if (plain) {
-        if (!InflateRowsInto(bytes, header, average))
-            return {};
-    } else {
-        std::vector<unsigned char> row(header.rowBytes);
-        if (!ReadPngRowsInto(reader.Png(), &header, row.data(), AreaAverage::Take, &average))
-            return {};
-    }
+    if (!ReadRowsInto(bytes, reader, header.height - 1, header.rowBytes, AreaAverage::Take, &average))
+        return {};
     return average.Finish();
+}
+
+// The part's pixels taken from rows of 8-bit R G B, or R G B A, as they arrive, in
+// QImage's 32-bit pixels (unpremultiplied); the rest of each row is not looked at.
+struct PartRows {
+    QImage* image;
+    QRect part;
+    int channels;
+    bool clearsTransparent; // a pixel of alpha 0 becomes 0x00000000
+
+    static void Take(void* self, const unsigned char* row, quint32 count, quint32 x0, quint32 dx, quint32 y)
+    {
+        const auto* rows = static_cast<const PartRows*>(self);
+        const QRect& part = rows->part;
+        const quint32 left = quint32(part.left()), right = quint32(part.right());
+        if (y < quint32(part.top()) || y > quint32(part.bottom()) || x0 > right)
+            return;
+        // The pixels x0 + i dx of the row that lie within left .. right.
+        const quint32 first = x0 >= left ? 0 : (left - x0 + dx - 1) / dx;
+        const quint32 end = std::min(count, (right - x0) / dx + 1);
+        auto* line = reinterpret_cast<QRgb*>(rows->image->scanLine(int(y) - part.top()));
+        for (quint32 i = first; i < end; ++i) {
+            const unsigned char* p = row + size_t(i) * size_t(rows->channels);
+            QRgb pixel = rows->channels == 4 ? qRgba(p[0], p[1], p[2], p[3]) : qRgb(p[0], p[1], p[2]);
+            if (rows->clearsTransparent && qAlpha(pixel) == 0)
+                pixel = 0;
+            line[x0 + i * dx - left] = pixel;
+        }
+    }
+};
+
+QImage DecodePart(const QByteArray& bytes, PngReader& reader, QRect part)
+{
+    const PngHeader& header = reader.Header();
+    if (!WithinAllocationLimit(qint64(part.width()) * part.height() * 4))
+        return {};
+    QImage image(part.size(), header.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const int channels = header.transparent ? 4 : 3;
+    PartRows rows{&image, part, channels, ClearsTransparentGrey(header)};
+    // Of a plain picture's rows, only the bytes up to the part's right edge are
+    // unfiltered.
+    if (!ReadRowsInto(bytes, reader, png_uint_32(part.bottom()), size_t(part.right() + 1) * size_t(channels),
+                      PartRows::Take, &rows))
+        return {};
+    return image;
+}
+
+// What reading rows of a picture width pixels wide holds, in pixels of four bytes: up
+// to eight bytes a pixel in libpng's rows (its row and the one before) and four in
+// ours (two rows), the inflater's state and window.
+qint64 RowsRoom(int width)
+{
+    return 8 * qint64(width) + 65536;
 }
 
 } // namespace
@@ -481,6 +576,19 @@ QImage DecodePngRows(const QByteArray& bytes, QSize at)
     return DecodeAveraged(bytes, reader, at);
 }
 
+QImage DecodePngPart(const QByteArray& bytes, QRect part)
+{
+    if (!IsPngBytes(bytes))
+        return {};
+    PngReader reader(bytes);
+    if (!reader.ReadInfo())
+        return {};
+    part &= QRect(QPoint(0, 0), reader.Own());
+    if (part.isEmpty() || !reader.SetTransforms(false))
+        return {};
+    return DecodePart(bytes, reader, part);
+}
+
 qint64 PngRowsRoom(const QByteArray& bytes, QSize at)
 {
     QSize own;
@@ -489,12 +597,19 @@ qint64 PngRowsRoom(const QByteArray& bytes, QSize at)
     // IHDR comes first: its interlace method is the 29th byte of the file.
     const bool interlaced = bytes.at(28) != 0;
     const qint64 whole = qint64(own.width()) * own.height();
-    // Up to eight bytes a pixel in libpng's rows (its row and the one before) and four
-    // in ours (two rows), the inflater's state and window.
-    const qint64 rows = 8 * qint64(own.width()) + 65536;
+    const qint64 rows = RowsRoom(own.width());
     if (at == own)
         return whole + 2 * qint64(own.height()); // the picture and its row pointers
     if (at.width() > own.width() || at.height() > own.height())
         return whole + 2 * qint64(own.height()) + ScaleOnThisThreadRoom(own, at);
     return AreaAverage::Room(at, interlaced) + rows;
+}
+
+qint64 PngPartRoom(const QByteArray& bytes, QRect part)
+{
+    QSize own;
+    if (!PngStructureSound(bytes, &own))
+        return 0;
+    part &= QRect(QPoint(0, 0), own);
+    return part.isEmpty() ? 0 : qint64(part.width()) * part.height() + RowsRoom(own.width());
 }

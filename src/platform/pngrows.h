@@ -3,6 +3,7 @@
 // (DecodePictureBytes). Nothing outside platform includes this.
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 // Whether the bytes start with the PNG signature.
@@ -30,8 +31,19 @@ bool PngStructureSound(const QByteArray& bytes, QSize* own = nullptr);
 // bytes do not decode (damaged image data, a bad CRC), when at is empty, or when what
 // it would make exceeds Qt's image reader allocation limit.
 QImage DecodePngRows(const QByteArray& bytes, QSize at);
+// The part of the picture within part (cut to it) at its own size: every pixel as
+// DecodePngRows(bytes, own size) has it, in the same format. The rows are read one at
+// a time from the top: those above the part inflated and dropped, those below it
+// never read (an interlaced picture reads every pass but the last whole, the last down
+// to the part's bottom), of the rest only the part's columns kept. Null when part
+// does not meet the picture or the rows down to its bottom do not decode.
+QImage DecodePngPart(const QByteArray& bytes, QRect part);
 // The memory DecodePngRows(bytes, at) holds, its result included, in pixels of four
 // bytes: the result and the average's sums, libpng's and our rows at the picture's
 // own width; the whole picture where at is its own size or larger in a direction.
 // 0 when the structure is not sound.
 qint64 PngRowsRoom(const QByteArray& bytes, QSize at);
+// The memory DecodePngPart(bytes, part) holds, in pixels of four bytes: the part (cut
+// to the picture) and the rows at the picture's own width. 0 when the structure is not
+// sound or the part does not meet the picture.
+qint64 PngPartRoom(const QByteArray& bytes, QRect part);

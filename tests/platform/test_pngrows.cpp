@@ -1,7 +1,8 @@
 // PNG pictures read row by row: the chunk walk that runs before any reader, and the
-// rows decoded at the picture's own size (exactly as Qt's whole decode reads them)
-// or smaller (as Qt's whole decode smoothly scaled), for every kind of PNG. The
-// pictures are written here with libpng's writer.
+// rows decoded at the picture's own size (exactly as Qt's whole decode reads them),
+// smaller (as Qt's whole decode smoothly scaled) or a part of them at its own size
+// (as that part of the whole decode), for every kind of PNG. The pictures are written
+// here with libpng's writer.
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -10,7 +11,9 @@
 #include <cstring>
 #include <png.h>
 #include <vector>
+#include <zlib.h>
 
+#include "platform/decodebudget.h"
 #include "platform/picturedecoder.h"
 #include "platform/pngrows.h"
 #include "testsupport.h"
@@ -488,6 +491,174 @@ TEST(PngRows, AThirdEachWayIsTheRoundedMeanOfNinePixels)
     EXPECT_EQ(wrong, 0);
 }
 
+namespace {
+
+// Parts of a picture of w x h: its corners, inside it off any grid, one row (first,
+// middle, last), one column, one pixel, the whole, reaching past its edges (cut to
+// it), around it, and beside it (nothing).
+std::vector<QRect> PartsOf(int w, int h)
+{
+    const int pw = std::max(1, w / 3), ph = std::max(1, h / 4);
+    return {{0, 0, pw, ph},
+            {w - pw, 0, pw, ph},
+            {0, h - ph, pw, ph},
+            {w - pw, h - ph, pw, ph},
+            {w / 5 + 1, h / 3 + 1, std::max(1, w / 2), std::max(1, h / 3)},
+            {0, 0, w, 1},
+            {3, h / 2, std::max(1, w - 6), 1},
+            {0, h - 1, w, 1},
+            {w - 1, 0, 1, h},
+            {w / 2, h / 2, 1, 1},
+            {0, 0, w, h},
+            {-10, -7, w / 2 + 10, h / 2 + 7},
+            {w / 2, h / 2, w, h},
+            {-5, -5, w + 10, h + 10},
+            {w, 0, 10, 10},
+            {0, h, 10, 10}};
+}
+
+std::string Describe(const char* what, QRect part)
+{
+    return std::string(what) + ", part " + std::to_string(part.x()) + "," + std::to_string(part.y()) + " " +
+           std::to_string(part.width()) + " x " + std::to_string(part.height());
+}
+
+// A picture of 16 colours (4-bit palette) that tells where each pixel lies: its
+// colour hashed from its column and its band of 64 rows (every row of a band the same).
+int WhereIndex(int x, int y)
+{
+    return int(Hash(quint32(x) + quint32(y >> 6) * 16384u) & 15u);
+}
+
+const PngKind kWhereKind{"palette 4", 16384, 12288, 4, P, false, 16};
+
+// libpng's writer, C style: each row filtered by the one above, so that it is zeros
+// but for the first of a band, and deflated in runs, which takes a moment however
+// large the picture.
+bool WriteWhereC(png_structp png, png_infop info, WriteTarget* target, const png_color* palette)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    const PngKind& kind = *target->kind;
+    png_set_write_fn(png, target, AppendBytes, FlushNothing);
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_IHDR(png, info, png_uint_32(kind.width), png_uint_32(kind.height), 4, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette, kind.colours);
+    png_write_info(png, info);
+    for (int y = 0; y < kind.height; ++y) {
+        for (int x = 0; x < kind.width && y % 64 == 0; x += 2)
+            target->row[x / 2] = uchar(WhereIndex(x, y) << 4 | WhereIndex(x + 1, y));
+        png_write_row(png, target->row);
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+QByteArray WriteWhereEachPixelLies()
+{
+    QByteArray out;
+    std::vector<unsigned char> row(size_t(kWhereKind.width) / 2);
+    WriteTarget target{&kWhereKind, &out, row.data()};
+    const std::vector<png_color> palette = Palette(kWhereKind);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    const bool written = WriteWhereC(png, info, &target, palette.data());
+    png_destroy_write_struct(&png, &info);
+    return written ? out : QByteArray();
+}
+
+} // namespace
+
+TEST(PngRows, APartOfEveryKindIsThatPartOfTheWholeDecode)
+{
+    for (const PngKind& kind : kKinds) {
+        // The large picture of the alpha test is a kind the small ones have already.
+        if (kind.width * kind.height > 600 * 400)
+            continue;
+        const QByteArray png = WritePng(kind);
+        const QImage whole = DecodePictureBytes(png);
+        ASSERT_EQ(whole.size(), QSize(kind.width, kind.height)) << kind.what;
+        const QImage qt = Reference(kind, png).convertToFormat(whole.format());
+        for (const QRect& part : PartsOf(kind.width, kind.height)) {
+            const std::string what = Describe(kind.what, part);
+            const QRect shows = part & whole.rect();
+            QByteArray format;
+            const QImage decoded = DecodePicturePart(png, part, &format);
+            if (shows.isEmpty()) {
+                EXPECT_TRUE(decoded.isNull()) << what;
+                continue;
+            }
+            ASSERT_EQ(decoded.size(), shows.size()) << what;
+            EXPECT_EQ(format, "png") << what;
+            EXPECT_EQ(decoded, whole.copy(shows)) << what;
+            // And pixel for pixel what Qt's own reader makes of that part.
+            EXPECT_TRUE(SamePixels(decoded, qt.copy(shows))) << what;
+        }
+    }
+}
+
+TEST(PngRows, APartTakesTheRoomOfItselfAndAFewRowsNotOfThePicture)
+{
+    // A plain picture (inflated here), one libpng reads, and an interlaced one.
+    const PngKind kinds[] = {{"RGB 8", 1200, 900, 8, RGB},
+                             {"RGBA 16", 1200, 900, 16, RGBA},
+                             {"interlaced palette 8 tRNS", 1200, 900, 8, P, true, 200, true}};
+    const QRect parts[] = {{600, 450, 200, 150}, {0, 899, 1200, 1}, {1100, 800, 400, 400}};
+    for (const PngKind& kind : kinds) {
+        const QByteArray png = WritePng(kind);
+        const QRect whole(0, 0, kind.width, kind.height);
+        const qint64 wholePixels = qint64(kind.width) * kind.height;
+        for (const QRect& part : parts) {
+            const std::string what = Describe(kind.what, part);
+            const QRect shows = part & whole;
+            const qint64 partPixels = qint64(shows.width()) * shows.height();
+            TakePeakDecodeRoom();
+            const QImage decoded = DecodePicturePart(png, part);
+            const qint64 peak = TakePeakDecodeRoom();
+            EXPECT_EQ(decoded.size(), shows.size()) << what;
+            EXPECT_EQ(peak, PngPartRoom(png, part)) << what;
+            // The part and a few rows of the picture's width (a row of 32 bytes a
+            // pixel at most, and the inflater's own), far below the whole.
+            EXPECT_GE(peak, partPixels) << what;
+            EXPECT_LE(peak, partPixels + 8 * qint64(kind.width) + 65536) << what;
+            EXPECT_LT(peak, wholePixels / 10) << what;
+        }
+    }
+}
+
+TEST(PngRows, APartOfAPictureTooLargeToDecodeWholeDecodes)
+{
+    // 16384 x 12288 (200 M pixels): past the decode budget whole.
+    const QByteArray png = WriteWhereEachPixelLies();
+    ASSERT_FALSE(png.isEmpty());
+    const QSize size(kWhereKind.width, kWhereKind.height);
+    EXPECT_EQ(DecodedPictureSize(png, QSize(), Qt::IgnoreAspectRatio), size);
+    EXPECT_TRUE(DecodePictureBytes(png).isNull());
+
+    const std::vector<png_color> palette = Palette(kWhereKind);
+    // Inside, across bands of rows; past the right edge; the first pixel.
+    const QRect parts[] = {{1000, 2000, 800, 600}, {16000, 3000, 1000, 100}, {0, 0, 1, 1}};
+    for (const QRect& part : parts) {
+        const std::string what = Describe("16384 x 12288", part);
+        const QRect shows = part & QRect(QPoint(0, 0), size);
+        TakePeakDecodeRoom();
+        const QImage decoded = DecodePicturePart(png, part);
+        EXPECT_EQ(TakePeakDecodeRoom(), PngPartRoom(png, part)) << what;
+        ASSERT_EQ(decoded.size(), shows.size()) << what;
+        EXPECT_EQ(decoded.format(), QImage::Format_RGB32) << what;
+        int wrong = 0;
+        for (int y = 0; y < decoded.height(); ++y)
+            for (int x = 0; x < decoded.width(); ++x) {
+                const png_color c = palette[size_t(WhereIndex(shows.x() + x, shows.y() + y))];
+                wrong += decoded.pixel(x, y) != qRgb(c.red, c.green, c.blue);
+            }
+        EXPECT_EQ(wrong, 0) << what;
+    }
+}
+
 TEST(PngRows, AlphaIsAppliedOnceWhenScaled)
 {
     const PngKind& kind = Kind("RGBA 16 at alpha 70 %");
@@ -697,6 +868,9 @@ TEST(PngRows, DamagedPicturesDecodeToNothing)
         for (const QSize at : {QSize(120, 90), QSize(40, 30), QSize(7, 5)}) {
             EXPECT_TRUE(DecodePngRows(c.bytes, at).isNull()) << c.what << " at " << at.width();
             EXPECT_TRUE(DecodePictureBytes(c.bytes, at, Qt::IgnoreAspectRatio).isNull()) << c.what;
+            // A part down to the last row reads every row.
+            const QRect part(QPoint(120 - at.width(), 90 - at.height()), at);
+            EXPECT_TRUE(DecodePicturePart(c.bytes, part).isNull()) << c.what << " part at " << part.x();
         }
     // Nothing asked for, nothing made.
     EXPECT_TRUE(DecodePngRows(png, QSize()).isNull());
