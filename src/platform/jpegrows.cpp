@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/areaaverage.h"
+#include "platform/picturescan.h"
 #include "platform/qtpicturereader.h"
 
 extern "C" {
@@ -19,6 +20,10 @@ namespace {
 // A valid progressive picture has about ten scans; a file of thousands of tiny scans
 // would have libjpeg go over its whole buffer of coefficients for each one.
 constexpr int kMostScans = 500;
+// What handing over a pixel costs beside decoding a block, in blocks decoded: a
+// block's inverse DCT, upsampling and conversion to RGB at the full DCT size
+// (64 pixels) costs about twice what decoding it does.
+constexpr qint64 kOutputPixelsPerBlock = 32;
 // How many times each side of the size shown the DCT size holds at least, so that the
 // area average from it stays within the decoder's tolerance of the whole picture
 // scaled (a mean of 0.75 and 12 steps of 255 apart). A reduced DCT size is not an
@@ -47,15 +52,57 @@ void Fail(j_common_ptr info)
 void IgnoreMessage(j_common_ptr, int) {}
 void IgnoreOutput(j_common_ptr) {}
 
-void LimitScans(j_common_ptr info)
+// The work of a decode so far, counted by libjpeg's progress monitor, which libjpeg
+// calls before it decodes each row of blocks of a scan (each iMCU row) and before it
+// hands over each row of the picture: the blocks of every scan, each visited once,
+// are counted as the scan goes on. A decode that would pass what it is allowed is
+// stopped through the error handler, as is one of more than kMostScans scans.
+struct Work {
+    jpeg_progress_mgr mgr; // first, so that libjpeg's pointer to it is one to the whole
+    qint64 allowed;
+    qint64 done;
+    int scan; // the scan and the row of blocks in it counted up to
+    JDIMENSION row;
+    qint64 blocksInRow; // of that scan
+};
+
+// The blocks of a row of blocks (an iMCU row) of the scan libjpeg is in: of each of
+// its MCUs when it holds several components, else that component's blocks across,
+// as many rows of them as its vertical sampling factor.
+qint64 BlocksInRow(j_decompress_ptr info)
 {
-    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMostScans)
-        Fail(info);
+    if (info->comps_in_scan == 1) {
+        const jpeg_component_info* component = info->cur_comp_info[0];
+        return qint64(component->width_in_blocks) * component->v_samp_factor;
+    }
+    return qint64(info->MCUs_per_row) * info->blocks_in_MCU;
+}
+
+void CountWork(j_common_ptr common)
+{
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* work = reinterpret_cast<Work*>(info->progress);
+    if (info->input_scan_number > kMostScans)
+        Fail(common);
+    if (info->input_scan_number != work->scan) {
+        // libjpeg moves to the next scan only once it has decoded the whole one before.
+        if (work->scan > 0)
+            work->done += qint64(info->total_iMCU_rows - std::min(work->row, info->total_iMCU_rows)) *
+                          work->blocksInRow;
+        work->scan = info->input_scan_number;
+        work->row = 0;
+        work->blocksInRow = BlocksInRow(info);
+    }
+    if (info->input_iMCU_row > work->row) {
+        work->done += qint64(info->input_iMCU_row - work->row) * work->blocksInRow;
+        work->row = info->input_iMCU_row;
+    }
+    if (work->done > work->allowed)
+        Fail(common);
 }
 
 // Reads the header of the bytes. False when libjpeg refuses them.
-bool ReadHeader(j_decompress_ptr info, JpegError* error, jpeg_progress_mgr* progress, const unsigned char* data,
-                unsigned long size)
+bool ReadHeader(j_decompress_ptr info, JpegError* error, Work* work, const unsigned char* data, unsigned long size)
 {
     info->err = jpeg_std_error(&error->mgr);
     error->mgr.error_exit = Fail;
@@ -64,8 +111,9 @@ bool ReadHeader(j_decompress_ptr info, JpegError* error, jpeg_progress_mgr* prog
     if (setjmp(error->jump))
         return false;
     jpeg_create_decompress(info);
-    progress->progress_monitor = LimitScans;
-    info->progress = progress;
+    work->mgr.progress_monitor = CountWork;
+    work->allowed = JpegWorkAllowed(qint64(size));
+    info->progress = &work->mgr;
     jpeg_mem_src(info, data, size);
     return jpeg_read_header(info, TRUE) == JPEG_HEADER_OK;
 }
@@ -183,7 +231,7 @@ qint64 RoundUp(qint64 value, qint64 step)
 struct JpegRows::State {
     jpeg_decompress_struct info;
     JpegError error;
-    jpeg_progress_mgr progress;
+    Work work;
     bool header = false;
     bool used = false;
 };
@@ -191,8 +239,8 @@ struct JpegRows::State {
 JpegRows::JpegRows(const QByteArray& bytes) : state_(std::make_unique<State>())
 {
     std::memset(&state_->info, 0, sizeof(state_->info));
-    std::memset(&state_->progress, 0, sizeof(state_->progress));
-    state_->header = !bytes.isEmpty() && ReadHeader(&state_->info, &state_->error, &state_->progress,
+    std::memset(&state_->work, 0, sizeof(state_->work));
+    state_->header = !bytes.isEmpty() && ReadHeader(&state_->info, &state_->error, &state_->work,
                                                     reinterpret_cast<const unsigned char*>(bytes.constData()),
                                                     static_cast<unsigned long>(bytes.size()));
 }
@@ -313,14 +361,31 @@ qint64 JpegRows::Room(QSize at) const
 
 namespace {
 
+// The blocks of every component of the picture.
+qint64 Blocks(const jpeg_decompress_struct& info)
+{
+    qint64 blocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+        blocks += qint64(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
+    return blocks;
+}
+
 // Starts libjpeg at eighths, its rows of the size decoded, for a result of that size,
-// in the colour space Output says. False when libjpeg refuses, would hold more than
-// Room counts, or its memory or the result pass Qt's readers' allocation limit.
-bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result, bool straight, Rows* rows)
+// in the colour space Output says, handing over rows of outputPixels in all. False
+// when libjpeg refuses, would hold more than Room counts, its memory or the result
+// pass Qt's readers' allocation limit, or the decode would cost more work than the
+// bytes allow: the pixels handed over (each pixel, its block turned back into pixels
+// and brought to RGB, costs about a thirty-second of a block's decoding) and every
+// block decoded at least once.
+bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result, qint64 outputPixels, bool straight,
+               Rows* rows)
 {
     jpeg_decompress_struct& info = state.info;
     J_COLOR_SPACE out;
     if (!Output(info, straight, rows, &out))
+        return false;
+    state.work.done = outputPixels / kOutputPixelsPerBlock;
+    if (state.work.done + Blocks(info) > state.work.allowed)
         return false;
     // What libjpeg may hold: its share of the room, within what Qt's readers may
     // allocate.
@@ -345,7 +410,8 @@ QImage JpegRows::Decode(QSize at)
     jpeg_decompress_struct& info = state_->info;
     const bool straight = decoded == at;
     Rows rows;
-    if (!StartRows(*state_, EighthsFor(Own(), at), decoded, at, straight, &rows))
+    if (!StartRows(*state_, EighthsFor(Own(), at), decoded, at, qint64(decoded.width()) * decoded.height(), straight,
+                   &rows))
         return {};
     Sink sink{rows, 0, size_t(decoded.width()), nullptr, nullptr, {}};
     QImage image;
@@ -385,7 +451,7 @@ QImage JpegRows::DecodePart(QRect part)
     state_->used = true;
     jpeg_decompress_struct& info = state_->info;
     Rows rows;
-    if (!StartRows(*state_, 8, own, part.size(), true, &rows))
+    if (!StartRows(*state_, 8, own, part.size(), qint64(part.width()) * part.height(), true, &rows))
         return {};
     QImage image(part.size(), QImage::Format_RGB32);
     if (image.isNull())

@@ -17,6 +17,10 @@
 // applied: the picture comes as stored. Errors never leave libjpeg any other way than
 // through its error handler, which makes the decode fail; warnings (a picture cut
 // short, damaged data libjpeg reads past) are ignored as Qt's reader ignores them.
+// Every decode is held to the work a file of its bytes may cost (JpegWorkAllowed,
+// platform/picturescan.h): refused before it starts when its blocks and the pixels
+// it hands over already pass it, stopped by libjpeg's progress monitor when its scans
+// do.
 class JpegRows {
 public:
     explicit JpegRows(const QByteArray& bytes);
@@ -33,8 +37,9 @@ public:
     // The memory Decode(at) holds, its result included, in pixels of four bytes.
     qint64 Room(QSize at) const;
     // The picture at exactly at (no larger than Own()), Format_RGB32; null when the
-    // data does not decode, libjpeg would need more memory than Room(at) counts, or
-    // its coefficients or the result pass Qt's readers' allocation limit. Once only.
+    // data does not decode, libjpeg would need more memory than Room(at) counts, its
+    // coefficients or the result pass Qt's readers' allocation limit, or the decode
+    // costs more work than the bytes allow. Once only.
     QImage Decode(QSize at);
     // The memory DecodePart holds, its result included, in pixels of four bytes.
     qint64 PartRoom(QRect part) const;

@@ -306,18 +306,50 @@ PictureScan ScanTiff(const QByteArray& bytes)
     return scan;
 }
 
-// ---- JPEG ---------------------------------------------------------------------
+// ---- JPEG ----------------------------------------------------------------------
 
-// The markers before the frame header are walked to it. A Huffman-coded picture
-// spends at least one bit on every 8 x 8 block of its first component (its DC
-// difference, in the first scan), so its bytes hold at least a bit for each 64
-// pixels it declares: a picture declaring more is refused. Arithmetic coding has no
-// such bound and is left to the budget.
+// The least a JPEG's coded data spends on its blocks. Huffman coding spends at least
+// one bit on every 8 x 8 block of the first component (its DC difference, in the
+// first scan that holds it): a bit for each 64 pixels the picture declares.
+//
+// Arithmetic coding (the QM coder) can spend far less on a decision it predicts
+// well, but not nothing. Its interval register A is renormalised (doubled, one bit
+// shifted out into the code) whenever it falls below 0x8000; renormalised it is at
+// most 0xFFFE, and a decision coded as the more probable one takes Qe from it, Qe
+// being 1 at the least in the coder's table of estimates (a less probable one
+// renormalises at once). So 32768 decisions in a row shift out at least one bit,
+// and the coded data of d decisions holds at least d / 32768 bits. Every block of
+// the first component costs at least one decision in the scan that holds its DC
+// (whether its difference is zero), and in a sequential picture one more for its AC
+// coefficients (whether the block ends at once): a sequential picture holds at least
+// a bit for each 64 * 32768 / 2 pixels, a progressive one a bit for each 64 * 32768.
+constexpr qint64 kHuffmanPixelsPerBit = 64;
+constexpr qint64 kQmDecisionsPerBit = 32768;
+constexpr qint64 kArithmeticSequentialPixelsPerBit = 64 * kQmDecisionsPerBit / 2;
+constexpr qint64 kArithmeticProgressivePixelsPerBit = 64 * kQmDecisionsPerBit;
+
+// A picture of more than one scan (progressive, or its components in scans of their
+// own) has libjpeg keep the coefficients of every block, 128 bytes each, for the whole
+// decode. A first share of blocks is kept whatever the bytes (32 MB of coefficients),
+// the rest at four blocks a byte: a camera photo spends five or more bytes on each
+// block (0.16-0.19 blocks a byte measured), and even very smooth content scaled up
+// to 48 M pixels spends about one (1.0-1.3).
+constexpr qint64 kKeptBlocksWhateverTheBytes = qint64(1) << 18;
+constexpr qint64 kKeptBlocksPerByte = 4;
+
+// The markers before the frame header are walked to it, and on to the first scan's
+// header. Refused: a picture its bytes are too few to code (see above), one whose
+// blocks are more work than a file of its bytes may cost (JpegWorkAllowed: every
+// block is visited at least once), and one of many scans keeping more coefficients
+// than its bytes let it.
 PictureScan ScanJpeg(const QByteArray& bytes)
 {
     Fields f(bytes, true);
     PictureScan scan;
     scan.kind = PictureKind::Jpeg;
+    bool progressive = false;
+    qint64 blocks = 0;
+    int components = 0;
     qint64 at = 2;
     while (f.Within(at, 4)) {
         const int marker = uchar(bytes.at(qsizetype(at + 1)));
@@ -325,26 +357,54 @@ PictureScan ScanJpeg(const QByteArray& bytes)
             ++at; // fill, or bytes the reader skips to the next marker
             continue;
         }
-        if (marker == 0xDA || marker == 0xD9)
-            break; // a scan or the end before any frame header
+        if (marker == 0xD9)
+            break;
+        if (marker == 0xDA) {
+            if (components == 0)
+                break; // a scan before any frame header
+            const bool multiScan = progressive || qint64(f.Unsigned(at + 4, 1)) < components;
+            if (multiScan && blocks > kKeptBlocksWhateverTheBytes + kKeptBlocksPerByte * bytes.size())
+                return Refused(PictureKind::Jpeg);
+            return scan;
+        }
         if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
             at += 2; // a stuffed zero, which is no marker, or a marker without a length
             continue;
         }
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
+        if (frame && components == 0) {
             const qint64 height = qint64(f.Unsigned(at + 5, 2)), width = qint64(f.Unsigned(at + 7, 2));
-            scan.bitPerBlock = marker <= 0xC7; // Huffman coding
-            if (!f.failed() && scan.bitPerBlock && width * height / 64 > bytes.size() * 8)
+            const bool arithmetic = marker > 0xC8;
+            progressive = marker == 0xC2 || marker == 0xCA;
+            scan.pixelsPerBit = !arithmetic     ? kHuffmanPixelsPerBit
+                                : progressive ? kArithmeticProgressivePixelsPerBit
+                                              : kArithmeticSequentialPixelsPerBit;
+            // The blocks of each component, as libjpeg counts them: a side of the
+            // picture in the component's share of the largest sampling factor.
+            components = int(f.Unsigned(at + 9, 1));
+            int hMost = 1, vMost = 1;
+            for (int c = 0; c < components; ++c) {
+                const int factors = int(f.Unsigned(at + 11 + 3 * c, 1));
+                hMost = std::max(hMost, factors >> 4);
+                vMost = std::max(vMost, factors & 15);
+            }
+            for (int c = 0; c < components; ++c) {
+                const int factors = int(f.Unsigned(at + 11 + 3 * c, 1));
+                const qint64 h = std::max(1, factors >> 4), v = std::max(1, factors & 15);
+                blocks += ((width * h + hMost - 1) / hMost + 7) / 8 * (((height * v + vMost - 1) / vMost + 7) / 8);
+            }
+            if (f.failed() || components == 0)
                 return Refused(PictureKind::Jpeg);
             scan.own = QSize(int(width), int(height));
-            return scan;
+            if (!HoldsDeclaredSize(scan, scan.own, bytes.size()) || blocks > JpegWorkAllowed(bytes.size()))
+                return Refused(PictureKind::Jpeg);
         }
         at += 2 + qint64(f.Unsigned(at + 2, 2));
     }
     // No frame header found here: the reader may find one where this walk did not,
     // and the size it reads is held to the bound of Huffman coding.
-    scan.bitPerBlock = true;
+    if (components == 0)
+        scan.pixelsPerBit = kHuffmanPixelsPerBit;
     return scan;
 }
 

@@ -23,17 +23,37 @@ struct PictureScan {
     // Bytes the reader holds besides the picture it makes while decoding it whole (a
     // GIF's frame kept for the next one, a TIFF strip), as far as the header tells.
     qint64 readerBytes = 0;
-    // Whether the picture spends at least one bit of its bytes on every 64 pixels it
-    // declares (a Huffman-coded JPEG, or one whose frame header the walk did not
-    // find): a size the reader reads past that bound is refused.
-    bool bitPerBlock = false;
+    // The fewest pixels a picture of this kind can hold in each bit of its bytes, 0
+    // when there is no such bound: 64 for a Huffman-coded JPEG (one whose frame
+    // header the walk did not find taken as one), more for an arithmetic-coded one
+    // (see ScanJpeg). A size the reader reads past that bound is refused.
+    qint64 pixelsPerBit = 0;
 };
 
 // Whether a picture the walk found sound holds what a header declaring own says,
 // as far as the walk can tell.
 inline bool HoldsDeclaredSize(const PictureScan& scan, QSize own, qint64 bytes)
 {
-    return !scan.bitPerBlock || !own.isValid() || qint64(own.width()) * own.height() / 64 <= bytes * 8;
+    return scan.pixelsPerBit == 0 || !own.isValid() ||
+           qint64(own.width()) * own.height() / scan.pixelsPerBit <= bytes * 8;
+}
+
+// The work a JPEG of that many bytes may cost, in blocks visited: libjpeg visits
+// every 8 x 8 block of a component in each scan that holds the component (and, once
+// decoded, every block it keeps coefficients for). A first share is taken whatever
+// the bytes, the rest in proportion to them, so a small file declaring a large
+// picture, or a large one made of thousands of scans, is refused or stopped within
+// what a file of its bytes may cost (about a second for a file of a megabyte).
+// Measured with photos of every size up to 200 M pixels written by libjpeg (camera-
+// like noise, and very smooth content scaled up from 320 x 240): baseline pictures
+// take 0.15-1.3 visits a byte, progressive ones (ten scans) 0.9-7; a picture of one
+// flat colour takes up to 83 (a 1000 x 750 one in 212 bytes), which the first share
+// covers up to tens of millions of pixels.
+constexpr qint64 kJpegWorkWhateverTheBytes = qint64(1) << 22;
+constexpr qint64 kJpegWorkPerByte = 16;
+inline qint64 JpegWorkAllowed(qint64 bytes)
+{
+    return kJpegWorkWhateverTheBytes + kJpegWorkPerByte * bytes;
 }
 
 // a * b for sizes that are not negative, held at the largest qint64 a quarter can

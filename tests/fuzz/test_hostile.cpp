@@ -552,6 +552,11 @@ const HostileFile kHostileFiles[] = {
     // Declaring more 8 x 8 blocks than it has bits: refused as it is placed.
     {"jpeg_declares_25344x1279_in_63_bytes.jpg", kTurnedPicture, Outcome::Refused, nullptr},
     {"jpeg_declares_65029x32772_in_323_bytes.jpg", kThumbnail, Outcome::Refused, nullptr},
+    // Arithmetic-coded: too few bytes for the blocks they declare, or more blocks than
+    // a file of their bytes may cost to decode.
+    {"jpeg_arithmetic_65215x64015_in_250_bytes.jpg", kTurnedPicture, Outcome::Refused, nullptr},
+    {"jpeg_arithmetic_65500x65500.jpg", kThumbnail, Outcome::Refused, nullptr},
+    {"jpeg_arithmetic_progressive_16384x12288.jpg", kThumbnail, Outcome::Refused, nullptr},
 };
 
 // Failures name the file.

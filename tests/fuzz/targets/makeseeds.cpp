@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "cardsamples.h"
 #include "document/paperproject.h"
@@ -22,6 +24,7 @@
 #include "platform/projectcontainer.h"
 #include "platform/tablestore.h"
 #include "platform/textcodec.h"
+#include "../../platform/smoothphotos.h"
 
 namespace {
 
@@ -41,6 +44,53 @@ QByteArray Encoded(const QImage& image, const char* format)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
+    return bytes;
+}
+
+// libjpeg's writer with arithmetic coding (Qt's writer has none), C style: nothing
+// with a destructor across its jump point. rgb holds the picture's rows as R G B.
+bool WriteArithmeticC(jpeg_compress_struct* info, cardtest::JpegWriteError* error, const unsigned char* rgb, int width,
+                      int height, bool progressive, unsigned char** out, unsigned long* length)
+{
+    info->err = jpeg_std_error(&error->mgr);
+    error->mgr.error_exit = cardtest::JpegWriteFailed;
+    if (setjmp(error->jump))
+        return false;
+    jpeg_create_compress(info);
+    jpeg_mem_dest(info, out, length);
+    info->image_width = JDIMENSION(width);
+    info->image_height = JDIMENSION(height);
+    info->input_components = 3;
+    info->in_color_space = JCS_RGB;
+    jpeg_set_defaults(info);
+    info->arith_code = TRUE;
+    if (progressive)
+        jpeg_simple_progression(info);
+    jpeg_start_compress(info, TRUE);
+    while (info->next_scanline < info->image_height) {
+        JSAMPROW rows[1] = {const_cast<unsigned char*>(rgb) + size_t(info->next_scanline) * size_t(width) * 3};
+        jpeg_write_scanlines(info, rows, 1);
+    }
+    jpeg_finish_compress(info);
+    return true;
+}
+
+// The picture as an arithmetic-coded JPEG (4:2:0), baseline or progressive.
+QByteArray ArithmeticJpeg(const QImage& image, bool progressive)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    std::vector<unsigned char> rows;
+    for (int y = 0; y < rgb.height(); ++y)
+        rows.insert(rows.end(), rgb.constScanLine(y), rgb.constScanLine(y) + rgb.width() * 3);
+    jpeg_compress_struct info{};
+    cardtest::JpegWriteError error{};
+    unsigned char* out = nullptr;
+    unsigned long length = 0;
+    const bool written =
+        WriteArithmeticC(&info, &error, rows.data(), rgb.width(), rgb.height(), progressive, &out, &length);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out), qsizetype(length)) : QByteArray();
+    std::free(out);
     return bytes;
 }
 
@@ -109,6 +159,16 @@ int main(int argc, char** argv)
         const QByteArray bytes = Encoded(image, format);
         if (!bytes.isEmpty())
             ok &= Write(QStringLiteral("picture"), QString::fromLatin1(format), effects + bytes);
+    }
+    // Arithmetic-coded JPEG, which Qt's writer does not write: a picture of a few
+    // blocks of each component, so that the coded data holds more than one block.
+    const QImage wider = image.scaled(40, 24);
+    for (const bool progressive : {false, true}) {
+        const QByteArray bytes = ArithmeticJpeg(wider, progressive);
+        ok &= !bytes.isEmpty() &&
+              Write(QStringLiteral("picture"), progressive ? QStringLiteral("jpg-arithmetic-progressive")
+                                                           : QStringLiteral("jpg-arithmetic"),
+                    effects + bytes);
     }
     QFile emf(QStringLiteral(CARD_FIXTURES "/redrectangle.emf"));
     if (emf.open(QIODevice::ReadOnly))

@@ -1,0 +1,247 @@
+// The work a JPEG decode may cost: small files declaring huge pictures refused before
+// libjpeg allocates or decodes anything, a decode of too many scans stopped on the
+// way, and arithmetic-coded photos decoded as libjpeg decodes them.
+#include <QFile>
+#include <QImage>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/decodebudget.h"
+#include "platform/picturedecoder.h"
+#include "smoothphotos.h"
+#include "testsupport.h"
+
+namespace {
+
+QByteArray Fixture(const char* name)
+{
+    QFile file(FixturePath(QStringLiteral("hostile/") + QString::fromLatin1(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+using cardtest::JpegWriteError;
+using cardtest::JpegWriteFailed;
+
+// What libjpeg's own reader finds in a header.
+struct Header {
+    bool read = false;
+    QSize size;
+    bool arithmetic = false;
+    bool progressive = false;
+};
+
+// libjpeg's reader, C style (nothing with a destructor across its jump points): the
+// header, then, when image is given, the whole picture as libjpeg gives it (accurate
+// DCT, smooth upsampling, as B G R X), the reference for our decode.
+bool ReadC(jpeg_decompress_struct* info, JpegWriteError* error, const QByteArray* bytes, QImage* image)
+{
+    info->err = jpeg_std_error(&error->mgr);
+    error->mgr.error_exit = JpegWriteFailed;
+    if (setjmp(error->jump))
+        return false;
+    jpeg_create_decompress(info);
+    jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(bytes->constData()), static_cast<unsigned long>(bytes->size()));
+    if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    if (!image)
+        return true;
+    info->out_color_space = JCS_EXT_BGRX;
+    info->dct_method = JDCT_ISLOW;
+    jpeg_start_decompress(info);
+    *image = QImage(int(info->output_width), int(info->output_height), QImage::Format_RGB32);
+    while (info->output_scanline < info->output_height) {
+        JSAMPROW rows[1] = {image->scanLine(int(info->output_scanline))};
+        jpeg_read_scanlines(info, rows, 1);
+    }
+    jpeg_finish_decompress(info);
+    return true;
+}
+
+Header ReadHeader(const QByteArray& bytes)
+{
+    jpeg_decompress_struct info{};
+    JpegWriteError error{};
+    Header header;
+    header.read = ReadC(&info, &error, &bytes, nullptr);
+    if (header.read) {
+        header.size = QSize(int(info.image_width), int(info.image_height));
+        header.arithmetic = info.arith_code;
+        header.progressive = info.progressive_mode;
+    }
+    jpeg_destroy_decompress(&info);
+    return header;
+}
+
+QImage LibjpegDecode(const QByteArray& bytes)
+{
+    jpeg_decompress_struct info{};
+    JpegWriteError error{};
+    QImage image;
+    const bool decoded = ReadC(&info, &error, &bytes, &image);
+    jpeg_destroy_decompress(&info);
+    return decoded ? image : QImage();
+}
+
+// How a picture is written: grey or colour (4:2:0), arithmetic or Huffman coding,
+// and its scans (none: libjpeg's own for baseline or progressive).
+struct Coding {
+    bool grey = false;
+    bool arithmetic = true;
+    bool progressive = false;
+    const std::vector<jpeg_scan_info>* scans = nullptr;
+};
+
+bool WriteC(jpeg_compress_struct* info, JpegWriteError* error, const QImage* picture, const Coding* coding,
+            unsigned char** out, unsigned long* length)
+{
+    info->err = jpeg_std_error(&error->mgr);
+    error->mgr.error_exit = JpegWriteFailed;
+    if (setjmp(error->jump))
+        return false;
+    jpeg_create_compress(info);
+    jpeg_mem_dest(info, out, length);
+    info->image_width = JDIMENSION(picture->width());
+    info->image_height = JDIMENSION(picture->height());
+    info->input_components = coding->grey ? 1 : 4;
+    info->in_color_space = coding->grey ? JCS_GRAYSCALE : JCS_EXT_BGRX;
+    jpeg_set_defaults(info);
+    jpeg_set_quality(info, 90, TRUE);
+    info->arith_code = coding->arithmetic ? TRUE : FALSE;
+    if (coding->progressive)
+        jpeg_simple_progression(info);
+    if (coding->scans) {
+        info->scan_info = coding->scans->data();
+        info->num_scans = int(coding->scans->size());
+    }
+    jpeg_start_compress(info, TRUE);
+    while (info->next_scanline < info->image_height) {
+        JSAMPROW rows[1] = {const_cast<uchar*>(picture->constScanLine(int(info->next_scanline)))};
+        jpeg_write_scanlines(info, rows, 1);
+    }
+    jpeg_finish_compress(info);
+    return true;
+}
+
+// The picture written by libjpeg's writer.
+QByteArray Written(const QImage& picture, const Coding& coding)
+{
+    const QImage rows = picture.convertToFormat(coding.grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    jpeg_compress_struct info{};
+    JpegWriteError error{};
+    unsigned char* out = nullptr;
+    unsigned long length = 0;
+    const bool written = WriteC(&info, &error, &rows, &coding, &out, &length);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out), qsizetype(length)) : QByteArray();
+    std::free(out);
+    return bytes;
+}
+
+// Sensor-like noise over a gradient (or the gradient alone), sides on no block boundary.
+QImage NoisyPhoto(int width, int height, bool noisy = true)
+{
+    QImage photo(width, height, QImage::Format_RGB32);
+    quint32 seed = 2024;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = noisy ? int(seed >> 27) : 0;
+            line[x] = qRgb(40 + x * 150 / width + noise, 60 + y * 120 / height + noise, 200 - x * 90 / width + noise);
+        }
+    }
+    return photo;
+}
+
+} // namespace
+
+class DecodeWork : public StateTest {};
+
+TEST_F(DecodeWork, SmallArithmeticCodedFilesDeclaringHugePicturesAreRefusedTakingNoRoom)
+{
+    struct Case {
+        const char* file;
+        QSize declared;
+        bool progressive;
+        qint64 most; // bytes
+    } const cases[] = {
+        {"jpeg_arithmetic_65500x65500.jpg", QSize(65500, 65500), false, 8000},
+        {"jpeg_arithmetic_65215x64015_in_250_bytes.jpg", QSize(65215, 64015), false, 250},
+        {"jpeg_arithmetic_progressive_16384x12288.jpg", QSize(16384, 12288), true, 8000},
+    };
+    const QSize boxes[] = {{300, 200}, {40, 30}, {900, 675}, {2160, 1620}};
+    for (const Case& c : cases) {
+        const QByteArray bytes = Fixture(c.file);
+        ASSERT_FALSE(bytes.isEmpty()) << c.file;
+        EXPECT_LE(bytes.size(), c.most) << c.file;
+        // libjpeg itself reads the header as declared.
+        const Header header = ReadHeader(bytes);
+        ASSERT_TRUE(header.read) << c.file;
+        EXPECT_EQ(header.size, c.declared) << c.file;
+        EXPECT_TRUE(header.arithmetic) << c.file;
+        EXPECT_EQ(header.progressive, c.progressive) << c.file;
+
+        EXPECT_FALSE(DecodedPictureSize(bytes, QSize(300, 200), Qt::KeepAspectRatio).isValid()) << c.file;
+        TakePeakDecodeRoom();
+        for (const QSize box : boxes)
+            EXPECT_TRUE(DecodePictureBytes(bytes, box, Qt::KeepAspectRatio).isNull()) << c.file;
+        EXPECT_TRUE(DecodePictureBytes(bytes).isNull()) << c.file;
+        EXPECT_TRUE(DecodePicturePart(bytes, QRect(1000, 2000, 800, 600)).isNull()) << c.file;
+        EXPECT_EQ(TakePeakDecodeRoom(), 0) << c.file;
+    }
+}
+
+TEST_F(DecodeWork, ADecodeOfTooManyScansIsStoppedAndTheSamePictureInTenScansDecodes)
+{
+    // A grey picture whose every AC coefficient has a scan of its own, first its high
+    // bits and then its last one: 127 scans over its 47,000 blocks, about six million
+    // blocks visited for some tens of kilobytes. Few enough blocks for the walk over
+    // the structure, too much work for its bytes once decoded.
+    const QImage picture = NoisyPhoto(2000, 1500, false);
+    std::vector<jpeg_scan_info> scans;
+    scans.push_back({1, {0, 0, 0, 0}, 0, 0, 0, 0});
+    for (int k = 1; k < 64; ++k)
+        scans.push_back({1, {0, 0, 0, 0}, k, k, 0, 1});
+    for (int k = 1; k < 64; ++k)
+        scans.push_back({1, {0, 0, 0, 0}, k, k, 1, 0});
+    for (const bool arithmetic : {true, false}) {
+        Coding many;
+        many.grey = true;
+        many.arithmetic = arithmetic;
+        many.progressive = true;
+        many.scans = &scans;
+        const QByteArray bytes = Written(picture, many);
+        ASSERT_FALSE(bytes.isEmpty());
+        ASSERT_TRUE(LibjpegDecode(bytes).size() == picture.size()) << "libjpeg reads it whole";
+        EXPECT_TRUE(DecodePictureBytes(bytes, QSize(300, 200), Qt::KeepAspectRatio).isNull()) << arithmetic;
+        EXPECT_TRUE(DecodePicturePart(bytes, QRect(100, 100, 50, 50)).isNull()) << arithmetic;
+
+        Coding ten = many;
+        ten.scans = nullptr;
+        const QByteArray usual = Written(picture, ten);
+        EXPECT_EQ(DecodePictureBytes(usual, QSize(300, 200), Qt::KeepAspectRatio).size(), QSize(266, 200))
+            << arithmetic;
+    }
+}
+
+TEST_F(DecodeWork, ArithmeticCodedPhotosDecodeAsLibjpegDecodesThem)
+{
+    const QImage photo = NoisyPhoto(333, 250);
+    for (const bool grey : {false, true})
+        for (const bool progressive : {false, true}) {
+            Coding coding;
+            coding.grey = grey;
+            coding.progressive = progressive;
+            const QByteArray bytes = Written(photo, coding);
+            const QString what = QStringLiteral("%1 %2").arg(grey ? "grey" : "colour", progressive ? "progressive" : "baseline");
+            const QImage reference = LibjpegDecode(bytes);
+            ASSERT_EQ(reference.size(), photo.size()) << what.toStdString();
+            const QImage whole = DecodePictureBytes(bytes);
+            EXPECT_EQ(whole, reference) << what.toStdString();
+            // A part skips the rows above it: their blocks are decoded and dropped.
+            const QRect part(117, 141, 101, 77);
+            EXPECT_EQ(DecodePicturePart(bytes, part), reference.copy(part)) << what.toStdString();
+            EXPECT_EQ(DecodePictureBytes(bytes, QSize(100, 100), Qt::KeepAspectRatio).size(), QSize(100, 75))
+                << what.toStdString();
+        }
+}
