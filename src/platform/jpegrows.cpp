@@ -294,6 +294,19 @@ QSize JpegRows::DecodedAt(QSize at) const
 
 namespace {
 
+// The blocks of every component, in whole MCUs (as libjpeg keeps their coefficients
+// and decodes them).
+qint64 Blocks(const jpeg_decompress_struct& info)
+{
+    qint64 blocks = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        blocks += RoundUp(component.width_in_blocks, component.h_samp_factor) *
+                  RoundUp(component.height_in_blocks, component.v_samp_factor);
+    }
+    return blocks;
+}
+
 // What libjpeg holds decoding at the DCT size decoded, in bytes: its rows (a generous
 // count of what its buffers hold, some forty rows of each component for a picture of
 // 4:2:0) and, for a picture of many scans, its coefficients for the whole picture,
@@ -302,11 +315,7 @@ qint64 LibjpegBytes(const jpeg_decompress_struct& info, QSize decoded)
 {
     qint64 bytes = RoundUp(decoded.width() + 32, 16) * info.num_components * 64 + 256 * 1024;
     if (info.progressive_mode || info.comps_in_scan < info.num_components)
-        for (int c = 0; c < info.num_components; ++c) {
-            const jpeg_component_info& component = info.comp_info[c];
-            bytes += RoundUp(component.width_in_blocks, component.h_samp_factor) *
-                     RoundUp(component.height_in_blocks, component.v_samp_factor) * 64 * 2;
-        }
+        bytes += Blocks(info) * 64 * 2;
     return bytes;
 }
 
@@ -360,15 +369,6 @@ qint64 JpegRows::Room(QSize at) const
 }
 
 namespace {
-
-// The blocks of every component of the picture.
-qint64 Blocks(const jpeg_decompress_struct& info)
-{
-    qint64 blocks = 0;
-    for (int c = 0; c < info.num_components; ++c)
-        blocks += qint64(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
-    return blocks;
-}
 
 // Starts libjpeg at eighths, its rows of the size decoded, for a result of that size,
 // in the colour space Output says, handing over rows of outputPixels in all. False
