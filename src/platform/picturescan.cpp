@@ -330,12 +330,18 @@ constexpr qint64 kArithmeticProgressivePixelsPerBit = 64 * kQmDecisionsPerBit;
 
 // A picture of more than one scan (progressive, or its components in scans of their
 // own) has libjpeg keep the coefficients of every block, 128 bytes each, for the whole
-// decode. A first share of blocks is kept whatever the bytes (32 MB of coefficients),
-// the rest at four blocks a byte: a camera photo spends five or more bytes on each
-// block (0.16-0.19 blocks a byte measured), and even very smooth content scaled up
-// to 48 M pixels spends about one (1.0-1.3).
+// decode. A file of less than a megabyte keeps at most 96 MiB of them: a first share
+// of 2^18 blocks (32 MiB), then a block for every two bytes; a camera photo spends
+// five or more bytes on each block (0.15-0.2 blocks a byte measured for sensor-like
+// noise, 4000 x 3000 to 16384 x 12288). A file of a megabyte or more keeps up to
+// four blocks a byte, so that very smooth content scaled up to 48 M pixels, which
+// spends about a byte on each (1.0-1.3 blocks a byte), decodes from such a file.
 constexpr qint64 kKeptBlocksWhateverTheBytes = qint64(1) << 18;
-constexpr qint64 kKeptBlocksPerByte = 4;
+constexpr qint64 kKeptBlocksSmallFile = qint64(1) << 20; // bytes
+qint64 MostKeptBlocks(qint64 bytes)
+{
+    return bytes < kKeptBlocksSmallFile ? kKeptBlocksWhateverTheBytes + bytes / 2 : 4 * bytes;
+}
 
 // The markers before the frame header are walked to it, and on to the first scan's
 // header. Refused: a picture its bytes are too few to code (see above), one whose
@@ -363,7 +369,7 @@ PictureScan ScanJpeg(const QByteArray& bytes)
             if (components == 0)
                 break; // a scan before any frame header
             const bool multiScan = progressive || qint64(f.Unsigned(at + 4, 1)) < components;
-            if (multiScan && blocks > kKeptBlocksWhateverTheBytes + kKeptBlocksPerByte * bytes.size())
+            if (multiScan && blocks > MostKeptBlocks(bytes.size()))
                 return Refused(PictureKind::Jpeg);
             return scan;
         }

@@ -39,18 +39,21 @@ inline bool HoldsDeclaredSize(const PictureScan& scan, QSize own, qint64 bytes)
 }
 
 // The work a JPEG of that many bytes may cost, in blocks visited: libjpeg visits
-// every 8 x 8 block of a component in each scan that holds the component (and, once
-// decoded, every block it keeps coefficients for). A first share is taken whatever
+// every 8 x 8 block of a component in each scan that holds the component (a decode
+// counts the pixels it hands over as well, see jpegrows.cpp). A first share is taken whatever
 // the bytes, the rest in proportion to them, so a small file declaring a large
-// picture, or a large one made of thousands of scans, is refused or stopped within
-// what a file of its bytes may cost (about a second for a file of a megabyte).
-// Measured with photos of every size up to 200 M pixels written by libjpeg (camera-
-// like noise, and very smooth content scaled up from 320 x 240): baseline pictures
-// take 0.15-1.3 visits a byte, progressive ones (ten scans) 0.9-7; a picture of one
-// flat colour takes up to 83 (a 1000 x 750 one in 212 bytes), which the first share
-// covers up to tens of millions of pixels.
+// picture, or one made of many scans, is refused or stopped within what a file of
+// its bytes may cost: a file of a megabyte at most 12.6 M blocks, about half a
+// second of one core at the most costly (progressive scans of one coefficient each).
+// Measured with photos written by libjpeg from 4000 x 3000 to 16384 x 12288:
+// camera-like noise takes 0.15-0.2 visits a byte in one scan and about 1 in ten
+// (progressive), eight times within the bound. Very smooth content scaled up from
+// 320 x 240 takes up to 2.1 in one scan and 8.2 in ten; arithmetic-coded, which
+// spends fewer bytes on it, 10.4 at 200 M pixels, which is refused (6.7 at 48 M
+// pixels is not). A picture of one flat colour takes up to 83 (a 1000 x 750 one in
+// 212 bytes), which the first share covers up to tens of millions of pixels.
 constexpr qint64 kJpegWorkWhateverTheBytes = qint64(1) << 22;
-constexpr qint64 kJpegWorkPerByte = 16;
+constexpr qint64 kJpegWorkPerByte = 8;
 inline qint64 JpegWorkAllowed(qint64 bytes)
 {
     return kJpegWorkWhateverTheBytes + kJpegWorkPerByte * bytes;
