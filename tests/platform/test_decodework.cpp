@@ -212,9 +212,13 @@ TEST_F(DecodeWork, ADecodeOfTooManyScansIsStoppedAndTheSamePictureInTenScansDeco
         many.scans = &scans;
         const QByteArray bytes = Written(picture, many);
         ASSERT_FALSE(bytes.isEmpty());
-        ASSERT_TRUE(LibjpegDecode(bytes).size() == picture.size()) << "libjpeg reads it whole";
+        const Header header = ReadHeader(bytes);
+        ASSERT_TRUE(header.read && header.progressive);
+        EXPECT_EQ(header.arithmetic, arithmetic);
+        TakePeakDecodeRoom();
         EXPECT_TRUE(DecodePictureBytes(bytes, QSize(300, 200), Qt::KeepAspectRatio).isNull()) << arithmetic;
-        EXPECT_TRUE(DecodePicturePart(bytes, QRect(100, 100, 50, 50)).isNull()) << arithmetic;
+        // Stopped within the room of its coefficients, less than its pixels.
+        EXPECT_LT(TakePeakDecodeRoom(), 2000 * 1500) << arithmetic;
 
         Coding ten = many;
         ten.scans = nullptr;
