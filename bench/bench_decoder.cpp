@@ -3,8 +3,8 @@
 // of such pictures is first drawn; phone photos (baseline JPEGs of 12, 48 and 108 M
 // pixels) decoded for a small box, a 900 x 675 box and a canvas-sized one (2.4 times
 // 900 x 675), and a progressive one of 200 M pixels for 900 x 675, also beside a
-// stream of small decodes on the pool; and the hostile BMP, GIF and TIFF fixtures,
-// which the decoder refuses.
+// stream of small decodes on the pool; and the hostile BMP, GIF, TIFF and
+// arithmetic-coded JPEG fixtures, which the decoder refuses.
 // Run:
 //   build/bin/bench_decoder --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // The pool and photo runs report peak_MB, how far the process's peak resident memory
@@ -192,6 +192,10 @@ void BM_HostilePictureRefused(benchmark::State& state, const char* name)
 BENCHMARK_CAPTURE(BM_HostilePictureRefused, bmp, "bmp_rows_missing_5000x5000.bmp")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_HostilePictureRefused, gif, "gif_frame_past_data_5000x5000.gif")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_HostilePictureRefused, tiff, "tiff_lzw_strip_5000x5000.tif")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HostilePictureRefused, jpeg_arithmetic, "jpeg_arithmetic_65500x65500.jpg")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HostilePictureRefused, jpeg_arithmetic_progressive, "jpeg_arithmetic_progressive_16384x12288.jpg")
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
