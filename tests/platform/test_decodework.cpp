@@ -191,12 +191,12 @@ TEST_F(DecodeWork, SmallArithmeticCodedFilesDeclaringHugePicturesAreRefusedTakin
     }
 }
 
-TEST_F(DecodeWork, ADecodeOfTooManyScansIsStoppedAndTheSamePictureInTenScansDecodes)
+TEST_F(DecodeWork, ADecodeOfTooManyScansIsStoppedAndTheSamePictureInTheUsualScansDecodes)
 {
     // A grey picture whose every AC coefficient has a scan of its own, first its high
     // bits and then its last one: 127 scans over its 47,000 blocks, about six million
-    // blocks visited for some tens of kilobytes. Few enough blocks for the walk over
-    // the structure, too much work for its bytes once decoded.
+    // blocks visited for 26-34 KB. Few enough blocks for the walk over the structure,
+    // too much work for its bytes once decoded.
     const QImage picture = NoisyPhoto(2000, 1500, false);
     std::vector<jpeg_scan_info> scans;
     scans.push_back({1, {0, 0, 0, 0}, 0, 0, 0, 0});
@@ -220,9 +220,9 @@ TEST_F(DecodeWork, ADecodeOfTooManyScansIsStoppedAndTheSamePictureInTenScansDeco
         // Stopped within the room of its coefficients, less than its pixels.
         EXPECT_LT(TakePeakDecodeRoom(), 2000 * 1500) << arithmetic;
 
-        Coding ten = many;
-        ten.scans = nullptr;
-        const QByteArray usual = Written(picture, ten);
+        Coding usualScans = many;
+        usualScans.scans = nullptr;
+        const QByteArray usual = Written(picture, usualScans);
         EXPECT_EQ(DecodePictureBytes(usual, QSize(300, 200), Qt::KeepAspectRatio).size(), QSize(266, 200))
             << arithmetic;
     }
