@@ -1,5 +1,6 @@
 #include "platform/pooltasks.h"
 
+#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
@@ -25,6 +26,42 @@ struct PoolTasks::Handover {
     std::deque<std::shared_ptr<Gate>> gates;
 };
 
+namespace {
+
+// The tasks of ours queued on the global pool or running there, at most
+// PoolTasksAtOnce, and those started beyond them, queued as others end.
+struct Throttle {
+    std::mutex mutex;
+    int onPool = 0;
+    int held = 0;
+};
+
+QThreadPool* Pool()
+{
+    // One thread more than the cores, kept for Qt's pieces, unless the pool was
+    // sized otherwise before.
+    static QThreadPool* const pool = [] {
+        QThreadPool* global = QThreadPool::globalInstance();
+        if (global->maxThreadCount() == QThread::idealThreadCount())
+            global->setMaxThreadCount(global->maxThreadCount() + 1);
+        return global;
+    }();
+    return pool;
+}
+
+Throttle& Throttled()
+{
+    static Throttle throttle;
+    return throttle;
+}
+
+} // namespace
+
+int PoolTasksAtOnce()
+{
+    return std::max(1, Pool()->maxThreadCount() - 1);
+}
+
 PoolTasks::Handover& PoolTasks::Handed()
 {
     static Handover handover;
@@ -43,15 +80,46 @@ PoolTasks::~PoolTasks()
 
 void PoolTasks::Start()
 {
+    if (!gate_)
+        return; // let go
     {
         Handover& handover = Handed();
         const std::lock_guard<std::mutex> lock(handover.mutex);
         handover.gates.push_back(gate_);
     }
-    QThreadPool::globalInstance()->start(&PoolTasks::RunHanded);
+    Throttle& throttle = Throttled();
+    {
+        const std::lock_guard<std::mutex> lock(throttle.mutex);
+        if (throttle.onPool >= PoolTasksAtOnce()) {
+            ++throttle.held;
+            return;
+        }
+        ++throttle.onPool;
+    }
+    Pool()->start(&PoolTasks::RunHanded);
+}
+
+void PoolTasks::TaskEnded()
+{
+    Throttle& throttle = Throttled();
+    {
+        const std::lock_guard<std::mutex> lock(throttle.mutex);
+        if (throttle.held == 0 || throttle.onPool > PoolTasksAtOnce()) {
+            --throttle.onPool;
+            return;
+        }
+        --throttle.held; // this task's place goes to one held back
+    }
+    Pool()->start(&PoolTasks::RunHanded);
 }
 
 void PoolTasks::RunHanded()
+{
+    RunOneGate();
+    TaskEnded();
+}
+
+void PoolTasks::RunOneGate()
 {
     // A gate is handed over with each task queued, and any task serves any gate (the
     // pool may run them in another order): a task takes the oldest, passes over a
@@ -83,17 +151,34 @@ void PoolTasks::RunHanded()
 
 int PoolTasks::Running() const
 {
+    if (!gate_)
+        return 0;
     const std::lock_guard<std::mutex> lock(gate_->mutex);
     return gate_->running;
 }
 
 void PoolTasks::Close()
 {
+    if (!gate_)
+        return;
     std::unique_lock<std::mutex> lock(gate_->mutex);
     gate_->closed = true;
     gate_->ended.wait(lock, [&] { return gate_->running == 0; });
     // Gates still handed over may outlive this object: they keep nothing of its work.
     gate_->work = nullptr;
+}
+
+void PoolTasks::LetGo()
+{
+    if (!gate_)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(gate_->mutex);
+        gate_->closed = true;
+    }
+    // The work goes with the last task running it, or with the gate once no task
+    // holds it.
+    gate_.reset();
 }
 
 void RunOnPool(int count, const std::function<void(int)>& job)
@@ -106,7 +191,7 @@ void RunOnPool(int count, const std::function<void(int)>& job)
             job(i);
     };
     PoolTasks helpers(work);
-    const int further = std::min(count, QThreadPool::globalInstance()->maxThreadCount()) - 1;
+    const int further = std::min(count, PoolTasksAtOnce()) - 1;
     for (int i = 0; i < further; ++i)
         helpers.Start();
     work();

@@ -7,7 +7,11 @@
 // Work run by tasks on the global thread pool. Qt splits a large picture's scaling
 // and filling over that pool unless it already runs there, so pictures made on the
 // pool's own threads are made whole where they are, instead of being handed to
-// the pool in pieces and waited for. A task may wait in the queue while the pool is
+// the pool in pieces and waited for. Any other thread drawing a large picture (the
+// window thread's every paint of a window) hands the pieces to the pool and waits
+// until a thread of the pool takes them: so tasks of ours, which may run for
+// seconds (a photo's decode), never take the pool's last thread (PoolTasksAtOnce).
+// A task may wait in the queue while the pool is
 // busy (even with the thread that started it): Close lets go every task not
 // started yet, so whoever starts tasks must never rely on one of them starting.
 // Everything written before Start is seen by the work it starts, and everything
@@ -25,14 +29,25 @@ public:
     int Running() const;
     // Tasks not started yet never run work; waits for those running it.
     void Close();
+    // Tasks not started yet never run work; those running it end on their own,
+    // unwaited for (what they write must be handed over by work itself).
+    void LetGo();
 
 private:
     struct Gate;
     struct Handover;
     static Handover& Handed();
     static void RunHanded();
+    static void RunOneGate();
+    static void TaskEnded();
     std::shared_ptr<Gate> gate_;
 };
+
+// How many tasks of ours run on the global pool at once: every thread of the pool
+// but one, kept for the pieces Qt hands it (a paint of the window thread waits for
+// those). The pool is given one thread more than the cores for it, once, when the
+// first tasks are made. A task started beyond these waits with us until one ends.
+int PoolTasksAtOnce();
 
 // Runs job(0) .. job(count - 1), each once, on the calling thread and on threads of
 // the global thread pool (one for each further core), and returns when every call

@@ -1,7 +1,6 @@
 #include "shell/thumbnailmaker.h"
 
 #include <QMetaObject>
-#include <QThreadPool>
 #include <deque>
 #include <mutex>
 
@@ -69,10 +68,10 @@ ThumbnailMaker::~ThumbnailMaker()
         queue_->jobs.clear();
         queue_->maker = nullptr;
     }
-    // A thumbnail being made (a large picture takes a while) is not waited for: the
-    // window closes at once, and the tasks are let go on the pool once they ended.
-    std::shared_ptr<PoolTasks> tasks(std::move(tasks_));
-    QThreadPool::globalInstance()->start([tasks] { tasks->Close(); });
+    // A thumbnail being made (a large picture takes a while) is not waited for, here
+    // nor on a thread of the pool: the window closes at once, and the tasks end on
+    // their own.
+    tasks_->LetGo();
 }
 
 void ThumbnailMaker::Restart()

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <condition_variable>
 #include <mutex>
 
@@ -14,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
+#include "platform/pooltasks.h"
 #include "scopedhook.h"
 #include "shell/picturefiles.h"
 #include "shell/picturesources.h"
@@ -286,8 +286,8 @@ TEST_F(PictureSourceTest, APageTurnWhileThumbnailsArePendingShowsTheNewPageOnly)
     FolderPictureBrowserWindow window;
     const OpenOnExit open{gate};
     window.show();
-    // Every thread of the pool holds one of page 1's thumbnails.
-    const int held = std::min(24, QThreadPool::globalInstance()->maxThreadCount());
+    // Every thread of the pool our tasks may take holds one of page 1's thumbnails.
+    const int held = std::min(24, PoolTasksAtOnce());
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Began() == held; }));
     QTest::mouseClick(window.findChild<QAbstractButton*>(QStringLiteral("超级按钮1")), Qt::LeftButton);
     EXPECT_EQ(Tags(), Expected(25, 25, 0, 24));
