@@ -14,6 +14,7 @@
 
 #include "cardsamples.h"
 #include "document/element.h"
+#include "document/drawnpictures.h"
 #include "document/elementbuilders.h"
 #include "document/preparedpictures.h"
 #include "platform/imagebytes.h"
@@ -34,6 +35,14 @@ inline QImage Solid(int w, int h, QColor colour, QImage::Format format = QImage:
 inline bool WaitForPreparedPictures()
 {
     return QTest::qWaitFor([] { return !PreparedPicturesPending(); }, 60000);
+}
+
+// Lets the window thread's events run until every picture a window waits to place
+// (decoded on the pool first) has landed; false when one is still on its way after
+// a minute.
+inline bool WaitForPlacedPictures()
+{
+    return QTest::qWaitFor([] { return !PicturesReadyingOnPool(); }, 60000);
 }
 
 inline QByteArray Encoded(const QImage& image, const char* format = "PNG")
