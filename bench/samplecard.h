@@ -8,11 +8,11 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
-#include "document/drawnpictures.h"
 #include "document/elementbuilders.h"
 #include "document/picture.h"
 #include "document/state.h"
 #include "platform/imagebytes.h"
+#include "platform/pooltasks.h"
 #include "platform/programstate.h"
 
 namespace samplecard {
@@ -23,9 +23,9 @@ inline bool WaitForPlacedPictures()
 {
     QElapsedTimer clock;
     clock.start();
-    while (PicturesReadyingOnPool() && clock.elapsed() < 60000)
+    while (PoolWorkLanding() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return !PicturesReadyingOnPool();
+    return !PoolWorkLanding();
 }
 
 // A photo-like picture: a gradient with noise of the given strength (below 256), so

@@ -1,13 +1,10 @@
 #include "document/drawnpictures.h"
 
 #include <QCache>
-#include <QCoreApplication>
 #include <QHash>
-#include <QMetaObject>
 #include <algorithm>
 #include <atomic>
 #include <list>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -474,67 +471,9 @@ template <typename Key, typename Value> void Empty(LockedCache<Key, Value>& pict
     pictures.cache.Clear();
 }
 
-// ---- pictures made ready on the pool ------------------------------------------
-//
-// A picture the window waits to place is made ready on a pool thread; the window
-// thread only learns, through a queued call, whether it decoded. Each request has a
-// number of its own, never used again, so a call queued before a reset finds nothing.
-
-struct PoolPicture {
-    CardElement plain; // the element without its prepared picture
-    PoolDrawingJob make;
-    std::mutex lock;
-    bool drawn = false;
-};
-
-struct PoolRequest {
-    std::shared_ptr<PoolPicture> picture;
-    std::unique_ptr<PoolTasks> task;
-    std::function<void(bool)> landed;
-};
-
-struct PoolReadying {
-    quint64 next = 0;
-    std::map<quint64, PoolRequest> waiting;
-    bool endsWithApplication = false;
-};
-
-PoolReadying& Readying()
-{
-    static PoolReadying readying;
-    return readying;
-}
-
-// Lets go of every request without landing it; the work running is waited for.
-void DropPoolRequests()
-{
-    std::map<quint64, PoolRequest> dropped;
-    std::swap(dropped, Readying().waiting);
-    for (auto& [id, request] : dropped)
-        request.task->Close();
-}
-
-void Land(quint64 id)
-{
-    PoolReadying& readying = Readying();
-    const auto found = readying.waiting.find(id);
-    if (found == readying.waiting.end())
-        return;
-    PoolRequest request = std::move(found->second);
-    readying.waiting.erase(found);
-    request.task->Close(); // its work has returned, or is about to
-    bool drawn = false;
-    {
-        const std::lock_guard<std::mutex> locker(request.picture->lock);
-        drawn = request.picture->drawn;
-    }
-    request.landed(drawn);
-}
-
 // The caches go with the program state: a reset leaves no picture of an earlier card
 // held in memory.
 [[maybe_unused]] const bool kCachesRegistered = RegisterStateReset([] {
-    DropPoolRequests();
     Empty(HashedPictureBytes());
     Empty(DrawingPictures());
     Empty(PrintedPictures());
@@ -571,34 +510,13 @@ InstalledHook<PoolDrawingJob>& PoolDrawingJobHook()
 
 void ReadyPictureOnPool(const CardElement& element, std::function<void(bool drawn)> landed)
 {
-    PoolReadying& readying = Readying();
-    if (!readying.endsWithApplication && QCoreApplication::instance()) {
-        // Nothing is left running to land in an application that is gone.
-        readying.endsWithApplication = true;
-        qAddPostRoutine([] { DropPoolRequests(); });
-    }
-    auto picture = std::make_shared<PoolPicture>();
-    picture->plain = element;
-    picture->plain.ProcessedPicture.clear();
-    picture->make = PoolDrawingJobHook().Get();
-    if (!picture->make)
-        picture->make = [](const CardElement& plain) { return SharedPicture(plain); };
-    const quint64 id = ++readying.next;
-    auto task = std::make_unique<PoolTasks>([picture, id] {
-        const bool drawn = !picture->make(picture->plain).decoded.isEmpty();
-        {
-            const std::lock_guard<std::mutex> locker(picture->lock);
-            picture->drawn = drawn;
-        }
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [id] { Land(id); }, Qt::QueuedConnection);
-    });
-    PoolTasks& started = *task;
-    readying.waiting.emplace(id, PoolRequest{std::move(picture), std::move(task), std::move(landed)});
-    started.Start();
-}
-
-bool PicturesReadyingOnPool()
-{
-    return !Readying().waiting.empty();
+    PoolDrawingJob make = PoolDrawingJobHook().Get();
+    if (!make)
+        make = [](const CardElement& plain) { return SharedPicture(plain); };
+    CardElement plain = element;
+    plain.ProcessedPicture.clear();
+    auto drawn = std::make_shared<std::atomic<bool>>(false);
+    RunOnPoolThenLand([make = std::move(make), plain = std::move(plain), drawn] {
+        *drawn = !make(plain).decoded.isEmpty();
+    }, [drawn, landed = std::move(landed)] { landed(*drawn); });
 }

@@ -55,11 +55,9 @@ std::vector<PreparedPicture> ReadyPictures(const std::vector<const CardElement*>
 // and then runs landed(whether it decodes) on the window thread: a photo of tens of
 // M pixels takes the pool a good part of a second, and the window goes on meanwhile.
 // The picture is kept as SharedPicture keeps it, so the paint that shows it next
-// decodes nothing. Nothing lands once the program state is reset or the application
-// ends. Window thread.
+// decodes nothing. Lands as RunOnPoolThenLand lands (PoolWorkLanding meanwhile).
+// Window thread.
 void ReadyPictureOnPool(const CardElement& element, std::function<void(bool drawn)> landed);
-// Whether a picture asked of ReadyPictureOnPool has not landed yet.
-bool PicturesReadyingOnPool();
 // What makes a picture ready on the pool, installed by tests (one that waits keeps a
 // picture pending); empty: SharedPicture. The program state reset takes it away.
 using PoolDrawingJob = std::function<PreparedPicture(const CardElement& plain)>;

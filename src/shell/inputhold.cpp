@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "document/drawnpictures.h"
+#include "platform/pooltasks.h"
 
 namespace {
 
@@ -68,5 +69,14 @@ void AfterPictureReady(const CardElement& element, std::function<void(bool drawn
     ReadyPictureOnPool(element, [hold, then = std::move(then)](bool drawn) mutable {
         hold.reset(); // a message then shows is answered by the user
         then(drawn);
+    });
+}
+
+void AfterPoolWork(std::function<void()> work, std::function<void()> then)
+{
+    auto hold = std::make_shared<InputHold>();
+    RunOnPoolThenLand(std::move(work), [hold, then = std::move(then)]() mutable {
+        hold.reset();
+        then();
     });
 }

@@ -26,3 +26,7 @@ protected:
 // card is left as it is meanwhile: whatever then places lands on a card nobody
 // could change, and nothing of the picture is shown before it is whole.
 void AfterPictureReady(const CardElement& element, std::function<void(bool drawn)> then);
+
+// Runs work on the pool (RunOnPoolThenLand) while an InputHold keeps the user's input
+// out, then lets go of the hold and runs then on the window thread.
+void AfterPoolWork(std::function<void()> work, std::function<void()> then);

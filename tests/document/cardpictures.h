@@ -14,11 +14,11 @@
 
 #include "cardsamples.h"
 #include "document/element.h"
-#include "document/drawnpictures.h"
 #include "document/elementbuilders.h"
 #include "document/preparedpictures.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
+#include "platform/pooltasks.h"
 
 namespace cardtest {
 
@@ -42,7 +42,7 @@ inline bool WaitForPreparedPictures()
 // a minute.
 inline bool WaitForPlacedPictures()
 {
-    return QTest::qWaitFor([] { return !PicturesReadyingOnPool(); }, 60000);
+    return QTest::qWaitFor([] { return !PoolWorkLanding(); }, 60000);
 }
 
 inline QByteArray Encoded(const QImage& image, const char* format = "PNG")

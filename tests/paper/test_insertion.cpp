@@ -143,7 +143,7 @@ TEST_F(InsertionTest, WhileAPictureDecodesTheCardStaysAsItWasAndTakesNoInputThen
         HeldDecodes held;
         AnswerPictureSource(answers, picture);
         QTest::mouseClick(replace ? Child<QAbstractButton>("按钮888") : Button("超级按钮5"), Qt::LeftButton);
-        ASSERT_TRUE(PicturesReadyingOnPool()) << replace;
+        ASSERT_TRUE(PoolWorkLanding()) << replace;
 
         // Meanwhile: the card as it was, a busy cursor, and clicks and keys go nowhere.
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);

@@ -87,6 +87,18 @@ const QImage& ShownPicture::For(const QWidget& control, const QByteArray& bytes,
     return image_;
 }
 
+QImage ShownPicture::Decoded(const QByteArray& bytes, QSize shown)
+{
+    return Decode(bytes, shown, QRect(), {});
+}
+
+const QImage& ShownPicture::Hold(const QWidget& control, const QByteArray& bytes, QSize shown, QImage decoded)
+{
+    if (const std::optional<qint64> taken = Begin(control, bytes, shown))
+        Finish(std::move(decoded), *taken);
+    return image_;
+}
+
 const QImage& ShownPicture::Share(const QWidget& control, const ShownPicture& other)
 {
     return Share(control, other.Pixels());
