@@ -117,7 +117,7 @@ QSize PictureBoxControl::ShownSizeOf(QSize size, const QWidget& card)
 bool PictureBoxControl::TakePicture(const QByteArray& bytes, QSize shown, QImage decoded)
 {
     SetPicture(bytes);
-    return !shown_.Hold(*this, bytes_, shown, std::move(decoded)).isNull();
+    return !shown_.Hold(*this, bytes_, shown, QRect(), std::move(decoded)).isNull();
 }
 
 void DecodeForPictureBox(const QByteArray& bytes, QSize shown, std::function<void(QImage)> then)
