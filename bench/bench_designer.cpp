@@ -18,6 +18,7 @@
 #include "paper/elementcommands.h"
 #include "paper/insertion.h"
 #include "platform/dialogs.h"
+#include "platform/picturedecoder.h"
 #include "residentmemory.h"
 #include "samplecard.h"
 #include "shell/state.h"
@@ -185,12 +186,15 @@ const QByteArray& RealisticPhoto(int megapixels)
 
 // Insert picture of a photo of realistic detail, timed from the click until the canvas
 // shows it (the iteration's time), with the window thread's longest busy stretch
-// meanwhile (busy_ms, the mean over the iterations, and busy_max_ms).
+// meanwhile (busy_ms, the mean over the iterations, and busy_max_ms), and, for what
+// the rest of that time is, the photo's decode alone at the box it was placed in
+// (decode_ms, the least of three).
 void InsertRealisticPhoto(benchmark::State& state)
 {
     const QByteArray& photo = RealisticPhoto(int(state.range(0)));
     EmptyDesigner designer;
     double busy = 0, busiest = 0;
+    QSize box;
     int n = 0;
     for (auto _ : state) {
         designer.picked = Numbered(photo, ++n); // other bytes each time: nothing kept is found
@@ -198,11 +202,23 @@ void InsertRealisticPhoto(benchmark::State& state)
         state.SetIterationTime(times.drawn);
         busy += times.busy;
         busiest = std::max(busiest, times.busy);
-        if (!times.shown)
+        if (!times.shown) {
             state.SkipWithError("the photo was not drawn");
+            break;
+        }
+        box = QSize(ElementAt(1).Rect.Width, ElementAt(1).Rect.Height);
         DeleteSelectedElement();
         QCoreApplication::processEvents();
     }
+    double decode = 0;
+    for (int i = 0; i < 3 && box.isValid(); ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool decoded = !DecodePictureBytes(photo, box, Qt::IgnoreAspectRatio).isNull();
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        decode = decoded && (i == 0 || seconds < decode) ? seconds : decode;
+    }
+    state.counters["decode_ms"] = decode * 1e3;
     state.counters["busy_ms"] = benchmark::Counter(busy * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["busy_max_ms"] = busiest * 1e3;
     state.counters["photo_MB"] = double(photo.size()) / (1024.0 * 1024.0);
