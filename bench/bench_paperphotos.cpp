@@ -260,6 +260,7 @@ void InsertPhoto(const QByteArray& photo)
         return dialog.result();
     });
     InsertPictureElement();
+    samplecard::WaitForPlacedPictures();
 }
 
 // The card designed once per run; an empty path when any step failed.

@@ -47,3 +47,32 @@ inline QByteArray Numbered(const QByteArray& photo, int n)
     const QByteArray note = QByteArray::number(n).rightJustified(8, '0');
     return photo.left(2) + QByteArray("\xFF\xFE\x00\x0A", 4) + note + photo.mid(2);
 }
+
+// A photo of size as a phone's sensor gives it: a gradient under noise of its own in
+// each channel of up to noise levels either way, as JPEG of quality. The noise sets
+// how large the file is and how long its decode takes.
+inline QByteArray SensorPhoto(QSize size, int noise, int quality = 90)
+{
+    QImage image(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, image.width(), image.height());
+        gradient.setColorAt(0, QColor(40, 90, 150));
+        gradient.setColorAt(1, QColor(225, 190, 110));
+        painter.fillRect(image.rect(), gradient);
+    }
+    Noise random{0x9E3779B9u};
+    const auto shifted = [noise](int channel, quint32 r) {
+        return qBound(0, channel + int(r % quint32(2 * noise + 1)) - noise, 255);
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const quint32 r = random.Next();
+            const QRgb p = line[x];
+            line[x] = qRgb(shifted(qRed(p), r & 0x3FF), shifted(qGreen(p), (r >> 10) & 0x3FF),
+                           shifted(qBlue(p), (r >> 20) & 0x3FF));
+        }
+    }
+    return ImageToBytes(image, "JPEG", quality);
+}

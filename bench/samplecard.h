@@ -1,6 +1,9 @@
 #pragma once
 // A realistic 9.0*5.5cm card of twenty elements (texts, pictures, shapes) for the
 // benchmarks: BuildCard() resets the program state and fills gCardSize and gElements.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -9,9 +12,21 @@
 #include "document/picture.h"
 #include "document/state.h"
 #include "platform/imagebytes.h"
+#include "platform/pooltasks.h"
 #include "platform/programstate.h"
 
 namespace samplecard {
+
+// Runs the window thread's events until every picture a window waits to place (decoded
+// on the pool first) has landed; false when one is still on its way after a minute.
+inline bool WaitForPlacedPictures()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (PoolWorkLanding() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return !PoolWorkLanding();
+}
 
 // A photo-like picture: a gradient with noise of the given strength (below 256), so
 // JPEG has real work; 4000 x 3000 with noise 32 is a phone photo's JPEG of about 1.4 MB.

@@ -22,6 +22,7 @@
 #include "platform/imagebytes.h"
 #include "shell/controltag.h"
 #include "shell/helppage.h"
+#include "shell/inputhold.h"
 #include "shell/namedcontrols.h"
 #include "shell/presslabel.h"
 #include "shell/smalldialogs.h"
@@ -319,8 +320,17 @@ void ManualBatchWindow::ReplaceElementPicture(QAbstractButton* button)
     } else {
         element.Rect = old;
     }
-    if (!PictureDrawsInItsBox(element))
-        return;
+    // Decoded at its box on the pool first; the window answers meanwhile, its input
+    // kept out, and takes the picture (or leaves the old one) when that lands.
+    const CardElement before = ElementAt(t);
+    AfterPictureReady(element, [window = QPointer<ManualBatchWindow>(this), t, element, before](bool drawn) {
+        if (drawn && window && t <= ElementCount() && ElementAt(t) == before)
+            window->TakeElementPicture(t, element);
+    });
+}
+
+void ManualBatchWindow::TakeElementPicture(int t, const CardElement& element)
+{
     ElementAt(t) = element;
     // Opacity and rotation apply to the new picture as they did to the old one.
     if (size_t(t) <= gBatchBackup.size() && !gBatchBackup[size_t(t - 1)].ProcessedPicture.isEmpty())

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "batch/picturejobs.h"
+#include "document/element.h"
 #include "shell/windowlook.h"
 
 class QAbstractButton;
@@ -33,6 +34,9 @@ public:
     void AddCardToPrintList();
     // A cloned "更换图片" button: a new picture from the picture sources.
     void ReplaceElementPicture(QAbstractButton* button);
+    // Element t takes element's picture once it decoded, with the old one's effects,
+    // and its thumbnail and the card's preview show it.
+    void TakeElementPicture(int t, const CardElement& element);
     void StartManualPrinting();
     void CancelManualBatch();
     void ScrollBatchEditors(int position);

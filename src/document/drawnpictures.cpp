@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -499,4 +500,23 @@ PreparedPicture PreparePictureDrawing(const CardElement& element)
     const std::lock_guard<std::mutex> locker(PrintedPictures().lock);
     PrintedPictures().cache.insert(key, new PrintedPicture{bytes, made}, cost);
     return made;
+}
+
+InstalledHook<PoolDrawingJob>& PoolDrawingJobHook()
+{
+    static InstalledHook<PoolDrawingJob>& hook = MakeHook<PoolDrawingJob>();
+    return hook;
+}
+
+void ReadyPictureOnPool(const CardElement& element, std::function<void(bool drawn)> landed)
+{
+    PoolDrawingJob make = PoolDrawingJobHook().Get();
+    if (!make)
+        make = [](const CardElement& plain) { return SharedPicture(plain); };
+    CardElement plain = element;
+    plain.ProcessedPicture.clear();
+    auto drawn = std::make_shared<std::atomic<bool>>(false);
+    RunOnPoolThenLand([make = std::move(make), plain = std::move(plain), drawn] {
+        *drawn = !make(plain).decoded.isEmpty();
+    }, [drawn, landed = std::move(landed)] { landed(*drawn); });
 }

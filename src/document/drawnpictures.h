@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/element.h"
+#include "platform/programstate.h"
 
 // A picture element's picture made ready to draw into its box: the picture's own
 // size, read from its header (empty when it does not decode), and its pixels,
@@ -48,3 +49,16 @@ PreparedPicture SharedPicture(const CardElement& element);
 // opened) made at once on every core, each picture file once for all the boxes it is
 // drawn in.
 std::vector<PreparedPicture> ReadyPictures(const std::vector<const CardElement*>& elements);
+
+// Makes the picture of a picture element (its Data, whatever its prepared picture)
+// ready to draw into its box on the global pool, as SharedPicture would make it here,
+// and then runs landed(whether it decodes) on the window thread: a photo of tens of
+// M pixels takes the pool a good part of a second, and the window goes on meanwhile.
+// The picture is kept as SharedPicture keeps it, so the paint that shows it next
+// decodes nothing. Lands as RunOnPoolThenLand lands (PoolWorkLanding meanwhile).
+// Window thread.
+void ReadyPictureOnPool(const CardElement& element, std::function<void(bool drawn)> landed);
+// What makes a picture ready on the pool, installed by tests (one that waits keeps a
+// picture pending); empty: SharedPicture. The program state reset takes it away.
+using PoolDrawingJob = std::function<PreparedPicture(const CardElement& plain)>;
+InstalledHook<PoolDrawingJob>& PoolDrawingJobHook();

@@ -14,6 +14,7 @@
 #include "paper/placement.h"
 #include "paper/propertydialogs.h"
 #include "platform/dialogs.h"
+#include "shell/inputhold.h"
 #include "shell/loadedwindows.h"
 #include "shell/namedentries.h"
 #include "shell/smalldialogs.h"
@@ -111,12 +112,15 @@ void InsertPictureElement()
     e.Rect.Width = size.width();
     e.Rect.Height = size.height();
     e.Opacity = 100;
-    // Decoded once, at its box: what the paint that follows draws.
-    if (!PictureDrawsInItsBox(e)) {
-        SayPictureUnreadable();
-        return;
-    }
-    PlaceNewElement(e);
+    // Decoded once, at its box, on the pool: what the paint that follows draws. The
+    // card shows nothing of it until it is placed whole.
+    AfterPictureReady(e, [e](bool drawn) {
+        if (!drawn) {
+            SayPictureUnreadable();
+            return;
+        }
+        PlaceNewElement(e);
+    });
 }
 
 void InsertShapeElement()
@@ -148,11 +152,18 @@ void ReplacePicture()
     }
     replaced.Rect =
         FitReplacedPicture(old, {replaced.Rect.Width, replaced.Rect.Height}, IsBarcodeElementData(replaced.Content));
-    if (!PictureDrawsInItsBox(replaced)) {
-        SayPictureUnreadable();
-        return;
-    }
-    CommitSelectedElement(replaced);
-    if (CardCanvas* canvas = CurrentCardCanvas())
-        canvas->LoadSelectionIntoPanel();
+    const int index = gSelectedElement;
+    const CardElement before = ElementAt(index);
+    AfterPictureReady(replaced, [replaced, index, before](bool drawn) {
+        if (!drawn) {
+            SayPictureUnreadable();
+            return;
+        }
+        // The card could not change meanwhile; a card changed by other means keeps its change.
+        if (gSelectedElement != index || index > ElementCount() || !(ElementAt(index) == before))
+            return;
+        CommitSelectedElement(replaced);
+        if (CardCanvas* canvas = CurrentCardCanvas())
+            canvas->LoadSelectionIntoPanel();
+    });
 }

@@ -1,12 +1,18 @@
 #include "platform/pooltasks.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
+
+#include "platform/programstate.h"
 
 struct PoolTasks::Gate {
     std::mutex mutex;
@@ -196,4 +202,73 @@ void RunOnPool(int count, const std::function<void(int)>& job)
         helpers.Start();
     work();
     helpers.Close();
+}
+
+namespace {
+
+// Work of RunOnPoolThenLand on its way. Each has a number of its own, never used
+// again, so a queued call that comes after a reset finds nothing to land.
+struct Landing {
+    std::unique_ptr<PoolTasks> task;
+    std::function<void()> landed;
+};
+
+struct Landings {
+    quint64 next = 0;
+    std::map<quint64, Landing> waiting;
+    bool endsWithApplication = false;
+};
+
+Landings& Waiting()
+{
+    static Landings landings;
+    return landings;
+}
+
+void DropLandings()
+{
+    std::map<quint64, Landing> dropped;
+    std::swap(dropped, Waiting().waiting);
+    for (auto& [id, landing] : dropped)
+        landing.task->Close();
+}
+
+void Land(quint64 id)
+{
+    Landings& landings = Waiting();
+    const auto found = landings.waiting.find(id);
+    if (found == landings.waiting.end())
+        return;
+    Landing landing = std::move(found->second);
+    landings.waiting.erase(found);
+    landing.task->Close(); // its work has returned, or is about to
+    landing.landed();
+}
+
+[[maybe_unused]] const bool kLandingsRegistered = RegisterStateReset([] { DropLandings(); });
+
+} // namespace
+
+void RunOnPoolThenLand(std::function<void()> work, std::function<void()> landed)
+{
+    Landings& landings = Waiting();
+    if (!landings.endsWithApplication && QCoreApplication::instance()) {
+        // Nothing is left running to land in an application that is gone.
+        landings.endsWithApplication = true;
+        qAddPostRoutine([] { DropLandings(); });
+    }
+    const quint64 id = ++landings.next;
+    auto task = std::make_unique<PoolTasks>([work = std::move(work), id] {
+        work();
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [id] { Land(id); }, Qt::QueuedConnection);
+    });
+    PoolTasks& started = *task;
+    landings.waiting.emplace(id, Landing{std::move(task), std::move(landed)});
+    started.Start();
+}
+
+bool PoolWorkLanding()
+{
+    return !Waiting().waiting.empty();
 }

@@ -55,3 +55,11 @@ int PoolTasksAtOnce();
 // pool is busy with other work. job runs on several threads at once, each call with
 // an index of its own; whatever it wrote is seen once this returns.
 void RunOnPool(int count, const std::function<void(int)>& job);
+
+// Runs work on a thread of the global pool and then landed on the application's
+// thread (the window thread), through a queued call, while that thread goes on.
+// Nothing lands once the program state is reset or the application ends: the work
+// running then is waited for, work not started never runs. Window thread.
+void RunOnPoolThenLand(std::function<void()> work, std::function<void()> landed);
+// Whether some work asked of RunOnPoolThenLand has not landed yet.
+bool PoolWorkLanding();

@@ -4,6 +4,7 @@
 // calls do nothing.
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 
 #include "platform/programstate.h"
 
@@ -21,6 +22,24 @@ public:
     virtual bool ShowsBackgroundPicture() { return true; }
     // Whether the window is cut to the picture ShapeByPicture was given last.
     virtual bool ShowsOutlinePicture() const { return true; }
+    // ShapeByPicture and SetBackgroundPicture for a picture the user picked: decoded
+    // first (on the pool, the windows answering meanwhile with the user's input kept
+    // out) and taken only once it decoded; then(whether it was taken) runs on the
+    // window thread. One not taken leaves the window as it was. Here: at once.
+    virtual void ShapeByPictureLater(const QByteArray& picture, int32_t key, std::function<void(bool)> then)
+    {
+        ShapeByPicture(picture, key);
+        then(ShowsOutlinePicture());
+    }
+    virtual void SetBackgroundPictureLater(const QByteArray& picture, std::function<void(bool)> then)
+    {
+        const QByteArray before = BackgroundPicture();
+        SetBackgroundPicture(picture);
+        const bool shows = ShowsBackgroundPicture();
+        if (!shows)
+            SetBackgroundPicture(before);
+        then(shows);
+    }
 };
 
 // The surface is a hook the program state reset takes away (InstalledHook).

@@ -2,6 +2,7 @@
 
 #include <QImageReader>
 #include <QLabel>
+#include <QPointer>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -224,25 +225,25 @@ void WindowPictureDialog::ChooseWindowPictureFile()
         SayNoPictureFile(path, this);
         return;
     }
-    // Whether it decodes is learnt from the decode that shows it; one that does not
-    // leaves the window as it was.
+    // Whether it decodes is learnt from the decode that shows it, made on the pool;
+    // one that does not leaves the window as it was.
     CardWindowSurface* surface = CurrentCardWindowSurface();
+    const QPointer<QWidget> owner(this);
     if (gShapePictureMode == 1) {
-        if (surface) {
-            surface->ShapeByPicture(bytes, gWindowShape.transparentColour);
-            if (!surface->ShowsOutlinePicture()) {
-                surface->ShapeByPicture(gWindowShape.picture, gWindowShape.transparentColour);
-                SayNoPictureFile(path, this);
-                return;
-            }
+        if (!surface) {
+            gWindowShape.picture = bytes;
+            return;
         }
-        gWindowShape.picture = bytes;
+        surface->ShapeByPictureLater(bytes, gWindowShape.transparentColour, [bytes, path, owner](bool taken) {
+            if (taken)
+                gWindowShape.picture = bytes;
+            else
+                SayNoPictureFile(path, owner);
+        });
     } else if (surface) {
-        const QByteArray before = surface->BackgroundPicture();
-        surface->SetBackgroundPicture(bytes);
-        if (!surface->ShowsBackgroundPicture()) {
-            surface->SetBackgroundPicture(before);
-            SayNoPictureFile(path, this);
-        }
+        surface->SetBackgroundPictureLater(bytes, [path, owner](bool taken) {
+            if (!taken)
+                SayNoPictureFile(path, owner);
+        });
     }
 }

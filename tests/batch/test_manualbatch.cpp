@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "../document/cardpictures.h"
 #include "batch/batchwindows.h"
 #include "batch/manualbatchwindow.h"
 #include "batch/printlayoutwindow.h"
@@ -214,6 +215,7 @@ TEST_F(ManualBatchTest, ReplacingByABarcodeKeepsTheBox)
     });
     const QImage before = Tagged<QLabel>(window, "图片框2")[0]->pixmap().toImage();
     Tagged<QAbstractButton>(window, "按钮1")[0]->click();
+    ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     WaitUntilDrawn(window);
     const CardElement& element = ElementAt(3);
     EXPECT_EQ(element.Rect, (CardRect{500, 100, 300, 200}));
@@ -235,6 +237,7 @@ TEST_F(ManualBatchTest, ReplacingByAQrPictureMakesASquare)
         return int(QDialog::Accepted);
     });
     Tagged<QAbstractButton>(window, "按钮1")[0]->click();
+    ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     EXPECT_EQ(ElementAt(3).Rect, (CardRect{500, 100, 300, 300}));
     EXPECT_TRUE(ElementAt(3).Content.startsWith(QStringLiteral("QR")));
 }

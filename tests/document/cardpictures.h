@@ -18,6 +18,7 @@
 #include "document/preparedpictures.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
+#include "platform/pooltasks.h"
 
 namespace cardtest {
 
@@ -34,6 +35,14 @@ inline QImage Solid(int w, int h, QColor colour, QImage::Format format = QImage:
 inline bool WaitForPreparedPictures()
 {
     return QTest::qWaitFor([] { return !PreparedPicturesPending(); }, 60000);
+}
+
+// Lets the window thread's events run until every picture a window waits to place
+// (decoded on the pool first) has landed; false when one is still on its way after
+// a minute.
+inline bool WaitForPlacedPictures()
+{
+    return QTest::qWaitFor([] { return !PoolWorkLanding(); }, 60000);
 }
 
 inline QByteArray Encoded(const QImage& image, const char* format = "PNG")

@@ -5,10 +5,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSemaphore>
 #include <QTabWidget>
 #include <QtEndian>
 #include <algorithm>
+#include <memory>
 
+#include "../document/cardpictures.h"
 #include "../document/picturekinds.h"
 #include "document/drawnpictures.h"
 #include "document/textmeasure.h"
@@ -33,6 +36,7 @@ protected:
         ScriptedAnswers answers;
         AnswerPictureSource(answers, bytes, text);
         QTest::mouseClick(Button("超级按钮5"), Qt::LeftButton);
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     }
     // The grips sit around rect at the current zoom.
     void ExpectGripsAround(const CardRect& rect) const
@@ -70,6 +74,28 @@ QByteArray PngWithBrokenData(QSize size)
     return png;
 }
 
+// Keeps the pool's decodes of pictures a window waits to place from starting until
+// Release, or until it ends.
+class HeldDecodes {
+public:
+    ~HeldDecodes() { Release(); }
+    void Release()
+    {
+        if (!released_)
+            gate_->release(1 << 20);
+        released_ = true;
+    }
+
+private:
+    std::shared_ptr<QSemaphore> gate_ = std::make_shared<QSemaphore>();
+    bool released_ = false;
+    ScopedHook<PoolDrawingJob> job_{PoolDrawingJobHook(), [gate = gate_](const CardElement& plain) {
+                                        gate->acquire();
+                                        gate->release();
+                                        return SharedPicture(plain);
+                                    }};
+};
+
 bool Near(QColor drawn, QColor colour)
 {
     return qAbs(drawn.red() - colour.red()) <= 12 && qAbs(drawn.green() - colour.green()) <= 12 &&
@@ -102,6 +128,52 @@ TEST_F(InsertionTest, APhotoIsInsertedAtItsUprightSizeAndDrawnFromOneDecode)
     EXPECT_EQ(PicturesDecodedForDrawing() - decodesBefore, 1);
 }
 
+TEST_F(InsertionTest, WhileAPictureDecodesTheCardStaysAsItWasAndTakesNoInputThenShowsIt)
+{
+    for (const bool replace : {false, true}) {
+        Open({PictureElement(PictureBytes({300, 100}, kRed), {200, 200, 300, 100})}, 100);
+        if (replace) {
+            QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(300, 250));
+            ASSERT_EQ(gSelectedElement, 1);
+        }
+        const CardElement before = ElementAt(1);
+        const int undoBefore = gUndoPosition;
+        const QByteArray picture = PictureBytes(replace ? QSize(600, 200) : QSize(400, 300), kBlue);
+        ScriptedAnswers answers;
+        HeldDecodes held;
+        AnswerPictureSource(answers, picture);
+        QTest::mouseClick(replace ? Child<QAbstractButton>("按钮888") : Button("超级按钮5"), Qt::LeftButton);
+        ASSERT_TRUE(PoolWorkLanding()) << replace;
+
+        // Meanwhile: the card as it was, a busy cursor, and clicks and keys go nowhere.
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(replace ? 5 : 300, replace ? 5 : 250));
+        QTest::keyClick(Canvas(), Qt::Key_Down);
+        QTest::qWait(20);
+        EXPECT_EQ(gSelectedElement, replace ? 1 : 0);
+        EXPECT_EQ(ElementCount(), 1);
+        EXPECT_EQ(ElementAt(1), before);
+        EXPECT_EQ(gUndoPosition, undoBefore);
+        EXPECT_EQ(Pixel(5, 5), kWhite);
+        EXPECT_EQ(Pixel(300, 250), kRed);
+
+        // Landed: placed (one undo step) and drawn, and the window takes input again.
+        held.Release();
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(answers.messages().isEmpty());
+        EXPECT_EQ(ElementCount(), replace ? 1 : 2);
+        EXPECT_EQ(ElementAt(ElementCount()).Data, picture);
+        EXPECT_EQ(gUndoPosition, std::min(undoBefore + 1, kUndoDepth));
+        EXPECT_EQ(Pixel(5, 5), replace ? kWhite : kBlue);
+        EXPECT_EQ(Pixel(300, 250), kBlue);
+        const CardRect placed = ElementAt(ElementCount()).Rect;
+        QTest::keyClick(Canvas(), Qt::Key_Down);
+        EXPECT_EQ(ElementAt(ElementCount()).Rect.Top, placed.Top + 1);
+    }
+}
+
 TEST_F(InsertionTest, APhotoWhoseHeaderReadsButWhoseDataDoesNotIsRefusedByInsertAndReplace)
 {
     Open({PictureElement(PictureBytes({300, 100}, kRed), {200, 200, 300, 100})}, 100);
@@ -120,6 +192,7 @@ TEST_F(InsertionTest, APhotoWhoseHeaderReadsButWhoseDataDoesNotIsRefusedByInsert
             ReplacePicture();
         else
             InsertPictureElement();
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures());
         EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("无法读取这张图片，请换一张图片。")}) << replace;
         EXPECT_EQ(ElementCount(), 1);
         EXPECT_EQ(ElementAt(1), before);
@@ -195,6 +268,7 @@ TEST_F(InsertionTest, CancelledOrUnreadablePicturesInsertNothing)
         ScriptedAnswers answers;
         AnswerPictureSource(answers, QByteArrayLiteral("not a picture at all"));
         QTest::mouseClick(Button("超级按钮5"), Qt::LeftButton);
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures());
         ASSERT_EQ(answers.asked.size(), 1);
         EXPECT_EQ(answers.asked[0].title, QStringLiteral("提示"));
     }
@@ -401,6 +475,7 @@ TEST_F(InsertionTest, ThePanelsChangePictureButtonReplacesTheSelectedPicture)
         ScriptedAnswers answers;
         AnswerPictureSource(answers, PictureBytes({600, 200}, kBlue));
         QTest::mouseClick(Child<QAbstractButton>("按钮888"), Qt::LeftButton);
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     }
     EXPECT_EQ(ElementAt(1).Rect, (CardRect{40, 20, 300, 100}));
     EXPECT_EQ(ElementAt(1).FontName, QStringLiteral("600;200"));
@@ -427,6 +502,7 @@ TEST_F(InsertionTest, ReplacedPicturesAreFittedIntoTheOldPlace)
             ScriptedAnswers answers;
             AnswerPictureSource(answers, PictureBytes(c.pixels, kBlue));
             ReplacePicture();
+            ASSERT_TRUE(cardtest::WaitForPlacedPictures());
         }
         const CardElement& e = ElementAt(1);
         EXPECT_EQ(e.Rect, c.expected) << c.pixels.width() << "x" << c.pixels.height();
@@ -467,6 +543,7 @@ TEST_F(InsertionTest, ABarcodeIsReplacedThroughTheBarcodeDialogAtItsPixelSize)
             return sources.result();
         });
         ReplacePicture();
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     }
     EXPECT_EQ(seenByBarcodeDialog, oldData);
     EXPECT_EQ(ElementAt(1).Rect, (CardRect{40, 20, 400, 120}));
@@ -492,6 +569,7 @@ TEST_F(InsertionTest, ReplaceActsOnlyOnASelectedPictureAndNotOnUnreadableBytes)
     ScriptedAnswers answers;
     AnswerPictureSource(answers, QByteArrayLiteral("GIF89a but not really"));
     ReplacePicture();
+    ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     ASSERT_EQ(answers.asked.size(), 1);
     EXPECT_EQ(answers.asked[0].title, QStringLiteral("提示"));
     EXPECT_EQ(ElementAt(2), before);

@@ -104,6 +104,7 @@ TEST_P(PhonePhotos, AreInsertedDrawnFadedTurnedPrintedSavedAndOpened)
         ScriptedAnswers answers;
         AnswerPictureSource(answers, photo);
         QTest::mouseClick(Child<QAbstractButton>("超级按钮5"), Qt::LeftButton);
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures());
         EXPECT_TRUE(answers.messages().isEmpty()) << answers.messages().join('\n').toStdString();
     }
     ASSERT_EQ(ElementCount(), 1);

@@ -77,6 +77,7 @@ TEST_F(PreparedTest, APlainPictureCarriesNoPreparedPictureAndDrawsAsItsPngDid)
         ScriptedAnswers answers;
         AnswerPictureSource(answers, photo);
         QTest::mouseClick(Child<QAbstractButton>("超级按钮5"), Qt::LeftButton);
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     }
     ASSERT_EQ(ElementCount(), 1);
     EXPECT_TRUE(ElementAt(1).ProcessedPicture.isEmpty());

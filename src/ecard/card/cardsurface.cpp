@@ -4,12 +4,15 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <memory>
 
 #include "ecard/card/windowshapes.h"
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcontrols.h"
 #include "platform/colour.h"
 #include "platform/picturedecoder.h"
+#include "shell/inputhold.h"
 #include "shell/windowlook.h"
 
 namespace {
@@ -113,6 +116,17 @@ void CardSurfaceWindow::SetBackgroundColour(int32_t bgr)
     client_->update();
 }
 
+namespace {
+
+// The size of a background picture from its header; invalid for a drawing, whose
+// size is known only once drawn.
+QSize BackgroundSizeOf(const QByteArray& bytes)
+{
+    return bytes.isEmpty() || IsDrawnPicture(bytes) ? QSize() : DecodedPictureSize(bytes, QSize(), Qt::IgnoreAspectRatio);
+}
+
+} // namespace
+
 void CardSurfaceWindow::SetBackgroundPicture(const QByteArray& bytes)
 {
     picture_ = bytes;
@@ -120,20 +134,24 @@ void CardSurfaceWindow::SetBackgroundPicture(const QByteArray& bytes)
     // at the corner), so only the part the client area shows is decoded, when the card
     // has room for it, and again only when the client grows past it or the mode
     // shows another part.
-    pictureSize_ = bytes.isEmpty() || IsDrawnPicture(bytes) ? QSize()
-                                                            : DecodedPictureSize(bytes, QSize(), Qt::IgnoreAspectRatio);
+    pictureSize_ = BackgroundSizeOf(bytes);
     shownBackground_.Forget();
     client_->update();
 }
 
 QRect CardSurfaceWindow::ShownBackgroundPart() const
 {
-    if (!pictureSize_.isValid())
+    return BackgroundPartOf(pictureSize_);
+}
+
+QRect CardSurfaceWindow::BackgroundPartOf(QSize size) const
+{
+    if (!size.isValid())
         return {};
-    const QRect whole(QPoint(0, 0), pictureSize_);
+    const QRect whole(QPoint(0, 0), size);
     const QSize client = client_->size();
     // Centred, the client's top-left corner lies at minus the picture's offset.
-    const QPoint corner = pictureMode_ == 2 ? -PictureOffset(client, pictureSize_) : QPoint(0, 0);
+    const QPoint corner = pictureMode_ == 2 ? -PictureOffset(client, size) : QPoint(0, 0);
     const QRect part = QRect(corner, client) & whole;
     // A client of no area still learns whether the picture decodes.
     return part.isEmpty() ? QRect(0, 0, 1, 1) : part;
@@ -149,6 +167,32 @@ const QImage& CardSurfaceWindow::ShownBackground() const
 bool CardSurfaceWindow::ShowsBackgroundPicture()
 {
     return !ShownBackground().isNull();
+}
+
+void CardSurfaceWindow::SetBackgroundPictureLater(const QByteArray& bytes, std::function<void(bool)> then)
+{
+    const QRect part = BackgroundPartOf(BackgroundSizeOf(bytes));
+    if (!shownBackground_.Fits(*this, bytes, QSize(), part)) {
+        then(false);
+        return;
+    }
+    auto decoded = std::make_shared<QImage>();
+    AfterPoolWork([bytes, part, decoded] { *decoded = ShownPicture::Decoded(bytes, QSize(), part); },
+                  [surface = QPointer<CardSurfaceWindow>(this), bytes, part, decoded, then = std::move(then)] {
+                      if (!surface || decoded->isNull()) {
+                          then(false);
+                          return;
+                      }
+                      const QByteArray before = surface->picture_;
+                      surface->SetBackgroundPicture(bytes);
+                      // Held for the paints to come when the client still shows that part.
+                      const bool taken = part == surface->ShownBackgroundPart() &&
+                                         !surface->shownBackground_.Hold(*surface, bytes, QSize(), part, std::move(*decoded))
+                                              .isNull();
+                      if (!taken)
+                          surface->SetBackgroundPicture(before);
+                      then(taken);
+                  });
 }
 
 void CardSurfaceWindow::SetBackgroundMode(int mode)
@@ -221,6 +265,37 @@ void CardSurfaceWindow::ShapeByPicture(const QByteArray& picture, int32_t key)
     pictureOutline_ = !outlinePicture_.For(*this, picture, QSize()).isNull();
     outlineKey_ = key;
     ApplyOutline();
+}
+
+void CardSurfaceWindow::ShapeByPictureLater(const QByteArray& picture, int32_t key, std::function<void(bool)> then)
+{
+    if (!outlinePicture_.Fits(*this, picture, QSize())) {
+        then(false);
+        return;
+    }
+    auto decoded = std::make_shared<QImage>();
+    AfterPoolWork([picture, decoded] { *decoded = ShownPicture::Decoded(picture, QSize()); },
+                  [surface = QPointer<CardSurfaceWindow>(this), picture, key, decoded, then = std::move(then)] {
+                      if (!surface || decoded->isNull()) {
+                          then(false);
+                          return;
+                      }
+                      ShownPicture& outline = surface->outlinePicture_;
+                      const ShownPixels before = outline.Pixels();
+                      const bool wasPicture = surface->pictureOutline_;
+                      outline.Forget();
+                      if (outline.Hold(*surface, picture, QSize(), QRect(), std::move(*decoded)).isNull()) {
+                          // No room after all: the outline held before comes back.
+                          if (wasPicture)
+                              outline.Share(*surface, before);
+                          then(false);
+                          return;
+                      }
+                      surface->pictureOutline_ = true;
+                      surface->outlineKey_ = key;
+                      surface->ApplyOutline();
+                      then(true);
+                  });
 }
 
 void CardSurfaceWindow::CopyOutline(const CardSurfaceWindow& source)

@@ -53,6 +53,7 @@ public:
     QByteArray BackgroundPicture() const override { return picture_; }
     void SetBackgroundPicture(const QByteArray& bytes) override;
     bool ShowsBackgroundPicture() override;
+    void SetBackgroundPictureLater(const QByteArray& bytes, std::function<void(bool)> then) override;
     // 0 top-left, 1 tiled, 2 centred in the client area.
     int BackgroundMode() const { return pictureMode_; }
     void SetBackgroundMode(int mode);
@@ -66,6 +67,7 @@ public:
     void SetOutlineShape(int32_t shape) override;
     void ShapeByPicture(const QByteArray& picture, int32_t key) override;
     bool ShowsOutlinePicture() const override { return pictureOutline_; }
+    void ShapeByPictureLater(const QByteArray& picture, int32_t key, std::function<void(bool)> then) override;
     // Takes the outline source has (shape or picture), cut to this window's size.
     void CopyOutline(const CardSurfaceWindow& source);
 
@@ -75,6 +77,8 @@ public:
     // null rectangle when the picture is decoded whole (a drawing, whose size is known
     // only once drawn, or a header that does not read).
     QRect ShownBackgroundPart() const;
+    // The same for a picture of size (invalid: decoded whole).
+    QRect BackgroundPartOf(QSize size) const;
     // The background picture decoded (the part shown, or whole), null when it does not
     // decode.
     const QImage& ShownBackground() const;

@@ -51,6 +51,16 @@ QImage Decode(const QByteArray& bytes, QSize shown, QRect part, const PicturePre
     return image;
 }
 
+// The pixels a decode of bytes within shown (of part, when valid) holds, from the
+// header; 0 when that does not tell (no picture, or a drawing weighed once drawn).
+qint64 WeighedPixels(const QByteArray& bytes, QSize shown, QRect part)
+{
+    QSize size = bytes.isEmpty() ? QSize() : DecodedPictureSize(bytes, shown, Qt::IgnoreAspectRatio);
+    if (part.isValid() && size.isValid())
+        size = (part & QRect(QPoint(0, 0), size)).size();
+    return size.isValid() ? PixelsOf(size) : 0;
+}
+
 } // namespace
 
 ShownPicture::~ShownPicture()
@@ -87,6 +97,28 @@ const QImage& ShownPicture::For(const QWidget& control, const QByteArray& bytes,
     return image_;
 }
 
+bool ShownPicture::Fits(const QWidget& control, const QByteArray& bytes, QSize shown, QRect part) const
+{
+    const QWidget* card = control.window();
+    const qint64 others = CardPicturePixels(card) - (card == card_ ? held_ : 0);
+    const qint64 pixels = WeighedPixels(bytes, shown, part);
+    // As Begin weighs it: a drawing is weighed again once drawn.
+    return pixels > 0 && (others + pixels <= kMaxCardPicturePixels || IsDrawnPicture(bytes));
+}
+
+QImage ShownPicture::Decoded(const QByteArray& bytes, QSize shown, QRect part)
+{
+    return Decode(bytes, shown, part, {});
+}
+
+const QImage& ShownPicture::Hold(const QWidget& control, const QByteArray& bytes, QSize shown, QRect part,
+                                 QImage decoded)
+{
+    if (const std::optional<qint64> taken = Begin(control, bytes, shown, part))
+        Finish(std::move(decoded), *taken);
+    return image_;
+}
+
 const QImage& ShownPicture::Share(const QWidget& control, const ShownPicture& other)
 {
     return Share(control, other.Pixels());
@@ -115,10 +147,7 @@ std::optional<qint64> ShownPicture::Begin(const QWidget& control, const QByteArr
     part_ = part;
     card_ = control.window();
     // Weighed from the header first, so a picture past the bound is never decoded.
-    QSize size = bytes.isEmpty() ? QSize() : DecodedPictureSize(bytes, shown, Qt::IgnoreAspectRatio);
-    if (part.isValid() && size.isValid())
-        size = (part & QRect(QPoint(0, 0), size)).size();
-    const qint64 pixels = size.isValid() ? PixelsOf(size) : 0;
+    const qint64 pixels = WeighedPixels(bytes, shown, part);
     if (pixels <= 0)
         return std::nullopt;
     if (Take(card_, pixels))

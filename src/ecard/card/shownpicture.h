@@ -44,6 +44,15 @@ public:
     // not decode or the card's pixels would go beyond kMaxCardPicturePixels.
     const QImage& For(const QWidget& control, const QByteArray& bytes, QSize shown,
                       const PicturePreparation& prepare = {});
+    // For (or ForPart, with a valid part) in steps, for a decode made away from the
+    // window thread (the pool): Fits weighs the picture from its header as For would,
+    // against the room its card has besides what this holds, before anything is
+    // decoded; Decoded decodes on any thread as For would; and Hold keeps what it gave
+    // for control as For would have (null when it did not decode or the card has no
+    // room for it), so the next For or ForPart returns it without decoding.
+    bool Fits(const QWidget& control, const QByteArray& bytes, QSize shown, QRect part = QRect()) const;
+    static QImage Decoded(const QByteArray& bytes, QSize shown, QRect part = QRect());
+    const QImage& Hold(const QWidget& control, const QByteArray& bytes, QSize shown, QRect part, QImage decoded);
     // The part of the upright picture within part (in its own pixels, cut to it) at its
     // own size, for control (DecodePicturePart); decoded again only when part lies
     // beyond the part held or control's card changed since, so the part held may be

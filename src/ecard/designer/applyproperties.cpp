@@ -1,4 +1,6 @@
 #include <QDialog>
+#include <QPointer>
+#include <utility>
 
 #include "document/textboard.h"
 #include "ecard/card/cardsurface.h"
@@ -54,15 +56,22 @@ void AdjustPicture(QWidget* owner, PictureBoxControl* picture)
     }
     if (gDialogBytes.isEmpty())
         return;
-    // Decoded once, at the size the box shows it, for the check and the paint alike.
-    const QByteArray before = picture->Picture();
-    picture->SetPicture(gDialogBytes);
-    if (!picture->ShowsPicture()) {
-        picture->SetPicture(before);
-        ShowMessage(QStringLiteral("所选图片无法读取"), QStringLiteral("提示"), owner);
-        return;
-    }
-    picture->SetTag(gDialogText);
+    // Decoded once on the pool, at the size the box shows it, for the check and the
+    // paint alike; the box shows its old picture until then.
+    const QSize shown = picture->ShownSize();
+    const QByteArray bytes = gDialogBytes;
+    DecodeForPictureBox(bytes, shown, [owner = QPointer<QWidget>(owner), box = QPointer<PictureBoxControl>(picture),
+                                       bytes, shown, tag = gDialogText](QImage decoded) {
+        if (!box)
+            return;
+        const QByteArray before = box->Picture();
+        if (!box->TakePicture(bytes, shown, std::move(decoded))) {
+            box->SetPicture(before);
+            ShowMessage(QStringLiteral("所选图片无法读取"), QStringLiteral("提示"), owner);
+            return;
+        }
+        box->SetTag(tag);
+    });
 }
 
 void AdjustTextLabel(QWidget* owner, TextLabelControl* label)

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPushButton>
+#include <utility>
 
 #include "document/textmeasure.h"
 #include "ecard/designer/component.h"
@@ -88,8 +89,9 @@ void ComponentCommands::SayPictureUnreadable()
     gDialogBytes.clear();
 }
 
-// Branch "1": a picture from the picture sources. False when nothing was made.
-bool ComponentCommands::CreatePicture()
+// Branch "1": a picture from the picture sources, made once it decoded on the pool
+// at the size it is shown (PlacePicture).
+void ComponentCommands::CreatePicture(const QString& kindCode)
 {
     gDialogBytes.clear();
     gDialogText.clear();
@@ -98,24 +100,37 @@ bool ComponentCommands::CreatePicture()
         RunModal(dialog);
     }
     if (gDialogBytes.isEmpty())
-        return false;
+        return;
     // The size comes from the header; only a drawn picture (EMF) must be drawn to know it.
     const QSize natural = IsDrawnPicture(gDialogBytes) ? ImageSizeFromBytes(gDialogBytes)
                                                        : DecodedPictureSize(gDialogBytes, QSize(), Qt::KeepAspectRatio);
     if (!natural.isValid() || natural.isEmpty()) {
         SayPictureUnreadable();
-        return false;
+        return;
     }
-    const QSize size = FitPictureToWindow(natural, surface_->OuterSize());
+    const QRect box(QPoint(0, 0), FitPictureToWindow(natural, surface_->OuterSize()));
+    const QSize shown = PictureBoxControl::ShownSizeOf(box.size(), *surface_);
+    const QByteArray bytes = std::exchange(gDialogBytes, QByteArray());
+    const QString tag = gDialogText;
+    DecodeForPictureBox(bytes, shown, [commands = QPointer<ComponentCommands>(this), kindCode, bytes, tag, box,
+                                       shown](QImage decoded) {
+        if (commands)
+            commands->PlacePicture(kindCode, {bytes, tag, box, shown}, std::move(decoded));
+    });
+}
+
+void ComponentCommands::PlacePicture(const QString& kindCode, const PickedPicture& picked, QImage decoded)
+{
+    if (!surface_)
+        return;
     auto* picture = static_cast<PictureBoxControl*>(surface_->ClonePrototype(int(ComponentKind::Picture)));
-    picture->SetRect(QRect(QPoint(0, 0), size));
-    picture->SetTag(gDialogText);
-    picture->SetPicture(gDialogBytes);
-    // Whether it decodes is learnt from the decode its first paint needs anyway.
-    if (!picture->ShowsPicture()) {
+    picture->SetRect(picked.box);
+    picture->SetTag(picked.tag);
+    // Shown from the decode made on the pool, which tells whether it decodes.
+    if (!picture->TakePicture(picked.bytes, picked.shown, std::move(decoded))) {
         delete picture;
         SayPictureUnreadable();
-        return false;
+        return;
     }
     CardComponent record;
     record.control = picture;
@@ -123,7 +138,7 @@ bool ComponentCommands::CreatePicture()
     gDialogBytes = CreatedMarker();
     emit newestNeedsPage();
     gDialogBytes = CreatedMarker();
-    return true;
+    FinishCreation(kindCode);
 }
 
 // Branch "2": a text label from the text dialog.
@@ -162,9 +177,10 @@ void ComponentCommands::CreateComponent(const QString& kindCode)
     if (!surface_ || kind == 0 || ComponentCountRefused(Window()))
         return;
     if (kind == int(ComponentKind::Picture)) {
-        if (!CreatePicture())
-            return;
-    } else if (kind == int(ComponentKind::Text)) {
+        CreatePicture(kindCode); // finished once the picture decoded
+        return;
+    }
+    if (kind == int(ComponentKind::Text)) {
         if (!CreateTextLabel())
             return;
     } else {
@@ -173,6 +189,12 @@ void ComponentCommands::CreateComponent(const QString& kindCode)
         RunComponentPropertiesDialog({Window(), surface_, [this] { emit newestNeedsPage(); }, {}});
         gDialogText.clear();
     }
+    FinishCreation(kindCode);
+}
+
+void ComponentCommands::FinishCreation(const QString& kindCode)
+{
+    const int kind = KindNumberFromCode(kindCode);
     if (gDialogBytes == CreatedMarker() && !gComponents.isEmpty()) {
         CardComponent& newest = gComponents.last();
         newest.kind = kindCode;

@@ -2,8 +2,12 @@
 // ComponentCommands: what the designer's kind buttons, command buttons, keys and the
 // 位置调整 menu do to the component list: create, copy, paste, delete, restack and
 // align. It reports through signals what the selection and the pages must show.
+#include <QByteArray>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include "ecard/designer/designsurface.h"
@@ -54,7 +58,20 @@ signals:
 private:
     // Tells the user the picked picture does not read; nothing is kept of it.
     void SayPictureUnreadable();
-    bool CreatePicture();
+    // A picture picked for a new picture box: its bytes, tag, box and the size shown.
+    struct PickedPicture {
+        QByteArray bytes;
+        QString tag;
+        QRect box;
+        QSize shown;
+    };
+    void CreatePicture(const QString& kindCode);
+    // The picture box of picked, shown from decoded, appended; a picture that did
+    // not decode is refused with its message.
+    void PlacePicture(const QString& kindCode, const PickedPicture& picked, QImage decoded);
+    // What every way of creating a component ends with: the newest one named and
+    // selected when it was made (the marker in gDialogBytes), the page shown again.
+    void FinishCreation(const QString& kindCode);
     bool CreateTextLabel();
     QWidget* Window() const;
 

@@ -4,9 +4,11 @@
 #include <QPainterPath>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <memory>
 
 #include "ecard/designer/designergeometry.h"
 #include "platform/colour.h"
+#include "shell/inputhold.h"
 
 namespace {
 
@@ -104,7 +106,25 @@ void PictureBoxControl::TakeInheritedPicture()
 
 QSize PictureBoxControl::ShownSize() const
 {
-    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+    return ShownSizeOf(size(), *this);
+}
+
+QSize PictureBoxControl::ShownSizeOf(QSize size, const QWidget& card)
+{
+    return (QSizeF(size) * card.devicePixelRatioF()).toSize();
+}
+
+bool PictureBoxControl::TakePicture(const QByteArray& bytes, QSize shown, QImage decoded)
+{
+    SetPicture(bytes);
+    return !shown_.Hold(*this, bytes_, shown, QRect(), std::move(decoded)).isNull();
+}
+
+void DecodeForPictureBox(const QByteArray& bytes, QSize shown, std::function<void(QImage)> then)
+{
+    auto decoded = std::make_shared<QImage>();
+    AfterPoolWork([bytes, shown, decoded] { *decoded = ShownPicture::Decoded(bytes, shown); },
+                  [decoded, then = std::move(then)] { then(std::move(*decoded)); });
 }
 
 void PictureBoxControl::AddShownPictures(PictureBatch& batch)

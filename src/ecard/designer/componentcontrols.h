@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 #include "ecard/card/shownpicture.h"
 
@@ -60,6 +61,14 @@ public:
     // Decodes the picture at the size it is shown, as its next paint would (which then
     // decodes nothing), and tells whether it decoded.
     bool ShowsPicture();
+    // SetPicture with the picture already decoded for shown (DecodeForPictureBox) and
+    // held for the paints to come; tells whether it shows (else the control shows no
+    // picture, as one that does not decode).
+    bool TakePicture(const QByteArray& bytes, QSize shown, QImage decoded);
+    // The picture is decoded at the size the control is shown, in device pixels: of
+    // the control, or of a box of size on card.
+    QSize ShownSize() const;
+    static QSize ShownSizeOf(QSize size, const QWidget& card);
     void AddShownPictures(PictureBatch& batch) override;
 
 protected:
@@ -67,8 +76,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The picture is decoded at the size the control is shown, in device pixels.
-    QSize ShownSize() const;
     // Takes the decode handed over by the control this one was copied from, when it
     // was made for the size this one is shown at; drops it either way.
     void TakeInheritedPicture();
@@ -267,3 +274,8 @@ private:
 
 // A new control of kind number 1..9 (nullptr for any other number).
 ComponentControl* MakeComponentControl(int kindNumber, QWidget* parent);
+
+// Decodes bytes for a picture box whose picture is shown at shown, on the pool while
+// the window goes on with the user's input kept out (AfterPoolWork); then(the picture,
+// null when it does not decode) runs on the window thread, for TakePicture.
+void DecodeForPictureBox(const QByteArray& bytes, QSize shown, std::function<void(QImage)> then);

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <functional>
 
+#include "../../document/cardpictures.h"
 #include "ecard/designer/componentcommands.h"
 #include "ecard/designer/pagepicker.h"
 #include "ecard/designer/propertiesdialog.h"

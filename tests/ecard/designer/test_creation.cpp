@@ -56,6 +56,7 @@ TEST_F(Creation, PicturesAreFittedNamedAndSelected)
         AnswerPicture(answers, PictureBytes(size));
         AnswerPage(answers, 1);
         designer->Commands()->CreateComponent(QStringLiteral("1"));
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     }
     ASSERT_EQ(gComponents.size(), 3);
     EXPECT_EQ(RectOf(1), QRect(0, 0, 380, 150));
@@ -79,6 +80,7 @@ TEST_F(Creation, PicturesAreFittedNamedAndSelected)
     AnswerPicture(answers, PictureBytes({20, 20}));
     AnswerPage(answers, 1);
     designer->Commands()->CreateComponent(QStringLiteral("1"));
+    ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     EXPECT_EQ(gComponents.last().name, QStringLiteral("图片:2"));
 }
 
@@ -94,6 +96,7 @@ TEST_F(Creation, APictureWhoseHeaderReadsButWhoseDataDoesNotIsRefused)
         ScriptedAnswers answers;
         AnswerPicture(answers, cut);
         designer->Commands()->CreateComponent(QStringLiteral("1"));
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures());
         EXPECT_TRUE(gComponents.isEmpty());
         EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("所选图片无法读取")});
         EXPECT_EQ(Client()->findChildren<PictureBoxControl*>().size(), boxes);
@@ -102,11 +105,13 @@ TEST_F(Creation, APictureWhoseHeaderReadsButWhoseDataDoesNotIsRefused)
     AnswerPicture(answers, png);
     AnswerPage(answers, 1);
     designer->Commands()->CreateComponent(QStringLiteral("1"));
+    ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     ASSERT_EQ(gComponents.size(), 1);
     EXPECT_EQ(RectOf(1), QRect(0, 0, 200, 100));
     designer->Selection()->SelectComponent(1);
     AnswerPicture(answers, cut);
     AdjustSelected();
+    ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     EXPECT_EQ(static_cast<PictureBoxControl*>(gComponents[0].Control())->Picture(), png);
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("所选图片无法读取")});
     EXPECT_EQ(Client()->grab().toImage().pixelColor(10, 10), QColor(40, 120, 200));
@@ -118,6 +123,7 @@ TEST_F(Creation, BytesThatAreNoPictureCreateNothing)
     ScriptedAnswers answers;
     AnswerPicture(answers, QByteArray("not a picture at all"));
     designer->Commands()->CreateComponent(QStringLiteral("1"));
+    ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     EXPECT_TRUE(gComponents.isEmpty());
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("所选图片无法读取")});
     EXPECT_EQ(answers.asked.last().title, QStringLiteral("提示"));
@@ -154,6 +160,7 @@ TEST_F(Creation, CancellingAnyDialogCreatesNothing)
         ScriptedAnswers answers;
         AnswerPicture(answers, QByteArray());
         designer->Commands()->CreateComponent(QStringLiteral("1"));
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     }
     {
         ScriptedAnswers answers;

@@ -408,8 +408,10 @@ TEST_F(Properties, CancelledAdjustsLeaveTheComponents)
     AnswerPicture(answers, PictureBytes({50, 50}));
     AnswerPage(answers, 1);
     designer->Commands()->CreateComponent(QStringLiteral("1"));
+    ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     AnswerPicture(answers, QByteArray());
     AdjustSelected();
+    ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     EXPECT_EQ(gEditExisting, 0);
     AnswerText(
         answers, [](QDialog& dialog) { EXPECT_EQ(In<QPlainTextEdit>(dialog, "编辑框2")->toPlainText(), QString()); },
@@ -420,6 +422,7 @@ TEST_F(Properties, CancelledAdjustsLeaveTheComponents)
     const QByteArray before = static_cast<PictureBoxControl*>(gComponents[1].Control())->Picture();
     AnswerPicture(answers, QByteArray("garbage"));
     AdjustSelected();
+    ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     EXPECT_EQ(static_cast<PictureBoxControl*>(gComponents[1].Control())->Picture(), before);
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("所选图片无法读取")});
 }

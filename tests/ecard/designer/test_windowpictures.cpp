@@ -63,7 +63,7 @@ const QByteArray& PastTheBound()
 
 } // namespace
 
-TEST_F(WindowPictures, AWindowPictureFileWhoseDataDoesNotDecodeLeavesTheWindowAsItWas)
+TEST_F(WindowPictures, AWindowPictureFileIsTakenOnceItDecodedAndOneThatDoesNotLeavesTheWindowAsItWas)
 {
     // A PNG whose header reads but whose pixels are cut off, picked as the background
     // and as the outline picture: refused with the chooser's message.
@@ -79,25 +79,45 @@ TEST_F(WindowPictures, AWindowPictureFileWhoseDataDoesNotDecodeLeavesTheWindowAs
     gWindowShape.transparentColour = kMagentaKey;
     Surface()->ShapeByPicture(png, kMagentaKey);
     const QRegion outline = Surface()->mask();
-    for (const char* mode : {"0", "1"}) {
+    // The file at path picked through the window-picture dialog in mode ("0" the
+    // background, "1" the outline), its decode landed; the messages shown.
+    const auto pick = [](const QString& path, const char* mode) {
         ScriptedAnswers answers;
         answers.HandleModal([](QDialog& dialog) {
             dialog.findChild<QAbstractButton*>(QStringLiteral("图形按钮2"))->click();
             return dialog.result();
         });
-        answers.HandleModal([cut](QDialog&) {
-            gDialogText = cut;
+        answers.HandleModal([path](QDialog&) {
+            gDialogText = path;
             return int(QDialog::Accepted);
         });
         gDialogText = QString::fromLatin1(mode);
         WindowPictureDialog dialog;
         RunModal(dialog);
-        EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("无法读取图片文件:\n") + cut}) << mode;
+        EXPECT_TRUE(cardtest::WaitForPlacedPictures());
+        return answers.messages();
+    };
+    for (const char* mode : {"0", "1"}) {
+        EXPECT_EQ(pick(cut, mode), QStringList{QStringLiteral("无法读取图片文件:\n") + cut}) << mode;
         EXPECT_EQ(Surface()->BackgroundPicture(), red);
         EXPECT_EQ(PaintedClient().pixelColor(5, 5), QColor(Qt::red));
         EXPECT_EQ(gWindowShape.picture, png);
         EXPECT_EQ(Surface()->mask(), outline);
     }
+
+    // One that decodes is taken once its decode landed: the background shows it and
+    // the window is cut to its black block.
+    const QByteArray block = WindowPicture(QSize(300, 200));
+    const QString good = dir.filePath(QStringLiteral("good.png"));
+    ASSERT_TRUE(WriteFileAtomically(good, block));
+    for (const char* mode : {"0", "1"})
+        EXPECT_TRUE(pick(good, mode).isEmpty()) << mode;
+    EXPECT_EQ(Surface()->BackgroundPicture(), block);
+    const QImage painted = PaintedClient();
+    EXPECT_EQ(painted.pixelColor(5, 5), QColor(Qt::magenta));
+    EXPECT_EQ(painted.pixelColor(15, 25), QColor(Qt::black));
+    EXPECT_EQ(gWindowShape.picture, block);
+    EXPECT_EQ(Surface()->mask().boundingRect(), QRect(10, 20, 100, 50));
 }
 
 TEST_F(WindowPictures, ABackgroundLargerThanTheBoundShowsThePartInTheClientAndHoldsOnlyThat)
