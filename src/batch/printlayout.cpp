@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <list>
+#include <map>
 #include <malloc.h>
 #include <mutex>
 #include <optional>
@@ -55,6 +56,45 @@ void ForEachUsedPlace(int page, const LayoutJob& job, const PrintList& list, dou
                 draw(card, PlaceRect(row, column, placeMm, job.spacing, scale));
         }
     }
+}
+
+// A used place of a page: the card it shows and where, in units of the scale asked
+// for (millimetres unless said).
+struct UsedPlace {
+    int card = 0;
+    QRectF place;
+};
+
+std::vector<UsedPlace> UsedPlacesOf(int page, const LayoutJob& job, const PrintList& list, double scale = 1.0)
+{
+    std::vector<UsedPlace> places;
+    ForEachUsedPlace(page, job, list, scale, [&](int card, const QRectF& place) { places.push_back({card, place}); });
+    return places;
+}
+
+// The preview of a page's used places (in preview pixels), each card's picture
+// rendered once from cardOf(card).
+template <typename CardOf> QImage DrawPreviewPlaces(const std::vector<UsedPlace>& places, bool cutMarks, CardOf cardOf)
+{
+    QImage canvas(kPageCanvasWidth, kPageCanvasHeight, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setPen(QPen(Qt::black, 0));
+    QHash<int, QImage> pictures; // each card of the page is rendered once
+    const double markLength = kCutMarkMm * kPreviewPixelsPerMm;
+    for (const UsedPlace& used : places) {
+        auto found = pictures.find(used.card);
+        if (found == pictures.end())
+            found = pictures.insert(used.card, PlacePicture(cardOf(used.card)));
+        painter.drawImage(PreviewRect(used.place), *found);
+        if (!cutMarks)
+            continue;
+        for (const QLineF& line : CutMarkLines(used.place, markLength))
+            painter.drawLine(QPoint(TruncateCoordinate(line.x1()), TruncateCoordinate(line.y1())),
+                             QPoint(TruncateCoordinate(line.x2()), TruncateCoordinate(line.y2())));
+    }
+    return canvas;
 }
 
 // Whether element is a picture drawn straight (neither prepared nor turned), which
@@ -425,19 +465,6 @@ private:
     PoolTasks tasks_;
 };
 
-// A used place of a page: the card it shows and where, in millimetres.
-struct UsedPlace {
-    int card = 0;
-    QRectF place;
-};
-
-std::vector<UsedPlace> UsedPlacesOf(int page, const LayoutJob& job, const PrintList& list)
-{
-    std::vector<UsedPlace> places;
-    ForEachUsedPlace(page, job, list, 1.0, [&](int card, const QRectF& place) { places.push_back({card, place}); });
-    return places;
-}
-
 // Paints a card into its place on the sheet (turned when it stands), and its cut
 // marks when the job asks for them.
 void PaintPlace(QPainter& painter, const LayoutJob& job, const PrintListEntry& entry, const CardPictures& pictures,
@@ -618,23 +645,17 @@ double TotalPlaces(const LayoutJob& job, const PrintList& list)
 
 QImage DrawLayoutPage(int page, const LayoutJob& job, const PrintList& list)
 {
-    QImage canvas(kPageCanvasWidth, kPageCanvasHeight, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setPen(QPen(Qt::black, 0));
-    QHash<int, QImage> pictures; // each card of the page is rendered once
-    const double markLength = kCutMarkMm * kPreviewPixelsPerMm;
-    ForEachUsedPlace(page, job, list, kPreviewPixelsPerMm, [&](int card, const QRectF& place) {
-        auto found = pictures.find(card);
-        if (found == pictures.end())
-            found = pictures.insert(card, PlacePicture(list[size_t(card - 1)]));
-        painter.drawImage(PreviewRect(place), *found);
-        if (!job.cutMarks)
-            return;
-        for (const QLineF& line : CutMarkLines(place, markLength))
-            painter.drawLine(QPoint(TruncateCoordinate(line.x1()), TruncateCoordinate(line.y1())),
-                             QPoint(TruncateCoordinate(line.x2()), TruncateCoordinate(line.y2())));
-    });
-    return canvas;
+    return DrawPreviewPlaces(UsedPlacesOf(page, job, list, kPreviewPixelsPerMm), job.cutMarks,
+                             [&](int card) -> const PrintListEntry& { return list[size_t(card - 1)]; });
+}
+
+std::function<QImage()> LayoutPageDrawing(int page, const LayoutJob& job, const PrintList& list)
+{
+    std::vector<UsedPlace> places = UsedPlacesOf(page, job, list, kPreviewPixelsPerMm);
+    std::map<int, PrintListEntry> cards;
+    for (const UsedPlace& used : places)
+        cards.try_emplace(used.card, list[size_t(used.card - 1)]);
+    return [places = std::move(places), cutMarks = job.cutMarks, cards = std::move(cards)] {
+        return DrawPreviewPlaces(places, cutMarks, [&](int card) -> const PrintListEntry& { return cards.at(card); });
+    };
 }
