@@ -1,5 +1,6 @@
 #include "platform/tablestore.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -297,6 +298,19 @@ bool TableStore::AppendRow(const std::vector<TableValue>& values)
     table_.append(record);
     PutUint32(table_, kRowCountAt, uint32_t(RowCount() + 1));
     return true;
+}
+
+void TableStore::Reserve(const TableSizes& sizes)
+{
+    table_.reserve(qsizetype(sizes.table));
+    // The memo of a card of photos is tens of megabytes of fresh memory, first touched
+    // as the photos are copied in: in large pages where the system gives them, it is
+    // faulted in 2 MiB at a time instead of 4 KiB, and those faults cost more than the
+    // copying (the save of ten camera photos spent most of its time in them).
+    const qsizetype stored = memo_.size();
+    memo_.resize(std::max(stored, qsizetype(sizes.memo)));
+    AskForLargePages(memo_);
+    memo_.truncate(stored); // keeps its room
 }
 
 bool TableStore::CountRow(const std::vector<TableValue>& values, TableSizes& sizes) const

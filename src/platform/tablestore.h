@@ -101,11 +101,7 @@ public:
     TableSizes Sizes() const { return {table_.size(), memo_.size()}; }
     // Makes room for the two images to grow to sizes (from CountRow) without moving,
     // so rows of large pictures are copied once.
-    void Reserve(const TableSizes& sizes)
-    {
-        table_.reserve(qsizetype(sizes.table));
-        memo_.reserve(qsizetype(sizes.memo));
-    }
+    void Reserve(const TableSizes& sizes);
     // What sizes (starting from Sizes()) grow to when AppendRow appends values, worked
     // out without storing anything: the values are checked and texts encoded as
     // AppendRow does, but no byte string is copied. False, with sizes unchanged, when

@@ -439,21 +439,27 @@ TEST(TableStore, RefusesRowsThatDoNotFitAndStaysUnchanged)
     EXPECT_TRUE(table.AppendRow(justFits));
 }
 
-// The sizes a row is counted at are the sizes the images grow to when it is stored:
-// empty values take no memo entry, texts count in their stored encoding.
-TEST(TableStore, CountedRowsComeToTheSizesTheImagesGrowTo)
+// Rows of every kind of value: a window row, a picture, Chinese texts, empty values.
+std::vector<std::vector<TableValue>> MixedRows(qsizetype pictureBytes)
 {
     std::vector<TableValue> chinese = ProjectRow(QStringLiteral("标签"), 2, true, "x");
     chinese[7] = QStringLiteral("名片第一行\r\n电话 010-1234");
     std::vector<TableValue> noTexts = ProjectRow(QStringLiteral("1"), 3, false, {});
     noTexts[5] = noTexts[7] = QString();
-    const std::vector<TableValue> rows[] = {
+    return {
         ProjectRow(QStringLiteral("窗口"), 0, true, {}),
-        ProjectRow(QStringLiteral("1"), 1, true, QByteArray(70000, 'p')),
+        ProjectRow(QStringLiteral("1"), 1, true, QByteArray(pictureBytes, 'p')),
         chinese,
         noTexts,
         ProjectRow(QStringLiteral("1"), 4, true, QByteArray(1, '\0')),
     };
+}
+
+// The sizes a row is counted at are the sizes the images grow to when it is stored:
+// empty values take no memo entry, texts count in their stored encoding.
+TEST(TableStore, CountedRowsComeToTheSizesTheImagesGrowTo)
+{
+    const std::vector<std::vector<TableValue>> rows = MixedRows(70000);
     TableStore table(ProjectFields());
     TableSizes counted = table.Sizes();
     EXPECT_EQ(counted.table, table.TableBytes().size());
@@ -464,6 +470,29 @@ TEST(TableStore, CountedRowsComeToTheSizesTheImagesGrowTo)
         EXPECT_EQ(counted.table, table.TableBytes().size()) << table.RowCount();
         EXPECT_EQ(counted.memo, table.MemoBytes().size()) << table.RowCount();
     }
+}
+
+// Room made for the counted rows beforehand (a photo of 9 MB among them, given large
+// pages) changes nothing the table writes: the images are those of rows appended as
+// they came.
+TEST(TableStore, RoomMadeBeforehandLeavesTheImagesAsTheyAreWritten)
+{
+    const std::vector<std::vector<TableValue>> rows = MixedRows(9 << 20);
+    TableStore grown(ProjectFields());
+    TableStore reserved(ProjectFields());
+    TableSizes counted = reserved.Sizes();
+    for (const std::vector<TableValue>& row : rows)
+        ASSERT_TRUE(reserved.CountRow(row, counted));
+    reserved.Reserve(counted);
+    EXPECT_EQ(reserved.TableBytes(), grown.TableBytes());
+    EXPECT_EQ(reserved.MemoBytes(), grown.MemoBytes());
+    for (const std::vector<TableValue>& row : rows) {
+        ASSERT_TRUE(grown.AppendRow(row));
+        ASSERT_TRUE(reserved.AppendRow(row));
+    }
+    EXPECT_EQ(reserved.Sizes().memo, counted.memo);
+    EXPECT_TRUE(reserved.TableBytes() == grown.TableBytes());
+    EXPECT_TRUE(reserved.MemoBytes() == grown.MemoBytes());
 }
 
 TEST(TableStore, RefusesDamagedImagesWithoutReadingOutOfBounds)

@@ -90,6 +90,18 @@ bool RowFits(const ECardRow& row, bool windowRow, qint64& budget)
     return !(windowRow || kind == int(ComponentKind::GraphicButton)) || UnpackByteListWithin(row.bytes, budget);
 }
 
+// What sizes (from table's own) grow to with the snapshot's rows, as
+// TableStore::CountRow works them out; false when a row would be refused.
+bool CountSnapshotRows(const TableStore& table, const ECardSnapshot& snapshot, TableSizes& sizes)
+{
+    if (!table.CountRow(ValuesOf(snapshot.window), sizes) || !table.CountRow(ValuesOf(StartupWindowRow()), sizes))
+        return false;
+    for (const ECardRow& row : snapshot.components)
+        if (!table.CountRow(ValuesOf(row), sizes))
+            return false;
+    return true;
+}
+
 } // namespace
 
 const std::vector<TableField>& ECardDatabaseFields()
@@ -159,6 +171,13 @@ std::optional<TableStore> BuildECardDatabase(const ECardSnapshot& snapshot)
     if (snapshot.components.size() > kMostCardComponents || !RowFits(snapshot.window, true, unbounded))
         return std::nullopt;
     TableStore table(ECardDatabaseFields());
+    // The pictures are copied into the memo once, into room made for all of them:
+    // grown as they came, the memo was copied again at every growth, which for a card
+    // of ten camera photos was most of the save.
+    TableSizes sizes = table.Sizes();
+    if (!CountSnapshotRows(table, snapshot, sizes))
+        return std::nullopt;
+    table.Reserve(sizes);
     if (!table.AppendRow(ValuesOf(snapshot.window)) || !table.AppendRow(ValuesOf(StartupWindowRow())))
         return std::nullopt;
     for (const ECardRow& row : snapshot.components)
@@ -213,11 +232,8 @@ std::optional<qint64> ECardProjectStoredSize(const ECardSnapshot& snapshot)
         return std::nullopt;
     const TableStore table(ECardDatabaseFields());
     TableSizes sizes = table.Sizes();
-    if (!table.CountRow(ValuesOf(snapshot.window), sizes) || !table.CountRow(ValuesOf(StartupWindowRow()), sizes))
+    if (!CountSnapshotRows(table, snapshot, sizes))
         return std::nullopt;
-    for (const ECardRow& row : snapshot.components)
-        if (!table.CountRow(ValuesOf(row), sizes))
-            return std::nullopt;
     return ProjectContainer::StoredSizeHolding(sizes.table + sizes.memo);
 }
 
