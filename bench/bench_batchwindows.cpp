@@ -15,7 +15,8 @@
 //   PrintBatchToPdf: 45 cards of the batch (five copies each, 23 pages) printed to a
 //     PDF through the layout window's "打印", from the print dialog's answer until
 //     the file is written (print_ms), the longest busy stretch meanwhile (busiest_ms)
-//     and from then until a second later (after_ms); layout_open_ms is the layout window's opening
+//     and from then until a second later (after_ms), "打印" clicked once the first
+//     page is drawn; layout_open_ms is the layout window's opening
 //     after the batch's preview drew the card.
 // Run:
 //   build/bin/bench_batchwindows --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -239,6 +240,9 @@ void PrintBatchToPdf(benchmark::State& state)
         window.show();
         const double openMs = double(opening.nsecsElapsed()) / 1e6;
         TurnWatch watch;
+        // The user prints the page seen: its drawing has landed.
+        watch.RunUntil([&] { return !window.Drawing(); });
+        watch = TurnWatch();
         bool printed = false;
         const ScopedHook<ModalResponder> answers(ModalResponderHook(), [&](QDialog& dialog) {
             if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {

@@ -355,8 +355,8 @@ constexpr std::chrono::seconds kPoolIdleBeforePainterMakes(2);
 // thread pool (see PoolTasks): each card once, in card order (make, when given,
 // then its pictures prepared), at most kPagesAhead pages past the page being
 // painted, and at most `threads` tasks at once. A task never waits in the pool:
-// when it has caught up with the cards allowed it ends, and the painter starts
-// tasks again as it allows more. When the painter needs a card no task has taken
+// it makes one card and ends, queueing another task while cards allowed are left,
+// and the painter starts tasks again as it allows more. When the painter needs a card no task has taken
 // and no task runs (the pool busy with other work), it makes that card itself.
 // Every card is handed over through one mutex, so a card is whole before the
 // painter reads it.
@@ -438,12 +438,21 @@ private:
             ++madeUpTo_;
         ready_.notify_all();
     }
+    // Makes one card, then queues a task for the next one in its place when more are
+    // allowed. Between cards the thread goes back to the pool: Qt hands the window
+    // thread's larger fills to that pool in pieces ahead of other work and waits for
+    // them, so a paint of the window waits for one card at most, never for a task's
+    // whole run of cards (which held the window for a fifth of a second while a page
+    // of photos was made).
     void Work()
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!stopping_ && next_ <= allowed_)
+        if (!stopping_ && next_ <= allowed_)
             MakeNext(lock);
-        --queued_;
+        if (!stopping_ && next_ <= allowed_)
+            tasks_.Start();
+        else
+            --queued_;
     }
 
     const LayoutJob& job_;
