@@ -8,6 +8,7 @@
 // A load checks the magic, the grid size, every length against the bytes that
 // remain, and that nothing trails the last cell.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <array>
 
@@ -28,6 +29,10 @@ public:
 
     // Cell (row, 1), row 1..5; other rows are ignored (set) or empty (get).
     void SetCell(int row, const QByteArray& bytes);
+    // The same with the cell's bytes given as pieces in order, kept as they are (a
+    // table's memo image with the photos it shares, see TableStore::MemoPieces): the
+    // stored form is written from them, so they are copied once, into it.
+    void SetCellPieces(int row, QByteArrayList pieces);
     QByteArray Cell(int row) const;
     // Hands cell (row, 1) over and leaves it empty, so the container lets go of it.
     QByteArray TakeCell(int row);
@@ -47,7 +52,7 @@ public:
     bool FromBytes(QByteArray bytes);
 
 private:
-    std::array<QByteArray, kRows * kColumns> cells_;
+    std::array<QByteArrayList, kRows * kColumns> cells_; // each cell's pieces, in order
 };
 
 // Whether the project file of a container of storedSize bytes stays within

@@ -241,13 +241,44 @@ std::optional<QByteArray> TableStore::StoreInMemo(const QByteArray& bytes)
         AppendUint32(reference, 0);
         return reference;
     }
-    const int64_t at = memo_.size();
+    const int64_t at = MemoSize();
     if (!MemoEntryFits(at, bytes.size()))
         return std::nullopt;
     AppendUint32(memo_, uint32_t(bytes.size()));
-    memo_.append(bytes);
+    if (shareLarge_ && bytes.size() >= kSharedValueBytes) {
+        shared_.emplace_back(memo_.size(), bytes);
+        sharedBytes_ += bytes.size();
+    } else {
+        memo_.append(bytes);
+    }
     AppendUint32(reference, uint32_t(at));
     return reference;
+}
+
+QByteArrayList TableStore::MemoPieces() const
+{
+    QByteArrayList pieces;
+    qsizetype from = 0;
+    for (const auto& [at, value] : shared_) {
+        pieces << memo_.mid(from, at - from) << value;
+        from = at;
+    }
+    if (from == 0)
+        pieces << memo_;
+    else if (from < memo_.size())
+        pieces << memo_.mid(from);
+    return pieces;
+}
+
+QByteArray TableStore::MemoBytes() const
+{
+    if (shared_.empty())
+        return memo_;
+    QByteArray whole;
+    whole.reserve(qsizetype(MemoSize()));
+    for (const QByteArray& piece : MemoPieces())
+        whole.append(piece);
+    return whole;
 }
 
 std::optional<QByteArray> TableStore::StoredValue(size_t field, const TableValue& value) const
@@ -284,13 +315,18 @@ bool TableStore::AppendRow(const std::vector<TableValue>& values)
     if (values.size() != fields_.size() || RowCount() >= INT32_MAX)
         return false;
     QByteArray record(recordLength_, '\0');
-    const qsizetype memoSize = memo_.size(); // a refused row takes its memo entries back
+    // A refused row takes its memo entries back.
+    const qsizetype memoSize = memo_.size();
+    const size_t sharedCount = shared_.size();
+    const qint64 sharedBytes = sharedBytes_;
     for (size_t i = 0; i < fields_.size(); ++i) {
         std::optional<QByteArray> bytes = StoredValue(i, values[i]);
         if (bytes && InMemo(i))
             bytes = StoreInMemo(*bytes);
         if (!bytes) {
             memo_.truncate(memoSize);
+            shared_.resize(sharedCount);
+            sharedBytes_ = sharedBytes;
             return false;
         }
         record.replace(offsets_[i], bytes->size(), *bytes);
@@ -344,7 +380,7 @@ bool TableStore::GoToRow(int row)
 
 bool TableStore::ReadField(int field, TableValue& value) const
 {
-    if (currentRow_ < 1 || field < 1 || field > FieldCount())
+    if (currentRow_ < 1 || field < 1 || field > FieldCount() || !shared_.empty())
         return false;
     const TableField& f = fields_[size_t(field - 1)];
     const char* p = table_.constData() + RecordStart(currentRow_) + offsets_[size_t(field - 1)];

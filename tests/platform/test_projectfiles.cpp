@@ -13,6 +13,7 @@
 #include "platform/textcodec.h"
 #include "scopedhook.h"
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -91,6 +92,22 @@ TEST(ProjectContainer, KeepsCellsThroughItsBytes)
     empty.SetCell(1, "stale");
     ASSERT_TRUE(empty.FromBytes(Own(ProjectContainer().ToBytes())));
     EXPECT_EQ(empty.Cell(1), QByteArray());
+}
+
+// A cell given in pieces is stored as the same cell given whole.
+TEST(ProjectContainer, ACellInPiecesIsStoredAsTheCellWhole)
+{
+    const QByteArrayList pieces = {"WEDT", QByteArray(70000, '\x01'), {}, "end"};
+    ProjectContainer whole, inPieces;
+    for (ProjectContainer* box : {&whole, &inPieces})
+        box->SetCell(1, "table");
+    whole.SetCell(2, pieces.join());
+    inPieces.SetCellPieces(2, pieces);
+    EXPECT_EQ(inPieces.StoredSize(), whole.StoredSize());
+    EXPECT_TRUE(inPieces.ToBytes() == whole.ToBytes());
+    EXPECT_TRUE(inPieces.Cell(2) == pieces.join());
+    EXPECT_TRUE(inPieces.TakeCell(2) == pieces.join());
+    EXPECT_EQ(inPieces.Cell(2), QByteArray());
 }
 
 TEST(ProjectContainer, RefusesDamagedBytesAndKeepsItsCells)
@@ -472,27 +489,51 @@ TEST(TableStore, CountedRowsComeToTheSizesTheImagesGrowTo)
     }
 }
 
-// Room made for the counted rows beforehand (a photo of 9 MB among them, given large
-// pages) changes nothing the table writes: the images are those of rows appended as
-// they came.
-TEST(TableStore, RoomMadeBeforehandLeavesTheImagesAsTheyAreWritten)
+// However the memo is made, what the table writes is the same: rows appended as
+// they came; room made for the counted rows beforehand (a photo of 9 MB among them,
+// given large pages); the large values shared instead of copied, the memo written
+// from its pieces, the photo among them as the very bytes given. A table sharing
+// values reads no field, and a refused row takes its shared values back.
+TEST(TableStore, EveryWayOfMakingTheMemoWritesTheSameImages)
 {
     const std::vector<std::vector<TableValue>> rows = MixedRows(9 << 20);
+    const QByteArray& photo = std::get<QByteArray>(rows[1][8]);
     TableStore grown(ProjectFields());
     TableStore reserved(ProjectFields());
+    TableStore shared(ProjectFields());
     TableSizes counted = reserved.Sizes();
     for (const std::vector<TableValue>& row : rows)
         ASSERT_TRUE(reserved.CountRow(row, counted));
     reserved.Reserve(counted);
-    EXPECT_EQ(reserved.TableBytes(), grown.TableBytes());
+    shared.ShareLargeValues();
     EXPECT_EQ(reserved.MemoBytes(), grown.MemoBytes());
     for (const std::vector<TableValue>& row : rows) {
         ASSERT_TRUE(grown.AppendRow(row));
         ASSERT_TRUE(reserved.AppendRow(row));
+        ASSERT_TRUE(shared.AppendRow(row));
     }
     EXPECT_EQ(reserved.Sizes().memo, counted.memo);
-    EXPECT_TRUE(reserved.TableBytes() == grown.TableBytes());
-    EXPECT_TRUE(reserved.MemoBytes() == grown.MemoBytes());
+    EXPECT_EQ(shared.Sizes().memo, counted.memo);
+    for (const TableStore* table : {&reserved, &shared}) {
+        EXPECT_TRUE(table->TableBytes() == grown.TableBytes());
+        EXPECT_TRUE(table->MemoBytes() == grown.MemoBytes());
+    }
+    const QByteArrayList pieces = shared.MemoPieces();
+    EXPECT_TRUE(pieces.join() == grown.MemoBytes());
+    EXPECT_EQ(std::count_if(pieces.begin(), pieces.end(),
+                            [&](const QByteArray& piece) { return piece.constData() == photo.constData(); }),
+              1);
+    ASSERT_TRUE(shared.GoToRow(2));
+    TableValue value;
+    EXPECT_FALSE(shared.ReadField(9, value));
+
+    // A picture shared, then a number of the wrong type: the row is refused whole.
+    TableStore refusing({{QStringLiteral("图片"), FieldType::Bytes}, {QStringLiteral("序号"), FieldType::Integer}});
+    refusing.ShareLargeValues();
+    const QByteArray empty = refusing.MemoBytes();
+    EXPECT_FALSE(refusing.AppendRow({photo, QStringLiteral("1")}));
+    EXPECT_EQ(refusing.Sizes().memo, empty.size());
+    EXPECT_EQ(refusing.MemoPieces(), QByteArrayList{empty});
 }
 
 TEST(TableStore, RefusesDamagedImagesWithoutReadingOutOfBounds)

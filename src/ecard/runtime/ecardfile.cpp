@@ -102,6 +102,33 @@ bool CountSnapshotRows(const TableStore& table, const ECardSnapshot& snapshot, T
     return true;
 }
 
+// The table of a snapshot (BuildECardDatabase); with shareLarge, one only written, the
+// pictures kept as they are in its memo image (TableStore::ShareLargeValues).
+std::optional<TableStore> BuildTable(const ECardSnapshot& snapshot, bool shareLarge)
+{
+    // The program's own values never overlap, so only the counts and lengths bind.
+    qint64 unbounded = std::numeric_limits<qint64>::max();
+    if (snapshot.components.size() > kMostCardComponents || !RowFits(snapshot.window, true, unbounded))
+        return std::nullopt;
+    TableStore table(ECardDatabaseFields());
+    if (shareLarge) {
+        table.ShareLargeValues();
+    } else {
+        // The pictures are copied into the memo once, into room made for all of them:
+        // grown as they came, the memo was copied again at every growth.
+        TableSizes sizes = table.Sizes();
+        if (!CountSnapshotRows(table, snapshot, sizes))
+            return std::nullopt;
+        table.Reserve(sizes);
+    }
+    if (!table.AppendRow(ValuesOf(snapshot.window)) || !table.AppendRow(ValuesOf(StartupWindowRow())))
+        return std::nullopt;
+    for (const ECardRow& row : snapshot.components)
+        if (!RowFits(row, false, unbounded) || !table.AppendRow(ValuesOf(row)))
+            return std::nullopt;
+    return table;
+}
+
 } // namespace
 
 const std::vector<TableField>& ECardDatabaseFields()
@@ -166,24 +193,7 @@ ECardRow MakeWindowRow(const ECardWindowSettings& s)
 
 std::optional<TableStore> BuildECardDatabase(const ECardSnapshot& snapshot)
 {
-    // The program's own values never overlap, so only the counts and lengths bind.
-    qint64 unbounded = std::numeric_limits<qint64>::max();
-    if (snapshot.components.size() > kMostCardComponents || !RowFits(snapshot.window, true, unbounded))
-        return std::nullopt;
-    TableStore table(ECardDatabaseFields());
-    // The pictures are copied into the memo once, into room made for all of them:
-    // grown as they came, the memo was copied again at every growth, which for a card
-    // of ten camera photos was most of the save.
-    TableSizes sizes = table.Sizes();
-    if (!CountSnapshotRows(table, snapshot, sizes))
-        return std::nullopt;
-    table.Reserve(sizes);
-    if (!table.AppendRow(ValuesOf(snapshot.window)) || !table.AppendRow(ValuesOf(StartupWindowRow())))
-        return std::nullopt;
-    for (const ECardRow& row : snapshot.components)
-        if (!RowFits(row, false, unbounded) || !table.AppendRow(ValuesOf(row)))
-            return std::nullopt;
-    return table;
+    return BuildTable(snapshot, false);
 }
 
 std::optional<ECardSnapshot> ReadECardDatabase(const TableStore& source)
@@ -217,12 +227,14 @@ std::optional<ECardSnapshot> ReadECardDatabase(const TableStore& source)
 
 std::optional<ProjectContainer> ECardProjectContainer(const ECardSnapshot& snapshot)
 {
-    const std::optional<TableStore> table = BuildECardDatabase(snapshot);
+    // The pictures go into the file from where they lie: written whole, the memo was a
+    // copy of them all (fresh memory, most of the save of a card of photos).
+    const std::optional<TableStore> table = BuildTable(snapshot, true);
     if (!table)
         return std::nullopt;
     ProjectContainer container;
     container.SetCell(kTableCell, table->TableBytes());
-    container.SetCell(kMemoCell, table->MemoBytes());
+    container.SetCellPieces(kMemoCell, table->MemoPieces());
     return container;
 }
 
