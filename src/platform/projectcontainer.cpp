@@ -86,13 +86,21 @@ QByteArray ProjectContainer::ToBytes() const
 
 void ProjectContainer::AppendTo(QByteArray& out) const
 {
-    out.append(kMagic);
-    AppendUint32(out, kRows);
-    AppendUint32(out, kColumns);
+    ForEachPiece([&](QByteArrayView piece) { out.append(piece); });
+}
+
+void ProjectContainer::ForEachPiece(const std::function<void(QByteArrayView piece)>& take) const
+{
+    QByteArray start = kMagic;
+    AppendUint32(start, kRows);
+    AppendUint32(start, kColumns);
+    take(start);
     for (const QByteArrayList& cell : cells_) {
-        AppendUint32(out, uint32_t(PiecesSize(cell)));
+        QByteArray length;
+        AppendUint32(length, uint32_t(PiecesSize(cell)));
+        take(length);
         for (const QByteArray& piece : cell)
-            out.append(piece);
+            take(piece);
     }
 }
 
@@ -164,10 +172,17 @@ QByteArray SealProjectContainer(const ProjectContainer& container, int algorithm
 
 SaveOutcome WriteProjectFile(const QString& path, const ProjectContainer& container, int algorithm)
 {
-    if (!ProjectFileFits(container.StoredSize()))
+    const qint64 stored = container.StoredSize();
+    if (!ProjectFileFits(stored))
         return SaveOutcome::TooLarge;
-    const QByteArray file = SealProjectContainer(container, algorithm);
-    return !file.isEmpty() && WriteFileAtomically(path, file) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    // Enciphered a part at a time straight into the file: made whole first, the file
+    // took fresh memory of its size, and a first save of a card of photos spent most
+    // of its time having the system hand that memory over.
+    const bool written = WriteFileAtomically(path, [&](const PartWriter& write) {
+        return EncipherProjectInParts(
+            stored, [&](const PlainSink& take) { container.ForEachPiece(take); }, algorithm, write);
+    });
+    return written ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
 QByteArray ReadProjectFile(const QString& path, bool* ok)

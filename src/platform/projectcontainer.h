@@ -11,6 +11,7 @@
 #include <QByteArrayList>
 #include <QString>
 #include <array>
+#include <functional>
 
 #include "platform/files.h"
 
@@ -44,6 +45,8 @@ public:
     QByteArray ToBytes() const;
     // Appends the same bytes to out.
     void AppendTo(QByteArray& out) const;
+    // Hands take the same bytes in pieces, in order, without making them whole.
+    void ForEachPiece(const std::function<void(QByteArrayView piece)>& take) const;
     // Replaces the contents with the container held in bytes; on any fault
     // returns false and keeps the contents as they were. Bytes handed over (moved in,
     // held nowhere else): the largest cell keeps their buffer (its bytes are not

@@ -310,6 +310,32 @@ TEST(ProjectFile, IsWrittenUpToTheLimitAndRefusedPastIt)
     EXPECT_FALSE(ok);
 }
 
+// A project file is enciphered a part at a time straight into the file; the library's
+// own one-call decipher takes it back whole, under its algorithm only. Containers
+// from empty to one of several parts, not a whole number of cipher blocks.
+TEST(ProjectFile, WrittenAPartAtATimeItDeciphersInOneCall)
+{
+    const auto dir = FreshTempDir();
+    const QString path = dir->filePath(QStringLiteral("card.vte"));
+    QByteArray photo(qsizetype(5) << 19, Qt::Uninitialized);
+    std::mt19937 random(11);
+    std::generate(photo.begin(), photo.end(), [&] { return char(random()); });
+    ProjectContainer empty, small, large;
+    small.SetCell(kTableCell, "table");
+    large.SetCell(kTableCell, "table");
+    large.SetCellPieces(kMemoCell, {"WEDT", photo, QByteArray(77, '\x05'), photo.left(64)});
+    for (const ProjectContainer* container : {&empty, &small, &large}) {
+        ASSERT_EQ(WriteProjectFile(path, *container, kElectronicProjectAlgorithm), SaveOutcome::Saved);
+        const QByteArray file = ReadWholeFile(path);
+        EXPECT_EQ(file.size(), SealedProjectSize(container->StoredSize()));
+        bool ok = false;
+        EXPECT_TRUE(DecipherProject(file, kElectronicProjectAlgorithm, &ok) == container->ToBytes());
+        EXPECT_TRUE(ok);
+        DecipherProject(file, kPaperProjectAlgorithm, &ok);
+        EXPECT_FALSE(ok);
+    }
+}
+
 // Whatever its size, a file that does not start as every enciphered project starts is
 // refused from its first bytes; the files the cipher makes all start so.
 TEST(ProjectFile, ReadRefusesAFileThatDoesNotStartAsAProject)
