@@ -8,9 +8,15 @@
 //     preview are drawn (drawn_ms).
 //   DatabaseBatchOpen/0 (Employees, 9 rows) and /1 (Shippers, 3 rows): the same for
 //     the database batch, from a table of tests/fixtures/nwind.mdb picked.
+//   LayoutWindowOpen: the print layout window over a card of two 48 M-pixel photos
+//     (8000 x 6000 JPEG of sensor-like noise, about 20 MB each, in 420 x 315 boxes)
+//     whose decodes no picture kept from before serves: until it answers and until
+//     its first page is drawn.
 //   PrintBatchToPdf: 45 cards of the batch (five copies each, 23 pages) printed to a
 //     PDF through the layout window's "打印", from the print dialog's answer until
-//     the file is written (print_ms); layout_open_ms is the layout window's opening
+//     the file is written (print_ms), the longest busy stretch meanwhile (busiest_ms)
+//     and from then until a second later (after_ms), "打印" clicked once the first
+//     page is drawn; layout_open_ms is the layout window's opening
 //     after the batch's preview drew the card.
 // Run:
 //   build/bin/bench_batchwindows --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -29,6 +35,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "batch/dbbatchwindow.h"
 #include "batch/manualbatchwindow.h"
@@ -41,6 +48,7 @@
 #include "document/printlist.h"
 #include "document/state.h"
 #include "platform/dialogs.h"
+#include "platform/pooltasks.h"
 #include "samplecard.h"
 #include "scopedhook.h"
 #include "shell/state.h"
@@ -76,6 +84,8 @@ public:
     }
     double FirstTurnMs() const { return first_; }
     double BusiestMs() const { return busiest_; }
+    // The longest gap so far, the count starting again from here.
+    double TakeBusiestMs() { return std::exchange(busiest_, 0.0); }
     double ElapsedMs() const { return double(clock_.nsecsElapsed()) / 1e6; }
 
 private:
@@ -185,6 +195,29 @@ void DatabaseBatchOpen(benchmark::State& state)
 }
 BENCHMARK(DatabaseBatchOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void LayoutWindowOpen(benchmark::State& state)
+{
+    static const std::vector<QByteArray> photos = [] {
+        std::vector<QByteArray> made(2);
+        RunOnPool(2, [&](int i) { made[size_t(i)] = CameraPhoto(i + 1, 90, QSize(8000, 6000), true); });
+        return made;
+    }();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetProgramState();
+        gCardSize = kCardSize90x55;
+        gElements = {samplecard::PictureElement(photos[0], {20, 20, 420, 315}, 100, 0),
+                     samplecard::PictureElement(photos[1], {460, 20, 420, 315}, 100, 0)};
+        gPrintList = {CurrentCardEntry()};
+        state.ResumeTiming();
+        TimeOpening(
+            state, [] { return std::make_unique<PrintLayoutWindow>(); },
+            [](const PrintLayoutWindow& window) { return !window.Drawing(); });
+    }
+    state.counters["photo_MB"] = double(photos[0].size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(LayoutWindowOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void PrintBatchToPdf(benchmark::State& state)
 {
     constexpr int kCards = 45;
@@ -207,6 +240,9 @@ void PrintBatchToPdf(benchmark::State& state)
         window.show();
         const double openMs = double(opening.nsecsElapsed()) / 1e6;
         TurnWatch watch;
+        // The user prints the page seen: its drawing has landed.
+        watch.RunUntil([&] { return !window.Drawing(); });
+        watch = TurnWatch();
         bool printed = false;
         const ScopedHook<ModalResponder> answers(ModalResponderHook(), [&](QDialog& dialog) {
             if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
@@ -222,8 +258,13 @@ void PrintBatchToPdf(benchmark::State& state)
         const double printMs = watch.ElapsedMs();
         if (!QFileInfo(pdf).size())
             state.SkipWithError("no PDF was written");
+        const double busiest = printed ? watch.TakeBusiestMs() : printMs;
+        // What the window thread does once the progress window has closed: the
+        // printing let go, and the second after it.
+        watch.RunUntil([&] { return watch.ElapsedMs() > printMs + 1000; });
         state.counters["layout_open_ms"] = openMs;
-        state.counters["busiest_ms"] = printed ? watch.BusiestMs() : printMs;
+        state.counters["busiest_ms"] = busiest;
+        state.counters["after_ms"] = watch.BusiestMs();
         state.counters["print_ms"] = printMs;
         state.counters["pdf_KB"] = double(QFileInfo(pdf).size()) / 1024.0;
         state.PauseTiming();

@@ -4,18 +4,46 @@
 // from disk with the most bytes the read held at once, counted by heapcount.h and
 // given as copies of the file (peak_copies; held_copies is what the snapshot keeps),
 // and the fresh memory it touched per read (fresh_MB, from the minor page faults).
+// DesignerSave is the designer's own save of a card of ten camera photos (4000 x
+// 3000 JPEG, about 17 MB in all) in picture boxes, from the command until the file
+// is written: the whole of it holds the window (beside SaveDesignedCard of
+// bench_paperphotos, the paper designer's save of ten photos).
+// Run:
+//   build/bin/bench_ecardfile --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <memory>
 #include <sodium.h>
 
+#include "cameraphoto.h"
+#include "ecard/card/cardsurface.h"
+#include "ecard/designer/component.h"
+#include "ecard/designer/componentcontrols.h"
+#include "ecard/designer/designerwindow.h"
+#include "ecard/designer/designsurface.h"
 #include "ecard/designer/packedlist.h"
+#include "ecard/designer/pagestrip.h"
+#include "ecard/designer/state.h"
 #include "ecard/runtime/ecardfile.h"
+#include "ecard/runtime/ecardproject.h"
+#include "ecard/runtime/runtime.h"
 #include "heapcount.h"
 #include "platform/bytefields.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/pooltasks.h"
+#include "platform/programstate.h"
 #include "platform/projectcipher.h"
+#include "samplecard.h"
+#include "scopedhook.h"
 
 namespace {
 
@@ -173,6 +201,81 @@ void ReadFromDisk(benchmark::State& state)
 }
 BENCHMARK(ReadFromDisk)->Unit(benchmark::kMillisecond);
 
+// A blank designer (创建空白项目 answered) holding ten picture boxes of camera photos
+// in rows of five; the photos are made once per run on every core.
+std::unique_ptr<ECardDesignerWindow> DesignerOfTenPhotos(qint64& photoBytes)
+{
+    static const QList<QByteArray> photos = [] {
+        QList<QByteArray> made(10);
+        RunOnPool(int(made.size()), [&](int i) { made[i] = CameraPhoto(i + 1, 90); });
+        return made;
+    }();
+    ResetProgramState();
+    RegisterECardDesigner();
+    RegisterECardRuntime();
+    std::unique_ptr<ECardDesignerWindow> designer;
+    {
+        const ScopedHook<ModalResponder> blank(ModalResponderHook(), [](QDialog& dialog) {
+            dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮4"))->click();
+            return dialog.result();
+        });
+        designer = std::make_unique<ECardDesignerWindow>();
+        designer->InitDesignerWindow();
+    }
+    photoBytes = 0;
+    for (int i = 0; i < int(photos.size()); ++i) {
+        auto* control = static_cast<PictureBoxControl*>(designer->Surface()->ClonePrototype(1));
+        control->SetRect(QRect(10 + (i % 5) * 155, 10 + (i / 5) * 115, 150, 110));
+        control->SetPicture(photos[i]);
+        CardComponent record;
+        record.kind = QStringLiteral("1");
+        record.page = 1;
+        record.serialId = 1;
+        record.name = QStringLiteral("图片框:%1").arg(i + 1);
+        record.control = control;
+        gComponents.append(record);
+        photoBytes += photos[i].size();
+    }
+    designer->Pages()->ShowCurrentPageComponents();
+    designer->show();
+    QCoreApplication::processEvents(); // shown and painted, its photos decoded
+    return designer;
+}
+
+void DesignerSave(benchmark::State& state)
+{
+    qint64 photoBytes = 0;
+    std::unique_ptr<ECardDesignerWindow> designer = DesignerOfTenPhotos(photoBytes);
+    QTemporaryDir folder;
+    QStringList messages;
+    const AskResponder answer = [&](const AskRequest& request) {
+        if (request.kind == AskKind::Message)
+            messages << request.text;
+        if (request.kind == AskKind::Text)
+            return AskAnswer{true, QStringLiteral("photos")};
+        return AskAnswer{true, folder.path()}; // the folder; 是 to the overwrite question
+    };
+    const ScopedHook<AskResponder> answers(AskResponderHook(), answer);
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("photos.vte"));
+    for (auto _ : state) {
+        messages.clear();
+        QElapsedTimer clock;
+        clock.start();
+        SaveECardProject();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (messages != QStringList{QStringLiteral("恭喜,保存成功")})
+            return state.SkipWithError("the card was not saved");
+    }
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    state.counters["photos_MB"] = double(photoBytes) / (1024.0 * 1024.0);
+    designer.reset();
+    ResetProgramState();
+}
+BENCHMARK(DesignerSave)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunCardBenchmarks<QApplication>(argc, argv);
+}

@@ -21,9 +21,11 @@ struct Noise {
 };
 
 // A camera photo: a gradient under fine noise, as JPEG of quality; each seed its own.
-inline QByteArray CameraPhoto(int seed, int quality = 88)
+// With colourNoise each channel has noise of its own, as a phone's sensor gives it: a
+// 48 M-pixel photo (8000 x 6000) is then about 20 MB at quality 90.
+inline QByteArray CameraPhoto(int seed, int quality = 88, QSize size = QSize(4000, 3000), bool colourNoise = false)
 {
-    QImage image(4000, 3000, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     {
         QPainter painter(&image);
         QLinearGradient gradient(0, 0, image.width(), image.height());
@@ -35,7 +37,7 @@ inline QByteArray CameraPhoto(int seed, int quality = 88)
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            line[x] ^= (noise.Next() & 15u) * 0x010101u;
+            line[x] ^= colourNoise ? noise.Next() & 0x3F3F3Fu : (noise.Next() & 15u) * 0x010101u;
     }
     return ImageToBytes(image, "JPEG", quality);
 }

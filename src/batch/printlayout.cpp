@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <list>
+#include <map>
 #include <malloc.h>
 #include <mutex>
 #include <optional>
@@ -55,6 +56,45 @@ void ForEachUsedPlace(int page, const LayoutJob& job, const PrintList& list, dou
                 draw(card, PlaceRect(row, column, placeMm, job.spacing, scale));
         }
     }
+}
+
+// A used place of a page: the card it shows and where, in units of the scale asked
+// for (millimetres unless said).
+struct UsedPlace {
+    int card = 0;
+    QRectF place;
+};
+
+std::vector<UsedPlace> UsedPlacesOf(int page, const LayoutJob& job, const PrintList& list, double scale = 1.0)
+{
+    std::vector<UsedPlace> places;
+    ForEachUsedPlace(page, job, list, scale, [&](int card, const QRectF& place) { places.push_back({card, place}); });
+    return places;
+}
+
+// The preview of a page's used places (in preview pixels), each card's picture
+// rendered once from cardOf(card).
+template <typename CardOf> QImage DrawPreviewPlaces(const std::vector<UsedPlace>& places, bool cutMarks, CardOf cardOf)
+{
+    QImage canvas(kPageCanvasWidth, kPageCanvasHeight, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setPen(QPen(Qt::black, 0));
+    QHash<int, QImage> pictures; // each card of the page is rendered once
+    const double markLength = kCutMarkMm * kPreviewPixelsPerMm;
+    for (const UsedPlace& used : places) {
+        auto found = pictures.find(used.card);
+        if (found == pictures.end())
+            found = pictures.insert(used.card, PlacePicture(cardOf(used.card)));
+        painter.drawImage(PreviewRect(used.place), *found);
+        if (!cutMarks)
+            continue;
+        for (const QLineF& line : CutMarkLines(used.place, markLength))
+            painter.drawLine(QPoint(TruncateCoordinate(line.x1()), TruncateCoordinate(line.y1())),
+                             QPoint(TruncateCoordinate(line.x2()), TruncateCoordinate(line.y2())));
+    }
+    return canvas;
 }
 
 // Whether element is a picture drawn straight (neither prepared nor turned), which
@@ -315,8 +355,8 @@ constexpr std::chrono::seconds kPoolIdleBeforePainterMakes(2);
 // thread pool (see PoolTasks): each card once, in card order (make, when given,
 // then its pictures prepared), at most kPagesAhead pages past the page being
 // painted, and at most `threads` tasks at once. A task never waits in the pool:
-// when it has caught up with the cards allowed it ends, and the painter starts
-// tasks again as it allows more. When the painter needs a card no task has taken
+// it makes one card and ends, queueing another task while cards allowed are left,
+// and the painter starts tasks again as it allows more. When the painter needs a card no task has taken
 // and no task runs (the pool busy with other work), it makes that card itself.
 // Every card is handed over through one mutex, so a card is whole before the
 // painter reads it.
@@ -398,12 +438,21 @@ private:
             ++madeUpTo_;
         ready_.notify_all();
     }
+    // Makes one card, then queues a task for the next one in its place when more are
+    // allowed. Between cards the thread goes back to the pool: Qt hands the window
+    // thread's larger fills to that pool in pieces ahead of other work and waits for
+    // them, so a paint of the window waits for one card at most, never for a task's
+    // whole run of cards (which held the window for a fifth of a second while a page
+    // of photos was made).
     void Work()
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!stopping_ && next_ <= allowed_)
+        if (!stopping_ && next_ <= allowed_)
             MakeNext(lock);
-        --queued_;
+        if (!stopping_ && next_ <= allowed_)
+            tasks_.Start();
+        else
+            --queued_;
     }
 
     const LayoutJob& job_;
@@ -424,19 +473,6 @@ private:
     bool stopping_ = false;
     PoolTasks tasks_;
 };
-
-// A used place of a page: the card it shows and where, in millimetres.
-struct UsedPlace {
-    int card = 0;
-    QRectF place;
-};
-
-std::vector<UsedPlace> UsedPlacesOf(int page, const LayoutJob& job, const PrintList& list)
-{
-    std::vector<UsedPlace> places;
-    ForEachUsedPlace(page, job, list, 1.0, [&](int card, const QRectF& place) { places.push_back({card, place}); });
-    return places;
-}
 
 // Paints a card into its place on the sheet (turned when it stands), and its cut
 // marks when the job asks for them.
@@ -618,23 +654,17 @@ double TotalPlaces(const LayoutJob& job, const PrintList& list)
 
 QImage DrawLayoutPage(int page, const LayoutJob& job, const PrintList& list)
 {
-    QImage canvas(kPageCanvasWidth, kPageCanvasHeight, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setPen(QPen(Qt::black, 0));
-    QHash<int, QImage> pictures; // each card of the page is rendered once
-    const double markLength = kCutMarkMm * kPreviewPixelsPerMm;
-    ForEachUsedPlace(page, job, list, kPreviewPixelsPerMm, [&](int card, const QRectF& place) {
-        auto found = pictures.find(card);
-        if (found == pictures.end())
-            found = pictures.insert(card, PlacePicture(list[size_t(card - 1)]));
-        painter.drawImage(PreviewRect(place), *found);
-        if (!job.cutMarks)
-            return;
-        for (const QLineF& line : CutMarkLines(place, markLength))
-            painter.drawLine(QPoint(TruncateCoordinate(line.x1()), TruncateCoordinate(line.y1())),
-                             QPoint(TruncateCoordinate(line.x2()), TruncateCoordinate(line.y2())));
-    });
-    return canvas;
+    return DrawPreviewPlaces(UsedPlacesOf(page, job, list, kPreviewPixelsPerMm), job.cutMarks,
+                             [&](int card) -> const PrintListEntry& { return list[size_t(card - 1)]; });
+}
+
+std::function<QImage()> LayoutPageDrawing(int page, const LayoutJob& job, const PrintList& list)
+{
+    std::vector<UsedPlace> places = UsedPlacesOf(page, job, list, kPreviewPixelsPerMm);
+    std::map<int, PrintListEntry> cards;
+    for (const UsedPlace& used : places)
+        cards.try_emplace(used.card, list[size_t(used.card - 1)]);
+    return [places = std::move(places), cutMarks = job.cutMarks, cards = std::move(cards)] {
+        return DrawPreviewPlaces(places, cutMarks, [&](int card) -> const PrintListEntry& { return cards.at(card); });
+    };
 }

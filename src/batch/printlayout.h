@@ -25,6 +25,9 @@ double TotalPlaces(const LayoutJob& job, const PrintList& list);
 // each stretched into its place (portrait cards turned clockwise) and, when asked for,
 // their cut marks as one-pixel lines.
 QImage DrawLayoutPage(int page, const LayoutJob& job, const PrintList& list);
+// The same drawing as a job of its own, for another thread: it holds copies of the
+// cards that page shows, so the list may change or go while it runs.
+std::function<QImage()> LayoutPageDrawing(int page, const LayoutJob& job, const PrintList& list);
 
 // Lets a batch's pictures reuse the memory of the pictures before them: a batch
 // makes and lets go several pictures of a few hundred KiB a card on every core, and

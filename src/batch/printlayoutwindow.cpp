@@ -295,11 +295,20 @@ void PrintLayoutWindow::DrawPrintPage(int page)
     const double total = TotalPlaces(job, gPrintList);
     pageLabel_->setText(QStringLiteral("共%1页.当前第%2页").arg(PageCount(total)).arg(page));
     if (PageBeyondLastPlace(page, total)) {
-        canvas_->setPixmap(QPixmap::fromImage(DrawLayoutPage(0, job, gPrintList))); // a blank page
+        ShowLayoutPage(0, job); // a blank page
         ShowPreviousPage();
         return;
     }
-    canvas_->setPixmap(QPixmap::fromImage(DrawLayoutPage(page, job, gPrintList)));
+    ShowLayoutPage(page, job);
+}
+
+void PrintLayoutWindow::ShowLayoutPage(int page, const LayoutJob& job)
+{
+    // Its cards' photos are decoded on the pool while the window answers; the canvas
+    // keeps the page it shows until the new one lands, and only the last page asked
+    // for is shown.
+    pages_.Run(0, LayoutPageDrawing(page, job, gPrintList),
+               [this](const QImage& drawn) { canvas_->setPixmap(QPixmap::fromImage(drawn)); });
 }
 
 void PrintLayoutWindow::ShowPreviousPage()

@@ -4,6 +4,7 @@
 // settings), and prints the pages. Every way of closing it empties the print list.
 #include <QDoubleSpinBox>
 
+#include "batch/picturejobs.h"
 #include "batch/printlayout.h"
 #include "shell/windowlook.h"
 
@@ -59,6 +60,8 @@ public:
 
     // The layout as the boxes set it.
     LayoutJob CurrentJob() const;
+    // Whether a page asked for is still being drawn (the canvas shows the one before).
+    bool Drawing() const { return pages_.Pending(); }
 
 protected:
     void done(int result) override;
@@ -70,6 +73,7 @@ private:
     void OnCutMarksToggled();
     void OnSpacingChanged();
     void SaveMargins();
+    void ShowLayoutPage(int page, const LayoutJob& job);
 
     QLabel* canvas_ = nullptr;
     QLabel* pageLabel_ = nullptr;
@@ -81,6 +85,7 @@ private:
     QRadioButton* defaultSpacing_ = nullptr;
     QRadioButton* customSpacing_ = nullptr;
     QAbstractButton* cutMarks_ = nullptr;
+    PictureJobs pages_; // the page shown, drawn on the pool
 };
 
 // Opens PrintLayoutWindow modally over the print list; returns after it closed (the

@@ -249,10 +249,16 @@ QString SaveTarget(const QString& path)
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
 {
+    return WriteFileAtomically(path, [&](const PartWriter& write) { return write(bytes); });
+}
+
+bool WriteFileAtomically(const QString& path, const std::function<bool(const PartWriter& write)>& parts)
+{
     const std::unique_ptr<QSaveFile> file = OpenSaveFile(path);
     if (!file)
         return false;
-    if (file->write(bytes) != bytes.size()) {
+    const PartWriter write = [&](QByteArrayView part) { return file->write(part.data(), part.size()) == part.size(); };
+    if (!parts(write)) {
         file->cancelWriting();
         return false;
     }

@@ -1,8 +1,10 @@
 #pragma once
 // Where the program's files live, and whole-file reads and writes.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "platform/programstate.h"
@@ -84,6 +86,11 @@ QString SaveTarget(const QString& path);
 // written is the one SaveTarget names (through a link, the file it names, and
 // the link stays); a refused target is left as it was.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+// The same with the file's bytes handed over a part at a time: parts calls write
+// with each part in order (write is false once a part could not be written) and
+// tells whether all were made; the file replaces the target only then.
+using PartWriter = std::function<bool(QByteArrayView part)>;
+bool WriteFileAtomically(const QString& path, const std::function<bool(const PartWriter& write)>& parts);
 
 // Makes a write beyond the process's file-size limit fail with an error instead of
 // ending the program with a signal; start-up calls it once.

@@ -2,6 +2,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/bytefields.h"
 #include "platform/files.h"
 #include "platform/programstate.h"
@@ -131,6 +134,78 @@ QByteArray EncipherProject(qsizetype plainSize, const std::function<void(QByteAr
                                                size_t(kHeaderSize), nullptr, nonce, key.bytes);
     out.resize(kCipherAt + qsizetype(written));
     return out;
+}
+
+bool EncipherProjectInParts(qint64 plainSize, const std::function<void(const PlainSink& take)>& plainPieces,
+                            int algorithm, const std::function<bool(QByteArrayView part)>& write)
+{
+    if (!SodiumReady())
+        return false;
+    DerivedKey key;
+    DeriveKey(algorithm, key);
+    unsigned char nonce[kNonceSize];
+    randombytes_buf(nonce, sizeof nonce);
+    // XChaCha20-Poly1305 as the library's one call makes it, a part at a time: a
+    // subkey and a 12-byte nonce from HChaCha20 over the nonce's first 16 bytes;
+    // Poly1305 keyed by block 0 of the stream, over the header, the cipher text
+    // (ChaCha20 from block 1 on) and their two lengths, each of the first two padded
+    // to 16 bytes.
+    DerivedKey subkey;
+    crypto_core_hchacha20(subkey.bytes, nonce, key.bytes, nullptr);
+    unsigned char streamNonce[crypto_stream_chacha20_ietf_NONCEBYTES] = {};
+    std::memcpy(streamNonce + 4, nonce + crypto_core_hchacha20_INPUTBYTES, 8);
+    unsigned char block0[64];
+    crypto_stream_chacha20_ietf(block0, sizeof block0, streamNonce, subkey.bytes);
+    crypto_onetimeauth_poly1305_state mac;
+    crypto_onetimeauth_poly1305_init(&mac, block0);
+    sodium_memzero(block0, sizeof block0);
+    static const unsigned char zeros[16] = {};
+    crypto_onetimeauth_poly1305_update(&mac, U(kHeader), size_t(kHeaderSize));
+    crypto_onetimeauth_poly1305_update(&mac, zeros, size_t((0x10 - kHeaderSize) & 0xf));
+    bool ok = write(Header()) && write(QByteArrayView(reinterpret_cast<const char*>(nonce), kNonceSize));
+
+    // Whole parts are a whole number of blocks, so each part goes on from the block
+    // after the one before; only the last may end within a block.
+    constexpr qsizetype kPart = qsizetype(1) << 20;
+    static_assert(kPart % 64 == 0);
+    QByteArray part(kPart, Qt::Uninitialized);
+    qsizetype filled = 0;
+    uint32_t block = 1;
+    qint64 taken = 0;
+    const auto encipherPart = [&] {
+        auto* text = reinterpret_cast<unsigned char*>(part.data());
+        crypto_stream_chacha20_ietf_xor_ic(text, text, size_t(filled), streamNonce, block, subkey.bytes);
+        crypto_onetimeauth_poly1305_update(&mac, text, size_t(filled));
+        ok = ok && write(QByteArrayView(part.constData(), filled));
+        block += uint32_t(filled / 64);
+        filled = 0;
+    };
+    plainPieces([&](QByteArrayView piece) {
+        taken += piece.size();
+        while (ok && !piece.isEmpty()) {
+            const qsizetype take = std::min(kPart - filled, piece.size());
+            std::memcpy(part.data() + filled, piece.data(), size_t(take));
+            filled += take;
+            piece = piece.sliced(take);
+            if (filled == kPart)
+                encipherPart();
+        }
+    });
+    if (filled > 0)
+        encipherPart();
+    sodium_memzero(part.data(), size_t(part.size()));
+    if (!ok || taken != plainSize)
+        return false;
+    unsigned char lengths[16];
+    for (int i = 0; i < 8; ++i) {
+        lengths[i] = uint8_t(uint64_t(kHeaderSize) >> (8 * i));
+        lengths[8 + i] = uint8_t(uint64_t(taken) >> (8 * i));
+    }
+    crypto_onetimeauth_poly1305_update(&mac, zeros, size_t((0x10 - taken) & 0xf));
+    crypto_onetimeauth_poly1305_update(&mac, lengths, sizeof lengths);
+    unsigned char tag[kTagSize];
+    crypto_onetimeauth_poly1305_final(&mac, tag);
+    return write(QByteArrayView(reinterpret_cast<const char*>(tag), kTagSize));
 }
 
 QByteArray DecipherProject(const QByteArray& sealed, int algorithm, bool* ok)

@@ -9,6 +9,7 @@
 //   version are authenticated with it.
 // key = BLAKE2b-256("card project key" NUL, algorithm as 32-bit LE, key text UTF-8)
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 
@@ -35,6 +36,14 @@ QByteArray EncipherProject(const QByteArray& plain, int algorithm);
 // when appendPlain does not append plainSize bytes.
 QByteArray EncipherProject(qsizetype plainSize, const std::function<void(QByteArray& out)>& appendPlain,
                            int algorithm);
+// The same file handed to write a part at a time (the header and the nonce, the
+// cipher text in parts of 1 MiB, the tag), with no buffer of its size: plainPieces
+// hands its take the plain text's pieces in order, plainSize bytes in all. False
+// when the cipher cannot start, the pieces come to another size, or write refuses
+// a part.
+using PlainSink = std::function<void(QByteArrayView piece)>;
+bool EncipherProjectInParts(qint64 plainSize, const std::function<void(const PlainSink& take)>& plainPieces,
+                            int algorithm, const std::function<bool(QByteArrayView part)>& write);
 // ok is false, and the result empty, for anything that is not a file enciphered
 // with this key and algorithm, untouched.
 QByteArray DecipherProject(const QByteArray& sealed, int algorithm, bool* ok);

@@ -19,29 +19,54 @@ bool RowInRange(int row)
 {
     return row >= 1 && row <= ProjectContainer::kRows;
 }
+
+qint64 PiecesSize(const QByteArrayList& pieces)
+{
+    qint64 size = 0;
+    for (const QByteArray& piece : pieces)
+        size += piece.size();
+    return size;
+}
+
+// The pieces as one byte string: the piece itself when there is one.
+QByteArray Joined(QByteArrayList pieces)
+{
+    if (pieces.size() == 1)
+        return std::move(pieces.front());
+    QByteArray joined;
+    joined.reserve(qsizetype(PiecesSize(pieces)));
+    for (const QByteArray& piece : pieces)
+        joined.append(piece);
+    return joined;
+}
 } // namespace
 
 void ProjectContainer::SetCell(int row, const QByteArray& bytes)
 {
+    SetCellPieces(row, bytes.isEmpty() ? QByteArrayList() : QByteArrayList{bytes});
+}
+
+void ProjectContainer::SetCellPieces(int row, QByteArrayList pieces)
+{
     if (RowInRange(row))
-        cells_[size_t(CellIndex(row))] = bytes;
+        cells_[size_t(CellIndex(row))] = std::move(pieces);
 }
 
 QByteArray ProjectContainer::Cell(int row) const
 {
-    return RowInRange(row) ? cells_[size_t(CellIndex(row))] : QByteArray();
+    return RowInRange(row) ? Joined(cells_[size_t(CellIndex(row))]) : QByteArray();
 }
 
 QByteArray ProjectContainer::TakeCell(int row)
 {
-    return RowInRange(row) ? std::exchange(cells_[size_t(CellIndex(row))], QByteArray()) : QByteArray();
+    return RowInRange(row) ? Joined(std::exchange(cells_[size_t(CellIndex(row))], QByteArrayList())) : QByteArray();
 }
 
 qint64 ProjectContainer::StoredSize() const
 {
     qint64 cellBytes = 0;
-    for (const QByteArray& cell : cells_)
-        cellBytes += cell.size();
+    for (const QByteArrayList& cell : cells_)
+        cellBytes += PiecesSize(cell);
     return StoredSizeHolding(cellBytes);
 }
 
@@ -61,12 +86,21 @@ QByteArray ProjectContainer::ToBytes() const
 
 void ProjectContainer::AppendTo(QByteArray& out) const
 {
-    out.append(kMagic);
-    AppendUint32(out, kRows);
-    AppendUint32(out, kColumns);
-    for (const QByteArray& cell : cells_) {
-        AppendUint32(out, uint32_t(cell.size()));
-        out.append(cell);
+    ForEachPiece([&](QByteArrayView piece) { out.append(piece); });
+}
+
+void ProjectContainer::ForEachPiece(const std::function<void(QByteArrayView piece)>& take) const
+{
+    QByteArray start = kMagic;
+    AppendUint32(start, kRows);
+    AppendUint32(start, kColumns);
+    take(start);
+    for (const QByteArrayList& cell : cells_) {
+        QByteArray length;
+        AppendUint32(length, uint32_t(PiecesSize(cell)));
+        take(length);
+        for (const QByteArray& piece : cell)
+            take(piece);
     }
 }
 
@@ -112,13 +146,13 @@ bool ProjectContainer::FromBytes(QByteArray bytes)
     const size_t largest = size_t(std::max_element(spans->begin(), spans->end(), bySize) - spans->begin());
     for (size_t i = 0; i < cells_.size(); ++i)
         if (i != largest || !heldAlone)
-            cells_[i] = bytes.mid((*spans)[i].at, (*spans)[i].size);
+            cells_[i] = (*spans)[i].size ? QByteArrayList{bytes.mid((*spans)[i].at, (*spans)[i].size)} : QByteArrayList();
     if (heldAlone) {
         // The largest cell keeps the buffer: dropping the front of a buffer held alone
         // only moves where it starts, and cutting its end moves nothing.
         bytes.remove(0, (*spans)[largest].at);
         bytes.truncate((*spans)[largest].size);
-        cells_[largest] = std::move(bytes);
+        cells_[largest] = bytes.isEmpty() ? QByteArrayList() : QByteArrayList{std::move(bytes)};
     }
     return true;
 }
@@ -138,10 +172,17 @@ QByteArray SealProjectContainer(const ProjectContainer& container, int algorithm
 
 SaveOutcome WriteProjectFile(const QString& path, const ProjectContainer& container, int algorithm)
 {
-    if (!ProjectFileFits(container.StoredSize()))
+    const qint64 stored = container.StoredSize();
+    if (!ProjectFileFits(stored))
         return SaveOutcome::TooLarge;
-    const QByteArray file = SealProjectContainer(container, algorithm);
-    return !file.isEmpty() && WriteFileAtomically(path, file) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    // Enciphered a part at a time straight into the file: made whole first, the file
+    // took fresh memory of its size, and a first save of a card of photos spent most
+    // of its time having the system hand that memory over.
+    const bool written = WriteFileAtomically(path, [&](const PartWriter& write) {
+        return EncipherProjectInParts(
+            stored, [&](const PlainSink& take) { container.ForEachPiece(take); }, algorithm, write);
+    });
+    return written ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
 QByteArray ReadProjectFile(const QString& path, bool* ok)

@@ -8,8 +8,10 @@
 // A load checks the magic, the grid size, every length against the bytes that
 // remain, and that nothing trails the last cell.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <array>
+#include <functional>
 
 #include "platform/files.h"
 
@@ -28,6 +30,10 @@ public:
 
     // Cell (row, 1), row 1..5; other rows are ignored (set) or empty (get).
     void SetCell(int row, const QByteArray& bytes);
+    // The same with the cell's bytes given as pieces in order, kept as they are (a
+    // table's memo image with the photos it shares, see TableStore::MemoPieces): the
+    // stored form is written from them, so they are copied once, into it.
+    void SetCellPieces(int row, QByteArrayList pieces);
     QByteArray Cell(int row) const;
     // Hands cell (row, 1) over and leaves it empty, so the container lets go of it.
     QByteArray TakeCell(int row);
@@ -39,6 +45,8 @@ public:
     QByteArray ToBytes() const;
     // Appends the same bytes to out.
     void AppendTo(QByteArray& out) const;
+    // Hands take the same bytes in pieces, in order, without making them whole.
+    void ForEachPiece(const std::function<void(QByteArrayView piece)>& take) const;
     // Replaces the contents with the container held in bytes; on any fault
     // returns false and keeps the contents as they were. Bytes handed over (moved in,
     // held nowhere else): the largest cell keeps their buffer (its bytes are not
@@ -47,7 +55,7 @@ public:
     bool FromBytes(QByteArray bytes);
 
 private:
-    std::array<QByteArray, kRows * kColumns> cells_;
+    std::array<QByteArrayList, kRows * kColumns> cells_; // each cell's pieces, in order
 };
 
 // Whether the project file of a container of storedSize bytes stays within

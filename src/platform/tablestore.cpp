@@ -1,5 +1,6 @@
 #include "platform/tablestore.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -240,13 +241,44 @@ std::optional<QByteArray> TableStore::StoreInMemo(const QByteArray& bytes)
         AppendUint32(reference, 0);
         return reference;
     }
-    const int64_t at = memo_.size();
+    const int64_t at = MemoSize();
     if (!MemoEntryFits(at, bytes.size()))
         return std::nullopt;
     AppendUint32(memo_, uint32_t(bytes.size()));
-    memo_.append(bytes);
+    if (shareLarge_ && bytes.size() >= kSharedValueBytes) {
+        shared_.emplace_back(memo_.size(), bytes);
+        sharedBytes_ += bytes.size();
+    } else {
+        memo_.append(bytes);
+    }
     AppendUint32(reference, uint32_t(at));
     return reference;
+}
+
+QByteArrayList TableStore::MemoPieces() const
+{
+    QByteArrayList pieces;
+    qsizetype from = 0;
+    for (const auto& [at, value] : shared_) {
+        pieces << memo_.mid(from, at - from) << value;
+        from = at;
+    }
+    if (from == 0)
+        pieces << memo_;
+    else if (from < memo_.size())
+        pieces << memo_.mid(from);
+    return pieces;
+}
+
+QByteArray TableStore::MemoBytes() const
+{
+    if (shared_.empty())
+        return memo_;
+    QByteArray whole;
+    whole.reserve(qsizetype(MemoSize()));
+    for (const QByteArray& piece : MemoPieces())
+        whole.append(piece);
+    return whole;
 }
 
 std::optional<QByteArray> TableStore::StoredValue(size_t field, const TableValue& value) const
@@ -283,13 +315,18 @@ bool TableStore::AppendRow(const std::vector<TableValue>& values)
     if (values.size() != fields_.size() || RowCount() >= INT32_MAX)
         return false;
     QByteArray record(recordLength_, '\0');
-    const qsizetype memoSize = memo_.size(); // a refused row takes its memo entries back
+    // A refused row takes its memo entries back.
+    const qsizetype memoSize = memo_.size();
+    const size_t sharedCount = shared_.size();
+    const qint64 sharedBytes = sharedBytes_;
     for (size_t i = 0; i < fields_.size(); ++i) {
         std::optional<QByteArray> bytes = StoredValue(i, values[i]);
         if (bytes && InMemo(i))
             bytes = StoreInMemo(*bytes);
         if (!bytes) {
             memo_.truncate(memoSize);
+            shared_.resize(sharedCount);
+            sharedBytes_ = sharedBytes;
             return false;
         }
         record.replace(offsets_[i], bytes->size(), *bytes);
@@ -297,6 +334,19 @@ bool TableStore::AppendRow(const std::vector<TableValue>& values)
     table_.append(record);
     PutUint32(table_, kRowCountAt, uint32_t(RowCount() + 1));
     return true;
+}
+
+void TableStore::Reserve(const TableSizes& sizes)
+{
+    table_.reserve(qsizetype(sizes.table));
+    // The memo of a card of photos is tens of megabytes of fresh memory, first touched
+    // as the photos are copied in: in large pages where the system gives them, it is
+    // faulted in 2 MiB at a time instead of 4 KiB, and those faults cost more than the
+    // copying (the save of ten camera photos spent most of its time in them).
+    const qsizetype stored = memo_.size();
+    memo_.resize(std::max(stored, qsizetype(sizes.memo)));
+    AskForLargePages(memo_);
+    memo_.truncate(stored); // keeps its room
 }
 
 bool TableStore::CountRow(const std::vector<TableValue>& values, TableSizes& sizes) const
@@ -330,7 +380,7 @@ bool TableStore::GoToRow(int row)
 
 bool TableStore::ReadField(int field, TableValue& value) const
 {
-    if (currentRow_ < 1 || field < 1 || field > FieldCount())
+    if (currentRow_ < 1 || field < 1 || field > FieldCount() || !shared_.empty())
         return false;
     const TableField& f = fields_[size_t(field - 1)];
     const char* p = table_.constData() + RecordStart(currentRow_) + offsets_[size_t(field - 1)];

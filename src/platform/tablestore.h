@@ -34,10 +34,12 @@
 // out by one table together are counted: past ExpansionBudget of the two images'
 // size (platform/bounds.h) a read fails, as for a damaged reference.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QHash>
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -98,14 +100,10 @@ public:
     bool AppendRow(const std::vector<TableValue>& values);
 
     // The sizes of the two images as they stand.
-    TableSizes Sizes() const { return {table_.size(), memo_.size()}; }
+    TableSizes Sizes() const { return {table_.size(), MemoSize()}; }
     // Makes room for the two images to grow to sizes (from CountRow) without moving,
     // so rows of large pictures are copied once.
-    void Reserve(const TableSizes& sizes)
-    {
-        table_.reserve(qsizetype(sizes.table));
-        memo_.reserve(qsizetype(sizes.memo));
-    }
+    void Reserve(const TableSizes& sizes);
     // What sizes (starting from Sizes()) grow to when AppendRow appends values, worked
     // out without storing anything: the values are checked and texts encoded as
     // AppendRow does, but no byte string is copied. False, with sizes unchanged, when
@@ -116,11 +114,21 @@ public:
     bool GoToRow(int row);
     // Field 1..FieldCount() of the current row; false when no row is current, the
     // value's reference into the memo image is damaged, or the memo values read so far
-    // would pass the table's expansion budget.
+    // would pass the table's expansion budget; false too in a table sharing values.
     bool ReadField(int field, TableValue& value) const;
 
+    // From here on, byte strings of kSharedValueBytes or more that rows store are not
+    // copied into the memo image: it keeps them as they are in their places, and is
+    // written from its pieces (MemoPieces), so a card's photos are copied once, into
+    // the file. A table sharing values is only written: its fields do not read.
+    void ShareLargeValues() { shareLarge_ = true; }
+    static constexpr qsizetype kSharedValueBytes = qsizetype(64) << 10;
+
     QByteArray TableBytes() const { return table_; }
-    QByteArray MemoBytes() const { return memo_; }
+    // The memo image, made whole.
+    QByteArray MemoBytes() const;
+    // The memo image in pieces, in order: joined, they are MemoBytes().
+    QByteArrayList MemoPieces() const;
 
 private:
     TableStore() = default;
@@ -133,13 +141,20 @@ private:
     // Stores bytes in the memo image; the 4-byte reference the record holds for them
     // (0 for empty bytes), nothing when the memo image would pass 32-bit references.
     std::optional<QByteArray> StoreInMemo(const QByteArray& bytes);
+    // The memo image's size, the values shared included.
+    qint64 MemoSize() const { return memo_.size() + sharedBytes_; }
 
     std::vector<TableField> fields_;
     std::vector<int32_t> offsets_; // of each field in the record
     int32_t recordLength_ = 0;
     qsizetype headerSize_ = 0;
     QByteArray table_;
-    QByteArray memo_;
+    QByteArray memo_; // the memo image, but for the values shared
+    // The values shared, each with where in memo_ its bytes belong, in order, and their
+    // bytes together.
+    std::vector<std::pair<qsizetype, QByteArray>> shared_;
+    qint64 sharedBytes_ = 0;
+    bool shareLarge_ = false;
     int currentRow_ = 0;
     // Memo values handed out, by reference, and their bytes together.
     mutable QHash<uint32_t, QByteArray> memoBytes_;

@@ -41,6 +41,14 @@ void Type(QWidget* widget, const QString& text)
     }
 }
 
+// The page the layout window shows once it has landed (it is drawn off the window thread).
+QImage ShownLayoutPage(QDialog& dialog)
+{
+    auto* layout = qobject_cast<PrintLayoutWindow*>(&dialog);
+    EXPECT_TRUE(layout && QTest::qWaitFor([&] { return !layout->Drawing(); }));
+    return dialog.findChild<QLabel*>(QStringLiteral("画板1"))->pixmap().toImage();
+}
+
 // Two texts, one 300 x 200 picture and one shape.
 ElementVector Design()
 {
@@ -308,7 +316,7 @@ TEST_F(ManualBatchTest, TwoAddedCardsAreLaidOutAndTheDesignComesBack)
         // The design is back while the layout is open; the list holds both cards.
         EXPECT_EQ(gElements, Design());
         label = dialog.findChild<QLabel*>(QStringLiteral("透明标签1"))->text();
-        page = dialog.findChild<QLabel*>(QStringLiteral("画板1"))->pixmap().toImage();
+        page = ShownLayoutPage(dialog);
         dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮2"))->click();
         return dialog.result();
     });
@@ -349,7 +357,7 @@ TEST_F(ManualBatchTest, TheDesignersPrintHoldsOneCardEachTime)
         answers.HandleModal([&](QDialog& dialog) {
             listed = gPrintList.size();
             label = dialog.findChild<QLabel*>(QStringLiteral("透明标签1"))->text();
-            const QImage page = dialog.findChild<QLabel*>(QStringLiteral("画板1"))->pixmap().toImage();
+            const QImage page = ShownLayoutPage(dialog);
             place5 = page.pixelColor(80, 230);
             place6 = page.pixelColor(240, 230);
             dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮2"))->click();

@@ -21,7 +21,8 @@ class LayoutTest : public BatchTest {
 protected:
     QImage Canvas(PrintLayoutWindow& window)
     {
-        // What the user sees: the canvas control's picture.
+        // What the user sees once the page asked for has landed: the canvas control's picture.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Drawing(); }));
         return window.findChild<QLabel*>(QStringLiteral("画板1"))
             ->pixmap()
             .toImage()
@@ -160,6 +161,22 @@ TEST_F(LayoutTest, ThreeCardsFiveCopiesFillTwoPages)
     Button(window, "超级按钮4")->click();
     EXPECT_EQ(gPrintPage, 1);
     EXPECT_EQ(PageLabel(window), QStringLiteral("共2页.当前第1页"));
+}
+
+// The window is up before its page is drawn: the cards' pictures are decoded off the
+// window thread, from copies of the cards, since closing the window empties the list
+// while the page may still be in the making.
+TEST_F(LayoutTest, ThePageLandsAfterTheWindowIsUpFromItsOwnCopyOfTheCards)
+{
+    gPrintList = {{{Picture({0, 0, 900, 550}, kRed)}, kCardSize90x55}};
+    PrintLayoutWindow window;
+    EXPECT_TRUE(window.Drawing());
+    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("画板1"))->pixmap().isNull());
+    gPrintList = {SolidCard(kBlue)};
+    const QImage page = Canvas(window);
+    EXPECT_TRUE(SameColour(PlaceColour(page, 1, 1), kRed));
+    EXPECT_TRUE(SameColour(PlaceColour(page, 3, 1), kRed));
+    EXPECT_EQ(PlaceColour(page, 3, 2), QColor(Qt::white));
 }
 
 TEST_F(LayoutTest, TenPlacesMakeOnePage)

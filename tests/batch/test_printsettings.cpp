@@ -34,6 +34,7 @@ protected:
     }
     QColor CanvasPixel(PrintLayoutWindow& window, int x, int y)
     {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Drawing(); }));
         return window.findChild<QLabel*>(QStringLiteral("画板1"))->pixmap().toImage().pixelColor(x, y);
     }
 };

@@ -13,6 +13,7 @@
 #include "platform/textcodec.h"
 #include "scopedhook.h"
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -91,6 +92,22 @@ TEST(ProjectContainer, KeepsCellsThroughItsBytes)
     empty.SetCell(1, "stale");
     ASSERT_TRUE(empty.FromBytes(Own(ProjectContainer().ToBytes())));
     EXPECT_EQ(empty.Cell(1), QByteArray());
+}
+
+// A cell given in pieces is stored as the same cell given whole.
+TEST(ProjectContainer, ACellInPiecesIsStoredAsTheCellWhole)
+{
+    const QByteArrayList pieces = {"WEDT", QByteArray(70000, '\x01'), {}, "end"};
+    ProjectContainer whole, inPieces;
+    for (ProjectContainer* box : {&whole, &inPieces})
+        box->SetCell(1, "table");
+    whole.SetCell(2, pieces.join());
+    inPieces.SetCellPieces(2, pieces);
+    EXPECT_EQ(inPieces.StoredSize(), whole.StoredSize());
+    EXPECT_TRUE(inPieces.ToBytes() == whole.ToBytes());
+    EXPECT_TRUE(inPieces.Cell(2) == pieces.join());
+    EXPECT_TRUE(inPieces.TakeCell(2) == pieces.join());
+    EXPECT_EQ(inPieces.Cell(2), QByteArray());
 }
 
 TEST(ProjectContainer, RefusesDamagedBytesAndKeepsItsCells)
@@ -293,6 +310,32 @@ TEST(ProjectFile, IsWrittenUpToTheLimitAndRefusedPastIt)
     EXPECT_FALSE(ok);
 }
 
+// A project file is enciphered a part at a time straight into the file; the library's
+// own one-call decipher takes it back whole, under its algorithm only. Containers
+// from empty to one of several parts, not a whole number of cipher blocks.
+TEST(ProjectFile, WrittenAPartAtATimeItDeciphersInOneCall)
+{
+    const auto dir = FreshTempDir();
+    const QString path = dir->filePath(QStringLiteral("card.vte"));
+    QByteArray photo(qsizetype(5) << 19, Qt::Uninitialized);
+    std::mt19937 random(11);
+    std::generate(photo.begin(), photo.end(), [&] { return char(random()); });
+    ProjectContainer empty, small, large;
+    small.SetCell(kTableCell, "table");
+    large.SetCell(kTableCell, "table");
+    large.SetCellPieces(kMemoCell, {"WEDT", photo, QByteArray(77, '\x05'), photo.left(64)});
+    for (const ProjectContainer* container : {&empty, &small, &large}) {
+        ASSERT_EQ(WriteProjectFile(path, *container, kElectronicProjectAlgorithm), SaveOutcome::Saved);
+        const QByteArray file = ReadWholeFile(path);
+        EXPECT_EQ(file.size(), SealedProjectSize(container->StoredSize()));
+        bool ok = false;
+        EXPECT_TRUE(DecipherProject(file, kElectronicProjectAlgorithm, &ok) == container->ToBytes());
+        EXPECT_TRUE(ok);
+        DecipherProject(file, kPaperProjectAlgorithm, &ok);
+        EXPECT_FALSE(ok);
+    }
+}
+
 // Whatever its size, a file that does not start as every enciphered project starts is
 // refused from its first bytes; the files the cipher makes all start so.
 TEST(ProjectFile, ReadRefusesAFileThatDoesNotStartAsAProject)
@@ -439,21 +482,27 @@ TEST(TableStore, RefusesRowsThatDoNotFitAndStaysUnchanged)
     EXPECT_TRUE(table.AppendRow(justFits));
 }
 
-// The sizes a row is counted at are the sizes the images grow to when it is stored:
-// empty values take no memo entry, texts count in their stored encoding.
-TEST(TableStore, CountedRowsComeToTheSizesTheImagesGrowTo)
+// Rows of every kind of value: a window row, a picture, Chinese texts, empty values.
+std::vector<std::vector<TableValue>> MixedRows(qsizetype pictureBytes)
 {
     std::vector<TableValue> chinese = ProjectRow(QStringLiteral("标签"), 2, true, "x");
     chinese[7] = QStringLiteral("名片第一行\r\n电话 010-1234");
     std::vector<TableValue> noTexts = ProjectRow(QStringLiteral("1"), 3, false, {});
     noTexts[5] = noTexts[7] = QString();
-    const std::vector<TableValue> rows[] = {
+    return {
         ProjectRow(QStringLiteral("窗口"), 0, true, {}),
-        ProjectRow(QStringLiteral("1"), 1, true, QByteArray(70000, 'p')),
+        ProjectRow(QStringLiteral("1"), 1, true, QByteArray(pictureBytes, 'p')),
         chinese,
         noTexts,
         ProjectRow(QStringLiteral("1"), 4, true, QByteArray(1, '\0')),
     };
+}
+
+// The sizes a row is counted at are the sizes the images grow to when it is stored:
+// empty values take no memo entry, texts count in their stored encoding.
+TEST(TableStore, CountedRowsComeToTheSizesTheImagesGrowTo)
+{
+    const std::vector<std::vector<TableValue>> rows = MixedRows(70000);
     TableStore table(ProjectFields());
     TableSizes counted = table.Sizes();
     EXPECT_EQ(counted.table, table.TableBytes().size());
@@ -464,6 +513,53 @@ TEST(TableStore, CountedRowsComeToTheSizesTheImagesGrowTo)
         EXPECT_EQ(counted.table, table.TableBytes().size()) << table.RowCount();
         EXPECT_EQ(counted.memo, table.MemoBytes().size()) << table.RowCount();
     }
+}
+
+// However the memo is made, what the table writes is the same: rows appended as
+// they came; room made for the counted rows beforehand (a photo of 9 MB among them,
+// given large pages); the large values shared instead of copied, the memo written
+// from its pieces, the photo among them as the very bytes given. A table sharing
+// values reads no field, and a refused row takes its shared values back.
+TEST(TableStore, EveryWayOfMakingTheMemoWritesTheSameImages)
+{
+    const std::vector<std::vector<TableValue>> rows = MixedRows(9 << 20);
+    const QByteArray& photo = std::get<QByteArray>(rows[1][8]);
+    TableStore grown(ProjectFields());
+    TableStore reserved(ProjectFields());
+    TableStore shared(ProjectFields());
+    TableSizes counted = reserved.Sizes();
+    for (const std::vector<TableValue>& row : rows)
+        ASSERT_TRUE(reserved.CountRow(row, counted));
+    reserved.Reserve(counted);
+    shared.ShareLargeValues();
+    EXPECT_EQ(reserved.MemoBytes(), grown.MemoBytes());
+    for (const std::vector<TableValue>& row : rows) {
+        ASSERT_TRUE(grown.AppendRow(row));
+        ASSERT_TRUE(reserved.AppendRow(row));
+        ASSERT_TRUE(shared.AppendRow(row));
+    }
+    EXPECT_EQ(reserved.Sizes().memo, counted.memo);
+    EXPECT_EQ(shared.Sizes().memo, counted.memo);
+    for (const TableStore* table : {&reserved, &shared}) {
+        EXPECT_TRUE(table->TableBytes() == grown.TableBytes());
+        EXPECT_TRUE(table->MemoBytes() == grown.MemoBytes());
+    }
+    const QByteArrayList pieces = shared.MemoPieces();
+    EXPECT_TRUE(pieces.join() == grown.MemoBytes());
+    EXPECT_EQ(std::count_if(pieces.begin(), pieces.end(),
+                            [&](const QByteArray& piece) { return piece.constData() == photo.constData(); }),
+              1);
+    ASSERT_TRUE(shared.GoToRow(2));
+    TableValue value;
+    EXPECT_FALSE(shared.ReadField(9, value));
+
+    // A picture shared, then a number of the wrong type: the row is refused whole.
+    TableStore refusing({{QStringLiteral("图片"), FieldType::Bytes}, {QStringLiteral("序号"), FieldType::Integer}});
+    refusing.ShareLargeValues();
+    const QByteArray empty = refusing.MemoBytes();
+    EXPECT_FALSE(refusing.AppendRow({photo, QStringLiteral("1")}));
+    EXPECT_EQ(refusing.Sizes().memo, empty.size());
+    EXPECT_EQ(refusing.MemoPieces(), QByteArrayList{empty});
 }
 
 TEST(TableStore, RefusesDamagedImagesWithoutReadingOutOfBounds)

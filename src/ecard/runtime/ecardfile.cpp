@@ -90,6 +90,45 @@ bool RowFits(const ECardRow& row, bool windowRow, qint64& budget)
     return !(windowRow || kind == int(ComponentKind::GraphicButton)) || UnpackByteListWithin(row.bytes, budget);
 }
 
+// What sizes (from table's own) grow to with the snapshot's rows, as
+// TableStore::CountRow works them out; false when a row would be refused.
+bool CountSnapshotRows(const TableStore& table, const ECardSnapshot& snapshot, TableSizes& sizes)
+{
+    if (!table.CountRow(ValuesOf(snapshot.window), sizes) || !table.CountRow(ValuesOf(StartupWindowRow()), sizes))
+        return false;
+    for (const ECardRow& row : snapshot.components)
+        if (!table.CountRow(ValuesOf(row), sizes))
+            return false;
+    return true;
+}
+
+// The table of a snapshot (BuildECardDatabase); with shareLarge, one only written, the
+// pictures kept as they are in its memo image (TableStore::ShareLargeValues).
+std::optional<TableStore> BuildTable(const ECardSnapshot& snapshot, bool shareLarge)
+{
+    // The program's own values never overlap, so only the counts and lengths bind.
+    qint64 unbounded = std::numeric_limits<qint64>::max();
+    if (snapshot.components.size() > kMostCardComponents || !RowFits(snapshot.window, true, unbounded))
+        return std::nullopt;
+    TableStore table(ECardDatabaseFields());
+    if (shareLarge) {
+        table.ShareLargeValues();
+    } else {
+        // The pictures are copied into the memo once, into room made for all of them:
+        // grown as they came, the memo was copied again at every growth.
+        TableSizes sizes = table.Sizes();
+        if (!CountSnapshotRows(table, snapshot, sizes))
+            return std::nullopt;
+        table.Reserve(sizes);
+    }
+    if (!table.AppendRow(ValuesOf(snapshot.window)) || !table.AppendRow(ValuesOf(StartupWindowRow())))
+        return std::nullopt;
+    for (const ECardRow& row : snapshot.components)
+        if (!RowFits(row, false, unbounded) || !table.AppendRow(ValuesOf(row)))
+            return std::nullopt;
+    return table;
+}
+
 } // namespace
 
 const std::vector<TableField>& ECardDatabaseFields()
@@ -154,17 +193,7 @@ ECardRow MakeWindowRow(const ECardWindowSettings& s)
 
 std::optional<TableStore> BuildECardDatabase(const ECardSnapshot& snapshot)
 {
-    // The program's own values never overlap, so only the counts and lengths bind.
-    qint64 unbounded = std::numeric_limits<qint64>::max();
-    if (snapshot.components.size() > kMostCardComponents || !RowFits(snapshot.window, true, unbounded))
-        return std::nullopt;
-    TableStore table(ECardDatabaseFields());
-    if (!table.AppendRow(ValuesOf(snapshot.window)) || !table.AppendRow(ValuesOf(StartupWindowRow())))
-        return std::nullopt;
-    for (const ECardRow& row : snapshot.components)
-        if (!RowFits(row, false, unbounded) || !table.AppendRow(ValuesOf(row)))
-            return std::nullopt;
-    return table;
+    return BuildTable(snapshot, false);
 }
 
 std::optional<ECardSnapshot> ReadECardDatabase(const TableStore& source)
@@ -198,12 +227,14 @@ std::optional<ECardSnapshot> ReadECardDatabase(const TableStore& source)
 
 std::optional<ProjectContainer> ECardProjectContainer(const ECardSnapshot& snapshot)
 {
-    const std::optional<TableStore> table = BuildECardDatabase(snapshot);
+    // The pictures go into the file from where they lie: written whole, the memo was a
+    // copy of them all (fresh memory, most of the save of a card of photos).
+    const std::optional<TableStore> table = BuildTable(snapshot, true);
     if (!table)
         return std::nullopt;
     ProjectContainer container;
     container.SetCell(kTableCell, table->TableBytes());
-    container.SetCell(kMemoCell, table->MemoBytes());
+    container.SetCellPieces(kMemoCell, table->MemoPieces());
     return container;
 }
 
@@ -213,11 +244,8 @@ std::optional<qint64> ECardProjectStoredSize(const ECardSnapshot& snapshot)
         return std::nullopt;
     const TableStore table(ECardDatabaseFields());
     TableSizes sizes = table.Sizes();
-    if (!table.CountRow(ValuesOf(snapshot.window), sizes) || !table.CountRow(ValuesOf(StartupWindowRow()), sizes))
+    if (!CountSnapshotRows(table, snapshot, sizes))
         return std::nullopt;
-    for (const ECardRow& row : snapshot.components)
-        if (!table.CountRow(ValuesOf(row), sizes))
-            return std::nullopt;
     return ProjectContainer::StoredSizeHolding(sizes.table + sizes.memo);
 }
 

@@ -115,6 +115,28 @@ TEST(ECardFile, RowsSurviveTheWholeFile)
     }
 }
 
+// The container saved is written from the pictures where they lie (its memo in
+// pieces) and holds the very bytes of the table made whole.
+TEST(ECardFile, TheSavedContainerIsTheTableMadeWhole)
+{
+    ECardSnapshot s = Blank();
+    QRandomGenerator random(3);
+    for (int i = 0; i < 3; ++i) {
+        QByteArray photo(200000 + i, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32*>(photo.data()), photo.size() / 4);
+        s.components.append(Component(QStringLiteral("1"), QStringLiteral("图片框:%1").arg(i + 1), "photo.jpg", photo));
+    }
+    s.components.append(Component(QStringLiteral("2"), QStringLiteral("标签:4"), EncodeFieldList({"宋体", "张三"})));
+    const std::optional<TableStore> table = BuildECardDatabase(s);
+    const std::optional<ProjectContainer> saved = ECardProjectContainer(s);
+    ASSERT_TRUE(table && saved);
+    ProjectContainer whole;
+    whole.SetCell(kTableCell, table->TableBytes());
+    whole.SetCell(kMemoCell, table->MemoBytes());
+    EXPECT_TRUE(saved->ToBytes() == whole.ToBytes());
+    EXPECT_EQ(ECardProjectStoredSize(s), whole.StoredSize());
+}
+
 TEST(ECardFile, ValuesThatDoNotFitTheirFieldAreRefused)
 {
     for (const QString& name : {QStringLiteral("二十一个字节的名字太长了a"), QStringLiteral("a") + QChar(0)}) {
