@@ -162,6 +162,12 @@ QImage ShelvedSourceFor(const QByteArray& data, QSize box)
     return picture;
 }
 
+// The largest picture decoded ahead, in pixels: a phone's largest photo (108 M). A
+// larger one is decoded once it is faded or turned: its decode may hold much of the
+// decode budget for seconds, which nothing should wait behind for a fade that may
+// never come.
+constexpr qint64 kMostDecodedAhead = qint64(128) << 20;
+
 // Whether the preparation of data for a box of that size decodes its picture smaller
 // than its own size, within the shelf's bound: a large photo, whose decode is worth
 // making ahead.
@@ -171,7 +177,8 @@ bool WorthDecodingAhead(const QByteArray& data, QSize box)
     if (!at.isValid() || qint64(at.width()) * at.height() > kShelfPixels)
         return false;
     const QSize own = DecodedPictureSize(data, QSize(), Qt::IgnoreAspectRatio);
-    return own.isValid() && (own.width() > at.width() || own.height() > at.height());
+    return own.isValid() && qint64(own.width()) * own.height() <= kMostDecodedAhead &&
+           (own.width() > at.width() || own.height() > at.height());
 }
 
 // Lets go of the sources beyond the bounds, the newest included: no preparation is
@@ -202,9 +209,12 @@ struct Preparation {
     std::deque<Made> made;
     // Tasks of jobs dropped while they ran, let go once their work returned.
     std::vector<std::pair<std::shared_ptr<Job>, std::unique_ptr<PoolTasks>>> retired;
-    // The decode made ahead for the picture selected (PrepareSourceAhead).
+    // The decode made ahead for the picture selected (PrepareSourceAhead), and those
+    // asked for before it, let go once their work returned. They are not counted
+    // with the jobs on the pool: nothing schedules again when they end.
     std::shared_ptr<Job> aheadJob;
     std::unique_ptr<PoolTasks> aheadTask;
+    std::vector<std::pair<std::shared_ptr<Job>, std::unique_ptr<PoolTasks>>> aheadRetired;
     bool scheduled = false;           // a Schedule is queued on the window thread
     bool endsWithApplication = false; // Forget runs as the application ends
     int madeCount = 0;
@@ -354,6 +364,17 @@ bool Ended(Job& job, bool* done = nullptr)
     return job.ended;
 }
 
+// Lets go of the tasks whose work returned.
+void CloseEnded(std::vector<std::pair<std::shared_ptr<Job>, std::unique_ptr<PoolTasks>>>& tasks)
+{
+    std::erase_if(tasks, [](auto& task) {
+        if (!Ended(*task.first))
+            return false;
+        task.second->Close();
+        return true;
+    });
+}
+
 // Stores the result of every finished job in the copies waiting for it (repainting
 // what changed on the canvas), keeps it among those made lately, and lets go of the
 // requests nothing waits for any more and of the tasks whose work returned.
@@ -397,12 +418,7 @@ void Settle()
             s.retired.emplace_back(it->job, std::move(it->task));
         it = s.requests.erase(it);
     }
-    std::erase_if(s.retired, [](auto& retired) {
-        if (!Ended(*retired.first))
-            return false;
-        retired.second->Close();
-        return true;
-    });
+    CloseEnded(s.retired);
     if (s.requests.empty() && s.retired.empty())
         TrimSources();
     for (const CardRect& area : repaint)
@@ -487,8 +503,9 @@ void DecodeAhead(const CardElement& e)
         return;
     if (s.aheadTask) {
         s.aheadJob->wanted = false;
-        s.retired.emplace_back(s.aheadJob, std::move(s.aheadTask));
+        s.aheadRetired.emplace_back(s.aheadJob, std::move(s.aheadTask));
     }
+    CloseEnded(s.aheadRetired);
     const std::shared_ptr<Job> job = NewJob(e.Data, 100, 0);
     job->box = e.Rect;
     s.aheadJob = job;
@@ -553,6 +570,9 @@ void Forget()
         s.aheadTask.reset();
     }
     s.aheadJob.reset();
+    for (auto& retired : s.aheadRetired)
+        retired.second->Close();
+    s.aheadRetired.clear();
     for (Request& r : s.requests) {
         r.job->wanted = false;
         if (r.task)
