@@ -19,9 +19,12 @@
 // steps; last_ok: 1 when the saved prepared picture is that of the last value.
 // NewLook: a photo of realistic detail (sensor noise; 8000 x 6000 of about 21 MB or
 // 12000 x 9000 of about 15 MB, quality 90) in the box it is inserted in (900 x 675),
-// selected; after no wait or a second (a hand reaching the panel's slider), the
-// opacity or rotation slider is dragged and let go: the time is from the release
-// until the new look is drawn (an error when the new prepared picture does not land).
+// selected; after no wait, half a second or a second (a hand reaching the panel's
+// slider), the opacity or rotation slider is dragged and let go: the time is from the
+// release until the new look is drawn (an error when the new prepared picture does
+// not land).
+// ahead_ms: from the selection until the photo's decode made ahead was ready (at most
+// the wait).
 // MoveResize: the faded photo moved (0) or resized (1) by typing a value into the left
 // or width box, three keystrokes (three commits) an iteration; made counts the prepared
 // pictures made for those edits (none is needed), same_bytes is 1 when the photo
@@ -280,9 +283,16 @@ void NewLook(benchmark::State& state)
     const int reach = int(state.range(2));
     const QByteArray& photo = DetailedPhoto(int(state.range(0)));
     bool ok = true;
+    double ahead = 0;
     for (auto _ : state) {
         const std::unique_ptr<PaperDesignerWindow> window = OpenOnPhoto(100, photo, {0, 0, 900, 675});
-        QTest::qWait(reach);
+        if (reach > 0) {
+            QElapsedTimer selected;
+            selected.start();
+            const bool ready = QTest::qWaitFor([] { return !DecodingAhead(); }, reach);
+            ahead = std::max(ahead, ready ? double(selected.elapsed()) : double(reach));
+            QTest::qWait(int(std::max<qint64>(0, reach - selected.elapsed())));
+        }
         auto* slider = window->findChild<QSlider*>(QString::fromUtf8(turn ? "滑块条2" : "滑块条1"));
         QElapsedTimer clock;
         clock.start();
@@ -294,15 +304,17 @@ void NewLook(benchmark::State& state)
         ok = ok && !e.ProcessedPicture.isEmpty() && (turn ? e.Rotation != 0 : e.Opacity != 100);
     }
     state.counters["photo_MB"] = double(photo.size()) / (1024.0 * 1024.0);
+    if (reach > 0)
+        state.counters["ahead_ms"] = ahead;
     if (!ok)
         state.SkipWithError("the new prepared picture did not land");
 }
 // The new look of a photo of realistic detail in the box it is inserted in (900 x 675)
 // after a fade (second argument 0) or a turn (1), from the slider's release until it
 // is drawn: 48 or 108 M pixels, released at once after the photo was selected (third
-// argument 0) or a second after, as a hand reaches the panel's slider.
+// argument 0), half a second or a second after, as a hand reaches the panel's slider.
 BENCHMARK(NewLook)
-    ->ArgsProduct({{48, 108}, {0, 1}, {0, 1000}})
+    ->ArgsProduct({{48, 108}, {0, 1}, {0, 500, 1000}})
     ->ArgNames({"Mpx", "turn", "reach_ms"})
     ->UseManualTime()
     ->Iterations(1)
