@@ -388,29 +388,30 @@ namespace {
 // the part of it covered. C style around libjpeg's jump out of its errors.
 class WholeAverage {
 public:
-    WholeAverage(QSize own, QSize at) : own_(own), at_(at), sums_(size_t(at.width()) * at.height() * 3, 0.0)
+    WholeAverage(QSize own, QSize at)
+        : own_(own), at_(at), sums_(size_t(at.width()) * at.height() * 3, 0.0), line_(size_t(at.width()) * 3, 0.0)
     {
         for (int x = 0; x < own.width(); ++x)
             columns_.push_back(Spans(x, own.width(), at.width()));
     }
     void AddRow(const unsigned char* row, int y)
     {
-        const Span rows = Spans(y, own_.height(), at_.height());
-        for (int r = 0; r < 2; ++r) {
-            if (rows.weight[r] <= 0)
-                continue;
-            double* line = &sums_[size_t(rows.index[r]) * size_t(at_.width()) * 3];
-            for (int x = 0; x < own_.width(); ++x) {
-                const Span& column = columns_[size_t(x)];
-                for (int c = 0; c < 2; ++c) {
-                    const double weight = rows.weight[r] * column.weight[c];
-                    if (weight <= 0)
-                        continue;
-                    double* sum = line + size_t(column.index[c]) * 3;
-                    for (int channel = 0; channel < 3; ++channel)
-                        sum[channel] += weight * row[3 * x + channel];
-                }
+        // The row summed into the result's columns first, then into its rows.
+        std::fill(line_.begin(), line_.end(), 0.0);
+        for (int x = 0; x < own_.width(); ++x) {
+            const Span& column = columns_[size_t(x)];
+            const unsigned char* pixel = row + 3 * x;
+            for (int c = 0; c < 2 && column.weight[c] > 0; ++c) {
+                double* sum = &line_[size_t(column.index[c]) * 3];
+                for (int channel = 0; channel < 3; ++channel)
+                    sum[channel] += column.weight[c] * pixel[channel];
             }
+        }
+        const Span rows = Spans(y, own_.height(), at_.height());
+        for (int r = 0; r < 2 && rows.weight[r] > 0; ++r) {
+            double* sums = &sums_[size_t(rows.index[r]) * line_.size()];
+            for (size_t i = 0; i < line_.size(); ++i)
+                sums[i] += rows.weight[r] * line_[i];
         }
     }
     QImage Result() const
@@ -443,6 +444,7 @@ private:
     }
     QSize own_, at_;
     std::vector<double> sums_;
+    std::vector<double> line_; // a row of the picture summed into the result's columns
     std::vector<Span> columns_;
 };
 
