@@ -17,6 +17,14 @@
 // thread busy (mean of steps in step_mean_ms); shown_ms: from the last step's release
 // until the new picture is on the canvas; made: prepared pictures finished for the 20
 // steps; last_ok: 1 when the saved prepared picture is that of the last value.
+// NewLook: a photo of realistic detail (sensor noise; 8000 x 6000 of about 21 MB or
+// 12000 x 9000 of about 15 MB, quality 90) in the box it is inserted in (900 x 675),
+// selected; after no wait, half a second or a second (a hand reaching the panel's
+// slider), the opacity or rotation slider is dragged and let go: the time is from the
+// release until the new look is drawn (an error when the new prepared picture does
+// not land).
+// ahead_ms: from the selection until the photo's decode made ahead was ready (at most
+// the wait).
 // MoveResize: the faded photo moved (0) or resized (1) by typing a value into the left
 // or width box, three keystrokes (three commits) an iteration; made counts the prepared
 // pictures made for those edits (none is needed), same_bytes is 1 when the photo
@@ -35,6 +43,7 @@
 #include <map>
 #include <memory>
 
+#include "../tests/platform/smoothphotos.h"
 #include "document/paperproject.h"
 #include "document/preparedpictures.h"
 #include "paper/designerwindow.h"
@@ -131,15 +140,17 @@ void SixPhotoCard(benchmark::State& state)
 }
 BENCHMARK(SixPhotoCard)->Unit(benchmark::kMillisecond);
 
-// The designer at zoom 100 on a card holding the photo in a box of 400 x 300, the
-// photo selected and shown in the panel.
-std::unique_ptr<PaperDesignerWindow> OpenOnPhoto(int opacity)
+// The designer at zoom 100 on a card holding the photo (the phone photo unless
+// given) in a box (400 x 300 at 100, 100 unless given), the photo selected and shown
+// in the panel.
+std::unique_ptr<PaperDesignerWindow> OpenOnPhoto(int opacity, const QByteArray& bytes = PhonePhoto(),
+                                                 const CardRect& box = {100, 100, 400, 300})
 {
     ResetProgramState();
     gCardSize = kCardSize90x55;
     CardElement photo;
-    BuildPictureElement(photo, PhonePhoto(), QString(), QSize(400, 300));
-    photo.Rect = {100, 100, 400, 300};
+    BuildPictureElement(photo, bytes, QString(), QSize(box.Width, box.Height));
+    photo.Rect = box;
     photo.Opacity = opacity;
     photo.ProcessedPicture = PreparePicture(photo);
     gElements = {photo};
@@ -254,6 +265,60 @@ void SliderDrag(benchmark::State& state)
     state.counters["last_ok"] = lastOk;
 }
 BENCHMARK(SliderDrag)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A photo of realistic detail, made once per run: 8000 x 6000 under a sensor's heavy
+// noise (about 21 MB) or 12000 x 9000 under light noise (about 15 MB), quality 90.
+const QByteArray& DetailedPhoto(int megapixels)
+{
+    static std::map<int, QByteArray> made;
+    QByteArray& photo = made[megapixels];
+    if (photo.isEmpty())
+        photo = megapixels == 48 ? cardtest::SensorJpeg({8000, 6000}, 32) : cardtest::SensorJpeg({12000, 9000}, 4);
+    return photo;
+}
+
+void NewLook(benchmark::State& state)
+{
+    const bool turn = state.range(1) == 1;
+    const int reach = int(state.range(2));
+    const QByteArray& photo = DetailedPhoto(int(state.range(0)));
+    bool ok = true;
+    double ahead = 0;
+    for (auto _ : state) {
+        const std::unique_ptr<PaperDesignerWindow> window = OpenOnPhoto(100, photo, {0, 0, 900, 675});
+        if (reach > 0) {
+            QElapsedTimer selected;
+            selected.start();
+            const bool ready = QTest::qWaitFor([] { return !DecodingAhead(); }, reach);
+            ahead = std::max(ahead, ready ? double(selected.elapsed()) : double(reach));
+            QTest::qWait(int(std::max<qint64>(0, reach - selected.elapsed())));
+        }
+        auto* slider = window->findChild<QSlider*>(QString::fromUtf8(turn ? "滑块条2" : "滑块条1"));
+        QElapsedTimer clock;
+        clock.start();
+        DragStep(slider, turn ? 12 : -12);
+        ok = QTest::qWaitFor([] { return !PreparedPicturesPending(); }, 60000) && ok;
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        const CardElement& e = ElementAt(1);
+        ok = ok && !e.ProcessedPicture.isEmpty() && (turn ? e.Rotation != 0 : e.Opacity != 100);
+    }
+    state.counters["photo_MB"] = double(photo.size()) / (1024.0 * 1024.0);
+    if (reach > 0)
+        state.counters["ahead_ms"] = ahead;
+    if (!ok)
+        state.SkipWithError("the new prepared picture did not land");
+}
+// The new look of a photo of realistic detail in the box it is inserted in (900 x 675)
+// after a fade (second argument 0) or a turn (1), from the slider's release until it
+// is drawn: 48 or 108 M pixels, released at once after the photo was selected (third
+// argument 0), half a second or a second after, as a hand reaches the panel's slider.
+BENCHMARK(NewLook)
+    ->ArgsProduct({{48, 108}, {0, 1}, {0, 500, 1000}})
+    ->ArgNames({"Mpx", "turn", "reach_ms"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void MoveResize(benchmark::State& state)
 {

@@ -200,8 +200,10 @@ void ElementList::SetSelectedElement(int index, const CardElement& element)
     if (index < 0 || index > ElementCount())
         return;
     gSelectedElement = index;
-    if (index > 0)
+    if (index > 0) {
         ElementAt(index) = element;
+        PrepareSourceAhead(index);
+    }
 }
 
 void ElementList::AppendElement(const CardElement& element)

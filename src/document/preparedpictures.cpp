@@ -4,7 +4,9 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "document/repaint.h"
 #include "document/state.h"
 #include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 #include "platform/pooltasks.h"
 #include "platform/programstate.h"
 
@@ -56,51 +59,149 @@ struct Made {
 };
 constexpr size_t kMadeKept = 4;
 
-// The picture the latest job decoded, by its bytes and the size it was decoded at
-// for its box: every step of a slider prepares the same Data, which is decoded once
-// for them all. Held while any job is asked for or running, let go when none is. Any
-// thread, under its lock.
-struct DecodedSource {
-    std::mutex lock;
+// The pictures preparations start from, by their bytes and the size they are decoded
+// at for a box (PreparationSourceSize, as an unturned picture needs it: the largest
+// any turn in that box needs). Every step of a slider prepares the same Data, which
+// is decoded once for them all; and the picture selected is decoded ahead
+// (PrepareSourceAhead), so the first fade or turn after a slider's release starts
+// from pixels already made instead of decoding a large photo again. Each is decoded
+// once: whoever asks for one that a thread has started to decode waits for it (that
+// thread waits for nothing the asker holds; one not started yet is never waited
+// for, as nothing is shelved before its decode starts). The newest is kept whatever
+// its size while any preparation is asked for or running; the others, and the
+// newest once none is, within kShelfPixels and kShelfEntries. Any thread, under its
+// lock.
+struct ShelvedSource {
     QByteArray data;
-    QSize at; // PreparationSourceSize (invalid: decoded whole)
+    QSize at;
     QImage picture;
+    bool making = true;
 };
 
-DecodedSource& Source()
+struct SourceShelf {
+    std::mutex lock;
+    std::condition_variable made;
+    std::list<std::shared_ptr<ShelvedSource>> sources; // newest first
+};
+
+// About 64 MiB of pixels: the sources of a few photos in boxes as large as the card.
+constexpr qint64 kShelfPixels = qint64(16) << 20;
+constexpr size_t kShelfEntries = 3;
+
+SourceShelf& Shelf()
 {
-    static DecodedSource source;
-    return source;
+    static SourceShelf shelf;
+    return shelf;
 }
 
-QImage SourceOf(const QByteArray& data, QSize at)
+qint64 PixelsOf(const QImage& picture)
 {
-    DecodedSource& source = Source();
-    const std::lock_guard<std::mutex> locker(source.lock);
-    return source.at == at && source.data.size() == data.size() && source.data == data ? source.picture : QImage();
+    return qint64(picture.width()) * picture.height();
 }
 
-void KeepSource(const QByteArray& data, QSize at, const QImage& picture)
+// Lets go of the oldest sources made, beyond the bounds (sparing the newest when
+// spareNewest). Under the shelf's lock; the pixels go once the caller let go of it.
+void Trim(SourceShelf& shelf, bool spareNewest, std::vector<std::shared_ptr<ShelvedSource>>& gone)
 {
-    if (picture.isNull())
-        return;
-    DecodedSource& source = Source();
-    const std::lock_guard<std::mutex> locker(source.lock);
-    source.data = data;
-    source.at = at;
-    source.picture = picture;
-}
-
-void ForgetSource()
-{
-    DecodedSource& source = Source();
-    QByteArray data;
-    QImage picture;
-    {
-        const std::lock_guard<std::mutex> locker(source.lock);
-        std::swap(data, source.data);
-        std::swap(picture, source.picture);
+    qint64 pixels = 0;
+    size_t count = 0;
+    for (auto it = shelf.sources.begin(); it != shelf.sources.end();) {
+        const ShelvedSource& source = **it;
+        const bool newest = it == shelf.sources.begin();
+        const bool within = count < kShelfEntries && pixels + PixelsOf(source.picture) <= kShelfPixels;
+        if (source.making || within || (newest && spareNewest)) {
+            pixels += PixelsOf(source.picture);
+            ++count;
+            ++it;
+            continue;
+        }
+        gone.push_back(*it);
+        it = shelf.sources.erase(it);
     }
+}
+
+// The picture of data decoded as its preparation for a box of that size starts from
+// it: from the shelf, waiting for it when it is being decoded, else decoded here and
+// shelved. Null when data is no picture.
+QImage ShelvedSourceFor(const QByteArray& data, QSize box)
+{
+    const QSize at = PreparationSourceSize(data, 0, box);
+    SourceShelf& shelf = Shelf();
+    std::shared_ptr<ShelvedSource> source;
+    {
+        std::unique_lock<std::mutex> locker(shelf.lock);
+        for (const std::shared_ptr<ShelvedSource>& s : shelf.sources) {
+            if (s->at == at && s->data.size() == data.size() && (s->data.constData() == data.constData() || s->data == data)) {
+                source = s;
+                break;
+            }
+        }
+        if (source) {
+            // The most recently used first.
+            shelf.sources.remove(source);
+            shelf.sources.push_front(source);
+            shelf.made.wait(locker, [&] { return !source->making; });
+            return source->picture;
+        }
+        source = std::make_shared<ShelvedSource>();
+        source->data = data;
+        source->at = at;
+        shelf.sources.push_front(source);
+    }
+    QImage picture = DecodePreparationSource(data, 0, box);
+    std::vector<std::shared_ptr<ShelvedSource>> gone;
+    {
+        const std::lock_guard<std::mutex> locker(shelf.lock);
+        source->picture = picture;
+        source->making = false;
+        if (picture.isNull())
+            shelf.sources.remove(source);
+        Trim(shelf, true, gone);
+    }
+    shelf.made.notify_all();
+    return picture;
+}
+
+// The largest picture decoded ahead, in pixels: a phone's largest photo (108 M). A
+// larger one is decoded once it is faded or turned: its decode may hold much of the
+// decode budget for seconds, which nothing should wait behind for a fade that may
+// never come.
+constexpr qint64 kMostDecodedAhead = qint64(128) << 20;
+
+// Whether the preparation of data for a box of that size decodes its picture smaller
+// than its own size, within the shelf's bound: a large photo, whose decode is worth
+// making ahead.
+bool WorthDecodingAhead(const QByteArray& data, QSize box)
+{
+    const QSize at = PreparationSourceSize(data, 0, box);
+    if (!at.isValid() || qint64(at.width()) * at.height() > kShelfPixels)
+        return false;
+    const QSize own = DecodedPictureSize(data, QSize(), Qt::IgnoreAspectRatio);
+    return own.isValid() && qint64(own.width()) * own.height() <= kMostDecodedAhead &&
+           (own.width() > at.width() || own.height() > at.height());
+}
+
+// Lets go of the sources beyond the bounds, the newest included: no preparation is
+// asked for or running.
+void TrimSources()
+{
+    SourceShelf& shelf = Shelf();
+    std::vector<std::shared_ptr<ShelvedSource>> gone;
+    const std::lock_guard<std::mutex> locker(shelf.lock);
+    Trim(shelf, false, gone);
+}
+
+void ForgetSources()
+{
+    SourceShelf& shelf = Shelf();
+    std::list<std::shared_ptr<ShelvedSource>> gone;
+    const std::lock_guard<std::mutex> locker(shelf.lock);
+    // Those being made stay until their decode ends (nobody waits for them after).
+    for (auto it = shelf.sources.begin(); it != shelf.sources.end();)
+        if ((*it)->making)
+            ++it;
+        else
+            gone.splice(gone.end(), shelf.sources, it++);
 }
 
 struct Preparation {
@@ -108,6 +209,12 @@ struct Preparation {
     std::deque<Made> made;
     // Tasks of jobs dropped while they ran, let go once their work returned.
     std::vector<std::pair<std::shared_ptr<Job>, std::unique_ptr<PoolTasks>>> retired;
+    // The decode made ahead for the picture selected (PrepareSourceAhead), and those
+    // asked for before it, let go once their work returned. They are not counted
+    // with the jobs on the pool: nothing schedules again when they end.
+    std::shared_ptr<Job> aheadJob;
+    std::unique_ptr<PoolTasks> aheadTask;
+    std::vector<std::pair<std::shared_ptr<Job>, std::unique_ptr<PoolTasks>>> aheadRetired;
     bool scheduled = false;           // a Schedule is queued on the window thread
     bool endsWithApplication = false; // Forget runs as the application ends
     int madeCount = 0;
@@ -225,17 +332,8 @@ void Start(Request& r)
         QByteArray result;
         PreparationPixels pixels;
         const QSize box = BoxSize(job->box);
-        if (job->wanted.load()) {
-            // Decoded here, so the jobs that start meanwhile find it: as an unturned
-            // picture needs it, the largest any turn in this box needs, so every step
-            // of the rotation slider shares it too.
-            const QSize at = PreparationSourceSize(job->data, 0, box);
-            pixels.source = SourceOf(job->data, at);
-            if (pixels.source.isNull()) {
-                pixels.source = DecodePreparationSource(job->data, 0, box);
-                KeepSource(job->data, at, pixels.source);
-            }
-        }
+        if (job->wanted.load())
+            pixels.source = ShelvedSourceFor(job->data, box);
         if (!pixels.source.isNull() && job->wanted.load())
             result = PreparePictureBytes(job->data, job->opacity, job->rotation, box,
                                          [&job] { return job->wanted.load(); }, &pixels);
@@ -264,6 +362,17 @@ bool Ended(Job& job, bool* done = nullptr)
     if (done)
         *done = job.done;
     return job.ended;
+}
+
+// Lets go of the tasks whose work returned.
+void CloseEnded(std::vector<std::pair<std::shared_ptr<Job>, std::unique_ptr<PoolTasks>>>& tasks)
+{
+    std::erase_if(tasks, [](auto& task) {
+        if (!Ended(*task.first))
+            return false;
+        task.second->Close();
+        return true;
+    });
 }
 
 // Stores the result of every finished job in the copies waiting for it (repainting
@@ -309,14 +418,9 @@ void Settle()
             s.retired.emplace_back(it->job, std::move(it->task));
         it = s.requests.erase(it);
     }
-    std::erase_if(s.retired, [](auto& retired) {
-        if (!Ended(*retired.first))
-            return false;
-        retired.second->Close();
-        return true;
-    });
+    CloseEnded(s.retired);
     if (s.requests.empty() && s.retired.empty())
-        ForgetSource();
+        TrimSources();
     for (const CardRect& area : repaint)
         RepaintCardArea(area, 0);
 }
@@ -359,6 +463,17 @@ void Schedule()
     }
 }
 
+// Forget runs as the application ends: nothing is left running to deliver to an
+// application that is gone.
+void EndWithApplication()
+{
+    Preparation& s = State();
+    if (s.endsWithApplication || !QCoreApplication::instance())
+        return;
+    s.endsWithApplication = true;
+    qAddPostRoutine([] { Forget(); });
+}
+
 // Schedule once the window thread is free: steps already queued (a slider's) are
 // taken first, so only the newest value starts.
 void ScheduleSoon()
@@ -372,12 +487,37 @@ void ScheduleSoon()
         return;
     }
     s.scheduled = true;
-    if (!s.endsWithApplication) {
-        // Nothing is left running to deliver to an application that is gone.
-        s.endsWithApplication = true;
-        qAddPostRoutine([] { Forget(); });
-    }
+    EndWithApplication();
     QMetaObject::invokeMethod(app, [] { Schedule(); }, Qt::QueuedConnection);
+}
+
+// Starts the decode of e's picture that its preparation in its box starts from, on
+// the pool, unless it was asked for last (the same bytes and box); an earlier one not
+// started yet is dropped. The task decodes only a picture worth it (WorthDecodingAhead).
+void DecodeAhead(const CardElement& e)
+{
+    Preparation& s = State();
+    if (ClassifyKind(e.Kind) != ElementFamily::Picture || e.Data.isEmpty())
+        return;
+    if (s.aheadJob && SameMemory(s.aheadJob->data, e.Data) && BoxSize(s.aheadJob->box) == BoxSize(e.Rect))
+        return;
+    if (s.aheadTask) {
+        s.aheadJob->wanted = false;
+        s.aheadRetired.emplace_back(s.aheadJob, std::move(s.aheadTask));
+    }
+    CloseEnded(s.aheadRetired);
+    const std::shared_ptr<Job> job = NewJob(e.Data, 100, 0);
+    job->box = e.Rect;
+    s.aheadJob = job;
+    s.aheadTask = std::make_unique<PoolTasks>([job] {
+        const QSize box = BoxSize(job->box);
+        if (job->wanted.load() && WorthDecodingAhead(job->data, box))
+            ShelvedSourceFor(job->data, box);
+        const std::lock_guard<std::mutex> locker(job->lock);
+        job->ended = true;
+    });
+    EndWithApplication();
+    s.aheadTask->Start();
 }
 
 void Ask(CardElement& e)
@@ -424,6 +564,15 @@ bool Served(const CardElement& e)
 void Forget()
 {
     Preparation& s = State();
+    if (s.aheadTask) {
+        s.aheadJob->wanted = false;
+        s.aheadTask->Close();
+        s.aheadTask.reset();
+    }
+    s.aheadJob.reset();
+    for (auto& retired : s.aheadRetired)
+        retired.second->Close();
+    s.aheadRetired.clear();
     for (Request& r : s.requests) {
         r.job->wanted = false;
         if (r.task)
@@ -434,7 +583,7 @@ void Forget()
     s.requests.clear();
     s.retired.clear();
     s.made.clear();
-    ForgetSource();
+    ForgetSources();
 }
 
 [[maybe_unused]] const bool kPreparationRegistered = RegisterStateReset([] { Forget(); });
@@ -446,10 +595,17 @@ void UpdatePreparedPicture(int index, const CardElement& before)
     if (index < 1 || index > ElementCount())
         return;
     CardElement& e = ElementAt(index);
+    DecodeAhead(e);
     if (!HasPictureEffect(e))
         e.ProcessedPicture.clear(); // a plain picture's PNG read from a file goes too
     else if (!SameInputs(e, before) || !Served(e))
         Ask(e);
+}
+
+void PrepareSourceAhead(int index)
+{
+    if (index >= 1 && index <= ElementCount())
+        DecodeAhead(ElementAt(index));
 }
 
 void RequestPreparedPicture(int index)
@@ -496,6 +652,12 @@ void FinishPreparedPictures()
         job.done = true;
     });
     Settle();
+}
+
+bool DecodingAhead()
+{
+    const Preparation& s = State();
+    return s.aheadJob && !Ended(*s.aheadJob);
 }
 
 bool PreparedPicturesPending()

@@ -14,6 +14,10 @@
 // only ever lands on copies that hold exactly its inputs, so an older result never
 // replaces a newer one.
 //
+// A prepared picture starts from its picture decoded at the size its box needs: the
+// decode of a large photo costs more than the rest of the work, so it is made once
+// for a slider's steps, and made ahead for the picture selected (PrepareSourceAhead).
+//
 // Whatever takes the card's pictures out of the designer (save, print, the batches,
 // copy) calls FinishPreparedPictures first, so it never takes a stale or missing one.
 #include "document/element.h"
@@ -34,6 +38,16 @@ void RequestPreparedPicture(int index);
 // picture: after an undo or redo restored a card whose snapshot was taken while
 // one was being made and later dropped.
 void RequestMissingPreparedPictures();
+// Makes ahead, on the pool, the decode that the prepared picture of element index
+// (1-based) of gElements starts from in its box, when its picture is decoded smaller
+// than its own size for it (a large photo), and keeps it with the few made lately:
+// the first fade or turn after a slider's release then starts from pixels already
+// decoded instead of decoding the photo again. For the picture selected, and again
+// after each change (UpdatePreparedPicture). Nothing when it was asked for last with
+// the same bytes and box, or the element is no picture.
+void PrepareSourceAhead(int index);
+// Whether the decode PrepareSourceAhead asked for last is still on its way.
+bool DecodingAhead();
 // Waits for every prepared picture gElements is waiting for (those not started are
 // made at once, on every core) and stores each in gElements and the undo snapshots.
 // Cheap when nothing is waiting. Window thread only, like everything here.

@@ -25,15 +25,17 @@ constexpr int kMostScans = 500;
 // (64 pixels) costs about twice what decoding it does.
 constexpr qint64 kOutputPixelsPerBlock = 32;
 // How many times each side of the size shown the DCT size holds at least, so that the
-// area average from it stays within the decoder's tolerance of the whole picture
-// scaled (a mean of 0.75 and 12 steps of 255 apart). A reduced DCT size is not an
-// average of the whole picture's pixels: thin lines ring and blur otherwise. Measured
-// on a 640 x 480 picture of gradients, noise and thin lines (baseline, progressive,
-// grey, CMYK, every orientation) at boxes from 45 x 70 to 320 x 240, the worst mean
-// and largest step: the smallest DCT size covering the box 2.8 and 80; holding twice
-// the box 1.5 and 27; three times 0.98 and 14; four times 0.81 and 11; five times
-// 0.71 and 9. (Only halves, quarters and eighths: 1.06 and 31 at exactly half.)
-constexpr int kCoverShare = 5;
+// area average from it stays within the decoder's tolerance of the area average of the
+// whole picture decoded: a mean of 0.75 and 12 steps of 255 apart at most, in each
+// channel. A reduced DCT size is not an average of the whole picture's pixels: fine
+// texture, thin lines and a sensor's noise come out otherwise. Measured on photos of
+// sensor-like noise over hard edges, thin lines and fine texture (4000 x 3000 and
+// 8000 x 6000 of heavy noise, 12000 x 9000 of light, quality 90) and on smooth ones,
+// at boxes from 200 x 150 to 2160 x 1620: every DCT size holding 3.9 times the box or
+// more stayed within it (the worst a mean of 0.51, and 11 apart), none of the noisy
+// photos' holding 3.5 times or less did (the nearest 0.29 but 13 apart); the smooth
+// photos are within it from 1.1 times.
+constexpr int kCoverShare = 4;
 
 // ---- libjpeg, C style: every function that sets a jump point holds nothing with a
 // destructor, and no C++ frame lies between it and the longjmp out of libjpeg's

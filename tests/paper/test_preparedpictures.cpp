@@ -10,7 +10,9 @@
 #include "paper/elementcommands.h"
 #include "paper/state.h"
 #include "pictures.h"
+#include "platform/decodebudget.h"
 #include "platform/files.h"
+#include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
 
 using namespace panel;
@@ -193,6 +195,34 @@ TEST_F(PreparedTest, APictureMadeOnThePoolShowsWithoutDecodingAndAsItsPngDraws)
         for (int x = 0; x < shown.width(); ++x)
             alpha = std::max(alpha, std::abs(qAlpha(shown.pixel(x, y)) - qAlpha(fromPng.pixel(x, y))));
     EXPECT_LE(alpha, 3);
+}
+
+// A photo larger than its prepared picture needs is decoded ahead once selected, at
+// the size its prepared picture starts from: a fade let go after that decode was made
+// decodes nothing more, and one let go at once waits for it. Either way the prepared
+// picture is the one made afresh from the photo.
+TEST_F(PreparedTest, ASelectedPhotoIsDecodedAheadForItsFirstFade)
+{
+    const QByteArray photo = Photo(2000, 1500); // 2.4 times a box of 400 x 300 is 960 x 720
+    for (const bool letGoAtOnce : {false, true}) {
+        Open({PictureElement(photo, {50, 50, 400, 300})}, 100);
+        Card();
+        Select(1);
+        if (!letGoAtOnce) {
+            ASSERT_TRUE(QTest::qWaitFor([] { return !DecodingAhead(); }, 30000));
+        }
+        TakePeakDecodeRoom();
+        DragStep(Child<QSlider>("滑块条1"), -30);
+        ASSERT_TRUE(cardtest::WaitForPreparedPictures());
+        Card();
+        const CardElement& faded = ElementAt(1);
+        ASSERT_LT(faded.Opacity, 100) << letGoAtOnce;
+        if (!letGoAtOnce) {
+            EXPECT_EQ(TakePeakDecodeRoom(), 0);
+        }
+        EXPECT_EQ(ImageHeaderSize(faded.ProcessedPicture), QSize(960, 720)) << letGoAtOnce;
+        EXPECT_EQ(faded.ProcessedPicture, PreparePicture(faded)) << letGoAtOnce;
+    }
 }
 
 TEST_F(PreparedTest, MovesAndResizesKeepThePreparedBytesAndMakeNothing)

@@ -1,10 +1,12 @@
 #pragma once
 // Photos of phone sizes (up to 200 M pixels) made at run time, row by row from small
-// smooth content, so that neither the photo nor its file is ever large in memory.
+// smooth content or as a scene under a sensor's noise, so that neither the photo nor
+// its file is ever large in memory.
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdlib>
 #include <vector>
@@ -68,6 +70,65 @@ private:
     std::vector<std::vector<quint16>> wide_;
 };
 
+// A photo of realistic detail: a scene of soft light, discs with hard edges, a band of
+// thin bright lines and a patch of fine texture (fabric, leaves), under a sensor's
+// noise in every channel (grain: the spread of the noise all channels share, about
+// half as much again in each of its own), each row made as it is written. At quality
+// 90, 8000 x 6000 of grain 32 is about 21 MB and 12000 x 9000 of grain 4 about 15 MB,
+// as phones write them.
+class SensorContent {
+public:
+    SensorContent(QSize size, int grain) : size_(size), grain_(std::max(2, grain)) {}
+
+    // Row y as R G B.
+    void Row(int y, unsigned char* out) const
+    {
+        quint32 noise = quint32(y) * 2654435761u + 0x9E3779B9u;
+        const double fy = double(y) / size_.height();
+        const int w = size_.width(), h = size_.height();
+        const unsigned chroma = unsigned(std::max(2, grain_ / 2));
+        for (int x = 0; x < w; ++x) {
+            const double fx = double(x) / w;
+            double r = 70 + 120 * fy + 30 * fx, g = 110 + 80 * fy - 20 * fx, b = 200 - 120 * fy;
+            for (int d = 0; d < 3; ++d) {
+                const double dx = (fx - 0.25 - 0.25 * d) * w, dy = (fy - 0.35 - 0.1 * d) * h,
+                             radius = (0.09 + 0.03 * d) * h;
+                if (dx * dx + dy * dy < radius * radius) {
+                    r = 40 + 80 * d;
+                    g = 170 - 50 * d;
+                    b = 60 + 60 * d;
+                }
+            }
+            if (fy > 0.62 && fy < 0.72 && x % 7 < 2) {
+                r = 245;
+                g = 245;
+                b = 240;
+            }
+            if (fx > 0.6 && fy > 0.65) {
+                const double t = std::sin(x * 1.9) * std::sin(y * 1.3);
+                r += 40 * t;
+                g += 35 * t;
+                b += 20 * t;
+            }
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            const int shared = int((noise & 255u) % unsigned(grain_)) + int(((noise >> 8) & 255u) % unsigned(grain_)) -
+                               grain_ + 1;
+            const int half = int(chroma / 2);
+            out[3 * x] = Clamped(r + shared + int(((noise >> 16) & 255u) % chroma) - half);
+            out[3 * x + 1] = Clamped(g + shared + int(((noise >> 24) & 255u) % chroma) - half);
+            out[3 * x + 2] = Clamped(b + shared + int(((noise >> 4) & 255u) % chroma) - half);
+        }
+    }
+
+private:
+    static unsigned char Clamped(double v) { return (unsigned char)std::lround(std::clamp(v, 0.0, 255.0)); }
+
+    QSize size_;
+    int grain_;
+};
+
 struct JpegWriteError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
@@ -78,9 +139,12 @@ inline void JpegWriteFailed(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegWriteError*>(info->err)->jump, 1);
 }
 
+typedef void (*ContentRow)(const void* content, int y, unsigned char* row);
+
 // libjpeg's writer, C style (nothing with a destructor across its jump point).
-inline bool WriteJpegC(jpeg_compress_struct* info, JpegWriteError* error, const SmoothContent* content, QSize size,
-                bool progressive, unsigned char** out, unsigned long* length, unsigned char* row)
+inline bool WriteJpegC(jpeg_compress_struct* info, JpegWriteError* error, const void* content, ContentRow take,
+                       QSize size, bool progressive, int quality, unsigned char** out, unsigned long* length,
+                       unsigned char* row)
 {
     info->err = jpeg_std_error(&error->mgr);
     error->mgr.error_exit = JpegWriteFailed;
@@ -93,12 +157,12 @@ inline bool WriteJpegC(jpeg_compress_struct* info, JpegWriteError* error, const 
     info->input_components = 3;
     info->in_color_space = JCS_RGB;
     jpeg_set_defaults(info);
-    jpeg_set_quality(info, 75, TRUE);
+    jpeg_set_quality(info, quality, TRUE);
     if (progressive)
         jpeg_simple_progression(info);
     jpeg_start_compress(info, TRUE);
     while (info->next_scanline < info->image_height) {
-        content->Row(int(info->next_scanline), row);
+        take(content, int(info->next_scanline), row);
         JSAMPROW rows[1] = {row};
         jpeg_write_scanlines(info, rows, 1);
     }
@@ -106,20 +170,34 @@ inline bool WriteJpegC(jpeg_compress_struct* info, JpegWriteError* error, const 
     return true;
 }
 
-// A JPEG (4:2:0, as phones write them) of the smooth content at that size.
-inline QByteArray SmoothJpeg(QSize size, bool progressive)
+// A JPEG (4:2:0, as phones write them) of content (anything with Row(y, out)) at that
+// size and quality.
+template <typename Content>
+QByteArray ContentJpeg(const Content& content, QSize size, bool progressive, int quality)
 {
-    const SmoothContent content(size);
     std::vector<unsigned char> row(size_t(size.width()) * 3);
     jpeg_compress_struct info{};
     JpegWriteError error{};
     unsigned char* out = nullptr;
     unsigned long length = 0;
-    const bool written = WriteJpegC(&info, &error, &content, size, progressive, &out, &length, row.data());
+    const ContentRow take = [](const void* c, int y, unsigned char* r) { static_cast<const Content*>(c)->Row(y, r); };
+    const bool written = WriteJpegC(&info, &error, &content, take, size, progressive, quality, &out, &length, row.data());
     jpeg_destroy_compress(&info);
     const QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out), qsizetype(length)) : QByteArray();
     std::free(out);
     return bytes;
+}
+
+// A JPEG of the smooth content at that size, quality 75.
+inline QByteArray SmoothJpeg(QSize size, bool progressive)
+{
+    return ContentJpeg(SmoothContent(size), size, progressive, 75);
+}
+
+// A baseline JPEG of quality 90 of a photo of realistic detail (SensorContent).
+inline QByteArray SensorJpeg(QSize size, int grain)
+{
+    return ContentJpeg(SensorContent(size, grain), size, false, 90);
 }
 
 } // namespace cardtest

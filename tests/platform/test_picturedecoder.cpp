@@ -10,7 +10,9 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
+#include <QTransform>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <png.h>
@@ -540,22 +542,128 @@ TEST_F(PictureDecoder, AnSvgDecodesAsQtDrawsItAtThatSize)
 
 namespace {
 
-// Qt's own reader asked for the picture at the box as stored (it decodes at a DCT
-// size and scales the rest), turned upright with Qt's own mirroring and turning.
-QImage QtAtBox(const QByteArray& bytes, QSize upright)
+// The picture decoded whole by libjpeg, area-averaged to the sizes asked (each no
+// larger than the picture) row by row as libjpeg hands the rows over, so the whole
+// picture is never held: the reference a decode at a box is held against. Each pixel
+// of a result is the mean of the whole picture's pixels it covers, each weighted by
+// the part of it covered. C style around libjpeg's jump out of its errors.
+class WholeAverage {
+public:
+    WholeAverage(QSize own, QSize at)
+        : own_(own), at_(at), sums_(size_t(at.width()) * at.height() * 3, 0.0), line_(size_t(at.width()) * 3, 0.0)
+    {
+        for (int x = 0; x < own.width(); ++x)
+            columns_.push_back(Spans(x, own.width(), at.width()));
+    }
+    void AddRow(const unsigned char* row, int y)
+    {
+        // The row summed into the result's columns first, then into its rows.
+        std::fill(line_.begin(), line_.end(), 0.0);
+        for (int x = 0; x < own_.width(); ++x) {
+            const Span& column = columns_[size_t(x)];
+            const unsigned char* pixel = row + 3 * x;
+            for (int c = 0; c < 2 && column.weight[c] > 0; ++c) {
+                double* sum = &line_[size_t(column.index[c]) * 3];
+                for (int channel = 0; channel < 3; ++channel)
+                    sum[channel] += column.weight[c] * pixel[channel];
+            }
+        }
+        const Span rows = Spans(y, own_.height(), at_.height());
+        for (int r = 0; r < 2 && rows.weight[r] > 0; ++r) {
+            double* sums = &sums_[size_t(rows.index[r]) * line_.size()];
+            for (size_t i = 0; i < line_.size(); ++i)
+                sums[i] += rows.weight[r] * line_[i];
+        }
+    }
+    QImage Result() const
+    {
+        // The weights are parts of a result pixel, which they cover whole.
+        QImage image(at_, QImage::Format_RGB32);
+        for (int y = 0; y < at_.height(); ++y)
+            for (int x = 0; x < at_.width(); ++x) {
+                const double* sum = &sums_[(size_t(y) * size_t(at_.width()) + size_t(x)) * 3];
+                image.setPixel(x, y, qRgb(int(std::lround(sum[0])), int(std::lround(sum[1])), int(std::lround(sum[2]))));
+            }
+        return image;
+    }
+
+private:
+    // The (at most two) result pixels pixel i of n covers of m, and the part of each.
+    struct Span {
+        int index[2] = {0, 0};
+        double weight[2] = {0, 0};
+    };
+    static Span Spans(int i, int n, int m)
+    {
+        const double from = double(i) * m / n, to = double(i + 1) * m / n;
+        Span span;
+        span.index[0] = std::min(int(from), m - 1);
+        span.weight[0] = std::min(to, double(span.index[0] + 1)) - from;
+        span.index[1] = std::min(span.index[0] + 1, m - 1);
+        span.weight[1] = to > span.index[0] + 1 ? to - (span.index[0] + 1) : 0;
+        return span;
+    }
+    QSize own_, at_;
+    std::vector<double> sums_;
+    std::vector<double> line_; // a row of the picture summed into the result's columns
+    std::vector<Span> columns_;
+};
+
+bool ReadWholeC(jpeg_decompress_struct* info, cardtest::JpegWriteError* error, const QByteArray* bytes,
+                std::vector<WholeAverage>* averages, std::vector<unsigned char>* row, const std::vector<QSize>* sizes)
+{
+    info->err = jpeg_std_error(&error->mgr);
+    error->mgr.error_exit = cardtest::JpegWriteFailed;
+    if (setjmp(error->jump))
+        return false;
+    jpeg_create_decompress(info);
+    jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(bytes->constData()), static_cast<unsigned long>(bytes->size()));
+    jpeg_read_header(info, TRUE);
+    info->out_color_space = JCS_RGB;
+    jpeg_start_decompress(info);
+    const QSize own(int(info->output_width), int(info->output_height));
+    for (const QSize at : *sizes)
+        averages->emplace_back(own, at);
+    row->resize(size_t(own.width()) * 3);
+    while (info->output_scanline < info->output_height) {
+        const int y = int(info->output_scanline);
+        JSAMPROW rows[1] = {row->data()};
+        jpeg_read_scanlines(info, rows, 1);
+        for (WholeAverage& average : *averages)
+            average.AddRow(row->data(), y);
+    }
+    jpeg_finish_decompress(info);
+    return true;
+}
+
+// The JPEG decoded whole, as stored, area-averaged to each of the sizes; empty when
+// libjpeg refuses it.
+std::vector<QImage> WholeDecodeAveraged(const QByteArray& bytes, const std::vector<QSize>& sizes)
+{
+    jpeg_decompress_struct info{};
+    cardtest::JpegWriteError error{};
+    std::vector<WholeAverage> averages;
+    std::vector<unsigned char> row;
+    const bool read = ReadWholeC(&info, &error, &bytes, &averages, &row, &sizes);
+    jpeg_destroy_decompress(&info);
+    std::vector<QImage> results;
+    if (read)
+        for (const WholeAverage& average : averages)
+            results.push_back(average.Result());
+    return results;
+}
+
+// A picture as stored turned upright as the bytes' orientation says, with Qt's own
+// mirroring and turning.
+QImage UprightAsQtTurns(const QImage& stored, const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QImageIOHandler::Transformations turn = reader.transformation();
-    const bool across = turn.testFlag(QImageIOHandler::TransformationRotate90);
-    reader.setScaledSize(across ? upright.transposed() : upright);
-    reader.setQuality(100);
-    QImage image = reader.read();
-    image = image.mirrored(turn.testFlag(QImageIOHandler::TransformationMirror),
-                           turn.testFlag(QImageIOHandler::TransformationFlip));
-    return across ? image.transformed(QTransform().rotate(90)) : image;
+    const QImageIOHandler::Transformations turn = QImageReader(&buffer).transformation();
+    const QImage image = stored.mirrored(turn.testFlag(QImageIOHandler::TransformationMirror),
+                                         turn.testFlag(QImageIOHandler::TransformationFlip));
+    return turn.testFlag(QImageIOHandler::TransformationRotate90) ? image.transformed(QTransform().rotate(90)) : image;
 }
 
 void AppendPngBytes(png_structp png, png_bytep data, size_t length)
@@ -593,52 +701,74 @@ bool WriteBandsC(png_structp png, png_infop info, QByteArray* out, QSize size, u
 
 TEST_F(PictureDecoder, PhotosOfEveryPhoneSizeDecodeAtTheirBoxUprightAndInLittleRoom)
 {
-    // The photos of 12, 48 and 108 M pixels, baseline and progressive (but for the
-    // largest: writing and reading a progressive photo of 108 M pixels takes seconds;
-    // the benchmarks decode one of 200 M pixels), each made once.
+    // The photos of 12, 48 and 108 M pixels, smooth, baseline and progressive (but for
+    // the largest: writing and reading a progressive photo of 108 M pixels takes
+    // seconds; the benchmarks decode one of 200 M pixels), and one of 12 M pixels of
+    // realistic detail (a sensor's noise over hard edges, thin lines and fine
+    // texture), each made once.
+    // Boxes: a canvas-sized box (2.4 times 900 x 675) and a small one; the detailed
+    // photo at the box it is inserted in and a small one, where the DCT size chosen
+    // lies nearest the tolerance.
     struct Photo {
         QSize size;
         bool progressive;
         QByteArray bytes;
+        const char* kind;
+        std::array<QSize, 2> boxes;
     };
-    std::vector<Photo> photos;
+    std::vector<Photo> photos{{QSize(4000, 3000), false, cardtest::SensorJpeg(QSize(4000, 3000), 32), "detailed",
+                               {QSize(900, 675), QSize(320, 240)}}};
     for (const QSize size : {QSize(4000, 3000), QSize(8000, 6000), QSize(12000, 9000)})
         for (const bool progressive : {false, true})
             if (!progressive || size.width() < 12000)
-                photos.push_back({size, progressive, cardtest::SmoothJpeg(size, progressive)});
-    // Boxes: a canvas-sized box (2.4 times 900 x 675) and a small one, in proportion.
-    const QSize boxes[] = {{2160, 1620}, {200, 150}};
+                photos.push_back({size, progressive, cardtest::SmoothJpeg(size, progressive), "smooth",
+                                  {QSize(2160, 1620), QSize(200, 150)}});
     int orientation = 0;
     for (const Photo& photo : photos) {
         ASSERT_FALSE(photo.bytes.isEmpty());
         const qint64 whole = qint64(photo.size.width()) * photo.size.height();
-        // Each photo in two of the eight orientations, all eight over the table.
+        // Each photo in two of the eight orientations, all eight over the table, each
+        // held against the photo decoded whole and area-averaged to its size.
+        int orientations[2];
+        QSize at[2];
+        std::vector<QSize> stored;
         for (int turned = 0; turned < 2; ++turned) {
             orientation = orientation % 8 + 1;
-            const QByteArray bytes = cardtest::WithExifOrientation(photo.bytes, orientation);
-            const QSize upright = orientation >= 5 ? photo.size.transposed() : photo.size;
-            const std::string what = std::to_string(photo.size.width()) + (photo.progressive ? " progressive" : " baseline") +
-                                     ", orientation " + std::to_string(orientation);
+            orientations[turned] = orientation;
+            at[turned] =
+                (orientation >= 5 ? photo.size.transposed() : photo.size).scaled(photo.boxes[turned], Qt::KeepAspectRatio);
+            stored.push_back(orientation >= 5 ? at[turned].transposed() : at[turned]);
+        }
+        const std::vector<QImage> references = WholeDecodeAveraged(photo.bytes, stored);
+        ASSERT_EQ(references.size(), 2u);
+        for (int turned = 0; turned < 2; ++turned) {
+            const QByteArray bytes = cardtest::WithExifOrientation(photo.bytes, orientations[turned]);
+            const QSize upright = orientations[turned] >= 5 ? photo.size.transposed() : photo.size;
+            const std::string what = std::to_string(photo.size.width()) + " " + photo.kind +
+                                     (photo.progressive ? " progressive" : " baseline") + ", orientation " +
+                                     std::to_string(orientations[turned]);
             EXPECT_EQ(DecodedPictureSize(bytes, QSize(), Qt::KeepAspectRatio), upright) << what;
-            const QSize box = boxes[turned];
-            const QSize at = upright.scaled(box, Qt::KeepAspectRatio);
+            const QSize box = photo.boxes[turned];
             TakePeakDecodeRoom();
             QByteArray format;
             const QImage decoded = DecodePictureBytes(bytes, box, Qt::KeepAspectRatio, &format);
             const qint64 peak = TakePeakDecodeRoom();
-            ASSERT_EQ(decoded.size(), at) << what;
+            ASSERT_EQ(decoded.size(), at[turned]) << what;
             EXPECT_EQ(format, "jpeg") << what;
-            const cardtest::ChannelDifference d = cardtest::CompareChannels(decoded, QtAtBox(bytes, at));
+            const cardtest::ChannelDifference d =
+                cardtest::CompareChannels(decoded, UprightAsQtTurns(references[size_t(turned)], bytes));
             EXPECT_LE(d.mean, 0.75) << what;
             EXPECT_LE(d.largest, 12) << what;
-            // The room taken holds the result; a baseline photo's rows are few, a
-            // progressive one's coefficients (two bytes for each of 1.5 samples a
-            // pixel) are those of the whole photo.
-            EXPECT_GE(peak, qint64(at.width()) * at.height()) << what;
+            // The room taken holds the result (twice while a picture not stored
+            // upright is turned); a baseline photo's rows are few, a progressive
+            // one's coefficients (two bytes for each of 1.5 samples a pixel) are those
+            // of the whole photo.
+            const qint64 result = qint64(at[turned].width()) * at[turned].height();
+            EXPECT_GE(peak, result) << what;
             if (photo.progressive)
                 EXPECT_GE(peak, whole * 3 / 4) << what;
             else
-                EXPECT_LT(peak, qint64(at.width()) * at.height() + whole / 16) << what;
+                EXPECT_LT(peak, result * (orientations[turned] == 1 ? 1 : 2) + whole / 16) << what;
             EXPECT_LE(peak, kDecodeBudgetPixels) << what;
         }
     }
