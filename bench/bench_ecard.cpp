@@ -97,8 +97,8 @@ void ReshapeByPictureOnColourChange(benchmark::State& state)
 }
 BENCHMARK(ReshapeByPictureOnColourChange)->Unit(benchmark::kMillisecond);
 
-// A 12 MP photo picked for a new picture component on the shown page: fitted, placed,
-// checked and drawn.
+// A 12 MP photo picked for a new picture component on the shown page: decoded on the
+// pool, then fitted, placed, checked and drawn once it lands.
 void AddPhotoComponent(benchmark::State& state)
 {
     ResetProgramState();
@@ -120,10 +120,14 @@ void AddPhotoComponent(benchmark::State& state)
         picked = Numbered(photo, ++n);
         state.ResumeTiming();
         designer->Commands()->CreateComponent(QStringLiteral("1"));
+        // The photo is decoded on the pool and the component made when it lands.
+        samplecard::WaitForPlacedPictures();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        if (gComponents.size() != 1)
+        if (gComponents.size() != 1) {
             state.SkipWithError("the component was not made");
+            break;
+        }
         DestroyComponentControl(1);
         gComponents.clear();
         QCoreApplication::processEvents();
@@ -147,8 +151,10 @@ void PhotoBackground(benchmark::State& state)
         const QByteArray picked = Numbered(photo, ++n);
         state.ResumeTiming();
         designer->Surface()->SetBackgroundPicture(picked);
-        if (!designer->Surface()->ShowsBackgroundPicture())
+        if (!designer->Surface()->ShowsBackgroundPicture()) {
             state.SkipWithError("the background did not decode");
+            break;
+        }
         QCoreApplication::processEvents();
     }
     designer.reset();
