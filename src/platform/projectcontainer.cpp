@@ -31,14 +31,9 @@ qint64 PiecesSize(const QByteArrayList& pieces)
 // The pieces as one byte string: the piece itself when there is one.
 QByteArray Joined(QByteArrayList pieces)
 {
-    if (pieces.size() == 1)
-        return std::move(pieces.front());
-    QByteArray joined;
-    joined.reserve(qsizetype(PiecesSize(pieces)));
-    for (const QByteArray& piece : pieces)
-        joined.append(piece);
-    return joined;
+    return pieces.size() == 1 ? std::move(pieces.front()) : pieces.join();
 }
+
 } // namespace
 
 void ProjectContainer::SetCell(int row, const QByteArray& bytes)

@@ -272,13 +272,7 @@ QByteArrayList TableStore::MemoPieces() const
 
 QByteArray TableStore::MemoBytes() const
 {
-    if (shared_.empty())
-        return memo_;
-    QByteArray whole;
-    whole.reserve(qsizetype(MemoSize()));
-    for (const QByteArray& piece : MemoPieces())
-        whole.append(piece);
-    return whole;
+    return shared_.empty() ? memo_ : MemoPieces().join();
 }
 
 std::optional<QByteArray> TableStore::StoredValue(size_t field, const TableValue& value) const
