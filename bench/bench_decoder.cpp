@@ -2,8 +2,9 @@
 // hundred KB each) decoded at once on the pool into boxes of 200 x 150, as a card
 // of such pictures is first drawn; phone photos (baseline JPEGs of 12, 48 and 108 M
 // pixels) decoded for a small box, a 900 x 675 box and a canvas-sized one (2.4 times
-// 900 x 675), and a progressive one of 200 M pixels for 900 x 675, also beside a
-// stream of small decodes on the pool; and the hostile BMP, GIF, TIFF and
+// 900 x 675), a progressive night photo of 48 M pixels for 900 x 675, and a
+// progressive one of 200 M pixels for 900 x 675, also beside a stream of small
+// decodes on the pool; and the hostile BMP, GIF, TIFF and
 // arithmetic-coded JPEG fixtures, which the decoder refuses.
 // Run:
 //   build/bin/bench_decoder --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -128,6 +129,26 @@ void PhotoSizesAndBoxes(benchmark::internal::Benchmark* bench)
     bench->Args({16384, 12288, 900, 675, 1});
 }
 BENCHMARK(BM_PhotoAtABox)->Apply(PhotoSizesAndBoxes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A night photo of 48 M pixels (8000 x 6000), progressive, 4:2:0, quality 60, as an
+// image editor exports it: dark content spends few bytes on each block (about three
+// blocks a byte), libjpeg keeps the coefficients of every one. Decoded for a
+// 900 x 675 box.
+void BM_ProgressiveNightPhotoAtTheBox(benchmark::State& state)
+{
+    static const QByteArray bytes = [] {
+        const QSize size(8000, 6000);
+        cardtest::JpegCoding coding;
+        coding.progressive = true;
+        coding.quality = 60;
+        return cardtest::ContentJpeg(cardtest::DarkContent(size), size, coding);
+    }();
+    MeasuredRuns(state, [&] { return DecodePictureBytes(bytes, QSize(900, 675), Qt::KeepAspectRatio).isNull() ? 1 : 0; });
+    state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+    if (state.counters["not_decoded"] > 0)
+        state.SkipWithError("the night photo did not decode");
+}
+BENCHMARK(BM_ProgressiveNightPhotoAtTheBox)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The largest progressive photo decoded for a 900 x 675 box (it takes most of the
 // decode budget: libjpeg's coefficients), first alone, then while four pool tasks

@@ -61,6 +61,7 @@ void IgnoreOutput(j_common_ptr) {}
 // stopped through the error handler, as is one of more than kMostScans scans.
 struct Work {
     jpeg_progress_mgr mgr; // first, so that libjpeg's pointer to it is one to the whole
+    qint64 bytes; // of the file
     qint64 allowed;
     qint64 done;
     int scan; // the scan and the row of blocks in it counted up to
@@ -114,7 +115,9 @@ bool ReadHeader(j_decompress_ptr info, JpegError* error, Work* work, const unsig
         return false;
     jpeg_create_decompress(info);
     work->mgr.progress_monitor = CountWork;
-    work->allowed = JpegWorkAllowed(qint64(size));
+    work->bytes = qint64(size);
+    // Set for the picture's coding once its header is read (StartRows).
+    work->allowed = 0;
     info->progress = &work->mgr;
     jpeg_mem_src(info, data, size);
     return jpeg_read_header(info, TRUE) == JPEG_HEADER_OK;
@@ -309,6 +312,16 @@ qint64 Blocks(const jpeg_decompress_struct& info)
     return blocks;
 }
 
+// The blocks of every component without the padding of whole MCUs: those a scan of
+// the component alone codes.
+qint64 CodedBlocks(const jpeg_decompress_struct& info)
+{
+    qint64 blocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+        blocks += qint64(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
+    return blocks;
+}
+
 // What libjpeg holds decoding at the DCT size decoded, in bytes: its rows (a generous
 // count of what its buffers hold, some forty rows of each component for a picture of
 // 4:2:0) and, for a picture of many scans, its coefficients for the whole picture,
@@ -375,10 +388,12 @@ namespace {
 // Starts libjpeg at eighths, its rows of the size decoded, for a result of that size,
 // in the colour space Output says, handing over rows of outputPixels in all. False
 // when libjpeg refuses, would hold more than Room counts, its memory or the result
-// pass Qt's readers' allocation limit, or the decode would cost more work than the
-// bytes allow: the pixels handed over (each pixel, its block turned back into pixels
-// and brought to RGB, costs about a thirty-second of a block's decoding) and every
-// block decoded at least once.
+// pass Qt's readers' allocation limit, or the decode would cost more work than its
+// coding allows (platform/picturescan.h): the pixels handed over (each pixel, its
+// block turned back into pixels and brought to RGB, costs about a thirty-second of a
+// block's decoding) besides the blocks of its scans; a Huffman-coded picture whose
+// blocks its bytes could not code is refused as the walk over its structure refuses
+// it (a frame header the walk did not find is read here).
 bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result, qint64 outputPixels, bool straight,
                Rows* rows)
 {
@@ -386,9 +401,17 @@ bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result,
     J_COLOR_SPACE out;
     if (!Output(info, straight, rows, &out))
         return false;
-    state.work.done = outputPixels / kOutputPixelsPerBlock;
-    if (state.work.done + Blocks(info) > state.work.allowed)
-        return false;
+    Work& work = state.work;
+    work.done = outputPixels / kOutputPixelsPerBlock;
+    if (info.arith_code) {
+        work.allowed = ArithmeticJpegWorkAllowed(work.bytes);
+        if (work.done + Blocks(info) > work.allowed)
+            return false;
+    } else {
+        if (!HuffmanJpegHoldsBlocks(CodedBlocks(info), work.bytes))
+            return false;
+        work.allowed = work.done + HuffmanJpegWorkAllowed(Blocks(info), work.bytes);
+    }
     // What libjpeg may hold: its share of the room, within what Qt's readers may
     // allocate.
     const qint64 memory = LibjpegBytes(info, decoded);

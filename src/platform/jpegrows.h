@@ -17,10 +17,11 @@
 // applied: the picture comes as stored. Errors never leave libjpeg any other way than
 // through its error handler, which makes the decode fail; warnings (a picture cut
 // short, damaged data libjpeg reads past) are ignored as Qt's reader ignores them.
-// Every decode is held to the work a file of its bytes may cost (JpegWorkAllowed,
-// platform/picturescan.h): refused before it starts when its blocks and the pixels
-// it hands over already pass it, stopped by libjpeg's progress monitor when its scans
-// do.
+// Every decode is held to the work its coding allows (platform/picturescan.h): for
+// a Huffman-coded picture, the passes over its blocks real scan scripts make and what
+// its bytes can code; for an arithmetic-coded one, what a file of its bytes may cost.
+// It is refused before it starts when its blocks and the pixels it hands over already
+// pass that, and stopped by libjpeg's progress monitor when its scans do.
 class JpegRows {
 public:
     explicit JpegRows(const QByteArray& bytes);

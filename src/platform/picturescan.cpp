@@ -328,32 +328,33 @@ constexpr qint64 kQmDecisionsPerBit = 32768;
 constexpr qint64 kArithmeticSequentialPixelsPerBit = 64 * kQmDecisionsPerBit / 2;
 constexpr qint64 kArithmeticProgressivePixelsPerBit = 64 * kQmDecisionsPerBit;
 
-// A picture of more than one scan (progressive, or its components in scans of their
-// own) has libjpeg keep the coefficients of every block, 128 bytes each, for the whole
-// decode. A file of less than a megabyte keeps at most 96 MiB of them: a first share
-// of 2^18 blocks (32 MiB), then a block for every two bytes; a camera photo spends
-// five or more bytes on each block (0.15-0.2 blocks a byte measured for sensor-like
-// noise, 4000 x 3000 to 16384 x 12288). A file of a megabyte or more keeps up to
-// four blocks a byte, so that very smooth content scaled up to 48 M pixels, which
-// spends about a byte on each (1.0-1.3 blocks a byte), decodes from such a file.
+// An arithmetic-coded picture of more than one scan (progressive, or its components
+// in scans of their own) has libjpeg keep the coefficients of every block, 128 bytes
+// each, for the whole decode, for bytes that may code next to nothing. A file of less
+// than a megabyte keeps at most 96 MiB of them: a first share of 2^18 blocks
+// (32 MiB), then a block for every two bytes; a file of a megabyte or more keeps up
+// to four blocks a byte. A Huffman-coded picture keeps what the decode budget holds:
+// its blocks are bounded by its bytes (HuffmanJpegHoldsBlocks).
 constexpr qint64 kKeptBlocksWhateverTheBytes = qint64(1) << 18;
 constexpr qint64 kKeptBlocksSmallFile = qint64(1) << 20; // bytes
-qint64 MostKeptBlocks(qint64 bytes)
+qint64 MostKeptArithmeticBlocks(qint64 bytes)
 {
     return bytes < kKeptBlocksSmallFile ? kKeptBlocksWhateverTheBytes + bytes / 2 : 4 * bytes;
 }
 
 // The markers before the frame header are walked to it, and on to the first scan's
-// header. Refused: a picture its bytes are too few to code (see above), one whose
-// blocks are more work than a file of its bytes may cost (JpegWorkAllowed: every
-// block is visited at least once), and one of many scans keeping more coefficients
-// than its bytes let it.
+// header. Refused: a picture its bytes are too few to code (see above; for Huffman
+// coding, HuffmanJpegHoldsBlocks), and an arithmetic-coded one whose blocks are more
+// work than a file of its bytes may cost (ArithmeticJpegWorkAllowed: every block is
+// visited at least once) or, of many scans, keeping more coefficients than its bytes
+// let it.
 PictureScan ScanJpeg(const QByteArray& bytes)
 {
     Fields f(bytes, true);
     PictureScan scan;
     scan.kind = PictureKind::Jpeg;
     bool progressive = false;
+    bool arithmetic = false;
     qint64 blocks = 0;
     int components = 0;
     qint64 at = 2;
@@ -369,7 +370,7 @@ PictureScan ScanJpeg(const QByteArray& bytes)
             if (components == 0)
                 break; // a scan before any frame header
             const bool multiScan = progressive || qint64(f.Unsigned(at + 4, 1)) < components;
-            if (multiScan && blocks > MostKeptBlocks(bytes.size()))
+            if (arithmetic && multiScan && blocks > MostKeptArithmeticBlocks(bytes.size()))
                 return Refused(PictureKind::Jpeg);
             return scan;
         }
@@ -380,7 +381,7 @@ PictureScan ScanJpeg(const QByteArray& bytes)
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame && components == 0) {
             const qint64 height = qint64(f.Unsigned(at + 5, 2)), width = qint64(f.Unsigned(at + 7, 2));
-            const bool arithmetic = marker > 0xC8;
+            arithmetic = marker > 0xC8;
             progressive = marker == 0xC2 || marker == 0xCA;
             scan.pixelsPerBit = !arithmetic     ? kHuffmanPixelsPerBit
                                 : progressive ? kArithmeticProgressivePixelsPerBit
@@ -402,7 +403,10 @@ PictureScan ScanJpeg(const QByteArray& bytes)
             if (f.failed() || components == 0)
                 return Refused(PictureKind::Jpeg);
             scan.own = QSize(int(width), int(height));
-            if (!HoldsDeclaredSize(scan, scan.own, bytes.size()) || blocks > JpegWorkAllowed(bytes.size()))
+            const bool held = arithmetic ? HoldsDeclaredSize(scan, scan.own, bytes.size()) &&
+                                               blocks <= ArithmeticJpegWorkAllowed(bytes.size())
+                                         : HuffmanJpegHoldsBlocks(blocks, bytes.size());
+            if (!held)
                 return Refused(PictureKind::Jpeg);
         }
         at += 2 + qint64(f.Unsigned(at + 2, 2));

@@ -23,7 +23,7 @@ struct PictureScan {
     // Bytes the reader holds besides the picture it makes while decoding it whole (a
     // GIF's frame kept for the next one, a TIFF strip), as far as the header tells.
     qint64 readerBytes = 0;
-    // The fewest pixels a picture of this kind can hold in each bit of its bytes, 0
+    // The most pixels a picture of this kind can code in each bit of its bytes, 0
     // when there is no such bound: 64 for a Huffman-coded JPEG (one whose frame
     // header the walk did not find taken as one), more for an arithmetic-coded one
     // (see ScanJpeg). A size the reader reads past that bound is refused.
@@ -38,25 +38,55 @@ inline bool HoldsDeclaredSize(const PictureScan& scan, QSize own, qint64 bytes)
            qint64(own.width()) * own.height() / scan.pixelsPerBit <= bytes * 8;
 }
 
-// The work a JPEG of that many bytes may cost, in blocks visited: libjpeg visits
-// every 8 x 8 block of a component in each scan that holds the component (a decode
-// counts the pixels it hands over as well, see jpegrows.cpp). A first share is taken whatever
-// the bytes, the rest in proportion to them, so a small file declaring a large
-// picture, or one made of many scans, is refused or stopped within what a file of
-// its bytes may cost: a file of a megabyte at most 12.6 M blocks, about half a
-// second of one core at the most costly (progressive scans of one coefficient each).
-// Measured with photos written by libjpeg from 4000 x 3000 to 16384 x 12288:
-// camera-like noise takes 0.15-0.2 visits a byte in one scan and about 1 in ten
-// (progressive), eight times within the bound. Very smooth content scaled up from
-// 320 x 240 takes up to 2.1 in one scan and 8.2 in ten; arithmetic-coded, which
-// spends fewer bytes on it, 10.4 at 200 M pixels, which is refused (6.7 at 48 M
-// pixels is not). A picture of one flat colour takes up to 83 (a 1000 x 750 one in
-// 212 bytes), which the first share covers up to tens of millions of pixels.
-constexpr qint64 kJpegWorkWhateverTheBytes = qint64(1) << 22;
+// The work a JPEG decode may cost, in blocks visited: libjpeg visits every 8 x 8 block
+// of a component in each scan that holds the component (a decode counts the pixels it
+// hands over as well, see jpegrows.cpp).
+//
+// A Huffman-coded picture (what cameras, phones, scanners and image editors write) may
+// make the passes over its blocks that real scan scripts make, with margin, and as
+// many more visits as its bytes can code. A baseline picture makes one pass.
+// libjpeg's progressive script visits a luminance block six times and a chrominance
+// block four; optimisers that search a script (the AC band split in two, successive
+// approximation down from bit 3, a DC scan for each component) up to about eight;
+// editors write three to five scans in all. Twice the most is allowed. Beyond these,
+// a scan that codes anything in each block it visits spends at least a bit on each (a
+// Huffman code is at least a bit long), so such scans visit at most eight blocks a
+// byte of the file; only a scan that passes over blocks in end-of-band runs visits
+// them for (almost) no bytes, and those are what the passes allow. So the work of a
+// picture of many scans that code nothing, each over every block, is stopped past
+// sixteen passes, whatever its bytes.
+constexpr qint64 kJpegPassesOverBlocks = 16;
 constexpr qint64 kJpegWorkPerByte = 8;
-inline qint64 JpegWorkAllowed(qint64 bytes)
+inline qint64 HuffmanJpegWorkAllowed(qint64 blocks, qint64 bytes)
+{
+    return kJpegPassesOverBlocks * blocks + kJpegWorkPerByte * bytes;
+}
+
+// An arithmetic-coded picture (which no camera, phone or editor writes) is held to
+// the work its bytes may cost: a first share whatever the bytes, the rest in
+// proportion to them, so that a small file declaring a large picture, or one made of
+// many scans, is refused or stopped within what a file of its bytes may cost: a file
+// of a megabyte at most 12.6 M blocks, about half a second of one core at the most
+// costly (progressive scans of one coefficient each). Arithmetic coding spends so few
+// bits on a well-predicted block (see ScanJpeg) that its bytes bound nothing a decode
+// would notice.
+constexpr qint64 kJpegWorkWhateverTheBytes = qint64(1) << 22;
+inline qint64 ArithmeticJpegWorkAllowed(qint64 bytes)
 {
     return kJpegWorkWhateverTheBytes + kJpegWorkPerByte * bytes;
+}
+
+// The fewest bytes a Huffman-coded JPEG of that many blocks (over every component,
+// each component's own blocks, without the padding of whole MCUs) may hold: every
+// block costs at least a bit in the first scan that holds its DC coefficient, its
+// DC difference being coded there by a Huffman code of at least a bit, whatever the
+// block holds (a baseline picture spends a second one on ending its AC band). Flat,
+// dark or paper-white content written by libjpeg spends two bits a block or more
+// (its progressive script refines every DC coefficient by a bit); an optimiser that
+// writes no refinement, one.
+inline bool HuffmanJpegHoldsBlocks(qint64 blocks, qint64 bytes)
+{
+    return blocks <= 8 * bytes;
 }
 
 // a * b for sizes that are not negative, held at the largest qint64 a quarter can

@@ -1,7 +1,7 @@
 #pragma once
 // Photos of phone sizes (up to 200 M pixels) made at run time, row by row from small
-// smooth content or as a scene under a sensor's noise, so that neither the photo nor
-// its file is ever large in memory.
+// smooth content, soft, dark or paper-white content, or as a scene under a sensor's
+// noise, so that neither the photo nor its file is ever large in memory.
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -129,6 +129,78 @@ private:
     int grain_;
 };
 
+// Smooth content as a product shot, a sky or artwork has it: soft light across the
+// picture and a soft shape, nothing sharper than a fraction of the picture.
+class SoftContent {
+public:
+    explicit SoftContent(QSize size) : width_(size.width())
+    {
+        for (int x = 0; x < size.width(); ++x)
+            across_.push_back(Wave(double(x) / size.width()));
+        for (int y = 0; y < size.height(); ++y)
+            down_.push_back(Wave(double(y) / size.height()));
+    }
+    void Row(int y, unsigned char* out) const
+    {
+        const auto [fy, wy] = down_[size_t(y)];
+        for (int x = 0; x < width_; ++x) {
+            const auto [fx, wx] = across_[size_t(x)];
+            const double shape = wx * wy;
+            out[3 * x] = uchar(std::lround(60 + 90 * fx + 40 * fy + 60 * shape));
+            out[3 * x + 1] = uchar(std::lround(80 + 50 * fy + 30 * fx + 45 * shape));
+            out[3 * x + 2] = uchar(std::lround(170 - 80 * fy + 20 * fx - 50 * shape));
+        }
+    }
+
+private:
+    // Where along a side a pixel lies, and a bump that rises and falls once over it.
+    static std::pair<double, double> Wave(double at) { return {at, std::sin(at * 3.14159265) * std::sin(at * 3.14159265)}; }
+
+    int width_;
+    std::vector<std::pair<double, double>> across_, down_;
+};
+
+// A night photo: the soft content at an eighth of its light under a little noise.
+class DarkContent {
+public:
+    explicit DarkContent(QSize size) : soft_(size), width_(size.width()) {}
+    void Row(int y, unsigned char* out) const
+    {
+        soft_.Row(y, out);
+        quint32 noise = quint32(y) * 2654435761u + 12345u;
+        for (int i = 0; i < width_ * 3; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            out[i] = uchar(std::clamp(out[i] / 8 + int(noise >> 30) - 1, 0, 255));
+        }
+    }
+
+private:
+    SoftContent soft_;
+    int width_;
+};
+
+// A scanned letter: paper white, a few lines of dark marks the size of small print.
+class PaperContent {
+public:
+    explicit PaperContent(QSize size) : size_(size) {}
+    void Row(int y, unsigned char* out) const
+    {
+        const int line = size_.height() / 40, glyph = std::max(4, line / 3);
+        const bool inked = y % line > line / 3 && y % line < line / 3 + glyph && y > 6 * line && y < 18 * line;
+        for (int x = 0; x < size_.width(); ++x) {
+            const int column = x / glyph;
+            const bool mark = inked && x > size_.width() / 8 && x < size_.width() * 7 / 8 && column % 7 != 6 &&
+                              (column * 7 + y / line * 13) % 5 != 0 && x % glyph < glyph / 3;
+            out[3 * x] = mark ? 35 : 250;
+            out[3 * x + 1] = mark ? 35 : 249;
+            out[3 * x + 2] = mark ? 40 : 244;
+        }
+    }
+
+private:
+    QSize size_;
+};
+
 struct JpegWriteError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
@@ -141,10 +213,45 @@ inline void JpegWriteFailed(j_common_ptr info)
 
 typedef void (*ContentRow)(const void* content, int y, unsigned char* row);
 
+// How libjpeg's writer writes a picture: its quality, progressive (libjpeg's own
+// script) or baseline, and its components: 1 grey, 3 YCbCr with the luminance
+// sampled hSample x vSample times the colour (2 x 2 is 4:2:0, 2 x 1 4:2:2, 1 x 1
+// 4:4:4), or 4 CMYK as image editors export it for print (inverted, with Adobe's
+// marker, as Photoshop writes it).
+struct JpegCoding {
+    bool progressive = false;
+    int quality = 75;
+    int components = 3;
+    int hSample = 2;
+    int vSample = 2;
+};
+
+// Content's R G B row brought to the coding's components.
+inline void ToComponents(const unsigned char* rgb, int width, int components, unsigned char* out)
+{
+    for (int x = 0; x < width; ++x, rgb += 3) {
+        const int r = rgb[0], g = rgb[1], b = rgb[2];
+        if (components == 1) {
+            out[x] = uchar((r * 299 + g * 587 + b * 114 + 500) / 1000);
+        } else if (components == 4) {
+            const int k = 255 - std::max({r, g, b});
+            const int rest = 255 - k;
+            unsigned char* cmyk = out + 4 * x;
+            // Stored inverted: 255 - C, 255 - M, 255 - Y, 255 - K.
+            cmyk[0] = uchar(rest == 0 ? 255 : 255 - (rest - r) * 255 / rest);
+            cmyk[1] = uchar(rest == 0 ? 255 : 255 - (rest - g) * 255 / rest);
+            cmyk[2] = uchar(rest == 0 ? 255 : 255 - (rest - b) * 255 / rest);
+            cmyk[3] = uchar(255 - k);
+        } else {
+            std::copy(rgb, rgb + 3, out + 3 * x);
+        }
+    }
+}
+
 // libjpeg's writer, C style (nothing with a destructor across its jump point).
 inline bool WriteJpegC(jpeg_compress_struct* info, JpegWriteError* error, const void* content, ContentRow take,
-                       QSize size, bool progressive, int quality, unsigned char** out, unsigned long* length,
-                       unsigned char* row)
+                       QSize size, const JpegCoding* coding, unsigned char** out, unsigned long* length,
+                       unsigned char* rgb, unsigned char* row)
 {
     info->err = jpeg_std_error(&error->mgr);
     error->mgr.error_exit = JpegWriteFailed;
@@ -154,15 +261,20 @@ inline bool WriteJpegC(jpeg_compress_struct* info, JpegWriteError* error, const 
     jpeg_mem_dest(info, out, length);
     info->image_width = JDIMENSION(size.width());
     info->image_height = JDIMENSION(size.height());
-    info->input_components = 3;
-    info->in_color_space = JCS_RGB;
+    info->input_components = coding->components;
+    info->in_color_space = coding->components == 1 ? JCS_GRAYSCALE : coding->components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(info);
-    jpeg_set_quality(info, quality, TRUE);
-    if (progressive)
+    jpeg_set_quality(info, coding->quality, TRUE);
+    if (coding->components == 3) {
+        info->comp_info[0].h_samp_factor = coding->hSample;
+        info->comp_info[0].v_samp_factor = coding->vSample;
+    }
+    if (coding->progressive)
         jpeg_simple_progression(info);
     jpeg_start_compress(info, TRUE);
     while (info->next_scanline < info->image_height) {
-        take(content, int(info->next_scanline), row);
+        take(content, int(info->next_scanline), rgb);
+        ToComponents(rgb, size.width(), coding->components, row);
         JSAMPROW rows[1] = {row};
         jpeg_write_scanlines(info, rows, 1);
     }
@@ -170,22 +282,33 @@ inline bool WriteJpegC(jpeg_compress_struct* info, JpegWriteError* error, const 
     return true;
 }
 
-// A JPEG (4:2:0, as phones write them) of content (anything with Row(y, out)) at that
-// size and quality.
+// A JPEG of content (anything with Row(y, out) giving R G B) at that size, written
+// by libjpeg as coding says.
 template <typename Content>
-QByteArray ContentJpeg(const Content& content, QSize size, bool progressive, int quality)
+QByteArray ContentJpeg(const Content& content, QSize size, const JpegCoding& coding)
 {
-    std::vector<unsigned char> row(size_t(size.width()) * 3);
+    std::vector<unsigned char> rgb(size_t(size.width()) * 3), row(size_t(size.width()) * 4);
     jpeg_compress_struct info{};
     JpegWriteError error{};
     unsigned char* out = nullptr;
     unsigned long length = 0;
     const ContentRow take = [](const void* c, int y, unsigned char* r) { static_cast<const Content*>(c)->Row(y, r); };
-    const bool written = WriteJpegC(&info, &error, &content, take, size, progressive, quality, &out, &length, row.data());
+    const bool written =
+        WriteJpegC(&info, &error, &content, take, size, &coding, &out, &length, rgb.data(), row.data());
     jpeg_destroy_compress(&info);
     const QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out), qsizetype(length)) : QByteArray();
     std::free(out);
     return bytes;
+}
+
+// A JPEG (4:2:0, as phones write them) of content at that size and quality.
+template <typename Content>
+QByteArray ContentJpeg(const Content& content, QSize size, bool progressive, int quality)
+{
+    JpegCoding coding;
+    coding.progressive = progressive;
+    coding.quality = quality;
+    return ContentJpeg(content, size, coding);
 }
 
 // A JPEG of the smooth content at that size, quality 75.

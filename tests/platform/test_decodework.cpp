@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/decodebudget.h"
+#include "../document/cardpictures.h"
 #include "platform/picturedecoder.h"
+#include "libjpegreference.h"
 #include "smoothphotos.h"
 #include "testsupport.h"
 
@@ -248,4 +250,92 @@ TEST_F(DecodeWork, ArithmeticCodedPhotosDecodeAsLibjpegDecodesThem)
             EXPECT_EQ(DecodePictureBytes(bytes, QSize(100, 100), Qt::KeepAspectRatio).size(), QSize(100, 75))
                 << what.toStdString();
         }
+}
+
+TEST_F(DecodeWork, PicturesAsRealEncodersWriteThemDecodeAtTheBoxAsLibjpegDecodesThem)
+{
+    // Flat, dark and paper-white content spends few bytes on each block, above all in
+    // a progressive picture, and colour sampled at full size or in CMYK has many
+    // blocks a pixel. Each is held against libjpeg's own decode at the DCT size the
+    // decoder takes for the box (a quarter of it across), averaged to the box. The
+    // progressive ones keep their coefficients in more room than a file of their
+    // bytes was once let keep.
+    enum Kind { Soft, Dark, Paper };
+    struct Case {
+        Kind kind;
+        cardtest::JpegCoding coding;
+        QSize size;
+        QSize box;
+        int eighths; // the DCT size the box takes
+        const char* what;
+    } const cases[] = {
+        {Dark, {true, 60, 3, 2, 2}, {4800, 3600}, {900, 675}, 6, "night photo, 4:2:0, quality 60, progressive"},
+        {Dark, {false, 60, 3, 2, 2}, {4800, 3600}, {900, 675}, 6, "night photo, 4:2:0, quality 60, baseline"},
+        {Soft, {true, 75, 3, 2, 1}, {4000, 3000}, {1000, 750}, 8, "smooth, 4:2:2, quality 75, progressive"},
+        {Soft, {true, 92, 3, 1, 1}, {3600, 2700}, {900, 675}, 8, "smooth, 4:4:4, quality 92, progressive"},
+        {Paper, {true, 75, 3, 2, 2}, {4800, 3600}, {900, 675}, 6, "scanned letter, 4:2:0, quality 75, progressive"},
+        {Paper, {false, 92, 3, 1, 1}, {3200, 2400}, {800, 600}, 8, "scanned letter, 4:4:4, quality 92, baseline"},
+        {Paper, {true, 75, 1, 1, 1}, {6400, 4800}, {800, 600}, 4, "scanned letter, grey, quality 75, progressive"},
+        {Dark, {true, 60, 1, 1, 1}, {6400, 4800}, {800, 600}, 4, "night photo, grey, quality 60, progressive"},
+        {Soft, {true, 75, 4, 1, 1}, {3200, 2400}, {800, 600}, 8, "smooth, CMYK, quality 75, progressive"},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes;
+        switch (c.kind) {
+            case Soft: bytes = cardtest::ContentJpeg(cardtest::SoftContent(c.size), c.size, c.coding); break;
+            case Dark: bytes = cardtest::ContentJpeg(cardtest::DarkContent(c.size), c.size, c.coding); break;
+            case Paper: bytes = cardtest::ContentJpeg(cardtest::PaperContent(c.size), c.size, c.coding); break;
+        }
+        ASSERT_FALSE(bytes.isEmpty()) << c.what;
+        const std::vector<QImage> reference = cardtest::WholeDecodeAveraged(bytes, {c.box}, c.eighths);
+        ASSERT_EQ(reference.size(), 1u) << c.what;
+        EXPECT_EQ(DecodedPictureSize(bytes, c.box, Qt::KeepAspectRatio), c.box) << c.what;
+        const QImage decoded = DecodePictureBytes(bytes, c.box, Qt::KeepAspectRatio);
+        EXPECT_EQ(decoded.size(), c.box) << c.what << ", " << bytes.size() << " bytes";
+        if (decoded.size() == c.box) {
+            EXPECT_LE(cardtest::CompareChannels(decoded, reference[0]).largest, 1) << c.what;
+        }
+
+        // Cut short, it is drawn as far as its data goes, as libjpeg's tools draw it.
+        if (c.kind == Dark && c.coding.components == 3) {
+            const QByteArray cut = bytes.left(bytes.size() * 2 / 3);
+            const std::vector<QImage> drawn = cardtest::WholeDecodeAveraged(cut, {c.box}, c.eighths);
+            ASSERT_EQ(drawn.size(), 1u) << c.what;
+            const QImage decodedCut = DecodePictureBytes(cut, c.box, Qt::KeepAspectRatio);
+            EXPECT_EQ(decodedCut.size(), c.box) << c.what << ", cut short";
+            if (decodedCut.size() == c.box) {
+                EXPECT_LE(cardtest::CompareChannels(decodedCut, drawn[0]).largest, 1) << c.what << ", cut short";
+            }
+        }
+    }
+}
+
+TEST_F(DecodeWork, HuffmanCodedPicturesTooSmallForTheirBlocksAreRefusedTakingNoRoom)
+{
+    // Every block of a Huffman-coded picture costs at least a bit: a picture of fewer
+    // bytes than an eighth of its blocks cannot be whole, whatever it holds. A flat
+    // picture written by libjpeg spends two bits a block, so its first quarter holds
+    // too few bytes for its blocks; its first three fifths are drawn as far as they go.
+    const QSize size(4000, 3000);
+    const qint64 blocks = 4000 / 8 * 3000 / 8 * 3; // 4:4:4
+    cardtest::JpegCoding flat;
+    flat.progressive = true;
+    flat.components = 3;
+    flat.hSample = flat.vSample = 1;
+    struct Plain {
+        void Row(int, unsigned char* out) const { std::fill(out, out + 4000 * 3, uchar(250)); }
+    };
+    const QByteArray bytes = cardtest::ContentJpeg(Plain(), size, flat);
+    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_LT(bytes.size(), blocks / 2); // less than four bits a block
+    ASSERT_GE(bytes.size(), blocks / 4); // at least two
+    EXPECT_EQ(DecodePictureBytes(bytes, QSize(300, 200), Qt::KeepAspectRatio).size(), QSize(266, 200));
+    const QByteArray cut = bytes.left(bytes.size() * 3 / 5);
+    EXPECT_EQ(DecodePictureBytes(cut, QSize(300, 200), Qt::KeepAspectRatio).size(), QSize(266, 200));
+    const QByteArray quarter = bytes.left(int(blocks / 8) - 100);
+    EXPECT_FALSE(DecodedPictureSize(quarter, QSize(300, 200), Qt::KeepAspectRatio).isValid());
+    TakePeakDecodeRoom();
+    EXPECT_TRUE(DecodePictureBytes(quarter, QSize(300, 200), Qt::KeepAspectRatio).isNull());
+    EXPECT_TRUE(DecodePicturePart(quarter, QRect(100, 100, 300, 200)).isNull());
+    EXPECT_EQ(TakePeakDecodeRoom(), 0);
 }
