@@ -310,20 +310,20 @@ TEST_F(DecodeWork, PicturesAsRealEncodersWriteThemDecodeAtTheBoxAsLibjpegDecodes
     }
 }
 
-TEST_F(DecodeWork, HuffmanCodedPicturesTooSmallForTheirBlocksAreRefusedTakingNoRoom)
+TEST_F(DecodeWork, HuffmanCodedPicturesTooSmallForTheirBlocksOrTooLargeForTheBudgetAreRefusedTakingNoRoom)
 {
     // Every block of a Huffman-coded picture costs at least a bit: a picture of fewer
     // bytes than an eighth of its blocks cannot be whole, whatever it holds. A flat
     // picture written by libjpeg spends two bits a block, so its first quarter holds
     // too few bytes for its blocks; its first three fifths are drawn as far as they go.
-    const QSize size(4000, 3000);
-    const qint64 blocks = 4000 / 8 * 3000 / 8 * 3; // 4:4:4
+    const QSize size(2000, 1500);
+    const qint64 blocks = 2000 / 8 * ((1500 + 7) / 8) * 3; // 4:4:4
     cardtest::JpegCoding flat;
     flat.progressive = true;
     flat.components = 3;
     flat.hSample = flat.vSample = 1;
     struct Plain {
-        void Row(int, unsigned char* out) const { std::fill(out, out + 4000 * 3, uchar(250)); }
+        void Row(int, unsigned char* out) const { std::fill(out, out + 2000 * 3, uchar(250)); }
     };
     const QByteArray bytes = cardtest::ContentJpeg(Plain(), size, flat);
     ASSERT_FALSE(bytes.isEmpty());
@@ -337,5 +337,23 @@ TEST_F(DecodeWork, HuffmanCodedPicturesTooSmallForTheirBlocksAreRefusedTakingNoR
     TakePeakDecodeRoom();
     EXPECT_TRUE(DecodePictureBytes(quarter, QSize(300, 200), Qt::KeepAspectRatio).isNull());
     EXPECT_TRUE(DecodePicturePart(quarter, QRect(100, 100, 300, 200)).isNull());
+    EXPECT_EQ(TakePeakDecodeRoom(), 0);
+
+    // The same picture declaring 16384 x 12288, with comments enough for a bit a
+    // block: its bytes may hold it, but its coefficients (1.2 GB) pass the decode
+    // budget, so it is refused before libjpeg keeps any.
+    QByteArray large = bytes;
+    const qsizetype frame = large.indexOf(QByteArray("\xFF\xC2", 2));
+    ASSERT_GT(frame, 0);
+    const char declared[4] = {char(12288 >> 8), char(12288 & 0xFF), char(16384 >> 8), char(16384 & 0xFF)};
+    large.replace(frame + 5, 4, QByteArray(declared, 4));
+    const qint64 largeBlocks = 16384 / 8 * 12288 / 8 * 3;
+    QByteArray comment("\xFF\xFE\xFF\xFF", 4);
+    comment += QByteArray(0xFFFF - 2, ' ');
+    while (large.size() < largeBlocks / 8 + 1000)
+        large.insert(2, comment);
+    TakePeakDecodeRoom();
+    EXPECT_TRUE(DecodePictureBytes(large, QSize(900, 675), Qt::KeepAspectRatio).isNull());
+    EXPECT_TRUE(DecodePicturePart(large, QRect(0, 0, 800, 600)).isNull());
     EXPECT_EQ(TakePeakDecodeRoom(), 0);
 }
