@@ -24,6 +24,7 @@
 #include "shell/helppage.h"
 #include "shell/inputhold.h"
 #include "shell/namedcontrols.h"
+#include "shell/picturefiles.h"
 #include "shell/presslabel.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
@@ -312,8 +313,11 @@ void ManualBatchWindow::ReplaceElementPicture(QAbstractButton* button)
     const CardRect old = ElementAt(t).Rect;
     CardElement element = ElementAt(t);
     element.ProcessedPicture.clear();
-    if (!BuildPictureElement(element, gDialogBytes, gDialogText))
+    // A picture that does not read leaves the batch as it is, and the user is told.
+    if (!BuildPictureElement(element, gDialogBytes, gDialogText)) {
+        SayPictureUnreadable(this);
         return;
+    }
     if (IsQrElementData(element.Content)) {
         const int side = std::max(old.Width, old.Height);
         element.Rect = {old.Left, old.Top, side, side};
@@ -321,10 +325,15 @@ void ManualBatchWindow::ReplaceElementPicture(QAbstractButton* button)
         element.Rect = old;
     }
     // Decoded at its box on the pool first; the window answers meanwhile, its input
-    // kept out, and takes the picture (or leaves the old one) when that lands.
+    // kept out, and takes the picture when that lands, or keeps the old one and says
+    // the new one did not decode.
     const CardElement before = ElementAt(t);
     AfterPictureReady(element, [window = QPointer<ManualBatchWindow>(this), t, element, before](bool drawn) {
-        if (drawn && window && t <= ElementCount() && ElementAt(t) == before)
+        if (!window)
+            return;
+        if (!drawn)
+            SayPictureUnreadable(window);
+        else if (t <= ElementCount() && ElementAt(t) == before)
             window->TakeElementPicture(t, element);
     });
 }

@@ -17,6 +17,7 @@
 #include "shell/inputhold.h"
 #include "shell/loadedwindows.h"
 #include "shell/namedentries.h"
+#include "shell/picturefiles.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
@@ -38,10 +39,9 @@ void RunPictureSources()
     RunModal(sources);
 }
 
-void SayPictureUnreadable()
+void SayPictureUnreadableOverDesigner()
 {
-    ShowMessage(QStringLiteral("无法读取这张图片，请换一张图片。"), QStringLiteral("提示"),
-                FindLoadedWindow(kPaperDesignerWindow));
+    SayPictureUnreadable(FindLoadedWindow(kPaperDesignerWindow));
 }
 
 } // namespace
@@ -104,7 +104,7 @@ void InsertPictureElement()
         return;
     CardElement e;
     if (!BuildPictureElement(e, gDialogBytes, gDialogText)) {
-        SayPictureUnreadable();
+        SayPictureUnreadableOverDesigner();
         return;
     }
     const QSize size =
@@ -116,7 +116,7 @@ void InsertPictureElement()
     // card shows nothing of it until it is placed whole.
     AfterPictureReady(e, [e](bool drawn) {
         if (!drawn) {
-            SayPictureUnreadable();
+            SayPictureUnreadableOverDesigner();
             return;
         }
         PlaceNewElement(e);
@@ -147,7 +147,7 @@ void ReplacePicture()
     CardElement replaced = ElementAt(gSelectedElement);
     const CardRect old = replaced.Rect;
     if (!BuildPictureElement(replaced, gDialogBytes, gDialogText)) {
-        SayPictureUnreadable();
+        SayPictureUnreadableOverDesigner();
         return;
     }
     replaced.Rect =
@@ -156,7 +156,7 @@ void ReplacePicture()
     const CardElement before = ElementAt(index);
     AfterPictureReady(replaced, [replaced, index, before](bool drawn) {
         if (!drawn) {
-            SayPictureUnreadable();
+            SayPictureUnreadableOverDesigner();
             return;
         }
         // The card could not change meanwhile; a card changed by other means keeps its change.

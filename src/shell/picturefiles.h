@@ -23,6 +23,9 @@ QByteArray ReadPickedPicture(const QString& path, QWidget* parent, bool* ok);
 bool HeaderReadsAsPicture(const QByteArray& bytes);
 // The message a chooser shows for the file at path that is no picture it takes.
 void SayNoPictureFile(const QString& path, QWidget* parent);
+// The message over parent when a picture the user picked turns out not to decode:
+// another one is to be picked.
+void SayPictureUnreadable(QWidget* parent);
 
 // The picture of a file decoded at size x size (never whole) and fitted into that
 // square, centred on white; null when unreadable or no picture. Safe on any thread.

@@ -55,12 +55,14 @@ void ThumbnailBox::Show(const QImage& thumbnail)
     }
     const QString name = tag_.section(QLatin1Char('/'), -1);
     tag_.clear();
+    unreadable_ = true;
     setText(fontMetrics().elidedText(name, Qt::ElideMiddle, kBoxSize - 8));
 }
 
 void ThumbnailBox::Clear()
 {
     tag_.clear();
+    unreadable_ = false;
     clear();
     setToolTip(QString());
 }
@@ -78,7 +80,9 @@ PictureGridWindow::PictureGridWindow(const QString& objectName, const QString& t
       thumbs_(thumbs)
 {
     setFont(SongFont(9));
-    // Every box is a copy of the hidden template box; all share one press handler.
+    // Every box is a copy of the hidden template box; all share one press handler. A
+    // box whose picture did not read picks nothing: the user is told, and the window
+    // stays on its page for another picture.
     auto* templateBox = new ThumbnailBox(this);
     templateBox->setObjectName(QStringLiteral("图片框1"));
     templateBox->hide();
@@ -88,7 +92,12 @@ PictureGridWindow::PictureGridWindow(const QString& objectName, const QString& t
             auto* box = new ThumbnailBox(this);
             box->setObjectName(QStringLiteral("缩略图%1").arg(row * layout.columns + column + 1));
             box->move(32 + 128 * column, layout.top + layout.rowStep * row);
-            connect(box, &ThumbnailBox::pressed, this, [this](ThumbnailBox* pressed) { Pick(pressed->Tag()); });
+            connect(box, &ThumbnailBox::pressed, this, [this](ThumbnailBox* pressed) {
+                if (pressed->Unreadable())
+                    SayPictureUnreadable(this);
+                else
+                    Pick(pressed->Tag());
+            });
             thumbs_.append(box);
         }
     }

@@ -27,9 +27,11 @@ public:
     void Expect(const QString& path);
     // The thumbnail made for the expected file. A null one (the file is unreadable
     // or no picture) leaves the box without a picture, showing the file's name, and
-    // unpickable.
+    // unpickable: a press on it says so.
     void Show(const QImage& thumbnail);
     void Clear();
+    // Whether the box shows a file whose thumbnail could not be made.
+    bool Unreadable() const { return unreadable_; }
 
 signals:
     void pressed(ThumbnailBox* box);
@@ -39,6 +41,7 @@ protected:
 
 private:
     QString tag_;
+    bool unreadable_ = false;
 };
 
 // A shaped window with a grid of thumbnail boxes paged over a list of files.

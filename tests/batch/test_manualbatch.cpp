@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -260,6 +261,75 @@ TEST_F(ManualBatchTest, ACancelledPictureSourceChangesNothing)
     });
     Tagged<QAbstractButton>(window, "按钮1")[0]->click();
     EXPECT_EQ(gElements, Design());
+}
+
+TEST_F(ManualBatchTest, AnUnreadablePictureIsSaidAndTheBatchKeepsItsOwnWhileAReadableOneReplacesIt)
+{
+    ManualBatchWindow window;
+    window.show();
+    Button(window, "超级按钮4")->click(); // one card in the list
+    WaitUntilDrawn(window);
+    QLabel* thumb = Tagged<QLabel>(window, "图片框2")[0];
+    QAbstractButton* replace = Tagged<QAbstractButton>(window, "按钮1")[0];
+    const QImage thumbBefore = thumb->pixmap().toImage();
+    const QImage cardBefore = window.PreviewCard();
+    const ElementVector design = gElements;
+    const int undoBefore = gUndoPosition;
+    auto answerPicture = [](ScriptedAnswers& answers, const QByteArray& bytes) {
+        answers.HandleModal([bytes](QDialog& dialog) {
+            EXPECT_EQ(dialog.objectName(), QStringLiteral("PictureSourceDialog"));
+            gDialogBytes = bytes;
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+    };
+
+    const QByteArray png = PictureBytes(300, 200, Qt::blue);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool decoded; // its header reads: it is decoded on the pool, the input held meanwhile
+    } cases[] = {{"a PNG cut in half", png.left(png.size() / 2), true},
+                 {"no picture at all", QByteArrayLiteral("no picture"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedAnswers answers;
+        answerPicture(answers, c.bytes);
+        cardtest::HeldDecodes held;
+        replace->click();
+        EXPECT_EQ(PoolWorkLanding(), c.decoded);
+        if (c.decoded) {
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+            EXPECT_TRUE(answers.messages().isEmpty());
+        }
+        held.Release();
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures());
+        WaitUntilDrawn(window);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("无法读取这张图片，请换一张图片。")});
+        EXPECT_EQ(answers.asked.value(0).title, QStringLiteral("提示"));
+        // The batch's picture, the card and the list are as they were.
+        EXPECT_EQ(gElements, design);
+        EXPECT_EQ(gUndoPosition, undoBefore);
+        EXPECT_EQ(thumb->pixmap().toImage(), thumbBefore);
+        EXPECT_EQ(window.PreviewCard(), cardBefore);
+        EXPECT_EQ(RenderPrintCard(CurrentCardEntry()), cardBefore);
+        EXPECT_EQ(gPrintList.size(), 1u);
+        EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("标签2"))->text(), QStringLiteral("共1张"));
+    }
+
+    // A readable picture still replaces it.
+    ScriptedAnswers answers;
+    answerPicture(answers, png);
+    replace->click();
+    ASSERT_TRUE(cardtest::WaitForPlacedPictures());
+    WaitUntilDrawn(window);
+    EXPECT_TRUE(answers.messages().isEmpty());
+    EXPECT_EQ(ElementAt(3).Data, png);
+    EXPECT_TRUE(SameColour(thumb->pixmap().toImage().pixelColor(84, 56), Qt::blue));
+    EXPECT_TRUE(SameColour(window.PreviewCard().pixelColor(650, 200), Qt::blue));
+    EXPECT_EQ(gPrintList.size(), 1u);
 }
 
 TEST_F(ManualBatchTest, EveryOtherWayOutRestoresTheDesignAndEmptiesTheList)

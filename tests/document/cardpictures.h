@@ -8,17 +8,21 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QRect>
+#include <QSemaphore>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "cardsamples.h"
+#include "document/drawnpictures.h"
 #include "document/element.h"
 #include "document/elementbuilders.h"
 #include "document/preparedpictures.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
 #include "platform/pooltasks.h"
+#include "scopedhook.h"
 
 namespace cardtest {
 
@@ -44,6 +48,28 @@ inline bool WaitForPlacedPictures()
 {
     return QTest::qWaitFor([] { return !PoolWorkLanding(); }, 60000);
 }
+
+// Keeps the pool's decodes of pictures a window waits to place from starting until
+// Release, or until it ends.
+class HeldDecodes {
+public:
+    ~HeldDecodes() { Release(); }
+    void Release()
+    {
+        if (!released_)
+            gate_->release(1 << 20);
+        released_ = true;
+    }
+
+private:
+    std::shared_ptr<QSemaphore> gate_ = std::make_shared<QSemaphore>();
+    bool released_ = false;
+    ScopedHook<PoolDrawingJob> job_{PoolDrawingJobHook(), [gate = gate_](const CardElement& plain) {
+                                        gate->acquire();
+                                        gate->release();
+                                        return SharedPicture(plain);
+                                    }};
+};
 
 inline QByteArray Encoded(const QImage& image, const char* format = "PNG")
 {

@@ -5,11 +5,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSemaphore>
 #include <QTabWidget>
 #include <QtEndian>
 #include <algorithm>
-#include <memory>
 
 #include "../document/cardpictures.h"
 #include "../document/picturekinds.h"
@@ -74,28 +72,6 @@ QByteArray PngWithBrokenData(QSize size)
     return png;
 }
 
-// Keeps the pool's decodes of pictures a window waits to place from starting until
-// Release, or until it ends.
-class HeldDecodes {
-public:
-    ~HeldDecodes() { Release(); }
-    void Release()
-    {
-        if (!released_)
-            gate_->release(1 << 20);
-        released_ = true;
-    }
-
-private:
-    std::shared_ptr<QSemaphore> gate_ = std::make_shared<QSemaphore>();
-    bool released_ = false;
-    ScopedHook<PoolDrawingJob> job_{PoolDrawingJobHook(), [gate = gate_](const CardElement& plain) {
-                                        gate->acquire();
-                                        gate->release();
-                                        return SharedPicture(plain);
-                                    }};
-};
-
 bool Near(QColor drawn, QColor colour)
 {
     return qAbs(drawn.red() - colour.red()) <= 12 && qAbs(drawn.green() - colour.green()) <= 12 &&
@@ -140,7 +116,7 @@ TEST_F(InsertionTest, WhileAPictureDecodesTheCardStaysAsItWasAndTakesNoInputThen
         const int undoBefore = gUndoPosition;
         const QByteArray picture = PictureBytes(replace ? QSize(600, 200) : QSize(400, 300), kBlue);
         ScriptedAnswers answers;
-        HeldDecodes held;
+        cardtest::HeldDecodes held;
         AnswerPictureSource(answers, picture);
         QTest::mouseClick(replace ? Child<QAbstractButton>("按钮888") : Button("超级按钮5"), Qt::LeftButton);
         ASSERT_TRUE(PoolWorkLanding()) << replace;

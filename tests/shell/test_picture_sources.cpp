@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "answers.h"
@@ -182,7 +183,9 @@ TEST_F(PictureSourceTest, ThirtyPicturesPageForwardAndBackExactlyOnePage)
     EXPECT_EQ(gBrowserThumbs[2]->text(), QStringLiteral("c27.png"));
     EXPECT_FALSE(gBrowserThumbs[1]->pixmap().isNull());
     EXPECT_TRUE(gBrowserThumbs[1]->text().isEmpty());
+    ScriptedAnswers answers;
     QTest::mouseClick(gBrowserThumbs[2], Qt::LeftButton);
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("无法读取这张图片，请换一张图片。")});
     EXPECT_TRUE(gDialogBytes.isEmpty());
 }
 
@@ -271,6 +274,91 @@ TEST_F(PictureSourceTest, AFileThatIsNoPictureIsNotPickedBeforeItsThumbnailHasCo
     QTest::mouseClick(gBrowserThumbs[1], Qt::LeftButton);
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(gDialogBytes, ReadWholeFile(made[25]));
+}
+
+TEST_F(PictureSourceTest, AnUnreadablePictureSaysSoAndTheWindowStaysOnItsPage)
+{
+    // The first half of a PNG: its header reads, its pixel data stops midway.
+    const QByteArray png = ImageToBytes(Halves({200, 150}, Qt::red, Qt::blue), "PNG");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } kinds[] = {{"x.jpg", QByteArray()}, {"x.png", png.left(png.size() / 2)}};
+    const QString said = QStringLiteral("无法读取这张图片，请换一张图片。");
+    for (const auto& kind : kinds) {
+        for (const bool library : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (library ? " in the library" : " in a folder"));
+            gDialogBytes.clear();
+            QTemporaryDir files;
+            const QString unreadable = files.filePath(QString::fromUtf8(kind.name));
+            ASSERT_TRUE(WriteFileAtomically(unreadable, kind.bytes));
+            QWidget paper; // every format is listed
+            paper.setObjectName(QStringLiteral("PaperDesignerWindow"));
+            // The library is the drawn pic/ beside the program, the same for every test:
+            // there its first background is read as the unreadable file.
+            const QString picked = library ? ProgramPath(QStringLiteral("pic/背景/金框.bmp")) : unreadable;
+            // The thumbnails of a page turned away from may still be made after this round.
+            const ScopedHook<ThumbnailJob> read(ThumbnailJobHook(),
+                                                [picked, unreadable](const QString& path, int side) {
+                                                    return MakeThumbnailImage(path == picked ? unreadable : path, side);
+                                                });
+            std::unique_ptr<PictureGridWindow> window;
+            QString readable;
+            if (library) {
+                window = std::make_unique<PictureLibraryWindow>();
+                window->show();
+                QTest::mouseClick(qobject_cast<QAbstractButton*>(gLibraryCategoryButtons[2].data()), Qt::LeftButton);
+                ASSERT_TRUE(ThumbnailsMade(*window));
+                ASSERT_EQ(gLibraryFiles.value(0), picked);
+                readable = gLibraryFiles.value(1);
+            } else {
+                // Page 2 holds the unreadable picture and a readable one.
+                for (int i = 1; i <= 24; ++i)
+                    ASSERT_TRUE(
+                        WriteFileAtomically(files.filePath(QStringLiteral("a%1.bmp").arg(i, 2, 10, QLatin1Char('0'))),
+                                            Picture(Qt::red, "BMP")));
+                readable = files.filePath(QStringLiteral("z.png"));
+                ASSERT_TRUE(WriteFileAtomically(readable, Picture(Qt::green, "PNG")));
+                gPictureFolder = files.path();
+                window = std::make_unique<FolderPictureBrowserWindow>();
+                window->show();
+                QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("超级按钮1")), Qt::LeftButton);
+                ASSERT_TRUE(ThumbnailsMade(*window));
+            }
+            const QList<QPointer<QLabel>>& boxes = library ? gLibraryThumbs : gBrowserThumbs;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            ASSERT_TRUE(boxes[0]->pixmap().isNull());
+            ASSERT_EQ(boxes[0]->text(), picked.section(QLatin1Char('/'), -1));
+            auto tags = [&boxes] {
+                QStringList tags;
+                for (const QPointer<QLabel>& box : boxes)
+                    tags << static_cast<ThumbnailBox*>(box.data())->Tag() + QLatin1Char('|') + box->text();
+                return tags;
+            };
+            const QStringList page = tags();
+            const QImage readableThumbnail = Shown(boxes[1]);
+            {
+                ScriptedAnswers answers;
+                QTest::mouseClick(boxes[0], Qt::LeftButton);
+                EXPECT_EQ(answers.messages(), QStringList{said});
+                EXPECT_EQ(answers.asked.value(0).title, QStringLiteral("提示"));
+            }
+            // The window is still open on the same page, nothing picked.
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_NE(window->result(), QDialog::Accepted);
+            EXPECT_TRUE(gDialogBytes.isEmpty());
+            EXPECT_EQ(tags(), page);
+            EXPECT_EQ(Shown(boxes[1]), readableThumbnail);
+            if (library) {
+                EXPECT_EQ(gLibraryFolder, ProgramPath(QStringLiteral("pic/背景/")));
+                EXPECT_TRUE(qobject_cast<QAbstractButton*>(gLibraryCategoryButtons[2].data())->isChecked());
+            }
+            // The readable picture beside it is picked.
+            QTest::mouseClick(boxes[1], Qt::LeftButton);
+            EXPECT_EQ(window->result(), QDialog::Accepted);
+            EXPECT_EQ(gDialogBytes, ReadWholeFile(readable));
+        }
+    }
 }
 
 TEST_F(PictureSourceTest, APageTurnWhileThumbnailsArePendingShowsTheNewPageOnly)
