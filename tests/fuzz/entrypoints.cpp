@@ -115,35 +115,58 @@ bool PlacePictureBytes(const QByteArray& bytes)
     int rotation = (int(uchar(bytes[1])) - 128) * 180 / 128;
     // A prepared picture costs time in proportion to its pixels, up to its bound (a
     // thin strip turned has a canvas of tens of millions of pixels, a third of a
-    // second in a plain build; under the fuzzer's counters a picture of 3 to 4
-    // million pixels, a 25-byte GIF's empty screen or a small picture's turned canvas,
-    // is written in 3-5 s): a picture is placed turned only up to a canvas of a million
+    // second in a plain build). Under the fuzzer's comparison tracing each byte of
+    // its rows costs a traced step as they are filtered for PNG: a million pixels
+    // take some 0.3 s, the 9 M of a strip of 64295 x 24 turned in its own box 2 s. So
+    // a picture is placed turned only when the canvas prepared for its box (the
+    // turned canvas, scaled down to what the box needs) holds at most a million
     // pixels, and with an effect at all only up to a picture of that many, so an
     // input's time goes to the readers. So is one whose header gives no size. A
-    // canvas past the bound is still asked for, and refused.
+    // canvas past the bound of what the program turns is still asked for, and
+    // refused.
     const QSize own = DecodedPictureSize(bytes.mid(2), QSize(), Qt::IgnoreAspectRatio);
-    const QSize canvas = RotatedCanvasSize(own, rotation);
+    // The element's box is the picture's own size.
+    const QSize canvas = PreparedPictureSizes(own, rotation, own).canvas;
     if (!own.isValid() || (canvas.isValid() && qint64(canvas.width()) * canvas.height() > kFuzzPreparedPixels))
         rotation = 0;
     if (!own.isValid() || qint64(own.width()) * own.height() > kFuzzPreparedPixels)
         opacity = 100;
-    // A box of 1..766 x 1..766, the aspect kept when the first byte is odd.
+    return PlacePicture(bytes.mid(2), opacity, rotation);
+}
+
+bool DecodeBoxedPictureBytes(const QByteArray& bytes)
+{
+    if (bytes.size() < 2)
+        return false;
+    const QByteArray picture = bytes.mid(2);
+    // (A drawing is drawn whole by the EMF child and then scaled: the placing target
+    // runs that child already.)
+    if (IsDrawnPicture(picture))
+        return false;
+    // A picture box of 1..766 x 1..766, the aspect kept when the first byte is odd.
+    // The sizes are read from the header as the program weighs a picture (its own, a
+    // folder browser thumbnail's and the box's), then the picture is decoded at the
+    // box. (A BMP, GIF or TIFF is decoded whole before it is scaled: a 1 KB run-length
+    // BMP may declare 32 M pixels, seconds under the fuzzer's counters, so only one
+    // box is decoded.)
     const QSize box(1 + uchar(bytes[0]) * 3, 1 + uchar(bytes[1]) * 3);
     const Qt::AspectRatioMode mode = (uchar(bytes[0]) & 1) ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio;
-    // (A drawing is drawn whole by the EMF child and then scaled: placing it runs
-    // that child already.)
-    if (!IsDrawnPicture(bytes.mid(2))) {
-        const QImage boxed = DecodePictureBytes(bytes.mid(2), box, mode);
-        Require(boxed.isNull() || (boxed.width() <= box.width() && boxed.height() <= box.height()),
-                "a picture decoded at a box size fits the box");
-        // A part of the picture at its own size, as a card window's background shows
-        // it: placed by the same two bytes, reaching past the picture's far edges too.
-        const QRect part(uchar(bytes[1]) * 5, uchar(bytes[0]) * 5, box.width(), box.height());
-        const QImage cut = DecodePicturePart(bytes.mid(2), part);
-        Require(cut.isNull() || (cut.width() <= part.width() && cut.height() <= part.height()),
-                "a part of a picture is no larger than the part asked for");
-    }
-    return PlacePicture(bytes.mid(2), opacity, rotation);
+    const QSize own = DecodedPictureSize(picture, QSize(), Qt::IgnoreAspectRatio);
+    const QSize thumbnail = DecodedPictureSize(picture, QSize(100, 100), Qt::KeepAspectRatio);
+    Require(own.isValid() == thumbnail.isValid() && thumbnail.width() <= 100 && thumbnail.height() <= 100,
+            "a picture whose header tells its size has a thumbnail within the thumbnail's box");
+    const QSize told = DecodedPictureSize(picture, box, mode);
+    const QImage boxed = DecodePictureBytes(picture, box, mode);
+    Require(boxed.isNull() || (boxed.width() <= box.width() && boxed.height() <= box.height()),
+            "a picture decoded at a box size fits the box");
+    Require(boxed.isNull() || boxed.size() == told, "a picture decodes at the size its header tells");
+    // A part of the picture at its own size, as a card window's background shows it:
+    // placed by the same two bytes, reaching past the picture's far edges too.
+    const QRect part(uchar(bytes[1]) * 5, uchar(bytes[0]) * 5, box.width(), box.height());
+    const QImage cut = DecodePicturePart(picture, part);
+    Require(cut.isNull() || (cut.width() <= part.width() && cut.height() <= part.height()),
+            "a part of a picture is no larger than the part asked for");
+    return !boxed.isNull();
 }
 
 namespace {

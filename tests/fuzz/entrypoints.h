@@ -17,12 +17,16 @@ bool DecipherBytes(const QByteArray& bytes);
 // an accepted one has its pictures prepared as a load prepares them.
 bool ReadPaperProjectBytes(const QByteArray& bytes);
 // A picture placed on the card: built into an element, then prepared with the
-// opacity and rotation given by the first two bytes (the rest is the picture); the
-// picture is also decoded at a box size taken from those two bytes, as a picture
-// box or a thumbnail decodes it.
+// opacity and rotation given by the first two bytes (the rest is the picture).
 bool PlacePictureBytes(const QByteArray& bytes);
 // The same with the whole input as the picture and the given effects.
 bool PlacePicture(const QByteArray& picture, int opacity, int rotation);
+// A picture decoded as the program shows it (the rest after two bytes; a drawing is
+// left to the placing above): its sizes read from its header, its pixels decoded at
+// a box size taken from the two bytes, as a picture box decodes it, then the part of
+// it those bytes place, as a card window's background shows it. Accepted when it
+// decoded at the box.
+bool DecodeBoxedPictureBytes(const QByteArray& bytes);
 
 // An electronic project file, or its plain container; an accepted one has every
 // row's packed lists and position decoded as the designer reads them.

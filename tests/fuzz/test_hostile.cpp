@@ -103,6 +103,27 @@ TEST(HostileCorpus, EveryPaperReaderTakesEveryPaperReproducerAndGoesOn)
     }
 }
 
+// The decoder's fuzz entry over every hostile picture behind the two bytes that
+// choose its box, mode and part: only the one sound picture among them decodes.
+TEST(HostileCorpus, TheDecoderEntryDecodesOnlyTheSoundPictureAtEveryBox)
+{
+    const QStringList pictures =
+        QDir(Hostile(QString()))
+            .entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.gif"),
+                        QStringLiteral("*.bmp"), QStringLiteral("*.tif"), QStringLiteral("*.mng"),
+                        QStringLiteral("*.emf")},
+                       QDir::Files);
+    ASSERT_GE(pictures.size(), 20);
+    // Boxes of 1 x 1 and 181 x 472 stretched, 766 x 766 in the picture's aspect, and
+    // 4 x 601 in its aspect with a part 1000 pixels across, past the sound one's edge.
+    const QByteArray boxes[] = {QByteArray("\x00\x00", 2), QByteArray("\x3c\x9d", 2), QByteArray("\xff\xff", 2),
+                                QByteArray("\x01\xc8", 2)};
+    for (const QString& name : pictures)
+        for (const QByteArray& box : boxes)
+            EXPECT_EQ(DecodeBoxedPictureBytes(box + HostileBytes(name)), name == QStringLiteral("thin_1000x1.png"))
+                << name.toStdString() << " " << box.toHex().toStdString();
+}
+
 TEST_F(HostilePictures, AThinPictureTurnedUprightIsPreparedOnlyWithinItsBoxAndKeepsItsData)
 {
     const QByteArray png = HostileBytes(QStringLiteral("thin_1000x1.png"));

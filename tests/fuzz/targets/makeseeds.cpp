@@ -153,23 +153,26 @@ int main(int argc, char** argv)
     ok &= Write(QStringLiteral("paperproject"), QStringLiteral("file"), file);
     ok &= Write(QStringLiteral("paperproject"), QStringLiteral("container"), container);
 
-    // Pictures: opacity 60, rotation about 30 degrees, then the picture.
+    // Pictures: opacity 60, rotation about 30 degrees, then the picture; the decoder
+    // reads the same two bytes as a box of 181 x 472. A drawing is only placed.
     const QByteArray effects("\x3c\x9d", 2);
-    for (const char* format : {"png", "bmp", "jpg", "gif", "tiff"}) {
+    const auto picture = [&](const QString& name, const QByteArray& bytes) {
+        return !bytes.isEmpty() && Write(QStringLiteral("picture"), name, effects + bytes) &&
+               Write(QStringLiteral("picturedecode"), name, effects + bytes);
+    };
+    for (const char* format : {"png", "bmp", "jpg", "tiff"}) {
         const QByteArray bytes = Encoded(image, format);
         if (!bytes.isEmpty())
-            ok &= Write(QStringLiteral("picture"), QString::fromLatin1(format), effects + bytes);
+            ok &= picture(QString::fromLatin1(format), bytes);
     }
+    // Qt writes no GIF: one of literal codes, with a colour shown as transparent.
+    ok &= picture(QStringLiteral("gif"), cardtest::GifBytes(cardtest::IndexedPicture(6, 4, 16), 3));
     // Arithmetic-coded JPEG, which Qt's writer does not write: a picture of a few
     // blocks of each component, so that the coded data holds more than one block.
     const QImage wider = image.scaled(40, 24);
-    for (const bool progressive : {false, true}) {
-        const QByteArray bytes = ArithmeticJpeg(wider, progressive);
-        ok &= !bytes.isEmpty() &&
-              Write(QStringLiteral("picture"), progressive ? QStringLiteral("jpg-arithmetic-progressive")
-                                                           : QStringLiteral("jpg-arithmetic"),
-                    effects + bytes);
-    }
+    for (const bool progressive : {false, true})
+        ok &= picture(progressive ? QStringLiteral("jpg-arithmetic-progressive") : QStringLiteral("jpg-arithmetic"),
+                      ArithmeticJpeg(wider, progressive));
     QFile emf(QStringLiteral(CARD_FIXTURES "/redrectangle.emf"));
     if (emf.open(QIODevice::ReadOnly))
         ok &= Write(QStringLiteral("picture"), QStringLiteral("emf"), effects + emf.readAll());
