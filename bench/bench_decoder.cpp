@@ -4,8 +4,8 @@
 // pixels) decoded for a small box, a 900 x 675 box and a canvas-sized one (2.4 times
 // 900 x 675), a progressive night photo of 48 M pixels for 900 x 675, and a
 // progressive one of 200 M pixels for 900 x 675, also beside a stream of small
-// decodes on the pool; and the hostile BMP, GIF, TIFF and
-// arithmetic-coded JPEG fixtures, which the decoder refuses.
+// decodes on the pool; and the hostile BMP, GIF, TIFF and arithmetic-coded JPEG
+// fixtures and a drawing of 50 MB, which the decoder refuses.
 // Run:
 //   build/bin/bench_decoder --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // The pool and photo runs report peak_MB, how far the process's peak resident memory
@@ -15,8 +15,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 #include <QGuiApplication>
+#include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <malloc.h>
 #include <map>
@@ -25,6 +26,7 @@
 
 #include "../tests/document/picturekinds.h"
 #include "../tests/platform/smoothphotos.h"
+#include "heapcount.h"
 #include "platform/decodebudget.h"
 #include "platform/picturedecoder.h"
 #include "platform/pooltasks.h"
@@ -217,6 +219,31 @@ BENCHMARK_CAPTURE(BM_HostilePictureRefused, jpeg_arithmetic, "jpeg_arithmetic_65
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_HostilePictureRefused, jpeg_arithmetic_progressive, "jpeg_arithmetic_progressive_16384x12288.jpg")
     ->Unit(benchmark::kMicrosecond);
+
+// A drawing of 50 MB (a million small rectangles): past what the drawing child takes,
+// it is refused from its size alone, before any of its text is read. peak_MB is the
+// most the refusal held on the heap at once (heapcount.h), above what was held before.
+void BM_LargeSvgRefused(benchmark::State& state)
+{
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\">";
+    const QByteArray rect = "<rect x=\"1\" y=\"2\" width=\"3\" height=\"4\" fill=\"#123456\"/>\n";
+    svg.reserve(50 << 20);
+    while (svg.size() + rect.size() + 6 < (50 << 20))
+        svg += rect;
+    svg += "</svg>";
+    qint64 decoded = 0;
+    int64_t peak = 0;
+    for (auto _ : state) {
+        const int64_t before = heapcount::Live();
+        heapcount::ResetPeak();
+        decoded += DecodedPictureSize(svg, kBox, Qt::IgnoreAspectRatio).isValid() ? 1 : 0;
+        decoded += DecodePictureBytes(svg, kBox, Qt::IgnoreAspectRatio).isNull() ? 0 : 1;
+        peak = std::max(peak, heapcount::Peak() - before);
+    }
+    state.counters["decoded"] = double(decoded);
+    state.counters["peak_MB"] = double(peak) / 1e6;
+}
+BENCHMARK(BM_LargeSvgRefused)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
 #include "platform/qtpicturereader.h"
+#include "platform/svgroot.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -24,6 +25,11 @@ QImage ReadWithQt(const QByteArray& bytes, QByteArray* format)
         return {};
     BytesReader read(bytes);
     const QByteArray detected = read.reader.format().toLower();
+    // The program makes no drawings: an SVG here came from outside (a project file's
+    // picture where the program's own is expected), and Qt's SVG reader would load
+    // what it names.
+    if (IsSvgFormat(detected))
+        return {};
     QImage image = read.reader.read();
     if (!image.isNull() && format)
         *format = detected;
@@ -66,6 +72,10 @@ QSize ImageHeaderSize(const QByteArray& bytes, const char* format)
     QImageReader& reader = read.reader;
     if (!reader.canRead())
         return {};
+    // A drawing's size comes from its root element: Qt's SVG reader would parse the
+    // whole document for it and load what it names.
+    if (IsSvgFormat(reader.format().toLower()))
+        return SvgRootSize(bytes);
     // The upright picture's size: the reader tells it as stored, its orientation
     // (EXIF) apart.
     const QSize own = reader.size();

@@ -7,8 +7,9 @@
 #include <QImage>
 
 // The fast path for bytes this program itself has just encoded (ImageToBytes, the
-// thumbnail maker, the code makers): Qt's readers straight, no EMF, no size bound,
-// the picture's own format kept. A null image when they do not decode. format
+// thumbnail maker, the code makers): Qt's readers straight, no EMF, no SVG (the
+// program makes none), no size bound, the picture's own format kept. A null image
+// when they do not decode. format
 // receives the reader's format name in lower case ("png", "jpeg", "bmp", ...).
 QImage ImageFromOwnBytes(const QByteArray& bytes, QByteArray* format = nullptr);
 // The size a picture of size own takes when shown within shown: its own size when it
@@ -17,8 +18,9 @@ QImage ImageFromOwnBytes(const QByteArray& bytes, QByteArray* format = nullptr);
 QSize SizeWithin(QSize own, QSize shown, Qt::AspectRatioMode mode);
 // Size of the picture as its header declares it, upright (a picture whose EXIF
 // orientation turns it by a quarter gives its sides swapped), without decoding its
-// pixels and without copying the bytes; invalid when no reader (of that format, when
-// one is named: "png", "jpeg", "bmp", ...) takes them.
+// pixels and without copying the bytes (an SVG's from its root element alone, see
+// SvgRootSize); invalid when no reader (of that format, when one is named: "png",
+// "jpeg", "bmp", ...) takes them.
 QSize ImageHeaderSize(const QByteArray& bytes, const char* format = nullptr);
 // The format name of the reader that takes the bytes, in lower case ("png", "jpeg",
 // "bmp", ...), from their header alone; empty when none does.

@@ -22,6 +22,7 @@
 #include "platform/pngrows.h"
 #include "platform/programstate.h"
 #include "platform/qtpicturereader.h"
+#include "platform/svgroot.h"
 
 // A build with the address sanitizer reserves terabytes of address space up front,
 // so its children cannot run under an address-space limit.
@@ -297,12 +298,13 @@ QImage ReadJpegPart(const QByteArray& bytes, QRect part, QImageIOHandler::Transf
 }
 
 // Every picture but PNG and EMF. Our own walk over the structure first refuses what
-// is inconsistent. A JPEG is then read by libjpeg (ReadJpeg); an SVG is drawn by the
-// drawing child straight at the size (DrawSvgInChild); the rest is read by Qt's
-// readers at their own size, in the room of the decode budget the reader, the
-// scaling to the size shown and the turn upright hold, all of it on this thread. With a valid part, only that part of the upright
-// picture at its own size (shown is then invalid): a JPEG's by ReadJpegPart, the rest
-// cut from the whole in the same room.
+// is inconsistent. A JPEG is then read by libjpeg (ReadJpeg); an SVG, its size read
+// from its root element (SvgRootSize), is drawn by the drawing child straight at the
+// size (DrawSvgInChild); the rest is read by Qt's readers at their own size, in the
+// room of the decode budget the reader, the scaling to the size shown and the turn
+// upright hold, all of it on this thread. With a valid part, only that part of the
+// upright picture at its own size (shown is then invalid): a JPEG's by ReadJpegPart,
+// the rest cut from the whole in the same room.
 QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode, QByteArray* detected,
                           QRect part = QRect())
 {
@@ -316,6 +318,26 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
     const PictureScan scan = ScanPictureStructure(bytes, format);
     if (!scan.sound)
         return {};
+    if (IsSvgFormat(format)) {
+        // A drawing, its size read from its root element alone, drawn by the child
+        // straight at the size (a part: whole, then cut). Qt's SVG reader never reads
+        // it here: it would parse the whole document and load what it names.
+        read.reset();
+        const QSize own = SvgRootSize(bytes);
+        if (!own.isValid())
+            return {};
+        const QSize at = SizeWithin(own, shown, mode);
+        const QRect cut = part & QRect(QPoint(0, 0), own);
+        if (part.isValid() && cut.isEmpty())
+            return {};
+        QImage image = InRoom(PixelsOf(at) + PixelsOf(cut.size()), [&] {
+            QImage drawn = DrawSvgInChild(bytes, at);
+            return part.isValid() ? CutTo(drawn, cut) : drawn;
+        });
+        if (!image.isNull())
+            *detected = format;
+        return image;
+    }
     const QImageIOHandler::Transformations turn = reader.transformation();
     // The size as the reader tells it from the header, else as our walk found it;
     // a kind whose header always tells it does not read without it.
@@ -335,22 +357,6 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
         return image;
     }
     const QSize at = SizeWithin(own, box, mode);
-    if (format == "svg" || format == "svgz") {
-        // A drawing, drawn by the child straight at the size (a part: whole, then cut).
-        read.reset();
-        if (!own.isValid())
-            return {};
-        const QRect cut = part & QRect(QPoint(0, 0), own);
-        if (part.isValid() && cut.isEmpty())
-            return {};
-        QImage image = InRoom(PixelsOf(at) + PixelsOf(cut.size()), [&] {
-            QImage drawn = DrawSvgInChild(bytes, at);
-            return part.isValid() ? CutTo(drawn, cut) : drawn;
-        });
-        if (!image.isNull())
-            *detected = format;
-        return image;
-    }
 
     // The format the reader makes, asked only of a reader that read its header. The
     // GIF reader does not tell it before reading: 32 bits a pixel.
@@ -471,6 +477,9 @@ QSize DecodedPictureSize(const QByteArray& bytes, QSize shown, Qt::AspectRatioMo
     if (!IsPngBytes(bytes)) {
         BytesReader read(bytes);
         const QByteArray format = read.reader.format().toLower();
+        // A drawing's size comes from its root element, never from Qt's SVG reader.
+        if (IsSvgFormat(format))
+            return SizeWithin(SvgRootSize(bytes), shown, mode);
         const PictureScan scan = format.isEmpty() ? PictureScan() : ScanPictureStructure(bytes, format);
         if (format.isEmpty() || !scan.sound || !HoldsDeclaredSize(scan, read.reader.size(), bytes.size()))
             return {};

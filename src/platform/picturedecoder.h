@@ -6,8 +6,10 @@
 // Only bytes the program itself has just encoded take the fast path,
 // ImageFromOwnBytes (platform/imagebytes.h). It reads PNG (libpng) and JPEG
 // (libjpeg-turbo) row by row, what else Qt's image readers read (BMP, GIF, TIFF, ...),
-// and EMF, which a child process (bin/emfdecode) renders under limits: a crash, a
-// hang or a limit there is a picture that does not decode.
+// and EMF and SVG, which a child process (bin/emfdecode) draws under limits: a crash,
+// a hang or a limit there is a picture that does not decode. An SVG is drawn from its
+// own bytes alone (no file, device or address it names is opened) and its size is
+// read from its root element, never by Qt's SVG reader in the program.
 #include <QByteArray>
 #include <QImage>
 #include <QRect>

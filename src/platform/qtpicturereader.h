@@ -26,8 +26,9 @@ public:
 
 // Decodes with Qt's readers at the picture's own size, as stored (no orientation
 // applied): for the program's own bytes and the EMF child's PNG, which the program
-// made. A null image when the bytes do not decode; format (when given) receives the
-// reader's format name in lower case.
+// made; never an SVG, which Qt's reader would draw loading what it names. A null image
+// when the bytes do not decode; format (when given) receives the reader's format name
+// in lower case.
 QImage ReadWithQt(const QByteArray& bytes, QByteArray* format);
 
 // Whether a picture of that many bytes may be made: Qt's readers' allocation limit

@@ -3,25 +3,31 @@
 // decoded at once.
 #include <QBuffer>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMutex>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
 #include <QTransform>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <png.h>
 #include <gif_lib.h>
-#include <atomic>
 #include <memory>
 #include <optional>
+#include <png.h>
 #include <set>
+#include <sys/stat.h>
 #include <vector>
+#include <zlib.h>
 
 #include "../document/cardpictures.h"
 #include "../document/picturekinds.h"
@@ -423,6 +429,53 @@ QByteArray CirclesSvg(int width, int height, int circles)
     return svg + "</svg>";
 }
 
+// A data: address holding the bytes in base64.
+QByteArray DataAddress(const QByteArray& bytes, const char* type)
+{
+    return "data:" + QByteArray(type) + ";base64," + bytes.toBase64();
+}
+
+// A drawing of every kind of content the drawing child writes again: a document type
+// with entities and attribute defaults, comments, processing instructions, CDATA
+// style, references within the document, text with its white space kept, characters
+// written as references, prefixes, a data: picture, what follows the root element.
+QByteArray EveryContentSvg()
+{
+    QImage tile(4, 4, QImage::Format_ARGB32);
+    tile.fill(QColor(20, 120, 220, 160));
+    tile.setPixelColor(1, 2, QColor(250, 200, 0));
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"?>\n"
+           "<!-- made by hand -->\n"
+           "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\n"
+           "  <!ENTITY ink \"#2a7f3c\">\n"
+           "  <!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n"
+           "  <!ATTLIST circle stroke CDATA \"#101010\">\n"
+           "]>\n"
+           "<?other-instruction anything?>\n"
+           "<svg xmlns=\"&ns_svg;\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns:q=\"urn:unused\" width=\"240\" "
+           "height=\"160\" viewBox=\"0 0 120 80\" q:note=\"kept\">\n"
+           "  <style type=\"text/css\"><![CDATA[ .band { fill: #c03060; opacity: 0.7 } ]]></style>\n"
+           "  <defs>\n"
+           "    <linearGradient id=\"fade\" x1=\"0\" x2=\"1\"><stop offset=\"0\" stop-color=\"&ink;\"/>"
+           "<stop offset=\"1\" stop-color=\"#f0e0a0\"/></linearGradient>\n"
+           "    <linearGradient id=\"fade2\" xlink:href=\"#fade\" y2=\"1\"/>\n"
+           "    <g id=\"mark\"><circle cx=\"6\" cy=\"6\" r=\"5\" fill=\"#e0e040\" stroke-width=\"1.5\"/></g>\n"
+           "  </defs>\n"
+           "  <rect width=\"120\" height=\"80\" fill=\"url(#fade)\"/>\n"
+           "  <rect x=\"10\" y=\"50\" width=\"100\" height=\"20\" fill=\"url(#fade2)\"/>\n"
+           "  <rect class=\"band\" x=\"0\" y=\"30\" width=\"120\" height=\"8\"/>\n"
+           "  <use xlink:href=\"#mark\" x=\"90\" y=\"5\"/>\n"
+           "  <use xlink:href=\"#mark\" transform=\"translate(70 10) rotate(30)\"/>\n"
+           "  <path d=\"M5 75 L 40 40 Q 60 20 80 60 z\" fill=\"none\" stroke=\"&ink;\" stroke-width=\"2\"/>\n"
+           "  <image x=\"40\" y=\"4\" width=\"16\" height=\"16\" xlink:href=\"" +
+           DataAddress(cardtest::Written(tile, "PNG"), "image/png") +
+           "\"/>\n"
+           "  <text x=\"8\" y=\"22\" font-size=\"12\" fill=\"#202020\" xml:space=\"preserve\">A  &amp; "
+           "B&#x20;&lt;&ink;&gt;</text>\n"
+           "  <!-- a comment inside -->\n"
+           "</svg>\n<!-- after the root -->\n";
+}
+
 // Decodes the bytes at shown on a thread of its own while every thread of the global
 // pool is taken by tasks that wait for the whole budget, that is for as long as the
 // decode holds any room, runs times over. A decode that waited for the pool while
@@ -520,25 +573,318 @@ TEST_F(PictureDecoder, AnSvgIsDrawnWithoutWaitingForPoolThreadsThatWaitForRoom)
 
 TEST_F(PictureDecoder, AnSvgDecodesAsQtDrawsItAtThatSize)
 {
+    // Drawn by the child from the document written again, pixel for pixel as Qt draws
+    // the document itself.
     const QByteArray svg = CirclesSvg(400, 300, 40);
-    for (const QSize size : {QSize(400, 300), QSize(200, 150), QSize(90, 200)}) {
-        QBuffer buffer;
-        buffer.setData(svg);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "svg");
-        reader.setScaledSize(size);
-        const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QByteArray format;
-        const QImage drawn = DecodePictureBytes(svg, size, Qt::IgnoreAspectRatio, &format);
-        EXPECT_EQ(format, "svg");
-        ASSERT_EQ(drawn.size(), size);
-        EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected) << size.width();
+    const struct {
+        QByteArray document;
+        std::vector<QSize> sizes;
+    } drawings[] = {
+        {svg, {QSize(400, 300), QSize(200, 150), QSize(90, 200)}},
+        {EveryContentSvg(), {QSize(240, 160), QSize(120, 90)}},
+    };
+    for (const auto& d : drawings) {
+        for (const QSize size : d.sizes) {
+            QBuffer buffer;
+            buffer.setData(d.document);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "svg");
+            reader.setScaledSize(size);
+            const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            ASSERT_FALSE(expected.isNull());
+            QByteArray format;
+            const QImage drawn = DecodePictureBytes(d.document, size, Qt::IgnoreAspectRatio, &format);
+            EXPECT_EQ(format, "svg");
+            ASSERT_EQ(drawn.size(), size);
+            EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected) << size.width();
+        }
     }
     const QImage whole = DecodePictureBytes(svg);
     EXPECT_EQ(DecodePicturePart(svg, QRect(350, 250, 100, 100)), whole.copy(350, 250, 50, 50));
     EXPECT_TRUE(DecodePicturePart(svg, QRect(400, 0, 10, 10)).isNull());
     // A document that does not read is no picture.
     EXPECT_TRUE(DecodePictureBytes(QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><circle")).isNull());
+}
+
+namespace {
+
+// The bytes of a gzip stream (an svgz) holding text.
+QByteArray Gzipped(const QByteArray& text)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(text.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
+    stream.avail_in = uInt(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray SvgWithRoot(const QByteArray& root)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + root +
+           "><rect x=\"5\" y=\"7\" width=\"33\" height=\"21\" fill=\"#3366cc\"/></svg>";
+}
+
+} // namespace
+
+TEST_F(PictureDecoder, AnSvgsSizeIsReadFromItsRootElementAsQtsRendererGivesIt)
+{
+    // Each root element's size as Qt's renderer gives it (its rectangle, x 5 y 7,
+    // 33 x 21, stands for what the drawing draws). Where no width and height nor viewBox
+    // give one, Qt measures the whole document's drawing (33 x 21 here); the program
+    // does not parse the document for it, and has no size for such a drawing.
+    struct Case {
+        QByteArray root;
+        bool measuredByQt;
+    } const cases[] = {
+        {"width=\"100\" height=\"50\"", false},
+        {"width=\"100px\" height=\"50.9px\"", false},
+        {"width=\" 100 \" height=\"50\" viewBox=\"0 0 10 10\"", false},
+        {"width=\"10cm\" height=\"5mm\"", false},
+        {"width=\"1in\" height=\"72pt\"", false},
+        {"width=\"100pt\" height=\"100pt\"", false},
+        {"width=\"5pc\" height=\"50pc\"", false},
+        {"width=\"100PX\" height=\"1IN\"", false},
+        {"width=\"1e2\" height=\".5e2\"", false},
+        {"width=\"+100foo\" height=\"50\"", false},
+        {"width=\"1234567890\" height=\"123456789.5\"", false},
+        {"width=\"99.99999999\" height=\"10\"", false},
+        {"width=\"1.\" height=\"-.5e1\" viewBox=\"0 0 8 9\"", false},
+        {"width=\"0000000000000123\" height=\"1e-39\" viewBox=\"0 0 8 9\"", false},
+        {"width=\"50%\" height=\"25%\" viewBox=\"0 0 200 100\"", false},
+        {"width=\"150%\" height=\"50%\" viewBox=\"0 0 33 77\"", false},
+        {"width=\"50%\" height=\"25%\"", false},
+        {"width=\"100\" height=\"50%\" viewBox=\"0 0 10 20\"", false},
+        {"width=\"0.4%\" height=\"10%\" viewBox=\"0 0 100 100\"", false},
+        {"width=\"100%\" height=\"50\"", false},
+        {"viewBox=\"10 20 300.6 200.4\"", false},
+        {"viewBox=\"0,,0,30,20\"", false},
+        {"viewBox=\" 0&#9;0&#10;30&#13;20 \"", false},
+        {"viewBox=\"0 0 10px 20\"", false},
+        {"viewBox=\"0 0 0.5 0.4\"", false},
+        {"viewBox=\"0 0 0 10\"", false},
+        {"viewBox=\"0 0 1e40 1\"", false},
+        {"width=\"100\" viewBox=\"0 0 300 200\"", false},
+        {"width=\"0\" height=\"10\" viewBox=\"0 0 300 200\"", false},
+        {"width=\"-10\" height=\"10\" viewBox=\"0 0 10 10\"", false},
+        {"width=\"100\" height=\"50\" viewBox=\"0 0 a b\"", false},
+        // Sides Qt finds invalid: below zero, or past an int.
+        {"width=\"-10\" height=\"10\"", false},
+        {"viewBox=\"0 0 -5 10\"", false},
+        {"width=\"2147483648\" height=\"10\"", false},
+        {"width=\"12345678901\" height=\"10\"", false},
+        {"width=\"1e38\" height=\"10\"", false},
+        {"viewBox=\"0 0 2147483648 10\"", false},
+        // Measured by Qt from the drawing.
+        {"", true},
+        {"width=\"100\"", true},
+        {"width=\"abc\" height=\"10\"", true},
+        {"width=\"6pc\" height=\"2em\"", true},
+        {"width=\"1e39\" height=\"10\"", true},
+        {"viewBox=\"0 0 300\"", true},
+        {"viewBox=\"0 0 30 20 40\"", true},
+        {"viewBox=\"0;0;30;20\"", true},
+        {"viewBox=\"0 0 0 0\"", true},
+    };
+    for (const Case& c : cases) {
+        const QByteArray svg = SvgWithRoot(c.root);
+        QSvgRenderer renderer(svg);
+        const QSize read = DecodedPictureSize(svg, QSize(), Qt::IgnoreAspectRatio);
+        if (!renderer.isValid()) {
+            EXPECT_FALSE(read.isValid()) << c.root.constData();
+        } else if (c.measuredByQt) {
+            EXPECT_EQ(renderer.defaultSize(), QSize(33, 21)) << c.root.constData();
+            EXPECT_FALSE(read.isValid()) << c.root.constData();
+        } else {
+            EXPECT_EQ(read, renderer.defaultSize()) << c.root.constData();
+        }
+        EXPECT_EQ(ImageHeaderSize(svg), read) << c.root.constData();
+        EXPECT_EQ(DecodedPictureSize(Gzipped(svg), QSize(), Qt::IgnoreAspectRatio), read) << c.root.constData();
+    }
+
+    // What comes before the root element, and how the root is written, as Qt reads it.
+    const QByteArray comment = "<!-- " + QByteArray(2000, 'c') + " -->";
+    const struct {
+        const char* what;
+        QByteArray svg;
+        QSize size;
+    } documents[] = {
+        {"declaration, comment, document type with an entity",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + comment +
+             "<!DOCTYPE svg [<!ENTITY side \"64\">]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"&side;\" "
+             "height=\"32\"/>",
+         QSize(64, 32)},
+        {"root with a prefix",
+         "<?xml version=\"1.0\"?><s:svg xmlns:s=\"http://www.w3.org/2000/svg\" width=\"70\" height=\"30\"/>",
+         QSize(70, 30)},
+        {"root in no namespace", "<svg width=\"70\" height=\"30\"/>", QSize(70, 30)},
+        {"root that is no <svg>", "<g xmlns=\"http://www.w3.org/2000/svg\" width=\"70\" height=\"30\"/>", QSize()},
+        {"text past the root element not read",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"70\" height=\"30\"><g", QSize(70, 30)},
+        // Bounds: the root within the first MiB of the text; the bytes within what the
+        // drawing child takes.
+        {"root past the first MiB", "<!--" + QByteArray(1 << 20, ' ') + "--><svg width=\"70\" height=\"30\"/>",
+         QSize()},
+        {"past the drawing child's input cap",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"70\" height=\"30\"><!--" + QByteArray(16 << 20, ' ') +
+             "--></svg>",
+         QSize()},
+    };
+    for (const auto& d : documents) {
+        EXPECT_EQ(DecodedPictureSize(d.svg, QSize(), Qt::IgnoreAspectRatio), d.size) << d.what;
+        EXPECT_EQ(ImageHeaderSize(d.svg), d.size) << d.what;
+    }
+    // Shown within a box as any picture.
+    EXPECT_EQ(DecodedPictureSize(SvgWithRoot("width=\"400\" height=\"300\""), QSize(200, 200), Qt::KeepAspectRatio),
+              QSize(200, 150));
+    // A drawing's size is never read by Qt's reader in the program, for a drawing it
+    // makes no pixels either.
+    EXPECT_TRUE(ImageFromOwnBytes(SvgWithRoot("width=\"10\" height=\"10\"")).isNull());
+}
+
+namespace {
+
+constexpr const char* kXlink = "http://www.w3.org/1999/xlink";
+
+// A drawing of 60 x 40: a red ground, over it what is given (an image covering it).
+QByteArray RedGroundSvg(const QByteArray& over, const QByteArray& before = {})
+{
+    return before + "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"" + kXlink +
+           "\" width=\"60\" height=\"40\"><rect width=\"60\" height=\"40\" fill=\"#ff0000\"/>" + over + "</svg>";
+}
+
+QByteArray ImageNaming(const QByteArray& address)
+{
+    return "<image x=\"0\" y=\"0\" width=\"60\" height=\"40\" xlink:href=\"" + address + "\"/>";
+}
+
+// How many of the picture's pixels are bright green and how many red.
+std::pair<int, int> GreenAndRed(const QImage& picture)
+{
+    const QImage plain = picture.convertToFormat(QImage::Format_ARGB32);
+    int green = 0;
+    int red = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const QColor c = plain.pixelColor(x, y);
+            green += c.green() > 200 && c.red() < 60 && c.blue() < 60 ? 1 : 0;
+            red += c.red() > 200 && c.green() < 60 && c.blue() < 60 ? 1 : 0;
+        }
+    }
+    return {green, red};
+}
+
+} // namespace
+
+TEST_F(PictureDecoder, AnSvgDrawsFromItsOwnBytesAlone)
+{
+    // A bright green picture on the disk, a pipe nobody writes to, a style sheet that
+    // strokes every rectangle wide in green; and drawings that name them in every way Qt's SVG
+    // reader would open them: none shows their green or waits on the pipe.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage green(10, 10, QImage::Format_RGB32);
+    green.fill(QColor(0, 255, 0));
+    const QByteArray greenPng = ImageToBytes(green, "PNG");
+    const QString greenPath = dir.filePath(QStringLiteral("green.png"));
+    {
+        QFile file(greenPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(greenPng);
+        QFile sheet(dir.filePath(QStringLiteral("green.css")));
+        ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+        sheet.write("rect { stroke: #00ff00; stroke-width: 200; }");
+    }
+    const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe.png")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    const QByteArray path = QFile::encodeName(greenPath);
+    const QByteArray sheet = QFile::encodeName(dir.filePath(QStringLiteral("green.css")));
+    // Relative addresses are taken from the working directory: the picture's folder.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+
+    // Where Qt's reader would look for the green picture when an address is taken as a
+    // file name relative to the working directory.
+    const auto place = [&](const QString& name) {
+        QFile file(dir.filePath(name));
+        QDir(dir.path()).mkpath(QFileInfo(file).path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(name);
+        file.write(greenPng);
+    };
+    place(QStringLiteral("file:") + greenPath);
+    place(QStringLiteral("FILE:") + greenPath);
+    place(QStringLiteral("#green"));
+    place(QString(greenPath).replace(u'/', QLatin1StringView("%2F")));
+
+    const QByteArray nestedNaming = RedGroundSvg(ImageNaming(path));
+    const QByteArray nestedPlain = RedGroundSvg("<rect width=\"60\" height=\"40\" fill=\"#00ff00\"/>");
+    struct Case {
+        const char* what;
+        QByteArray svg;
+        bool greenShows;
+    } const cases[] = {
+        {"absolute path", RedGroundSvg(ImageNaming(path)), false},
+        {"path in white space", RedGroundSvg(ImageNaming(" \n" + path + " ")), false},
+        {"relative path", RedGroundSvg(ImageNaming("green.png")), false},
+        {"relative path from the folder", RedGroundSvg(ImageNaming("./green.png")), false},
+        {"file: address", RedGroundSvg(ImageNaming("file://" + path)), false},
+        {"FILE: address", RedGroundSvg(ImageNaming("FILE://" + path)), false},
+        {"percent escapes", RedGroundSvg(ImageNaming(QByteArray(path).replace("/", "%2F"))), false},
+        {"resource", RedGroundSvg(ImageNaming(":/green.png")), false},
+        {"fragment taken as a file", RedGroundSvg(ImageNaming("#green")), false},
+        {"character references", RedGroundSvg(ImageNaming(QByteArray(path).replace("/", "&#47;"))), false},
+        {"internal entity",
+         RedGroundSvg(ImageNaming("&picture;"), "<!DOCTYPE svg [<!ENTITY picture \"" + path + "\">]>"), false},
+        {"attribute default of the document type",
+         RedGroundSvg("<image x=\"0\" y=\"0\" width=\"60\" height=\"40\"/>",
+                      "<!DOCTYPE svg [<!ATTLIST image xlink:href CDATA \"" + path + "\">]>"),
+         false},
+        {"xml:base",
+         RedGroundSvg("<g xml:base=\"file://" + QFile::encodeName(dir.path()) + "/\">" + ImageNaming("green.png") +
+                      "</g>"),
+         false},
+        {"another prefix for xlink",
+         RedGroundSvg("<image xmlns:l=\"" + QByteArray(kXlink) +
+                      "\" x=\"0\" y=\"0\" width=\"60\" height=\"40\" l:href=\"" + path + "\"/>"),
+         false},
+        {"image in a drawing held in a data: address",
+         RedGroundSvg(ImageNaming(DataAddress(nestedNaming, "image/svg+xml"))), false},
+        {"image in an svgz held in a data: address",
+         RedGroundSvg(ImageNaming(DataAddress(Gzipped(nestedNaming), "image/svg+xml"))), false},
+        {"style sheet named by a processing instruction",
+         RedGroundSvg("", "<?xml-stylesheet type=\"text/css\" href=\"" + sheet + "\"?>"), false},
+        {"pipe", RedGroundSvg(ImageNaming(pipe)), false},
+        {"pipe as a style sheet", RedGroundSvg("", "<?xml-stylesheet type=\"text/css\" href=\"" + pipe + "\"?>"),
+         false},
+        {"the standard input", RedGroundSvg(ImageNaming("/proc/self/fd/0")), false},
+        {"external entity",
+         RedGroundSvg("<text>&outside;</text>", "<!DOCTYPE svg [<!ENTITY outside SYSTEM \"" + pipe + "\">]>"), false},
+        // The drawing's own bytes draw.
+        {"data: picture", RedGroundSvg(ImageNaming(DataAddress(greenPng, "image/png"))), true},
+        {"data: picture in white space",
+         RedGroundSvg(ImageNaming("\n data:image/png;base64," + greenPng.toBase64() + " ")), true},
+        {"drawing in a data: address", RedGroundSvg(ImageNaming(DataAddress(nestedPlain, "image/svg+xml"))), true},
+        {"data: picture in an svgz", Gzipped(RedGroundSvg(ImageNaming(DataAddress(greenPng, "image/png")))), true},
+    };
+    for (const Case& c : cases) {
+        QByteArray format;
+        const QImage drawn = DecodePictureBytes(c.svg, &format);
+        ASSERT_EQ(drawn.size(), QSize(60, 40)) << c.what;
+        EXPECT_TRUE(format == "svg" || format == "svgz") << c.what;
+        const auto [greenPixels, redPixels] = GreenAndRed(drawn);
+        if (c.greenShows) {
+            EXPECT_EQ(greenPixels, 60 * 40) << c.what;
+        } else {
+            EXPECT_EQ(greenPixels, 0) << c.what;
+            EXPECT_EQ(redPixels, 60 * 40) << c.what; // the rest of the drawing drawn
+        }
+    }
 }
 
 namespace {

@@ -7,3 +7,7 @@ target_link_libraries(test_platform PRIVATE GIF::GIF)
 # The decoder's photo tests make their large photos row by row with libjpeg's writer.
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 target_link_libraries(test_platform PRIVATE PkgConfig::LIBJPEG)
+# The decoder's drawing tests hold sizes against Qt's SVG renderer and write svgz
+# drawings with zlib.
+find_package(ZLIB REQUIRED)
+target_link_libraries(test_platform PRIVATE Qt6::Svg ZLIB::ZLIB)

@@ -7,7 +7,8 @@
 // not safe on damaged files, which is why it runs here, under the limits the program
 // sets, and never inside the program itself; an SVG is drawn here too, so that Qt's
 // painter may hand its fills to this process's own thread pool, which nothing else
-// waits on.
+// waits on. Qt's SVG renderer is only ever given a document rewritten to its own bytes
+// (svgownbytes.h): it opens no file, device or address a drawing names.
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -22,6 +23,7 @@ extern "C" {
 }
 
 #include "emflimits.h"
+#include "svgownbytes.h"
 
 namespace {
 
@@ -74,18 +76,18 @@ QImage RenderEmf(QByteArray& bytes)
     }
     if (!ok || svgText.isEmpty())
         return {};
-    QSvgRenderer renderer(svgText);
+    QSvgRenderer renderer(SvgWithOwnBytesOnly(svgText));
     const QSize size = renderer.defaultSize();
     if (size.width() > kMaxEmfSide || size.height() > kMaxEmfSide)
         return {};
     return Drawn(renderer, size).convertToFormat(QImage::Format_ARGB32);
 }
 
-// The SVG drawn stretched to size; null when it does not read or the size is not one
-// a picture can have.
+// The SVG drawn stretched to size from its own bytes alone; null when it does not
+// read or the size is not one a picture can have.
 QImage DrawSvg(const QByteArray& bytes, QSize size)
 {
-    QSvgRenderer renderer(bytes);
+    QSvgRenderer renderer(SvgWithOwnBytesOnly(bytes));
     return Drawn(renderer, size);
 }
 

@@ -16,5 +16,9 @@ inline constexpr int kMaxDrawnSide = 32767;
 inline constexpr qint64 kEmfAddressSpace = qint64(1) << 30;
 inline constexpr int kEmfCpuSeconds = 5;
 inline constexpr int kEmfWallMilliseconds = 8000;
+// The most text of an SVG the child reads: an svgz inflated, the document rewritten
+// with its entities written out (svgownbytes.h). A drawing of more draws past the
+// child's processor time in any case.
+inline constexpr qint64 kSvgTextLimit = qint64(64) << 20;
 // Its output, a PNG, is read up to this many bytes; a drawing compresses far below.
 inline constexpr qint64 kEmfOutputLimit = qint64(64) << 20;
