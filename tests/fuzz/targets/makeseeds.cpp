@@ -47,10 +47,11 @@ QByteArray Encoded(const QImage& image, const char* format)
     return bytes;
 }
 
-// libjpeg's writer with arithmetic coding (Qt's writer has none), C style: nothing
-// with a destructor across its jump point. rgb holds the picture's rows as R G B.
-bool WriteArithmeticC(jpeg_compress_struct* info, cardtest::JpegWriteError* error, const unsigned char* rgb, int width,
-                      int height, bool progressive, unsigned char** out, unsigned long* length)
+// libjpeg's writer, for arithmetic coding (Qt's writer has none) and progressive
+// pictures, C style: nothing with a destructor across its jump point. rgb holds the
+// picture's rows as R G B.
+bool WriteLibjpegC(jpeg_compress_struct* info, cardtest::JpegWriteError* error, const unsigned char* rgb, int width,
+                   int height, bool arithmetic, bool progressive, unsigned char** out, unsigned long* length)
 {
     info->err = jpeg_std_error(&error->mgr);
     error->mgr.error_exit = cardtest::JpegWriteFailed;
@@ -63,7 +64,7 @@ bool WriteArithmeticC(jpeg_compress_struct* info, cardtest::JpegWriteError* erro
     info->input_components = 3;
     info->in_color_space = JCS_RGB;
     jpeg_set_defaults(info);
-    info->arith_code = TRUE;
+    info->arith_code = arithmetic ? TRUE : FALSE;
     if (progressive)
         jpeg_simple_progression(info);
     jpeg_start_compress(info, TRUE);
@@ -75,8 +76,9 @@ bool WriteArithmeticC(jpeg_compress_struct* info, cardtest::JpegWriteError* erro
     return true;
 }
 
-// The picture as an arithmetic-coded JPEG (4:2:0), baseline or progressive.
-QByteArray ArithmeticJpeg(const QImage& image, bool progressive)
+// The picture as a JPEG (4:2:0) written by libjpeg, arithmetic- or Huffman-coded,
+// baseline or progressive.
+QByteArray LibjpegJpeg(const QImage& image, bool arithmetic, bool progressive)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     std::vector<unsigned char> rows;
@@ -87,7 +89,7 @@ QByteArray ArithmeticJpeg(const QImage& image, bool progressive)
     unsigned char* out = nullptr;
     unsigned long length = 0;
     const bool written =
-        WriteArithmeticC(&info, &error, rows.data(), rgb.width(), rgb.height(), progressive, &out, &length);
+        WriteLibjpegC(&info, &error, rows.data(), rgb.width(), rgb.height(), arithmetic, progressive, &out, &length);
     jpeg_destroy_compress(&info);
     const QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out), qsizetype(length)) : QByteArray();
     std::free(out);
@@ -167,12 +169,14 @@ int main(int argc, char** argv)
     }
     // Qt writes no GIF: one of literal codes, with a colour shown as transparent.
     ok &= picture(QStringLiteral("gif"), cardtest::GifBytes(cardtest::IndexedPicture(6, 4, 16), 3));
-    // Arithmetic-coded JPEG, which Qt's writer does not write: a picture of a few
-    // blocks of each component, so that the coded data holds more than one block.
+    // Arithmetic-coded and progressive JPEGs, which Qt's writer does not write: a
+    // picture of a few blocks of each component, so that the coded data holds more
+    // than one block.
     const QImage wider = image.scaled(40, 24);
     for (const bool progressive : {false, true})
         ok &= picture(progressive ? QStringLiteral("jpg-arithmetic-progressive") : QStringLiteral("jpg-arithmetic"),
-                      ArithmeticJpeg(wider, progressive));
+                      LibjpegJpeg(wider, true, progressive));
+    ok &= picture(QStringLiteral("jpg-progressive"), LibjpegJpeg(wider, false, true));
     QFile emf(QStringLiteral(CARD_FIXTURES "/redrectangle.emf"));
     if (emf.open(QIODevice::ReadOnly))
         ok &= Write(QStringLiteral("picture"), QStringLiteral("emf"), effects + emf.readAll());
