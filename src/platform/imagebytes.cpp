@@ -1,5 +1,6 @@
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
+#include "platform/picturescan.h"
 #include "platform/qtpicturereader.h"
 #include "platform/svgroot.h"
 
@@ -77,8 +78,14 @@ QSize ImageHeaderSize(const QByteArray& bytes, const char* format)
     if (IsSvgFormat(reader.format().toLower()))
         return SvgRootSize(bytes);
     // The upright picture's size: the reader tells it as stored, its orientation
-    // (EXIF) apart.
-    const QSize own = reader.size();
+    // (EXIF) apart. Where it tells none (Qt's BMP reader gives a picture stored top
+    // down a height below zero), the size our walk over the structure finds.
+    QSize own = reader.size();
+    if (!own.isValid()) {
+        const PictureScan scan = ScanPictureStructure(bytes, reader.format().toLower());
+        if (scan.sound)
+            own = scan.own;
+    }
     return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? own.transposed() : own;
 }
 

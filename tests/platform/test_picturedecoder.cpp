@@ -118,6 +118,22 @@ quint32 TiffTail(int entries)
     return quint32(8 + 2 + 12 * entries + 4);
 }
 
+// A BMP of 24 bits a pixel stored top down, as some programs write it: its rows in
+// the other order and its height below zero.
+QByteArray TopDownBmp(const QImage& picture)
+{
+    QByteArray bmp = cardtest::Written(picture.convertToFormat(QImage::Format_RGB32), "BMP");
+    const qsizetype stride = (qsizetype(picture.width()) * 3 + 3) / 4 * 4, at = 54;
+    QByteArray rows;
+    for (int y = picture.height() - 1; y >= 0; --y)
+        rows += bmp.mid(at + y * stride, stride);
+    bmp.replace(at, rows.size(), rows);
+    const qint32 height = -picture.height();
+    for (int i = 0; i < 4; ++i)
+        bmp[22 + i] = char((quint32(height) >> (8 * i)) & 0xFF);
+    return bmp;
+}
+
 // A run-length BMP of that size whose data ends the picture at once.
 QByteArray EmptyRunLengthBmp(int width, int height)
 {
@@ -281,6 +297,7 @@ TEST_F(PictureDecoder, RealPicturesOfEveryKindKeepDecoding)
         {"gif of literal codes, no screen", WithoutScreen(GifBytes(IndexedPicture(64, 48, 256)), true, true), {64, 48}},
         {"bmp", Written(KindsPicture(63, 48), "BMP"), {63, 48}},
         {"bmp 8-bit", Written(IndexedPicture(64, 48, 256), "BMP"), {64, 48}},
+        {"bmp stored top down", TopDownBmp(KindsPicture(63, 48)), {63, 48}},
         {"bmp 1-bit", Written(KindsPicture(64, 48).convertToFormat(QImage::Format_Mono), "BMP"), {64, 48}},
         {"bmp rle8", RunLengthBmp(IndexedPicture(64, 48, 256), 8), {64, 48}},
         {"bmp rle4", RunLengthBmp(IndexedPicture(64, 48, 16), 4), {64, 48}},
