@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 #include <vector>
 
 #include "platform/areaaverage.h"
@@ -13,6 +15,60 @@
 extern "C" {
 #include <jerror.h>
 #include <jpeglib.h>
+}
+
+// libjpeg takes its large blocks (a progressive picture's coefficients, hundreds of
+// MB for a phone photo of 108 M pixels, and its rows) from these two functions, which
+// the program defines in place of libjpeg's own (each executable exports them, see
+// platform/CMakeLists.txt). A block of 2 MB or more is mapped on its own and asked
+// for in huge pages: libjpeg zeroes the coefficients before its first scan, and in
+// pages of 4 KB every one of them faults on first touch, which took most of a large
+// progressive decode (1.9 of 2.9 s for 108 M pixels at 900 x 675; 0.7 s in huge
+// pages, where the kernel gives them). Smaller blocks, and every block in a build
+// with the address sanitizer (which checks what malloc gives), come from malloc as
+// libjpeg's own take them. libjpeg frees a block with the size it asked for.
+#if defined(__SANITIZE_ADDRESS__)
+#define CARD_JPEG_BLOCKS_FROM_MALLOC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CARD_JPEG_BLOCKS_FROM_MALLOC 1
+#endif
+#endif
+
+namespace {
+
+constexpr size_t kMappedJpegBlock = size_t(2) << 20;
+
+bool MappedJpegBlock(size_t size)
+{
+#ifdef CARD_JPEG_BLOCKS_FROM_MALLOC
+    Q_UNUSED(size);
+    return false;
+#else
+    return size >= kMappedJpegBlock;
+#endif
+}
+
+} // namespace
+
+extern "C" void* jpeg_get_large(j_common_ptr, size_t size)
+{
+    if (!MappedJpegBlock(size))
+        return std::malloc(size);
+    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return nullptr;
+    ::madvise(block, size, MADV_HUGEPAGE);
+    return block;
+}
+
+extern "C" void jpeg_free_large(j_common_ptr, void* block, size_t size)
+{
+    if (!MappedJpegBlock(size)) {
+        std::free(block);
+        return;
+    }
+    ::munmap(block, size);
 }
 
 namespace {
