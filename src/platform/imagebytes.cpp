@@ -73,16 +73,17 @@ QSize ImageHeaderSize(const QByteArray& bytes, const char* format)
     QImageReader& reader = read.reader;
     if (!reader.canRead())
         return {};
+    const QByteArray detected = reader.format().toLower();
     // A drawing's size comes from its root element: Qt's SVG reader would parse the
     // whole document for it and load what it names.
-    if (IsSvgFormat(reader.format().toLower()))
+    if (IsSvgFormat(detected))
         return SvgRootSize(bytes);
     // The upright picture's size: the reader tells it as stored, its orientation
     // (EXIF) apart. Where it tells none (Qt's BMP reader gives a picture stored top
     // down a height below zero), the size our walk over the structure finds.
     QSize own = reader.size();
     if (!own.isValid()) {
-        const PictureScan scan = ScanPictureStructure(bytes, reader.format().toLower());
+        const PictureScan scan = ScanPictureStructure(bytes, detected);
         if (scan.sound)
             own = scan.own;
     }

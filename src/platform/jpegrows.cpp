@@ -11,6 +11,7 @@
 #include "platform/areaaverage.h"
 #include "platform/picturescan.h"
 #include "platform/qtpicturereader.h"
+#include "platform/sanitizer.h"
 
 extern "C" {
 #include <jerror.h>
@@ -27,25 +28,16 @@ extern "C" {
 // pages, where the kernel gives them). Smaller blocks, and every block in a build
 // with the address sanitizer (which checks what malloc gives), come from malloc as
 // libjpeg's own take them. libjpeg frees a block with the size it asked for.
-#if defined(__SANITIZE_ADDRESS__)
-#define CARD_JPEG_BLOCKS_FROM_MALLOC 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CARD_JPEG_BLOCKS_FROM_MALLOC 1
-#endif
-#endif
 
 namespace {
 
-constexpr size_t kMappedJpegBlock = size_t(2) << 20;
-
 bool MappedJpegBlock(size_t size)
 {
-#ifdef CARD_JPEG_BLOCKS_FROM_MALLOC
+#ifdef CARD_ADDRESS_SANITIZER
     Q_UNUSED(size);
     return false;
 #else
-    return size >= kMappedJpegBlock;
+    return size >= (size_t(2) << 20);
 #endif
 }
 

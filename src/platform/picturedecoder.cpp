@@ -22,17 +22,9 @@
 #include "platform/pngrows.h"
 #include "platform/programstate.h"
 #include "platform/qtpicturereader.h"
+#include "platform/sanitizer.h"
 #include "platform/svgroot.h"
 
-// A build with the address sanitizer reserves terabytes of address space up front,
-// so its children cannot run under an address-space limit.
-#if defined(__SANITIZE_ADDRESS__)
-#define CARD_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CARD_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
@@ -44,7 +36,8 @@ bool LooksLikeEmf(const QByteArray& bytes)
 }
 
 // Sets the child's limits; runs in the child between fork and exec, so it makes only
-// async-signal-safe calls.
+// async-signal-safe calls. A build with the address sanitizer reserves terabytes of
+// address space up front, so there the child runs without an address-space limit.
 void LimitChild(qint64 addressSpace)
 {
 #ifndef CARD_ADDRESS_SANITIZER

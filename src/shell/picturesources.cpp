@@ -55,14 +55,12 @@ void ThumbnailBox::Show(const QImage& thumbnail)
     }
     const QString name = tag_.section(QLatin1Char('/'), -1);
     tag_.clear();
-    unreadable_ = true;
     setText(fontMetrics().elidedText(name, Qt::ElideMiddle, kBoxSize - 8));
 }
 
 void ThumbnailBox::Clear()
 {
     tag_.clear();
-    unreadable_ = false;
     clear();
     setToolTip(QString());
 }

@@ -30,8 +30,9 @@ public:
     // unpickable: a press on it says so.
     void Show(const QImage& thumbnail);
     void Clear();
-    // Whether the box shows a file whose thumbnail could not be made.
-    bool Unreadable() const { return unreadable_; }
+    // Whether the box shows a file whose thumbnail could not be made: its name, in
+    // place of a picture, with no file to pick.
+    bool Unreadable() const { return tag_.isEmpty() && !text().isEmpty(); }
 
 signals:
     void pressed(ThumbnailBox* box);
@@ -41,7 +42,6 @@ protected:
 
 private:
     QString tag_;
-    bool unreadable_ = false;
 };
 
 // A shaped window with a grid of thumbnail boxes paged over a list of files.

@@ -214,16 +214,18 @@ inline void JpegWriteFailed(j_common_ptr info)
 typedef void (*ContentRow)(const void* content, int y, unsigned char* row);
 
 // How libjpeg's writer writes a picture: its quality, progressive (libjpeg's own
-// script) or baseline, and its components: 1 grey, 3 YCbCr with the luminance
-// sampled hSample x vSample times the colour (2 x 2 is 4:2:0, 2 x 1 4:2:2, 1 x 1
-// 4:4:4), or 4 CMYK as image editors export it for print (inverted, with Adobe's
-// marker, as Photoshop writes it).
+// script, or scans of its own) or baseline, Huffman or arithmetic coding, and its
+// components: 1 grey, 3 YCbCr with the luminance sampled hSample x vSample times the
+// colour (2 x 2 is 4:2:0, 2 x 1 4:2:2, 1 x 1 4:4:4), or 4 CMYK as image editors export
+// it for print (inverted, with Adobe's marker, as Photoshop writes it).
 struct JpegCoding {
     bool progressive = false;
     int quality = 75;
     int components = 3;
     int hSample = 2;
     int vSample = 2;
+    bool arithmetic = false;
+    const std::vector<jpeg_scan_info>* scans = nullptr;
 };
 
 // Content's R G B row brought to the coding's components.
@@ -269,8 +271,13 @@ inline bool WriteJpegC(jpeg_compress_struct* info, JpegWriteError* error, const 
         info->comp_info[0].h_samp_factor = coding->hSample;
         info->comp_info[0].v_samp_factor = coding->vSample;
     }
+    info->arith_code = coding->arithmetic ? TRUE : FALSE;
     if (coding->progressive)
         jpeg_simple_progression(info);
+    if (coding->scans) {
+        info->scan_info = coding->scans->data();
+        info->num_scans = int(coding->scans->size());
+    }
     jpeg_start_compress(info, TRUE);
     while (info->next_scanline < info->image_height) {
         take(content, int(info->next_scanline), rgb);
@@ -299,6 +306,25 @@ QByteArray ContentJpeg(const Content& content, QSize size, const JpegCoding& cod
     const QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out), qsizetype(length)) : QByteArray();
     std::free(out);
     return bytes;
+}
+
+// A picture's rows as content.
+class PictureContent {
+public:
+    explicit PictureContent(const QImage& picture) : rgb_(picture.convertToFormat(QImage::Format_RGB888)) {}
+    void Row(int y, unsigned char* out) const
+    {
+        std::copy_n(rgb_.constScanLine(y), size_t(rgb_.width()) * 3, out);
+    }
+
+private:
+    QImage rgb_;
+};
+
+// The picture written by libjpeg's writer as coding says.
+inline QByteArray PictureJpeg(const QImage& picture, const JpegCoding& coding)
+{
+    return ContentJpeg(PictureContent(picture), picture.size(), coding);
 }
 
 // A JPEG (4:2:0, as phones write them) of content at that size and quality.

@@ -32,10 +32,9 @@ struct Header {
     bool progressive = false;
 };
 
-// libjpeg's reader, C style (nothing with a destructor across its jump points): the
-// header, then, when image is given, the whole picture as libjpeg gives it (accurate
-// DCT, smooth upsampling, as B G R X), the reference for our decode.
-bool ReadC(jpeg_decompress_struct* info, JpegWriteError* error, const QByteArray* bytes, QImage* image)
+// libjpeg's reader of a header, C style (nothing with a destructor across its jump
+// point).
+bool ReadHeaderC(jpeg_decompress_struct* info, JpegWriteError* error, const QByteArray* bytes)
 {
     info->err = jpeg_std_error(&error->mgr);
     error->mgr.error_exit = JpegWriteFailed;
@@ -43,20 +42,7 @@ bool ReadC(jpeg_decompress_struct* info, JpegWriteError* error, const QByteArray
         return false;
     jpeg_create_decompress(info);
     jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(bytes->constData()), static_cast<unsigned long>(bytes->size()));
-    if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK)
-        return false;
-    if (!image)
-        return true;
-    info->out_color_space = JCS_EXT_BGRX;
-    info->dct_method = JDCT_ISLOW;
-    jpeg_start_decompress(info);
-    *image = QImage(int(info->output_width), int(info->output_height), QImage::Format_RGB32);
-    while (info->output_scanline < info->output_height) {
-        JSAMPROW rows[1] = {image->scanLine(int(info->output_scanline))};
-        jpeg_read_scanlines(info, rows, 1);
-    }
-    jpeg_finish_decompress(info);
-    return true;
+    return jpeg_read_header(info, TRUE) == JPEG_HEADER_OK;
 }
 
 Header ReadHeader(const QByteArray& bytes)
@@ -64,7 +50,7 @@ Header ReadHeader(const QByteArray& bytes)
     jpeg_decompress_struct info{};
     JpegWriteError error{};
     Header header;
-    header.read = ReadC(&info, &error, &bytes, nullptr);
+    header.read = ReadHeaderC(&info, &error, &bytes);
     if (header.read) {
         header.size = QSize(int(info.image_width), int(info.image_height));
         header.arithmetic = info.arith_code;
@@ -72,71 +58,6 @@ Header ReadHeader(const QByteArray& bytes)
     }
     jpeg_destroy_decompress(&info);
     return header;
-}
-
-QImage LibjpegDecode(const QByteArray& bytes)
-{
-    jpeg_decompress_struct info{};
-    JpegWriteError error{};
-    QImage image;
-    const bool decoded = ReadC(&info, &error, &bytes, &image);
-    jpeg_destroy_decompress(&info);
-    return decoded ? image : QImage();
-}
-
-// How a picture is written: grey or colour (4:2:0), arithmetic or Huffman coding,
-// and its scans (none: libjpeg's own for baseline or progressive).
-struct Coding {
-    bool grey = false;
-    bool arithmetic = true;
-    bool progressive = false;
-    const std::vector<jpeg_scan_info>* scans = nullptr;
-};
-
-bool WriteC(jpeg_compress_struct* info, JpegWriteError* error, const QImage* picture, const Coding* coding,
-            unsigned char** out, unsigned long* length)
-{
-    info->err = jpeg_std_error(&error->mgr);
-    error->mgr.error_exit = JpegWriteFailed;
-    if (setjmp(error->jump))
-        return false;
-    jpeg_create_compress(info);
-    jpeg_mem_dest(info, out, length);
-    info->image_width = JDIMENSION(picture->width());
-    info->image_height = JDIMENSION(picture->height());
-    info->input_components = coding->grey ? 1 : 4;
-    info->in_color_space = coding->grey ? JCS_GRAYSCALE : JCS_EXT_BGRX;
-    jpeg_set_defaults(info);
-    jpeg_set_quality(info, 90, TRUE);
-    info->arith_code = coding->arithmetic ? TRUE : FALSE;
-    if (coding->progressive)
-        jpeg_simple_progression(info);
-    if (coding->scans) {
-        info->scan_info = coding->scans->data();
-        info->num_scans = int(coding->scans->size());
-    }
-    jpeg_start_compress(info, TRUE);
-    while (info->next_scanline < info->image_height) {
-        JSAMPROW rows[1] = {const_cast<uchar*>(picture->constScanLine(int(info->next_scanline)))};
-        jpeg_write_scanlines(info, rows, 1);
-    }
-    jpeg_finish_compress(info);
-    return true;
-}
-
-// The picture written by libjpeg's writer.
-QByteArray Written(const QImage& picture, const Coding& coding)
-{
-    const QImage rows = picture.convertToFormat(coding.grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-    jpeg_compress_struct info{};
-    JpegWriteError error{};
-    unsigned char* out = nullptr;
-    unsigned long length = 0;
-    const bool written = WriteC(&info, &error, &rows, &coding, &out, &length);
-    jpeg_destroy_compress(&info);
-    const QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out), qsizetype(length)) : QByteArray();
-    std::free(out);
-    return bytes;
 }
 
 // Sensor-like noise over a gradient (or the gradient alone), sides on no block boundary.
@@ -207,12 +128,13 @@ TEST_F(DecodeWork, ADecodeOfTooManyScansIsStoppedAndTheSamePictureInTheUsualScan
     for (int k = 1; k < 64; ++k)
         scans.push_back({1, {0, 0, 0, 0}, k, k, 1, 0});
     for (const bool arithmetic : {true, false}) {
-        Coding many;
-        many.grey = true;
+        cardtest::JpegCoding many;
+        many.quality = 90;
+        many.components = 1;
         many.arithmetic = arithmetic;
         many.progressive = true;
         many.scans = &scans;
-        const QByteArray bytes = Written(picture, many);
+        const QByteArray bytes = cardtest::PictureJpeg(picture, many);
         ASSERT_FALSE(bytes.isEmpty());
         const Header header = ReadHeader(bytes);
         ASSERT_TRUE(header.read && header.progressive);
@@ -222,9 +144,9 @@ TEST_F(DecodeWork, ADecodeOfTooManyScansIsStoppedAndTheSamePictureInTheUsualScan
         // Stopped within the room of its coefficients, less than its pixels.
         EXPECT_LT(TakePeakDecodeRoom(), 2000 * 1500) << arithmetic;
 
-        Coding usualScans = many;
+        cardtest::JpegCoding usualScans = many;
         usualScans.scans = nullptr;
-        const QByteArray usual = Written(picture, usualScans);
+        const QByteArray usual = cardtest::PictureJpeg(picture, usualScans);
         EXPECT_EQ(DecodePictureBytes(usual, QSize(300, 200), Qt::KeepAspectRatio).size(), QSize(266, 200))
             << arithmetic;
     }
@@ -235,13 +157,16 @@ TEST_F(DecodeWork, ArithmeticCodedPhotosDecodeAsLibjpegDecodesThem)
     const QImage photo = NoisyPhoto(333, 250);
     for (const bool grey : {false, true})
         for (const bool progressive : {false, true}) {
-            Coding coding;
-            coding.grey = grey;
+            cardtest::JpegCoding coding;
+            coding.quality = 90;
+            coding.components = grey ? 1 : 3;
+            coding.arithmetic = true;
             coding.progressive = progressive;
-            const QByteArray bytes = Written(photo, coding);
+            const QByteArray bytes = cardtest::PictureJpeg(photo, coding);
             const QString what = QStringLiteral("%1 %2").arg(grey ? "grey" : "colour", progressive ? "progressive" : "baseline");
-            const QImage reference = LibjpegDecode(bytes);
-            ASSERT_EQ(reference.size(), photo.size()) << what.toStdString();
+            const std::vector<QImage> decoded = cardtest::WholeDecodeAveraged(bytes, {photo.size()});
+            ASSERT_EQ(decoded.size(), 1u) << what.toStdString();
+            const QImage& reference = decoded[0];
             const QImage whole = DecodePictureBytes(bytes);
             EXPECT_EQ(whole, reference) << what.toStdString();
             // A part skips the rows above it: their blocks are decoded and dropped.
@@ -320,12 +245,10 @@ TEST_F(DecodeWork, HuffmanCodedPicturesTooSmallForTheirBlocksOrTooLargeForTheBud
     const qint64 blocks = 2000 / 8 * ((1500 + 7) / 8) * 3; // 4:4:4
     cardtest::JpegCoding flat;
     flat.progressive = true;
-    flat.components = 3;
     flat.hSample = flat.vSample = 1;
-    struct Plain {
-        void Row(int, unsigned char* out) const { std::fill(out, out + 2000 * 3, uchar(250)); }
-    };
-    const QByteArray bytes = cardtest::ContentJpeg(Plain(), size, flat);
+    QImage plain(size, QImage::Format_RGB32);
+    plain.fill(qRgb(250, 250, 250));
+    const QByteArray bytes = cardtest::PictureJpeg(plain, flat);
     ASSERT_FALSE(bytes.isEmpty());
     ASSERT_LT(bytes.size(), blocks / 2); // less than four bits a block
     ASSERT_GE(bytes.size(), blocks / 4); // at least two

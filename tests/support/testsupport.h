@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "platform/sanitizer.h"
+
 // Every test that touches program-wide state derives from this fixture: each test
 // starts from the start values.
 class StateTest : public ::testing::Test {
@@ -12,14 +14,8 @@ protected:
 
 // Whether the tests run in the address-sanitizer build, where time and memory are
 // many times what the plain build takes.
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef CARD_ADDRESS_SANITIZER
 inline constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
-#endif
 #else
 inline constexpr bool kSanitized = false;
 #endif

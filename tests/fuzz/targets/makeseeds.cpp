@@ -47,55 +47,6 @@ QByteArray Encoded(const QImage& image, const char* format)
     return bytes;
 }
 
-// libjpeg's writer, for arithmetic coding (Qt's writer has none) and progressive
-// pictures, C style: nothing with a destructor across its jump point. rgb holds the
-// picture's rows as R G B.
-bool WriteLibjpegC(jpeg_compress_struct* info, cardtest::JpegWriteError* error, const unsigned char* rgb, int width,
-                   int height, bool arithmetic, bool progressive, unsigned char** out, unsigned long* length)
-{
-    info->err = jpeg_std_error(&error->mgr);
-    error->mgr.error_exit = cardtest::JpegWriteFailed;
-    if (setjmp(error->jump))
-        return false;
-    jpeg_create_compress(info);
-    jpeg_mem_dest(info, out, length);
-    info->image_width = JDIMENSION(width);
-    info->image_height = JDIMENSION(height);
-    info->input_components = 3;
-    info->in_color_space = JCS_RGB;
-    jpeg_set_defaults(info);
-    info->arith_code = arithmetic ? TRUE : FALSE;
-    if (progressive)
-        jpeg_simple_progression(info);
-    jpeg_start_compress(info, TRUE);
-    while (info->next_scanline < info->image_height) {
-        JSAMPROW rows[1] = {const_cast<unsigned char*>(rgb) + size_t(info->next_scanline) * size_t(width) * 3};
-        jpeg_write_scanlines(info, rows, 1);
-    }
-    jpeg_finish_compress(info);
-    return true;
-}
-
-// The picture as a JPEG (4:2:0) written by libjpeg, arithmetic- or Huffman-coded,
-// baseline or progressive.
-QByteArray LibjpegJpeg(const QImage& image, bool arithmetic, bool progressive)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    std::vector<unsigned char> rows;
-    for (int y = 0; y < rgb.height(); ++y)
-        rows.insert(rows.end(), rgb.constScanLine(y), rgb.constScanLine(y) + rgb.width() * 3);
-    jpeg_compress_struct info{};
-    cardtest::JpegWriteError error{};
-    unsigned char* out = nullptr;
-    unsigned long length = 0;
-    const bool written =
-        WriteLibjpegC(&info, &error, rows.data(), rgb.width(), rgb.height(), arithmetic, progressive, &out, &length);
-    jpeg_destroy_compress(&info);
-    const QByteArray bytes = written ? QByteArray(reinterpret_cast<const char*>(out), qsizetype(length)) : QByteArray();
-    std::free(out);
-    return bytes;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,10 +124,15 @@ int main(int argc, char** argv)
     // picture of a few blocks of each component, so that the coded data holds more
     // than one block.
     const QImage wider = image.scaled(40, 24);
-    for (const bool progressive : {false, true})
+    cardtest::JpegCoding coding;
+    coding.arithmetic = true;
+    for (const bool progressive : {false, true}) {
+        coding.progressive = progressive;
         ok &= picture(progressive ? QStringLiteral("jpg-arithmetic-progressive") : QStringLiteral("jpg-arithmetic"),
-                      LibjpegJpeg(wider, true, progressive));
-    ok &= picture(QStringLiteral("jpg-progressive"), LibjpegJpeg(wider, false, true));
+                      cardtest::PictureJpeg(wider, coding));
+    }
+    coding.arithmetic = false;
+    ok &= picture(QStringLiteral("jpg-progressive"), cardtest::PictureJpeg(wider, coding));
     QFile emf(QStringLiteral(CARD_FIXTURES "/redrectangle.emf"));
     if (emf.open(QIODevice::ReadOnly))
         ok &= Write(QStringLiteral("picture"), QStringLiteral("emf"), effects + emf.readAll());
