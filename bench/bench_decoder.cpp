@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "../tests/document/picturekinds.h"
+#include "../tests/platform/craftedjpegs.h"
 #include "../tests/platform/smoothphotos.h"
 #include "heapcount.h"
 #include "platform/decodebudget.h"
@@ -219,6 +220,25 @@ BENCHMARK_CAPTURE(BM_HostilePictureRefused, jpeg_arithmetic, "jpeg_arithmetic_65
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_HostilePictureRefused, jpeg_arithmetic_progressive, "jpeg_arithmetic_progressive_16384x12288.jpg")
     ->Unit(benchmark::kMicrosecond);
+
+// The costliest of the crafted JPEGs (tests/platform/craftedjpegs.h): an arithmetic-
+// coded grey picture of 64 x 64 declaring 16000 x 16000, its scan cut after 100 bytes,
+// whose decoder goes on decoding zero bits past its data until the work it may cost
+// is done, drawn at a thumbnail's box and at a large one. "drawn" counts the decodes
+// that gave a picture.
+void BM_CraftedJpegEndsWithinItsCost(benchmark::State& state)
+{
+    QByteArray bytes;
+    for (const cardtest::CraftedJpeg& c : cardtest::CraftedJpegs(false))
+        if (QLatin1String(c.what) == QLatin1String("arithmetic grey, 16000 x 16000, cut"))
+            bytes = c.bytes;
+    const QSize box(int(state.range(0)), int(state.range(1)));
+    qint64 drawn = 0;
+    for (auto _ : state)
+        drawn += DecodePictureBytes(bytes, box, Qt::KeepAspectRatio).isNull() ? 0 : 1;
+    state.counters["drawn"] = double(drawn);
+}
+BENCHMARK(BM_CraftedJpegEndsWithinItsCost)->Args({100, 100})->Args({900, 675})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A drawing of 50 MB (a million small rectangles): past what the drawing child takes,
 // it is refused from its size alone, before any of its text is read. peak_MB is the

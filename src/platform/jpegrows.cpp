@@ -1,6 +1,7 @@
 #include "platform/jpegrows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 extern "C" {
 #include <jerror.h>
 #include <jpeglib.h>
+// libjpeg's modules (its entropy decoder, whose decoding of an MCU a decode weighs).
+#include <jpegint.h>
 }
 
 // libjpeg takes its large blocks (a progressive picture's coefficients, hundreds of
@@ -72,6 +75,8 @@ constexpr int kMostScans = 500;
 // block's inverse DCT, upsampling and conversion to RGB at the full DCT size
 // (64 pixels) costs about twice what decoding it does.
 constexpr qint64 kOutputPixelsPerBlock = 32;
+// The same in the work of an arithmetic-coded decode (platform/picturescan.h).
+constexpr qint64 kArithmeticOutputPixelsPerWork = 8;
 // How many times each side of the size shown the DCT size holds at least, so that the
 // area average from it stays within the decoder's tolerance of the area average of the
 // whole picture decoded: a mean of 0.75 and 12 steps of 255 apart at most, in each
@@ -102,20 +107,112 @@ void Fail(j_common_ptr info)
 void IgnoreMessage(j_common_ptr, int) {}
 void IgnoreOutput(j_common_ptr) {}
 
-// The work of a decode so far, counted by libjpeg's progress monitor, which libjpeg
-// calls before it decodes each row of blocks of a scan (each iMCU row) and before it
-// hands over each row of the picture: the blocks of every scan, each visited once,
-// are counted as the scan goes on. A decode that would pass what it is allowed is
-// stopped through the error handler, as is one of more than kMostScans scans.
+// The work of a decode so far. A Huffman-coded picture's is counted in blocks visited
+// by libjpeg's progress monitor, which libjpeg calls before it decodes each row of
+// blocks of a scan (each iMCU row) and before it hands over each row of the picture:
+// the blocks of every scan, each visited once, are counted as the scan goes on. An
+// arithmetic-coded picture's is counted in what its blocks cost to decode
+// (platform/picturescan.h): the monitor puts CountedDecode in the place of libjpeg's
+// decoding of each MCU, which weighs every block it decodes. A decode that would
+// pass what it is allowed is stopped through the error handler, as is one of more
+// than kMostScans scans; an arithmetic-coded one past the end of its data decodes
+// nothing more once it costs more than the flat continuation of a real picture.
 struct Work {
     jpeg_progress_mgr mgr; // first, so that libjpeg's pointer to it is one to the whole
+    JpegScans scans; // as the walk over the structure found them
     qint64 bytes; // of the file
     qint64 allowed;
     qint64 done;
     int scan; // the scan and the row of blocks in it counted up to
     JDIMENSION row;
     qint64 blocksInRow; // of that scan
+    qint64 visits; // blocks visited, decoded or not (for tests and benchmarks)
+    qint64 coefficients; // decoded of arithmetic-coded blocks, up to each one's last (the same)
+    // An arithmetic-coded decode: libjpeg's decoding of an MCU in the scan it was
+    // taken for, the MCUs of that scan so far, the work and the blocks decoded since
+    // its data ended, whether the decode decodes nothing more, and the blocks an MCU
+    // skipped by libjpeg is decoded into.
+    boolean (*decode)(j_decompress_ptr, JBLOCKROW*);
+    int decodeScan;
+    qint64 mcus;
+    qint64 pastDataWork;
+    qint64 pastDataVisits;
+    bool ended;
+    JBLOCK scratch[D_MAX_BLOCKS_IN_MCU];
+    JBLOCKROW scratchRows[D_MAX_BLOCKS_IN_MCU];
 };
+
+Work* WorkOf(j_decompress_ptr info)
+{
+    return reinterpret_cast<Work*>(info->progress);
+}
+
+// The work of decoding a block in a scan of the band from ss to se: a visit, and a
+// coefficient of the band for each up to the last the block holds.
+qint64 BlockWork(const JBLOCK& block, int ss, int se)
+{
+    for (int k = se; k >= ss; --k)
+        if (block[jpeg_natural_order[k]] != 0)
+            return kArithmeticVisitWork + (k - ss + 1);
+    return kArithmeticVisitWork;
+}
+
+// libjpeg's decoding of an MCU of an arithmetic-coded scan, weighed. Its data has
+// ended when libjpeg has met the marker that follows it (it then decodes zero bits)
+// before the MCU, but for the MCU that starts a restart interval, whose restart marker
+// libjpeg reads as it decodes it. Once the decode has ended, MCUs are left as they are.
+boolean CountedDecode(j_decompress_ptr info, JBLOCKROW* blocks)
+{
+    Work* work = WorkOf(info);
+    if (info->input_scan_number != work->decodeScan) {
+        work->decodeScan = info->input_scan_number;
+        work->mcus = 0;
+        work->pastDataWork = work->pastDataVisits = 0;
+    }
+    const bool restart = info->restart_interval > 0 && work->mcus > 0 && work->mcus % info->restart_interval == 0;
+    ++work->mcus;
+    work->visits += info->blocks_in_MCU;
+    if (work->ended)
+        return TRUE;
+    if (restart)
+        work->pastDataWork = work->pastDataVisits = 0;
+    const bool pastData = info->unread_marker != 0 && !restart;
+    JBLOCKROW* into = blocks;
+    if (!into) {
+        std::memset(work->scratch, 0, sizeof(JBLOCK) * size_t(info->blocks_in_MCU));
+        into = work->scratchRows;
+    }
+    if (!work->decode(info, into))
+        return FALSE;
+    qint64 cost = 0;
+    for (int b = 0; b < info->blocks_in_MCU; ++b)
+        cost += BlockWork(*into[b], info->Ss, info->Se);
+    work->done += cost;
+    work->coefficients += cost - kArithmeticVisitWork * info->blocks_in_MCU;
+    if (pastData) {
+        work->pastDataWork += cost;
+        work->pastDataVisits += info->blocks_in_MCU;
+        if (work->pastDataWork > kArithmeticPastDataWorkPerVisit * work->pastDataVisits + kArithmeticPastDataWorkWhatever)
+            work->ended = true;
+    }
+    if (work->done > work->allowed) {
+        if (!pastData)
+            Fail(reinterpret_cast<j_common_ptr>(info));
+        work->ended = true;
+    }
+    return TRUE;
+}
+
+// Puts CountedDecode in the place of the decoding libjpeg set up for the scan it is
+// in (it sets its own as each scan starts).
+void CountArithmeticDecode(j_decompress_ptr info)
+{
+    Work* work = WorkOf(info);
+    if (!info->entropy || info->entropy->decode_mcu == CountedDecode)
+        return;
+    work->decode = info->entropy->decode_mcu;
+    info->entropy->decode_mcu = CountedDecode;
+}
 
 // The blocks of a row of blocks (an iMCU row) of the scan libjpeg is in: of each of
 // its MCUs when it holds several components, else that component's blocks across,
@@ -132,20 +229,28 @@ qint64 BlocksInRow(j_decompress_ptr info)
 void CountWork(j_common_ptr common)
 {
     auto* info = reinterpret_cast<j_decompress_ptr>(common);
-    auto* work = reinterpret_cast<Work*>(info->progress);
+    auto* work = WorkOf(info);
     if (info->input_scan_number > kMostScans)
         Fail(common);
+    if (info->arith_code) {
+        CountArithmeticDecode(info);
+        return;
+    }
     if (info->input_scan_number != work->scan) {
         // libjpeg moves to the next scan only once it has decoded the whole one before.
-        if (work->scan > 0)
-            work->done += qint64(info->total_iMCU_rows - std::min(work->row, info->total_iMCU_rows)) *
-                          work->blocksInRow;
+        if (work->scan > 0) {
+            const qint64 rest = qint64(info->total_iMCU_rows - std::min(work->row, info->total_iMCU_rows)) *
+                                work->blocksInRow;
+            work->done += rest;
+            work->visits += rest;
+        }
         work->scan = info->input_scan_number;
         work->row = 0;
         work->blocksInRow = BlocksInRow(info);
     }
     if (info->input_iMCU_row > work->row) {
         work->done += qint64(info->input_iMCU_row - work->row) * work->blocksInRow;
+        work->visits += qint64(info->input_iMCU_row - work->row) * work->blocksInRow;
         work->row = info->input_iMCU_row;
     }
     if (work->done > work->allowed)
@@ -164,6 +269,8 @@ bool ReadHeader(j_decompress_ptr info, JpegError* error, Work* work, const unsig
     jpeg_create_decompress(info);
     work->mgr.progress_monitor = CountWork;
     work->bytes = qint64(size);
+    for (int b = 0; b < D_MAX_BLOCKS_IN_MCU; ++b)
+        work->scratchRows[b] = &work->scratch[b];
     // Set for the picture's coding once its header is read (StartRows).
     work->allowed = 0;
     info->progress = &work->mgr;
@@ -289,17 +396,40 @@ struct JpegRows::State {
     bool used = false;
 };
 
-JpegRows::JpegRows(const QByteArray& bytes) : state_(std::make_unique<State>())
+JpegRows::JpegRows(const QByteArray& bytes, const JpegScans& scans) : state_(std::make_unique<State>())
 {
     std::memset(&state_->info, 0, sizeof(state_->info));
-    std::memset(&state_->work, 0, sizeof(state_->work));
+    state_->work = Work{};
+    state_->work.scans = scans;
     state_->header = !bytes.isEmpty() && ReadHeader(&state_->info, &state_->error, &state_->work,
                                                     reinterpret_cast<const unsigned char*>(bytes.constData()),
                                                     static_cast<unsigned long>(bytes.size()));
 }
 
+namespace {
+
+// The most work a decode did since TakeJpegWorkDone was last called.
+std::atomic<qint64> mostVisits{0};
+std::atomic<qint64> mostCoefficients{0};
+
+void KeepMost(std::atomic<qint64>& most, qint64 value)
+{
+    qint64 seen = most.load();
+    while (value > seen && !most.compare_exchange_weak(seen, value)) {
+    }
+}
+
+} // namespace
+
+JpegWorkDone TakeJpegWorkDone()
+{
+    return {mostVisits.exchange(0), mostCoefficients.exchange(0)};
+}
+
 JpegRows::~JpegRows()
 {
+    KeepMost(mostVisits, state_->work.visits);
+    KeepMost(mostCoefficients, state_->work.coefficients);
     if (state_->info.mem)
         jpeg_destroy_decompress(&state_->info);
 }
@@ -450,15 +580,23 @@ bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result,
     if (!Output(info, straight, rows, &out))
         return false;
     Work& work = state.work;
-    work.done = outputPixels / kOutputPixelsPerBlock;
+    // The data that codes blocks and the blocks the scans visit, as the walk found
+    // them; where it found no frame header, the whole file and a pass over the blocks.
+    const qint64 data = work.scans.frame ? work.scans.dataBytes : work.bytes;
+    const qint64 visits = work.scans.frame ? work.scans.visits : Blocks(info);
     if (info.arith_code) {
-        work.allowed = ArithmeticJpegWorkAllowed(work.bytes);
-        if (work.done + Blocks(info) > work.allowed)
+        work.done = outputPixels / kArithmeticOutputPixelsPerWork;
+        work.allowed = ArithmeticJpegWorkAllowed(data);
+        const bool keepsCoefficients = info.progressive_mode || info.comps_in_scan < info.num_components;
+        if (work.done + SaturatedProduct(visits, kArithmeticVisitWork) > work.allowed ||
+            (keepsCoefficients && Blocks(info) > MostKeptArithmeticBlocks(data)))
             return false;
     } else {
-        if (!HuffmanJpegHoldsBlocks(CodedBlocks(info), work.bytes))
+        work.done = outputPixels / kOutputPixelsPerBlock;
+        if (!HuffmanJpegHoldsBlocks(CodedBlocks(info), data) ||
+            visits > HuffmanJpegWorkAllowed(Blocks(info), data))
             return false;
-        work.allowed = work.done + HuffmanJpegWorkAllowed(Blocks(info), work.bytes);
+        work.allowed = work.done + HuffmanJpegWorkAllowed(Blocks(info), data);
     }
     // What libjpeg may hold: its share of the room, within what Qt's readers may
     // allocate.
@@ -467,6 +605,9 @@ bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result,
         return false;
     if (!Start(&info, &state.error, eighths, out, long(memory)))
         return false;
+    // A picture of one scan is decoded by the rows read (or skipped) from here on.
+    if (info.arith_code)
+        CountArithmeticDecode(&info);
     return QSize(int(info.output_width), int(info.output_height)) == decoded &&
            info.output_components == (*rows == Rows::Rgb ? 3 : 4);
 }

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <memory>
 
+#include "platform/picturescan.h"
+
 // A JPEG's header read by libjpeg, then its picture decoded straight to a size: at a
 // reduced DCT size (libjpeg's scaling by eighths) that covers the size asked, then
 // area-averaged row by row to exactly that size. Holds libjpeg's rows at the DCT
@@ -19,12 +21,19 @@
 // short, damaged data libjpeg reads past) are ignored as Qt's reader ignores them.
 // Every decode is held to the work its coding allows (platform/picturescan.h): for
 // a Huffman-coded picture, the passes over its blocks real scan scripts make and what
-// its bytes can code; for an arithmetic-coded one, what a file of its bytes may cost.
-// It is refused before it starts when its blocks and the pixels it hands over already
-// pass that, and stopped by libjpeg's progress monitor when its scans do.
+// its data can code; for an arithmetic-coded one, what its blocks cost to decode,
+// within what a picture of its data may cost. It is refused before it starts when the
+// visits of its scans (as the walk over its structure found them) and the pixels it
+// hands over already pass that, and stopped when its scans do. Where a scan's data
+// ends before its blocks do, a Huffman-coded picture's rest is left as it is (libjpeg
+// decodes nothing more), an arithmetic-coded one's is decoded from the zero bits its
+// coding supplies only while that costs what a real picture's flat continuation does;
+// past that the decode decodes nothing more, and the picture is drawn as far as its
+// data went.
 class JpegRows {
 public:
-    explicit JpegRows(const QByteArray& bytes);
+    // The bytes of a JPEG and its scans as the walk over its structure found them.
+    JpegRows(const QByteArray& bytes, const JpegScans& scans);
     ~JpegRows();
     JpegRows(const JpegRows&) = delete;
     JpegRows& operator=(const JpegRows&) = delete;
@@ -56,3 +65,12 @@ public:
 private:
     std::unique_ptr<State> state_;
 };
+
+// The most work a JPEG decode did since the last call (for tests and benchmarks): the
+// blocks its scans visited, decoded or not, and the coefficients of the arithmetic-
+// coded blocks it decoded, each block's up to its last (platform/picturescan.h).
+struct JpegWorkDone {
+    qint64 visits = 0;
+    qint64 coefficients = 0;
+};
+JpegWorkDone TakeJpegWorkDone();

@@ -243,9 +243,10 @@ QImage InRoom(qint64 room, Decoding decode)
 
 // A JPEG through libjpeg, at the DCT size that covers the size shown, area-averaged
 // to it, in the room of the decode budget that decode holds, then turned upright.
-QImage ReadJpeg(const QByteArray& bytes, QSize box, Qt::AspectRatioMode mode, QImageIOHandler::Transformations turn)
+QImage ReadJpeg(const QByteArray& bytes, const JpegScans& scans, QSize box, Qt::AspectRatioMode mode,
+                QImageIOHandler::Transformations turn)
 {
-    JpegRows jpeg(bytes);
+    JpegRows jpeg(bytes, scans);
     if (!jpeg.Valid())
         return {};
     const QSize at = SizeWithin(jpeg.Own(), box, mode);
@@ -276,9 +277,10 @@ QRect StoredPart(QRect upright, QSize stored, QImageIOHandler::Transformations t
 
 // The part of a JPEG's upright picture at its own size, in the room of the decode
 // budget that decode holds, then turned upright.
-QImage ReadJpegPart(const QByteArray& bytes, QRect part, QImageIOHandler::Transformations turn)
+QImage ReadJpegPart(const QByteArray& bytes, const JpegScans& scans, QRect part,
+                    QImageIOHandler::Transformations turn)
 {
-    JpegRows jpeg(bytes);
+    JpegRows jpeg(bytes, scans);
     if (!jpeg.Valid())
         return {};
     const QSize own = jpeg.Own();
@@ -338,13 +340,14 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
     const bool told = own.isValid();
     if (!told)
         own = scan.own;
-    if ((!own.isValid() && scan.kind != PictureKind::Other) || !HoldsDeclaredSize(scan, own, bytes.size()))
+    if ((!own.isValid() && scan.kind != PictureKind::Other) || !HoldsDeclaredSize(scan, own))
         return {};
     // The box applies to the upright picture: the reader decodes it as stored.
     const QSize box = shown.isValid() && TurnsAcross(turn) ? shown.transposed() : shown;
     if (scan.kind == PictureKind::Jpeg) {
         read.reset();
-        QImage image = part.isValid() ? ReadJpegPart(bytes, part, turn) : ReadJpeg(bytes, box, mode, turn);
+        QImage image = part.isValid() ? ReadJpegPart(bytes, scan.jpeg, part, turn)
+                                       : ReadJpeg(bytes, scan.jpeg, box, mode, turn);
         if (!image.isNull())
             *detected = format;
         return image;
@@ -474,7 +477,7 @@ QSize DecodedPictureSize(const QByteArray& bytes, QSize shown, Qt::AspectRatioMo
         if (IsSvgFormat(format))
             return SizeWithin(SvgRootSize(bytes), shown, mode);
         const PictureScan scan = format.isEmpty() ? PictureScan() : ScanPictureStructure(bytes, format);
-        if (format.isEmpty() || !scan.sound || !HoldsDeclaredSize(scan, read.reader.size(), bytes.size()))
+        if (format.isEmpty() || !scan.sound || !HoldsDeclaredSize(scan, read.reader.size()))
             return {};
     }
     return SizeWithin(ImageHeaderSize(bytes), shown, mode);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <vector>
 
 #include "platform/pngrows.h"
 
@@ -308,9 +310,10 @@ PictureScan ScanTiff(const QByteArray& bytes)
 
 // ---- JPEG ----------------------------------------------------------------------
 
-// The least a JPEG's coded data spends on its blocks. Huffman coding spends at least
+// The least a JPEG's coded data spends on its pixels. Huffman coding spends at least
 // one bit on every 8 x 8 block of the first component (its DC difference, in the
-// first scan that holds it): a bit for each 64 pixels the picture declares.
+// first scan that holds it): a bit for each 64 pixels the picture declares (and
+// HuffmanJpegHoldsBlocks holds every component's blocks to it).
 //
 // Arithmetic coding (the QM coder) can spend far less on a decision it predicts
 // well, but not nothing. Its interval register A is renormalised (doubled, one bit
@@ -328,37 +331,90 @@ constexpr qint64 kQmDecisionsPerBit = 32768;
 constexpr qint64 kArithmeticSequentialPixelsPerBit = 64 * kQmDecisionsPerBit / 2;
 constexpr qint64 kArithmeticProgressivePixelsPerBit = 64 * kQmDecisionsPerBit;
 
-// An arithmetic-coded picture of more than one scan (progressive, or its components
-// in scans of their own) has libjpeg keep the coefficients of every block, 128 bytes
-// each, for the whole decode, for bytes that may code next to nothing. A file of less
-// than a megabyte keeps at most 96 MiB of them: a first share of 2^18 blocks
-// (32 MiB), then a block for every two bytes; a file of a megabyte or more keeps up
-// to four blocks a byte. A Huffman-coded picture keeps what the decode budget holds:
-// its blocks are bounded by its bytes (HuffmanJpegHoldsBlocks).
-constexpr qint64 kKeptBlocksWhateverTheBytes = qint64(1) << 18;
-constexpr qint64 kKeptBlocksSmallFile = qint64(1) << 20; // bytes
-qint64 MostKeptArithmeticBlocks(qint64 bytes)
+// A component of the frame: its identifier, sampling factors and blocks as libjpeg
+// counts them.
+struct JpegComponent {
+    int id = 0;
+    int h = 1, v = 1;
+    qint64 widthInBlocks = 0, heightInBlocks = 0;
+};
+
+struct JpegFrame {
+    std::vector<JpegComponent> components;
+    qint64 mcusPerRow = 0; // of a scan of several components
+    qint64 imcuRows = 0; // rows of MCUs of a scan of several components
+};
+
+// The bytes of entropy-coded data from at, to the marker that ends them: end receives
+// where that marker lies (or the end of the bytes). A stuffed zero is not data, nor a
+// restart marker, nor the fill before a marker.
+qint64 ScanData(const QByteArray& bytes, qint64 at, qint64* end)
 {
-    return bytes < kKeptBlocksSmallFile ? kKeptBlocksWhateverTheBytes + bytes / 2 : 4 * bytes;
+    const char* const data = bytes.constData();
+    const qint64 size = bytes.size();
+    qint64 counted = 0;
+    while (at < size) {
+        const void* found = std::memchr(data + at, 0xFF, size_t(size - at));
+        if (!found) {
+            counted += size - at;
+            at = size;
+            break;
+        }
+        const qint64 ff = static_cast<const char*>(found) - data;
+        counted += ff - at;
+        if (ff + 1 >= size) {
+            at = ff;
+            break;
+        }
+        const int next = uchar(data[ff + 1]);
+        if (next == 0x00) {
+            ++counted; // the 0xFF byte of the data
+            at = ff + 2;
+        } else if (next == 0xFF) {
+            at = ff + 1; // fill before a marker
+        } else if (next >= 0xD0 && next <= 0xD7) {
+            at = ff + 2; // a restart marker within the scan
+        } else {
+            at = ff;
+            break;
+        }
+    }
+    *end = at;
+    return counted;
 }
 
-// The markers before the frame header are walked to it, and on to the first scan's
-// header. Refused: a picture its bytes are too few to code (see above; for Huffman
-// coding, HuffmanJpegHoldsBlocks), and an arithmetic-coded one whose blocks are more
-// work than a file of its bytes may cost (ArithmeticJpegWorkAllowed: every block is
-// visited at least once) or, of many scans, keeping more coefficients than its bytes
-// let it.
+// The blocks a scan of these components visits, as libjpeg goes over them: the whole
+// rows of blocks of a single component (as many rows of them, in each row of MCUs of
+// the frame, as its vertical sampling factor), or every block of every MCU of several.
+qint64 ScanVisits(const JpegFrame& frame, const std::vector<int>& members)
+{
+    if (members.size() == 1) {
+        const JpegComponent& c = frame.components[size_t(members[0])];
+        return frame.imcuRows * c.v * c.widthInBlocks;
+    }
+    qint64 inMcu = 0;
+    for (const int m : members)
+        inMcu += qint64(frame.components[size_t(m)].h) * frame.components[size_t(m)].v;
+    return SaturatedProduct(SaturatedProduct(frame.mcusPerRow, frame.imcuRows), inMcu);
+}
+
+// The markers are walked to the frame header, then over every scan: its header and
+// the data that follows it to the next marker (what comes after the end of the image
+// is not read). Refused: a picture whose scans' data is too little to code its blocks
+// (HoldsDeclaredSize, for Huffman coding HuffmanJpegHoldsBlocks), whose scans visit
+// more blocks than its coding's work allows (an arithmetic-coded one at least
+// kArithmeticVisitWork a block), or which, arithmetic-coded in more than one scan,
+// would keep more coefficients than its data lets it.
 PictureScan ScanJpeg(const QByteArray& bytes)
 {
     Fields f(bytes, true);
     PictureScan scan;
     scan.kind = PictureKind::Jpeg;
-    bool progressive = false;
-    bool arithmetic = false;
-    qint64 blocks = 0;
-    int components = 0;
+    JpegScans& jpeg = scan.jpeg;
+    JpegFrame frame;
+    int firstScanComponents = 0;
     qint64 at = 2;
-    while (f.Within(at, 4)) {
+    while (f.Within(at, 2)) {
         const int marker = uchar(bytes.at(qsizetype(at + 1)));
         if (uchar(bytes.at(qsizetype(at))) != 0xFF || marker == 0xFF) {
             ++at; // fill, or bytes the reader skips to the next marker
@@ -366,29 +422,46 @@ PictureScan ScanJpeg(const QByteArray& bytes)
         }
         if (marker == 0xD9)
             break;
-        if (marker == 0xDA) {
-            if (components == 0)
-                break; // a scan before any frame header
-            const bool multiScan = progressive || qint64(f.Unsigned(at + 4, 1)) < components;
-            if (arithmetic && multiScan && blocks > MostKeptArithmeticBlocks(bytes.size()))
-                return Refused(PictureKind::Jpeg);
-            return scan;
-        }
         if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
             at += 2; // a stuffed zero, which is no marker, or a marker without a length
             continue;
         }
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame && components == 0) {
+        if (!f.Within(at, 4))
+            break;
+        const qint64 length = qint64(f.Unsigned(at + 2, 2));
+        if (marker == 0xDA) {
+            if (!jpeg.frame)
+                break; // a scan before any frame header: libjpeg reads none
+            const int count = int(f.Unsigned(at + 4, 1));
+            std::vector<int> members;
+            for (int i = 0; i < count; ++i) {
+                const int id = int(f.Unsigned(at + 5 + 2 * i, 1));
+                for (size_t c = 0; c < frame.components.size(); ++c)
+                    if (frame.components[c].id == id) {
+                        members.push_back(int(c));
+                        break;
+                    }
+            }
+            if (f.failed() || members.empty())
+                break; // libjpeg refuses such a scan header
+            if (jpeg.scans == 0)
+                firstScanComponents = int(members.size());
+            jpeg.visits = std::min(jpeg.visits + ScanVisits(frame, members), std::numeric_limits<qint64>::max() / 4);
+            ++jpeg.scans;
+            qint64 end = 0;
+            jpeg.dataBytes += ScanData(bytes, at + 2 + length, &end);
+            at = end;
+            continue;
+        }
+        const bool frameHeader =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader && !jpeg.frame) {
             const qint64 height = qint64(f.Unsigned(at + 5, 2)), width = qint64(f.Unsigned(at + 7, 2));
-            arithmetic = marker > 0xC8;
-            progressive = marker == 0xC2 || marker == 0xCA;
-            scan.pixelsPerBit = !arithmetic     ? kHuffmanPixelsPerBit
-                                : progressive ? kArithmeticProgressivePixelsPerBit
-                                              : kArithmeticSequentialPixelsPerBit;
+            jpeg.arithmetic = marker > 0xC8;
+            jpeg.progressive = marker == 0xC2 || marker == 0xCA;
             // The blocks of each component, as libjpeg counts them: a side of the
             // picture in the component's share of the largest sampling factor.
-            components = int(f.Unsigned(at + 9, 1));
+            const int components = int(f.Unsigned(at + 9, 1));
             int hMost = 1, vMost = 1;
             for (int c = 0; c < components; ++c) {
                 const int factors = int(f.Unsigned(at + 11 + 3 * c, 1));
@@ -397,24 +470,51 @@ PictureScan ScanJpeg(const QByteArray& bytes)
             }
             for (int c = 0; c < components; ++c) {
                 const int factors = int(f.Unsigned(at + 11 + 3 * c, 1));
-                const qint64 h = std::max(1, factors >> 4), v = std::max(1, factors & 15);
-                blocks += ((width * h + hMost - 1) / hMost + 7) / 8 * (((height * v + vMost - 1) / vMost + 7) / 8);
+                JpegComponent component;
+                component.id = int(f.Unsigned(at + 10 + 3 * c, 1));
+                component.h = std::max(1, factors >> 4);
+                component.v = std::max(1, factors & 15);
+                component.widthInBlocks = ((width * component.h + hMost - 1) / hMost + 7) / 8;
+                component.heightInBlocks = ((height * component.v + vMost - 1) / vMost + 7) / 8;
+                frame.components.push_back(component);
+                jpeg.codedBlocks += component.widthInBlocks * component.heightInBlocks;
             }
+            frame.mcusPerRow = (width + 8 * hMost - 1) / (8 * hMost);
+            frame.imcuRows = (height + 8 * vMost - 1) / (8 * vMost);
+            for (const JpegComponent& c : frame.components)
+                jpeg.blocks += frame.mcusPerRow * c.h * frame.imcuRows * c.v;
             if (f.failed() || components == 0)
                 return Refused(PictureKind::Jpeg);
+            jpeg.frame = true;
             scan.own = QSize(int(width), int(height));
-            const bool held = arithmetic ? HoldsDeclaredSize(scan, scan.own, bytes.size()) &&
-                                               blocks <= ArithmeticJpegWorkAllowed(bytes.size())
-                                         : HuffmanJpegHoldsBlocks(blocks, bytes.size());
-            if (!held)
-                return Refused(PictureKind::Jpeg);
         }
-        at += 2 + qint64(f.Unsigned(at + 2, 2));
+        at += 2 + length;
     }
-    // No frame header found here: the reader may find one where this walk did not,
-    // and the size it reads is held to the bound of Huffman coding.
-    if (components == 0)
+    if (!jpeg.frame) {
+        // No frame header found here: the reader may find one where this walk did not,
+        // and the size it reads is held to the bound of Huffman coding over the file.
         scan.pixelsPerBit = kHuffmanPixelsPerBit;
+        scan.codingBytes = bytes.size();
+        return scan;
+    }
+    scan.pixelsPerBit = !jpeg.arithmetic    ? kHuffmanPixelsPerBit
+                        : jpeg.progressive ? kArithmeticProgressivePixelsPerBit
+                                           : kArithmeticSequentialPixelsPerBit;
+    scan.codingBytes = jpeg.dataBytes;
+    if (!HoldsDeclaredSize(scan, scan.own))
+        return Refused(PictureKind::Jpeg);
+    if (jpeg.arithmetic) {
+        // libjpeg keeps every coefficient of a picture whose first scan does not hold
+        // all its components, or of a progressive one.
+        const bool keepsCoefficients =
+            jpeg.progressive || firstScanComponents < int(frame.components.size());
+        if (SaturatedProduct(jpeg.visits, kArithmeticVisitWork) > ArithmeticJpegWorkAllowed(jpeg.dataBytes) ||
+            (keepsCoefficients && jpeg.blocks > MostKeptArithmeticBlocks(jpeg.dataBytes)))
+            return Refused(PictureKind::Jpeg);
+    } else if (!HuffmanJpegHoldsBlocks(jpeg.codedBlocks, jpeg.dataBytes) ||
+               jpeg.visits > HuffmanJpegWorkAllowed(jpeg.blocks, jpeg.dataBytes)) {
+        return Refused(PictureKind::Jpeg);
+    }
     return scan;
 }
 

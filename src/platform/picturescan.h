@@ -11,11 +11,34 @@
 // The kinds the decoder treats apart.
 enum class PictureKind { Other, Jpeg, Gif, Bmp, Tiff, Ico };
 
+// What the walk found of a JPEG's coding: its frame, every scan's header and the
+// entropy-coded data each scan holds, so that the work and the room a decode will
+// take are known before libjpeg reads a byte of it.
+struct JpegScans {
+    bool frame = false; // a frame header was found (the rest is then filled)
+    bool arithmetic = false;
+    bool progressive = false;
+    // Every component's blocks in whole MCUs, as libjpeg keeps their coefficients.
+    qint64 blocks = 0;
+    // Every component's own blocks, without the padding of whole MCUs.
+    qint64 codedBlocks = 0;
+    // The blocks the scans visit together, counted as libjpeg goes over them: a scan of
+    // one component every block of its rows of blocks, a scan of several every block of
+    // every MCU.
+    qint64 visits = 0;
+    int scans = 0;
+    // The bytes of entropy-coded data of every scan (a stuffed zero not counted, nor a
+    // restart marker): what can code blocks. Comments, application segments, tables
+    // and whatever lies past the last scan are not.
+    qint64 dataBytes = 0;
+};
+
 // What the walk found.
 struct PictureScan {
     PictureKind kind = PictureKind::Other;
     // False when a length, offset or size the picture declares is past its bytes or
-    // inconsistent with them: no reader is given such bytes.
+    // inconsistent with them, or (a JPEG) its scans could not code its blocks or would
+    // cost more work than its data allows: no reader is given such bytes.
     bool sound = true;
     // The size the header declares as stored (before any orientation); invalid when
     // the walk does not know it (PictureKind::Other).
@@ -23,70 +46,114 @@ struct PictureScan {
     // Bytes the reader holds besides the picture it makes while decoding it whole (a
     // GIF's frame kept for the next one, a TIFF strip), as far as the header tells.
     qint64 readerBytes = 0;
-    // The most pixels a picture of this kind can code in each bit of its bytes, 0
+    // The most pixels a picture of this kind can code in each bit of its data, 0
     // when there is no such bound: 64 for a Huffman-coded JPEG (one whose frame
     // header the walk did not find taken as one), more for an arithmetic-coded one
-    // (see ScanJpeg). A size the reader reads past that bound is refused.
+    // (see picturescan.cpp). A size the reader reads past that bound is refused.
     qint64 pixelsPerBit = 0;
+    // The bytes that bound pixelsPerBit: a JPEG's entropy-coded data, where the walk
+    // found its scans, else the whole file.
+    qint64 codingBytes = 0;
+    // A JPEG's coding, as far as the walk found it.
+    JpegScans jpeg;
 };
 
 // Whether a picture the walk found sound holds what a header declaring own says,
 // as far as the walk can tell.
-inline bool HoldsDeclaredSize(const PictureScan& scan, QSize own, qint64 bytes)
+inline bool HoldsDeclaredSize(const PictureScan& scan, QSize own)
 {
     return scan.pixelsPerBit == 0 || !own.isValid() ||
-           qint64(own.width()) * own.height() / scan.pixelsPerBit <= bytes * 8;
+           qint64(own.width()) * own.height() / scan.pixelsPerBit <= scan.codingBytes * 8;
 }
 
-// The work a JPEG decode may cost, in blocks visited: libjpeg visits every 8 x 8 block
-// of a component in each scan that holds the component (a decode counts the pixels it
-// hands over as well, see jpegrows.cpp).
+// ---- What a JPEG's coding must spend on its blocks, and what its decode may cost.
 //
-// A Huffman-coded picture (what cameras, phones, scanners and image editors write) may
-// make the passes over its blocks that real scan scripts make, with margin, and as
-// many more visits as its bytes can code. A baseline picture makes one pass.
-// libjpeg's progressive script visits a luminance block six times and a chrominance
-// block four; optimisers that search a script (the AC band split in two, successive
-// approximation down from bit 3, a DC scan for each component) up to about eight;
-// editors write three to five scans in all. Twice the most is allowed. Beyond these,
-// a scan that codes anything in each block it visits spends at least a bit on each (a
-// Huffman code is at least a bit long), so such scans visit at most eight blocks a
-// byte of the file; only a scan that passes over blocks in end-of-band runs visits
-// them for (almost) no bytes, and those are what the passes allow. So the work of a
-// picture of many scans that code nothing, each over every block, is stopped past
-// sixteen passes, whatever its bytes.
+// Huffman coding (what cameras, phones, scanners and image editors write).
+//
+// Every block costs at least a bit in the first scan that holds its DC coefficient:
+// its DC difference is coded there by a Huffman code of at least a bit, whatever the
+// block holds (a baseline picture spends a second one on ending its AC band). So a
+// picture's entropy-coded data holds at least an eighth of a byte for each of its
+// blocks (over every component, each component's own blocks, without the padding of
+// whole MCUs). Flat, dark or paper-white content written by libjpeg spends two bits a
+// block or more (its progressive script refines every DC coefficient by a bit); an
+// optimiser that writes no refinement, one.
+inline bool HuffmanJpegHoldsBlocks(qint64 blocks, qint64 dataBytes)
+{
+    return blocks <= 8 * dataBytes;
+}
+
+// The work of a Huffman-coded decode, in blocks visited: libjpeg visits every 8 x 8
+// block of a component in each scan that holds the component (a decode counts the
+// pixels it hands over as well, see jpegrows.cpp). It may make the passes over its
+// blocks that real scan scripts make, with margin, and as many more visits as its
+// data can code. A baseline picture makes one pass. libjpeg's progressive script
+// visits a luminance block six times and a chrominance block four; optimisers that
+// search a script (the AC band split in two, successive approximation down from bit
+// 3, a DC scan for each component) up to about eight; editors write three to five
+// scans in all. Twice the most is allowed. Beyond these, a scan that codes anything in
+// each block it visits spends at least a bit on each (a Huffman code is at least a bit
+// long), so such scans visit at most eight blocks a byte of data; only a scan that
+// passes over blocks in end-of-band runs visits them for (almost) no bytes, and those
+// are what the passes allow. The walk sees every scan: a script of many scans that
+// code nothing, each over every block, is refused before a byte is decoded. Where a
+// scan's data ends before its blocks do (a file cut short), libjpeg leaves the rest of
+// its blocks as they are and decodes nothing more from it.
 constexpr qint64 kJpegPassesOverBlocks = 16;
 constexpr qint64 kJpegWorkPerByte = 8;
-inline qint64 HuffmanJpegWorkAllowed(qint64 blocks, qint64 bytes)
+inline qint64 HuffmanJpegWorkAllowed(qint64 blocks, qint64 dataBytes)
 {
-    return kJpegPassesOverBlocks * blocks + kJpegWorkPerByte * bytes;
+    return kJpegPassesOverBlocks * blocks + kJpegWorkPerByte * dataBytes;
 }
 
-// An arithmetic-coded picture (which no camera, phone or editor writes) is held to
-// the work its bytes may cost: a first share whatever the bytes, the rest in
-// proportion to them, so that a small file declaring a large picture, or one made of
-// many scans, is refused or stopped within what a file of its bytes may cost: a file
-// of a megabyte at most 12.6 M blocks, about half a second of one core at the most
-// costly (progressive scans of one coefficient each). Arithmetic coding spends so few
-// bits on a well-predicted block (see ScanJpeg) that its bytes bound nothing a decode
-// would notice.
-constexpr qint64 kJpegWorkWhateverTheBytes = qint64(1) << 22;
-inline qint64 ArithmeticJpegWorkAllowed(qint64 bytes)
+// Arithmetic coding (which no camera, phone or editor writes, but libjpeg's tools do).
+//
+// Its bytes bound next to nothing: the QM coder spends a fraction of a bit on a
+// decision it predicts well, and where a scan's data ends before its blocks do, the
+// coding's convention supplies zero bits, from which the decoder goes on decoding
+// (a real encoder leaves out the zero bytes that end its data, so whole scans of a
+// real progressive picture, and the flat bottom of a real photo, are decoded from
+// them). Its work is therefore counted in what decoding costs: each block visited
+// costs kArithmeticVisitWork, and each coefficient of the scan's band up to the last
+// one the block holds after it one more (a decision or more is spent on each). This
+// unit of work is about 15 ns of one core (measured on blocks decoded from exhausted
+// data, the costliest there are: about 58 units a block, 0.9 us), a block visited
+// without decoding about 45 ns. Measured on photos, smooth, soft, night, paper and
+// flat-bottomed pictures of 12 and 48 M pixels written by libjpeg's tools (4:2:0 and
+// 4:4:4, quality 75 and 92, baseline and progressive): at most 70 units a byte of
+// data, and 35 M units for the smoothest 48 M pixel picture (0.5 MB). A decode may do
+// a first share whatever its data (about 0.6 s of the costliest blocks), and 32
+// units a byte more.
+constexpr qint64 kArithmeticVisitWork = 3;
+constexpr qint64 kArithmeticWorkWhateverTheData = 24LL * 1000 * 1000;
+constexpr qint64 kArithmeticWorkPerByte = 32;
+inline qint64 ArithmeticJpegWorkAllowed(qint64 dataBytes)
 {
-    return kJpegWorkWhateverTheBytes + kJpegWorkPerByte * bytes;
+    return kArithmeticWorkWhateverTheData + kArithmeticWorkPerByte * dataBytes;
 }
+// Past the end of a scan's data, real pictures decode what the coder predicts, the
+// flat continuation of what came before: measured at most 3.7 units a block visited
+// (whole scans and the flat third of a photo among them). Zero bits after the data of
+// a picture declaring more blocks than it codes give noise, about 58 units a block. A
+// scan past its data goes on decoding while it costs no more than
+// kArithmeticPastDataWorkPerVisit a block visited there, besides a first share
+// (about 15 ms of noise); past that, the rest of the decode decodes nothing more and
+// its blocks stay as they are, as those of a Huffman-coded file cut short do.
+constexpr qint64 kArithmeticPastDataWorkPerVisit = 8;
+constexpr qint64 kArithmeticPastDataWorkWhatever = 1000 * 1000;
 
-// The fewest bytes a Huffman-coded JPEG of that many blocks (over every component,
-// each component's own blocks, without the padding of whole MCUs) may hold: every
-// block costs at least a bit in the first scan that holds its DC coefficient, its
-// DC difference being coded there by a Huffman code of at least a bit, whatever the
-// block holds (a baseline picture spends a second one on ending its AC band). Flat,
-// dark or paper-white content written by libjpeg spends two bits a block or more
-// (its progressive script refines every DC coefficient by a bit); an optimiser that
-// writes no refinement, one.
-inline bool HuffmanJpegHoldsBlocks(qint64 blocks, qint64 bytes)
+// An arithmetic-coded picture of more than one scan (progressive, or its components
+// in scans of their own) has libjpeg keep the coefficients of every block, 128 bytes
+// each, for the whole decode. It may keep a first share of 2^18 blocks (32 MiB)
+// whatever its data, and 16 blocks a byte of data besides: the real pictures measured
+// above kept at most 5.4 blocks a byte (the smoothest, 48 M pixels of 4:2:0 in
+// 0.21 MB). A Huffman-coded picture keeps what the decode budget holds: its blocks are
+// bounded by its data (HuffmanJpegHoldsBlocks).
+constexpr qint64 kKeptBlocksWhateverTheData = qint64(1) << 18;
+constexpr qint64 kKeptBlocksPerByte = 16;
+inline qint64 MostKeptArithmeticBlocks(qint64 dataBytes)
 {
-    return blocks <= 8 * bytes;
+    return kKeptBlocksWhateverTheData + kKeptBlocksPerByte * dataBytes;
 }
 
 // a * b for sizes that are not negative, held at the largest qint64 a quarter can

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "../ecard/designer/ecardfixture.h"
+#include "../platform/craftedjpegs.h"
 #include "answers.h"
 #include "batch/dbbinding.h"
 #include "batch/printsettings.h"
@@ -32,6 +33,7 @@
 #include "entrypoints.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
+#include "platform/jpegrows.h"
 #include "platform/projectcipher.h"
 #include "shell/folderlisting.h"
 #include "shell/namedentries.h"
@@ -122,6 +124,25 @@ TEST(HostileCorpus, TheDecoderEntryDecodesOnlyTheSoundPictureAtEveryBox)
         for (const QByteArray& box : boxes)
             EXPECT_EQ(DecodeBoxedPictureBytes(box + HostileBytes(name)), name == QStringLiteral("thin_1000x1.png"))
                 << name.toStdString() << " " << box.toHex().toStdString();
+}
+
+// The decoder's fuzz entry over the crafted JPEGs (small pictures declaring far larger
+// ones, padded, cut or of repeated scans) at the same boxes: each is refused, or ends
+// within the work such a picture may cost, its sizes as its header tells them.
+TEST(HostileCorpus, TheDecoderEntryEndsEveryCraftedJpegWithinItsCost)
+{
+    const QByteArray boxes[] = {QByteArray("\x00\x00", 2), QByteArray("\x3c\x9d", 2), QByteArray("\xff\xff", 2),
+                                QByteArray("\x01\xc8", 2)};
+    // A second of one core at the rates measured (see test_decodework.cpp).
+    constexpr qint64 kVisitNs = 45, kCoefficientNs = 15, kSecondNs = 1000 * 1000 * 1000;
+    for (const cardtest::CraftedJpeg& c : cardtest::CraftedJpegs())
+        for (const QByteArray& box : boxes) {
+            TakeJpegWorkDone();
+            DecodeBoxedPictureBytes(box + c.bytes);
+            const JpegWorkDone work = TakeJpegWorkDone();
+            EXPECT_LE(work.visits * kVisitNs + work.coefficients * kCoefficientNs, kSecondNs)
+                << c.what << " " << box.toHex().toStdString();
+        }
 }
 
 TEST_F(HostilePictures, AThinPictureTurnedUprightIsPreparedOnlyWithinItsBoxAndKeepsItsData)

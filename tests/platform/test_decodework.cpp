@@ -1,14 +1,18 @@
 // The work a JPEG decode may cost: small files declaring huge pictures refused before
 // libjpeg allocates or decodes anything, a decode of too many scans stopped on the
 // way, and arithmetic-coded photos decoded as libjpeg decodes them.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/decodebudget.h"
 #include "../document/cardpictures.h"
+#include "platform/jpegrows.h"
 #include "platform/picturedecoder.h"
+#include "craftedjpegs.h"
 #include "libjpegreference.h"
 #include "smoothphotos.h"
 #include "testsupport.h"
@@ -114,12 +118,15 @@ TEST_F(DecodeWork, SmallArithmeticCodedFilesDeclaringHugePicturesAreRefusedTakin
     }
 }
 
-TEST_F(DecodeWork, ADecodeOfTooManyScansIsStoppedAndTheSamePictureInTheUsualScansDecodes)
+TEST_F(DecodeWork, AScriptOfScansPassingTheBoundIsRefusedBeforeAnyRoomAndOneWithinItDecodesWithinItsCost)
 {
     // A grey picture whose every AC coefficient has a scan of its own, first its high
     // bits and then its last one: 127 scans over its 47,000 blocks, about six million
-    // blocks visited for 26-34 KB. Few enough blocks for the walk over the structure,
-    // too much work for its bytes once decoded.
+    // blocks visited for 26-34 KB. Huffman-coded, that is past the passes real scripts
+    // make and what its data can code: the walk over its structure sees every scan and
+    // refuses it before libjpeg takes any room. Arithmetic-coded, each of its blocks
+    // costs what its coefficients do, within what a picture of its data may cost: it
+    // decodes, as it does in the usual scans.
     const QImage picture = NoisyPhoto(2000, 1500, false);
     std::vector<jpeg_scan_info> scans;
     scans.push_back({1, {0, 0, 0, 0}, 0, 0, 0, 0});
@@ -140,9 +147,18 @@ TEST_F(DecodeWork, ADecodeOfTooManyScansIsStoppedAndTheSamePictureInTheUsualScan
         ASSERT_TRUE(header.read && header.progressive);
         EXPECT_EQ(header.arithmetic, arithmetic);
         TakePeakDecodeRoom();
-        EXPECT_TRUE(DecodePictureBytes(bytes, QSize(300, 200), Qt::KeepAspectRatio).isNull()) << arithmetic;
-        // Stopped within the room of its coefficients, less than its pixels.
-        EXPECT_LT(TakePeakDecodeRoom(), 2000 * 1500) << arithmetic;
+        TakeJpegWorkDone();
+        const QImage decoded = DecodePictureBytes(bytes, QSize(300, 200), Qt::KeepAspectRatio);
+        const qint64 room = TakePeakDecodeRoom();
+        const JpegWorkDone work = TakeJpegWorkDone();
+        if (arithmetic) {
+            EXPECT_EQ(decoded.size(), QSize(266, 200));
+            EXPECT_EQ(work.visits, 127 * 250 * 188);
+        } else {
+            EXPECT_TRUE(decoded.isNull());
+            EXPECT_EQ(room, 0);
+            EXPECT_EQ(work.visits, 0);
+        }
 
         cardtest::JpegCoding usualScans = many;
         usualScans.scans = nullptr;
@@ -154,27 +170,36 @@ TEST_F(DecodeWork, ADecodeOfTooManyScansIsStoppedAndTheSamePictureInTheUsualScan
 
 TEST_F(DecodeWork, ArithmeticCodedPhotosDecodeAsLibjpegDecodesThem)
 {
-    const QImage photo = NoisyPhoto(333, 250);
-    for (const bool grey : {false, true})
-        for (const bool progressive : {false, true}) {
-            cardtest::JpegCoding coding;
-            coding.quality = 90;
-            coding.components = grey ? 1 : 3;
-            coding.arithmetic = true;
-            coding.progressive = progressive;
-            const QByteArray bytes = cardtest::PictureJpeg(photo, coding);
-            const QString what = QStringLiteral("%1 %2").arg(grey ? "grey" : "colour", progressive ? "progressive" : "baseline");
-            const std::vector<QImage> decoded = cardtest::WholeDecodeAveraged(bytes, {photo.size()});
-            ASSERT_EQ(decoded.size(), 1u) << what.toStdString();
-            const QImage& reference = decoded[0];
-            const QImage whole = DecodePictureBytes(bytes);
-            EXPECT_EQ(whole, reference) << what.toStdString();
-            // A part skips the rows above it: their blocks are decoded and dropped.
-            const QRect part(117, 141, 101, 77);
-            EXPECT_EQ(DecodePicturePart(bytes, part), reference.copy(part)) << what.toStdString();
-            EXPECT_EQ(DecodePictureBytes(bytes, QSize(100, 100), Qt::KeepAspectRatio).size(), QSize(100, 75))
-                << what.toStdString();
-        }
+    // The second photo's lower two thirds are white: libjpeg's writer leaves out the
+    // zero bytes that end a scan's data, so the blocks there (and whole scans of the
+    // progressive picture) are decoded from the zero bits the coding supplies past the
+    // data, as a real decoder decodes them.
+    QImage flatBottom = NoisyPhoto(333, 250);
+    for (int y = 84; y < flatBottom.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(flatBottom.scanLine(y)), flatBottom.width(), qRgb(255, 255, 255));
+    for (const QImage& photo : {NoisyPhoto(333, 250), flatBottom})
+        for (const bool grey : {false, true})
+            for (const bool progressive : {false, true}) {
+                cardtest::JpegCoding coding;
+                coding.quality = 90;
+                coding.components = grey ? 1 : 3;
+                coding.arithmetic = true;
+                coding.progressive = progressive;
+                const QByteArray bytes = cardtest::PictureJpeg(photo, coding);
+                const QString what = QStringLiteral("%1 %2%3").arg(grey ? "grey" : "colour",
+                                                                  progressive ? "progressive" : "baseline",
+                                                                  photo == flatBottom ? ", flat bottom" : "");
+                const std::vector<QImage> decoded = cardtest::WholeDecodeAveraged(bytes, {photo.size()});
+                ASSERT_EQ(decoded.size(), 1u) << what.toStdString();
+                const QImage& reference = decoded[0];
+                const QImage whole = DecodePictureBytes(bytes);
+                EXPECT_EQ(whole, reference) << what.toStdString();
+                // A part skips the rows above it: their blocks are decoded and dropped.
+                const QRect part(117, 141, 101, 77);
+                EXPECT_EQ(DecodePicturePart(bytes, part), reference.copy(part)) << what.toStdString();
+                EXPECT_EQ(DecodePictureBytes(bytes, QSize(100, 100), Qt::KeepAspectRatio).size(), QSize(100, 75))
+                    << what.toStdString();
+            }
 }
 
 TEST_F(DecodeWork, PicturesAsRealEncodersWriteThemDecodeAtTheBoxAsLibjpegDecodesThem)
@@ -203,6 +228,12 @@ TEST_F(DecodeWork, PicturesAsRealEncodersWriteThemDecodeAtTheBoxAsLibjpegDecodes
         {Paper, {true, 75, 1, 1, 1}, {6400, 4800}, {800, 600}, 4, "scanned letter, grey, quality 75, progressive"},
         {Dark, {true, 60, 1, 1, 1}, {6400, 4800}, {800, 600}, 4, "night photo, grey, quality 60, progressive"},
         {Soft, {true, 75, 4, 1, 1}, {3200, 2400}, {800, 600}, 8, "smooth, CMYK, quality 75, progressive"},
+        // As libjpeg's tools write them with arithmetic coding: a few hundred KB, many
+        // blocks a byte, each costing little to decode.
+        {Soft, {true, 75, 3, 2, 2, true}, {8000, 6000}, {900, 675}, 4, "smooth, 4:2:0, quality 75, progressive, arithmetic"},
+        {Dark, {true, 75, 3, 2, 2, true}, {8000, 6000}, {900, 675}, 4, "night photo, 4:2:0, quality 75, progressive, arithmetic"},
+        {Soft, {true, 92, 3, 1, 1, true}, {4000, 3000}, {900, 675}, 8, "smooth, 4:4:4, quality 92, progressive, arithmetic"},
+        {Paper, {false, 75, 3, 2, 2, true}, {4000, 3000}, {900, 675}, 8, "scanned letter, 4:2:0, quality 75, baseline, arithmetic"},
     };
     for (const Case& c : cases) {
         QByteArray bytes;
@@ -279,4 +310,46 @@ TEST_F(DecodeWork, HuffmanCodedPicturesTooSmallForTheirBlocksOrTooLargeForTheBud
     EXPECT_TRUE(DecodePictureBytes(large, QSize(900, 675), Qt::KeepAspectRatio).isNull());
     EXPECT_TRUE(DecodePicturePart(large, QRect(0, 0, 800, 600)).isNull());
     EXPECT_EQ(TakePeakDecodeRoom(), 0);
+}
+
+TEST_F(DecodeWork, SmallPicturesDeclaringLargerOnesAreRefusedTakingNoRoomOrEndWithinTheirCost)
+{
+    // Each crafted file's data codes a few dozen blocks: it is refused before libjpeg
+    // takes any room, or its decode ends within what such a picture may cost, at a
+    // thumbnail's box, at a large one and as a part, in at most 100 MB. Cost is counted
+    // in work, at the rates measured on the costliest blocks: a block visited about
+    // 45 ns, and each coefficient of an arithmetic-coded block decoded about 15 ns
+    // more (platform/picturescan.h); a second of one core at the most.
+    constexpr qint64 kVisitNs = 45, kCoefficientNs = 15, kSecondNs = 1000 * 1000 * 1000;
+    constexpr qint64 kMostRoom = 25 * 1000 * 1000; // 100 MB, in pixels of four bytes
+    for (const cardtest::CraftedJpeg& c : cardtest::CraftedJpegs()) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
+        // libjpeg itself reads the header as declared.
+        const Header header = ReadHeader(c.bytes);
+        ASSERT_TRUE(header.read) << c.what;
+        ASSERT_EQ(header.size, c.declared) << c.what;
+
+        const QSize boxes[] = {{100, 100}, {900, 675}, {}};
+        for (const QSize box : boxes) {
+            const std::string at = box.isValid()
+                                       ? QStringLiteral("%1 x %2").arg(box.width()).arg(box.height()).toStdString()
+                                       : std::string("a part");
+            TakePeakDecodeRoom();
+            TakeJpegWorkDone();
+            QElapsedTimer clock;
+            clock.start();
+            const QImage image = box.isValid() ? DecodePictureBytes(c.bytes, box, Qt::KeepAspectRatio)
+                                               : DecodePicturePart(c.bytes, QRect(1000, 1000, 800, 600));
+            const qint64 ms = clock.elapsed();
+            const qint64 room = TakePeakDecodeRoom();
+            const JpegWorkDone work = TakeJpegWorkDone();
+            std::printf("%s at %s: %s, %lld ms, room %lld, visits %lld, coefficients %lld\n", c.what, at.c_str(),
+                        image.isNull() ? "refused" : "drawn", ms, room, work.visits, work.coefficients);
+            EXPECT_LE(room, kMostRoom) << c.what << " at " << at;
+            EXPECT_LE(work.visits * kVisitNs + work.coefficients * kCoefficientNs, kSecondNs) << c.what << " at " << at;
+            if (image.isNull()) {
+                EXPECT_EQ(room, 0) << c.what << " at " << at << ": refused, but after taking room";
+            }
+        }
+    }
 }

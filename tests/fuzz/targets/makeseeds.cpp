@@ -24,6 +24,7 @@
 #include "platform/projectcontainer.h"
 #include "platform/tablestore.h"
 #include "platform/textcodec.h"
+#include "../../platform/craftedjpegs.h"
 #include "../../platform/smoothphotos.h"
 
 namespace {
@@ -133,6 +134,12 @@ int main(int argc, char** argv)
     }
     coding.arithmetic = false;
     ok &= picture(QStringLiteral("jpg-progressive"), cardtest::PictureJpeg(wider, coding));
+    // Small pictures declaring far larger ones, cut short or of repeated scans, so that
+    // a run starts from pictures whose data ends before their blocks do.
+    int crafted = 0;
+    for (const cardtest::CraftedJpeg& c : cardtest::CraftedJpegs(false))
+        if (c.bytes.size() <= 64 * 1024)
+            ok &= picture(QStringLiteral("jpg-crafted-%1").arg(++crafted), c.bytes);
     QFile emf(QStringLiteral(CARD_FIXTURES "/redrectangle.emf"));
     if (emf.open(QIODevice::ReadOnly))
         ok &= Write(QStringLiteral("picture"), QStringLiteral("emf"), effects + emf.readAll());
