@@ -2,9 +2,19 @@
 // Pictures travel as the bytes of a complete picture file. These helpers turn such
 // bytes into a QImage and back in memory, without temporary files. Bytes from
 // outside (files, pictures the user picks, project files, database fields) are
-// decoded by the one decoder, DecodePictureBytes (platform/picturedecoder.h).
+// decoded by the one decoder, DecodePictureBytes (platform/picturedecoder.h), which
+// also reads their header's size (ImageHeaderSize).
+//
+// The picture files are read in layers, each calling only those below it: these
+// helpers; the one decoder (picturedecoder.h); the walk over a picture's structure,
+// with what each coding must spend on its pixels (picturescan.h, svgroot.h); the
+// decode at a size (jpegrows.h, pngrows.h, areaaverage.h, Qt's readers over bytes in
+// qtpicturereader.h); and the budget of what decodes hold (decodebudget.h).
 #include <QByteArray>
 #include <QImage>
+
+#include "platform/picturedecoder.h"
+#include "platform/picturesize.h"
 
 // The fast path for bytes this program itself has just encoded (ImageToBytes, the
 // thumbnail maker, the code makers): Qt's readers straight, no EMF, no SVG (the
@@ -12,16 +22,6 @@
 // when they do not decode. format
 // receives the reader's format name in lower case ("png", "jpeg", "bmp", ...).
 QImage ImageFromOwnBytes(const QByteArray& bytes, QByteArray* format = nullptr);
-// The size a picture of size own takes when shown within shown: its own size when it
-// fits, else smaller (IgnoreAspectRatio: each side bounded on its own;
-// KeepAspectRatio: scaled to fit), never below 1 x 1. An invalid shown keeps own.
-QSize SizeWithin(QSize own, QSize shown, Qt::AspectRatioMode mode);
-// Size of the picture as its header declares it, upright (a picture whose EXIF
-// orientation turns it by a quarter gives its sides swapped), without decoding its
-// pixels and without copying the bytes (an SVG's from its root element alone, see
-// SvgRootSize); invalid when no reader (of that format, when one is named: "png",
-// "jpeg", "bmp", ...) takes them.
-QSize ImageHeaderSize(const QByteArray& bytes, const char* format = nullptr);
 // The format name of the reader that takes the bytes, in lower case ("png", "jpeg",
 // "bmp", ...), from their header alone; empty when none does.
 QByteArray ImageHeaderFormat(const QByteArray& bytes);

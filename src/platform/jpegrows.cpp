@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/areaaverage.h"
-#include "platform/picturescan.h"
 #include "platform/qtpicturereader.h"
 #include "platform/sanitizer.h"
 
@@ -119,8 +118,7 @@ void IgnoreOutput(j_common_ptr) {}
 // nothing more once it costs more than the flat continuation of a real picture.
 struct Work {
     jpeg_progress_mgr mgr; // first, so that libjpeg's pointer to it is one to the whole
-    JpegScans scans; // as the walk over the structure found them
-    qint64 bytes; // of the file
+    JpegCost cost; // as the walk over the structure derived it
     qint64 allowed;
     qint64 done;
     int scan; // the scan and the row of blocks in it counted up to
@@ -268,7 +266,6 @@ bool ReadHeader(j_decompress_ptr info, JpegError* error, Work* work, const unsig
         return false;
     jpeg_create_decompress(info);
     work->mgr.progress_monitor = CountWork;
-    work->bytes = qint64(size);
     for (int b = 0; b < D_MAX_BLOCKS_IN_MCU; ++b)
         work->scratchRows[b] = &work->scratch[b];
     // Set for the picture's coding once its header is read (StartRows).
@@ -396,11 +393,11 @@ struct JpegRows::State {
     bool used = false;
 };
 
-JpegRows::JpegRows(const QByteArray& bytes, const JpegScans& scans) : state_(std::make_unique<State>())
+JpegRows::JpegRows(const QByteArray& bytes, const JpegCost& cost) : state_(std::make_unique<State>())
 {
     std::memset(&state_->info, 0, sizeof(state_->info));
     state_->work = Work{};
-    state_->work.scans = scans;
+    state_->work.cost = cost;
     state_->header = !bytes.isEmpty() && ReadHeader(&state_->info, &state_->error, &state_->work,
                                                     reinterpret_cast<const unsigned char*>(bytes.constData()),
                                                     static_cast<unsigned long>(bytes.size()));
@@ -490,16 +487,6 @@ qint64 Blocks(const jpeg_decompress_struct& info)
     return blocks;
 }
 
-// The blocks of every component without the padding of whole MCUs: those a scan of
-// the component alone codes.
-qint64 CodedBlocks(const jpeg_decompress_struct& info)
-{
-    qint64 blocks = 0;
-    for (int c = 0; c < info.num_components; ++c)
-        blocks += qint64(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
-    return blocks;
-}
-
 // What libjpeg holds decoding at the DCT size decoded, in bytes: its rows (a generous
 // count of what its buffers hold, some forty rows of each component for a picture of
 // 4:2:0) and, for a picture of many scans, its coefficients for the whole picture,
@@ -580,23 +567,18 @@ bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result,
     if (!Output(info, straight, rows, &out))
         return false;
     Work& work = state.work;
-    // The data that codes blocks and the blocks the scans visit, as the walk found
-    // them; where it found no frame header, the whole file and a pass over the blocks.
-    const qint64 data = work.scans.frame ? work.scans.dataBytes : work.bytes;
-    const qint64 visits = work.scans.frame ? work.scans.visits : Blocks(info);
+    const JpegCost& cost = work.cost;
     if (info.arith_code) {
         work.done = outputPixels / kArithmeticOutputPixelsPerWork;
-        work.allowed = ArithmeticJpegWorkAllowed(data);
+        work.allowed = cost.allowed;
         const bool keepsCoefficients = info.progressive_mode || info.comps_in_scan < info.num_components;
-        if (work.done + SaturatedProduct(visits, kArithmeticVisitWork) > work.allowed ||
-            (keepsCoefficients && Blocks(info) > MostKeptArithmeticBlocks(data)))
+        if (work.done + cost.scans > work.allowed || (keepsCoefficients && Blocks(info) > cost.keptBlocks))
             return false;
     } else {
-        work.done = outputPixels / kOutputPixelsPerBlock;
-        if (!HuffmanJpegHoldsBlocks(CodedBlocks(info), data) ||
-            visits > HuffmanJpegWorkAllowed(Blocks(info), data))
+        if (cost.scans > cost.allowed)
             return false;
-        work.allowed = work.done + HuffmanJpegWorkAllowed(Blocks(info), data);
+        work.done = outputPixels / kOutputPixelsPerBlock;
+        work.allowed = work.done + cost.allowed;
     }
     // What libjpeg may hold: its share of the room, within what Qt's readers may
     // allocate.

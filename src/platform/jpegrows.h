@@ -7,7 +7,37 @@
 #include <QSize>
 #include <memory>
 
-#include "platform/picturescan.h"
+
+// The work of an arithmetic-coded decode, counted in what decoding its blocks costs:
+// each block visited costs kArithmeticVisitWork, and each coefficient of the scan's
+// band up to the last one the block holds after it one more (a decision or more is
+// spent on each). This unit of work is about 15 ns of one core (measured on blocks
+// decoded from exhausted data, the costliest there are: about 58 units a block,
+// 0.9 us), a block visited without decoding about 45 ns.
+constexpr qint64 kArithmeticVisitWork = 3;
+// Past the end of a scan's data, real pictures decode what the coder predicts, the
+// flat continuation of what came before: measured at most 3.7 units a block visited
+// (whole scans and the flat third of a photo among them). Zero bits after the data of
+// a picture declaring more blocks than it codes give noise, about 58 units a block. A
+// scan past its data goes on decoding while it costs no more than
+// kArithmeticPastDataWorkPerVisit a block visited there, besides a first share
+// (about 15 ms of noise); past that, the rest of the decode decodes nothing more and
+// its blocks stay as they are, as those of a Huffman-coded file cut short do.
+constexpr qint64 kArithmeticPastDataWorkPerVisit = 8;
+constexpr qint64 kArithmeticPastDataWorkWhatever = 1000 * 1000;
+
+// What a JPEG's decode may cost, as the walk over its structure derives it from its
+// coding (platform/picturescan.h), in the unit of work of its coding: blocks visited
+// for a Huffman-coded picture, kArithmeticVisitWork's for an arithmetic-coded one.
+struct JpegCost {
+    // What its scans cost before they decode anything: the blocks they visit.
+    qint64 scans = 0;
+    // The most its decode may do, the pixels it hands over apart.
+    qint64 allowed = 0;
+    // The most blocks an arithmetic-coded picture of many scans may keep the
+    // coefficients of.
+    qint64 keptBlocks = 0;
+};
 
 // A JPEG's header read by libjpeg, then its picture decoded straight to a size: at a
 // reduced DCT size (libjpeg's scaling by eighths) that covers the size asked, then
@@ -19,12 +49,12 @@
 // applied: the picture comes as stored. Errors never leave libjpeg any other way than
 // through its error handler, which makes the decode fail; warnings (a picture cut
 // short, damaged data libjpeg reads past) are ignored as Qt's reader ignores them.
-// Every decode is held to the work its coding allows (platform/picturescan.h): for
-// a Huffman-coded picture, the passes over its blocks real scan scripts make and what
-// its data can code; for an arithmetic-coded one, what its blocks cost to decode,
-// within what a picture of its data may cost. It is refused before it starts when the
-// visits of its scans (as the walk over its structure found them) and the pixels it
-// hands over already pass that, and stopped when its scans do. Where a scan's data
+// Every decode is held to the cost the walk over its structure derived from its
+// coding: for a Huffman-coded picture, the passes over its blocks real scan scripts
+// make and what its data can code; for an arithmetic-coded one, what its blocks cost
+// to decode, within what a picture of its data may cost. It is refused before it
+// starts when the visits of its scans and the pixels it hands over already pass that,
+// and stopped when its scans do. Where a scan's data
 // ends before its blocks do, a Huffman-coded picture's rest is left as it is (libjpeg
 // decodes nothing more), an arithmetic-coded one's is decoded from the zero bits its
 // coding supplies only while that costs what a real picture's flat continuation does;
@@ -32,8 +62,8 @@
 // data went.
 class JpegRows {
 public:
-    // The bytes of a JPEG and its scans as the walk over its structure found them.
-    JpegRows(const QByteArray& bytes, const JpegScans& scans);
+    // The bytes of a JPEG and what its decode may cost.
+    JpegRows(const QByteArray& bytes, const JpegCost& cost);
     ~JpegRows();
     JpegRows(const JpegRows&) = delete;
     JpegRows& operator=(const JpegRows&) = delete;

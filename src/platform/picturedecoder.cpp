@@ -16,7 +16,6 @@
 #include "platform/decodebudget.h"
 #include "platform/emfhelper/emflimits.h"
 #include "platform/files.h"
-#include "platform/imagebytes.h"
 #include "platform/jpegrows.h"
 #include "platform/picturescan.h"
 #include "platform/pngrows.h"
@@ -242,12 +241,14 @@ QImage InRoom(qint64 room, Decoding decode)
 }
 
 // A JPEG through libjpeg, at the DCT size that covers the size shown, area-averaged
-// to it, in the room of the decode budget that decode holds, then turned upright.
-QImage ReadJpeg(const QByteArray& bytes, const JpegScans& scans, QSize box, Qt::AspectRatioMode mode,
+// to it, in the room of the decode budget that decode holds, then turned upright;
+// held to the cost the walk over its structure derived, and refused where libjpeg
+// reads another size than the walk found.
+QImage ReadJpeg(const QByteArray& bytes, const PictureScan& scan, QSize box, Qt::AspectRatioMode mode,
                 QImageIOHandler::Transformations turn)
 {
-    JpegRows jpeg(bytes, scans);
-    if (!jpeg.Valid())
+    JpegRows jpeg(bytes, scan.jpegCost);
+    if (!jpeg.Valid() || jpeg.Own() != scan.own)
         return {};
     const QSize at = SizeWithin(jpeg.Own(), box, mode);
     return InRoom(jpeg.Room(at) + RoomToTurn(at, turn), [&] { return Upright(jpeg.Decode(at), turn); });
@@ -276,12 +277,12 @@ QRect StoredPart(QRect upright, QSize stored, QImageIOHandler::Transformations t
 }
 
 // The part of a JPEG's upright picture at its own size, in the room of the decode
-// budget that decode holds, then turned upright.
-QImage ReadJpegPart(const QByteArray& bytes, const JpegScans& scans, QRect part,
+// budget that decode holds, then turned upright; held as ReadJpeg is.
+QImage ReadJpegPart(const QByteArray& bytes, const PictureScan& scan, QRect part,
                     QImageIOHandler::Transformations turn)
 {
-    JpegRows jpeg(bytes, scans);
-    if (!jpeg.Valid())
+    JpegRows jpeg(bytes, scan.jpegCost);
+    if (!jpeg.Valid() || jpeg.Own() != scan.own)
         return {};
     const QSize own = jpeg.Own();
     part &= QRect(QPoint(0, 0), TurnsAcross(turn) ? own.transposed() : own);
@@ -346,8 +347,7 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
     const QSize box = shown.isValid() && TurnsAcross(turn) ? shown.transposed() : shown;
     if (scan.kind == PictureKind::Jpeg) {
         read.reset();
-        QImage image = part.isValid() ? ReadJpegPart(bytes, scan.jpeg, part, turn)
-                                       : ReadJpeg(bytes, scan.jpeg, box, mode, turn);
+        QImage image = part.isValid() ? ReadJpegPart(bytes, scan, part, turn) : ReadJpeg(bytes, scan, box, mode, turn);
         if (!image.isNull())
             *detected = format;
         return image;
@@ -481,6 +481,29 @@ QSize DecodedPictureSize(const QByteArray& bytes, QSize shown, Qt::AspectRatioMo
             return {};
     }
     return SizeWithin(ImageHeaderSize(bytes), shown, mode);
+}
+
+QSize ImageHeaderSize(const QByteArray& bytes, const char* format)
+{
+    BytesReader read(bytes, format);
+    QImageReader& reader = read.reader;
+    if (!reader.canRead())
+        return {};
+    const QByteArray detected = reader.format().toLower();
+    // A drawing's size comes from its root element: Qt's SVG reader would parse the
+    // whole document for it and load what it names.
+    if (IsSvgFormat(detected))
+        return SvgRootSize(bytes);
+    // The upright picture's size: the reader tells it as stored, its orientation
+    // (EXIF) apart. Where it tells none (Qt's BMP reader gives a picture stored top
+    // down a height below zero), the size our walk over the structure finds.
+    QSize own = reader.size();
+    if (!own.isValid()) {
+        const PictureScan scan = ScanPictureStructure(bytes, detected);
+        if (scan.sound)
+            own = scan.own;
+    }
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? own.transposed() : own;
 }
 
 bool IsDrawnPicture(const QByteArray& bytes)

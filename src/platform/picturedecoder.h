@@ -16,6 +16,7 @@
 #include <QSize>
 #include <QString>
 
+#include "platform/picturesize.h"
 #include "platform/programstate.h"
 
 // The picture the bytes hold as a 32-bit image, upright (its EXIF orientation, which
@@ -53,6 +54,12 @@ QImage DecodePicturePart(const QByteArray& bytes, QRect part, QByteArray* format
 // the header does not read or the walk over the structure refuses it. Lets a caller
 // weigh a picture before decoding it.
 QSize DecodedPictureSize(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode);
+// Size of the picture as its header declares it, upright (a picture whose EXIF
+// orientation turns it by a quarter gives its sides swapped), without decoding its
+// pixels and without copying the bytes (an SVG's from its root element alone, see
+// SvgRootSize); invalid when no reader (of that format, when one is named: "png",
+// "jpeg", "bmp", ...) takes them.
+QSize ImageHeaderSize(const QByteArray& bytes, const char* format = nullptr);
 // Whether the bytes hold a picture the child draws (EMF): its size is known only once
 // drawn, and DecodedPictureSize gives the largest it may be.
 bool IsDrawnPicture(const QByteArray& bytes);

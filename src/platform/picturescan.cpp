@@ -490,30 +490,32 @@ PictureScan ScanJpeg(const QByteArray& bytes)
         }
         at += 2 + length;
     }
-    if (!jpeg.frame) {
-        // No frame header found here: the reader may find one where this walk did not,
-        // and the size it reads is held to the bound of Huffman coding over the file.
-        scan.pixelsPerBit = kHuffmanPixelsPerBit;
-        scan.codingBytes = bytes.size();
-        return scan;
-    }
+    // No frame header before the first scan: libjpeg reads none either.
+    if (!jpeg.frame)
+        return Refused(PictureKind::Jpeg);
     scan.pixelsPerBit = !jpeg.arithmetic    ? kHuffmanPixelsPerBit
                         : jpeg.progressive ? kArithmeticProgressivePixelsPerBit
                                            : kArithmeticSequentialPixelsPerBit;
     scan.codingBytes = jpeg.dataBytes;
     if (!HoldsDeclaredSize(scan, scan.own))
         return Refused(PictureKind::Jpeg);
+    JpegCost& cost = scan.jpegCost;
     if (jpeg.arithmetic) {
         // libjpeg keeps every coefficient of a picture whose first scan does not hold
         // all its components, or of a progressive one.
         const bool keepsCoefficients =
             jpeg.progressive || firstScanComponents < int(frame.components.size());
-        if (SaturatedProduct(jpeg.visits, kArithmeticVisitWork) > ArithmeticJpegWorkAllowed(jpeg.dataBytes) ||
-            (keepsCoefficients && jpeg.blocks > MostKeptArithmeticBlocks(jpeg.dataBytes)))
+        cost.scans = SaturatedProduct(jpeg.visits, kArithmeticVisitWork);
+        cost.allowed = ArithmeticJpegWorkAllowed(jpeg.dataBytes);
+        cost.keptBlocks = MostKeptArithmeticBlocks(jpeg.dataBytes);
+        if (cost.scans > cost.allowed || (keepsCoefficients && jpeg.blocks > cost.keptBlocks))
             return Refused(PictureKind::Jpeg);
-    } else if (!HuffmanJpegHoldsBlocks(jpeg.codedBlocks, jpeg.dataBytes) ||
-               jpeg.visits > HuffmanJpegWorkAllowed(jpeg.blocks, jpeg.dataBytes)) {
-        return Refused(PictureKind::Jpeg);
+    } else {
+        cost.scans = jpeg.visits;
+        cost.allowed = HuffmanJpegWorkAllowed(jpeg.blocks, jpeg.dataBytes);
+        cost.keptBlocks = jpeg.blocks; // what the decode budget holds
+        if (!HuffmanJpegHoldsBlocks(jpeg.codedBlocks, jpeg.dataBytes) || cost.scans > cost.allowed)
+            return Refused(PictureKind::Jpeg);
     }
     return scan;
 }

@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <limits>
 
+#include "platform/jpegrows.h"
+
 // The kinds the decoder treats apart.
 enum class PictureKind { Other, Jpeg, Gif, Bmp, Tiff, Ico };
 
@@ -54,8 +56,9 @@ struct PictureScan {
     // The bytes that bound pixelsPerBit: a JPEG's entropy-coded data, where the walk
     // found its scans, else the whole file.
     qint64 codingBytes = 0;
-    // A JPEG's coding, as far as the walk found it.
+    // A JPEG's coding, as far as the walk found it, and what its decode may cost.
     JpegScans jpeg;
+    JpegCost jpegCost;
 };
 
 // Whether a picture the walk found sound holds what a header declaring own says,
@@ -113,34 +116,21 @@ inline qint64 HuffmanJpegWorkAllowed(qint64 blocks, qint64 dataBytes)
 // coding's convention supplies zero bits, from which the decoder goes on decoding
 // (a real encoder leaves out the zero bytes that end its data, so whole scans of a
 // real progressive picture, and the flat bottom of a real photo, are decoded from
-// them). Its work is therefore counted in what decoding costs: each block visited
-// costs kArithmeticVisitWork, and each coefficient of the scan's band up to the last
-// one the block holds after it one more (a decision or more is spent on each). This
-// unit of work is about 15 ns of one core (measured on blocks decoded from exhausted
-// data, the costliest there are: about 58 units a block, 0.9 us), a block visited
-// without decoding about 45 ns. Measured on photos, smooth, soft, night, paper and
-// flat-bottomed pictures of 12 and 48 M pixels written by libjpeg's tools (4:2:0 and
-// 4:4:4, quality 75 and 92, baseline and progressive): at most 70 units a byte of
-// data, and 35 M units for the smoothest 48 M pixel picture (0.5 MB). A decode may do
-// a first share whatever its data (about 0.6 s of the costliest blocks), and 32
-// units a byte more.
-constexpr qint64 kArithmeticVisitWork = 3;
+// them). Its work is therefore counted in what decoding its blocks costs (see
+// kArithmeticVisitWork in jpegrows.h, about 15 ns of one core a unit), and held
+// past the end of a scan's data to what a real picture's flat continuation costs.
+// Measured on photos, smooth, soft, night, paper and flat-bottomed pictures of 12 and
+// 48 M pixels written by libjpeg's tools (4:2:0 and 4:4:4, quality 75 and 92,
+// baseline and progressive): at most 70 units a byte of data, and 35 M units for the
+// smoothest 48 M pixel picture (0.5 MB), 20 M for one of 0.2 MB. A decode may do a
+// first share whatever its data (about 0.4 s of the costliest blocks), and 32 units a
+// byte more.
 constexpr qint64 kArithmeticWorkWhateverTheData = 24LL * 1000 * 1000;
 constexpr qint64 kArithmeticWorkPerByte = 32;
 inline qint64 ArithmeticJpegWorkAllowed(qint64 dataBytes)
 {
     return kArithmeticWorkWhateverTheData + kArithmeticWorkPerByte * dataBytes;
 }
-// Past the end of a scan's data, real pictures decode what the coder predicts, the
-// flat continuation of what came before: measured at most 3.7 units a block visited
-// (whole scans and the flat third of a photo among them). Zero bits after the data of
-// a picture declaring more blocks than it codes give noise, about 58 units a block. A
-// scan past its data goes on decoding while it costs no more than
-// kArithmeticPastDataWorkPerVisit a block visited there, besides a first share
-// (about 15 ms of noise); past that, the rest of the decode decodes nothing more and
-// its blocks stay as they are, as those of a Huffman-coded file cut short do.
-constexpr qint64 kArithmeticPastDataWorkPerVisit = 8;
-constexpr qint64 kArithmeticPastDataWorkWhatever = 1000 * 1000;
 
 // An arithmetic-coded picture of more than one scan (progressive, or its components
 // in scans of their own) has libjpeg keep the coefficients of every block, 128 bytes

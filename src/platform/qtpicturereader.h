@@ -1,12 +1,20 @@
 #pragma once
-// Platform's own: Qt's picture readers under the one decoder (DecodePictureBytes) and
-// the fast path for the program's own bytes (ImageFromOwnBytes). Nothing outside
+// Platform's own: Qt's picture readers over bytes in memory, for the one decoder
+// (DecodePictureBytes), which reads with them what it does not read row by row, and for
+// the fast path of the program's own bytes (ImageFromOwnBytes). Nothing outside
 // platform includes this.
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
 #include <QSize>
+
+// Whether a reader's format name (lower case) is a drawing the child draws: "svg" or
+// its gzip form "svgz".
+inline bool IsSvgFormat(const QByteArray& format)
+{
+    return format == "svg" || format == "svgz";
+}
 
 // Qt's image reader over bytes in memory (read in place, not copied), its format
 // detected from the bytes unless one is named; EXIF orientation is not applied on

@@ -6,12 +6,7 @@
 #include <QByteArray>
 #include <QSize>
 
-// Whether a reader's format name (lower case) is a drawing the child draws: "svg" or
-// its gzip form "svgz".
-inline bool IsSvgFormat(const QByteArray& format)
-{
-    return format == "svg" || format == "svgz";
-}
+#include "platform/qtpicturereader.h"
 
 // The default size Qt's SVG renderer gives the drawing (QSvgRenderer::defaultSize), read
 // from the width, height and viewBox of its root <svg> element by a streaming read that
