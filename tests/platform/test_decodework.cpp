@@ -252,15 +252,19 @@ TEST_F(DecodeWork, PicturesAsRealEncodersWriteThemDecodeAtTheBoxAsLibjpegDecodes
             EXPECT_LE(cardtest::CompareChannels(decoded, reference[0]).largest, 1) << c.what;
         }
 
-        // Cut short, it is drawn as far as its data goes, as libjpeg's tools draw it.
+        // Cut short (at two thirds, at half), it is drawn as far as its data goes, as
+        // libjpeg's tools draw it.
         if (c.kind == Dark && c.coding.components == 3) {
-            const QByteArray cut = bytes.left(bytes.size() * 2 / 3);
-            const std::vector<QImage> drawn = cardtest::WholeDecodeAveraged(cut, {c.box}, c.eighths);
-            ASSERT_EQ(drawn.size(), 1u) << c.what;
-            const QImage decodedCut = DecodePictureBytes(cut, c.box, Qt::KeepAspectRatio);
-            EXPECT_EQ(decodedCut.size(), c.box) << c.what << ", cut short";
-            if (decodedCut.size() == c.box) {
-                EXPECT_LE(cardtest::CompareChannels(decodedCut, drawn[0]).largest, 1) << c.what << ", cut short";
+            for (const int thirds : {4, 3}) {
+                const QByteArray cut = bytes.left(bytes.size() * thirds / 6);
+                const std::vector<QImage> drawn = cardtest::WholeDecodeAveraged(cut, {c.box}, c.eighths);
+                ASSERT_EQ(drawn.size(), 1u) << c.what;
+                const QImage decodedCut = DecodePictureBytes(cut, c.box, Qt::KeepAspectRatio);
+                EXPECT_EQ(decodedCut.size(), c.box) << c.what << ", cut at " << thirds << " sixths";
+                if (decodedCut.size() == c.box) {
+                    EXPECT_LE(cardtest::CompareChannels(decodedCut, drawn[0]).largest, 1)
+                        << c.what << ", cut at " << thirds << " sixths";
+                }
             }
         }
     }
