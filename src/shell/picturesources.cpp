@@ -218,11 +218,12 @@ void PictureGridWindow::Press(ThumbnailBox* box)
         Pick(bytes);
         return;
     }
-    // Whether its picture decodes is known once its thumbnail is made: the window
-    // waits for it, answering and keeping the user's input out.
+    // Whether its picture decodes is known once its thumbnail is made: that one is
+    // made next, while the window answers and keeps the user's input out.
     awaited_ = box;
     awaitedBytes_ = std::move(bytes);
     hold_ = std::make_unique<InputHold>();
+    maker_->BringForward(box);
 }
 
 void PictureGridWindow::ThumbnailCame(ThumbnailBox* box)

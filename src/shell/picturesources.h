@@ -55,7 +55,7 @@ private:
 // bytes in gDialogBytes and closes. One that does not read says so over the window,
 // which stays on its page for another picture; that is known from its thumbnail,
 // made through the one decoder on the pool, so a box pressed before its thumbnail
-// has come waits for it, the user's input held meanwhile.
+// has come waits for it (made next), the user's input held meanwhile.
 class PictureGridWindow : public ShapedDialog {
     Q_OBJECT
 public:

@@ -67,12 +67,15 @@ bool Picked(QDialog& window)
 }
 
 // A thumbnail job that makes nothing until opened: thumbnails stay pending meanwhile.
-// It counts the jobs that began and ended, so a test knows when the pool is idle.
+// It counts the jobs that began and ended, so a test knows when the pool is idle, and
+// lists the files in the order their jobs began.
 struct JobGate {
     std::mutex mutex;
     std::condition_variable opened;
     bool open = false;
+    int passes = 0; // held jobs let through before the gate opens
     int began = 0, ended = 0;
+    QStringList begun;
     std::function<bool(const QString&)> holds = [](const QString&) { return true; };
 
     void Open()
@@ -81,10 +84,22 @@ struct JobGate {
         open = true;
         opened.notify_all();
     }
+    // Lets one held job through.
+    void LetOne()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ++passes;
+        opened.notify_all();
+    }
     int Began()
     {
         const std::lock_guard<std::mutex> lock(mutex);
         return began;
+    }
+    QStringList Begun()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return begun;
     }
     int Ended()
     {
@@ -99,8 +114,12 @@ ThumbnailJob GatedJob(const std::shared_ptr<JobGate>& gate)
         {
             std::unique_lock<std::mutex> lock(gate->mutex);
             ++gate->began;
-            if (gate->holds(path))
-                gate->opened.wait(lock, [&] { return gate->open; });
+            gate->begun << path;
+            if (gate->holds(path)) {
+                gate->opened.wait(lock, [&] { return gate->open || gate->passes > 0; });
+                if (!gate->open)
+                    --gate->passes;
+            }
         }
         QImage thumbnail = MakeThumbnailImage(path, side);
         const std::lock_guard<std::mutex> lock(gate->mutex);
@@ -263,6 +282,28 @@ TEST_F(PictureSourceTest, TheWindowShowsItsBoxesAtOnceAndAClickPicksTheFileUnder
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ASSERT_TRUE(ThumbnailsMade(window));
     EXPECT_FALSE(gBrowserThumbs[8]->pixmap().isNull());
+}
+
+TEST_F(PictureSourceTest, ABoxPressedBeforeItsThumbnailHasItMadeNext)
+{
+    // More pictures than thumbnails made at once: each one our tasks may take is held,
+    // the others wait their turn, the last box's thumbnail last of all.
+    const int atOnce = PoolTasksAtOnce();
+    if (atOnce + 2 > 24)
+        GTEST_SKIP() << "a page holds no more pictures than are made at once";
+    for (int i = 1; i <= atOnce + 2; ++i)
+        Make(QStringLiteral("p%1.bmp").arg(i, 2, 10, QLatin1Char('0')), Picture(Qt::red, "BMP"));
+    GatedBrowser browser(dir.path());
+    const std::shared_ptr<JobGate>& gate = browser.gate;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Began() == atOnce; }));
+    QTest::mouseClick(gBrowserThumbs[atOnce + 1], Qt::LeftButton);
+    // One thumbnail ends: the pressed box's begins next.
+    gate->LetOne();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Began() == atOnce + 1; }));
+    EXPECT_EQ(gate->Begun().value(atOnce), made.last());
+    gate->Open();
+    ASSERT_TRUE(Picked(browser.window));
+    EXPECT_EQ(gDialogBytes, ReadWholeFile(made.last()));
 }
 
 TEST_F(PictureSourceTest, AFileThatIsNoPictureIsNotPickedBeforeItsThumbnailHasCome)
