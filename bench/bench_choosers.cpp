@@ -3,7 +3,9 @@
 // (argument 0: every listed format, the PNG included) and the electronic designer
 // (argument 1: bitmaps and JPEG only). Timed: from the window's making until every
 // thumbnail of the page shows; shown_ms is how long the window took to be made,
-// shown and painted. Run:
+// shown and painted. PickBeforeThumbnails, in the paper designer: from a press on the
+// last photo's box, as the window is shown and its thumbnail is the last asked for,
+// until the window closes with that photo. Run:
 //   build/bin/bench_choosers --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -65,14 +68,24 @@ QString PictureFolder(double* photoMegabytes)
     return written ? folder.path() : QString();
 }
 
-void ChooseFromFolder(benchmark::State& state)
+// The folder for a benchmark, the photos' mean size counted; empty (the benchmark
+// skipped) when it could not be written.
+QString BenchmarkFolder(benchmark::State& state)
 {
     double photoMegabytes = 0;
     const QString folder = PictureFolder(&photoMegabytes);
-    if (folder.isEmpty()) {
+    if (folder.isEmpty())
         state.SkipWithError("the pictures could not be written");
+    state.counters["photo_MB"] = photoMegabytes;
+    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
+    return folder;
+}
+
+void ChooseFromFolder(benchmark::State& state)
+{
+    const QString folder = BenchmarkFolder(state);
+    if (folder.isEmpty())
         return;
-    }
     const bool paper = state.range(0) == 0;
     const int expected = paper ? kPhotos + 1 : kPhotos;
     double shown = 0;
@@ -100,11 +113,43 @@ void ChooseFromFolder(benchmark::State& state)
         }
     }
     state.counters["shown_ms"] = benchmark::Counter(shown, benchmark::Counter::kAvgIterations);
-    state.counters["photo_MB"] = photoMegabytes;
-    state.counters["threads"] = QThreadPool::globalInstance()->maxThreadCount();
     state.counters["scan_MB"] = double(QFileInfo(folder + QStringLiteral("/scan.png")).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(ChooseFromFolder)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void PickBeforeThumbnails(benchmark::State& state)
+{
+    const QString folder = BenchmarkFolder(state);
+    if (folder.isEmpty())
+        return;
+    for (auto _ : state) {
+        ResetProgramState();
+        QWidget designer;
+        designer.setObjectName(kPaperDesignerWindow);
+        gPictureFolder = folder;
+        FolderPictureBrowserWindow window;
+        window.show();
+        const auto* last = qobject_cast<ThumbnailBox*>(gBrowserThumbs.value(kPhotos - 1).data());
+        if (!last || !last->Expecting() ||
+            !last->Tag().endsWith(QStringLiteral("IMG_%1.jpg").arg(kPhotos, 4, 10, QLatin1Char('0')))) {
+            state.SkipWithError("the last photo's box is not waiting for its thumbnail");
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(gBrowserThumbs[kPhotos - 1], &press);
+        while (window.result() != QDialog::Accepted)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (gDialogBytes.isEmpty()) {
+            state.SkipWithError("nothing was picked");
+            return;
+        }
+    }
+}
+BENCHMARK(PickBeforeThumbnails)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,11 +6,13 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "shell/folderlisting.h"
+#include "shell/inputhold.h"
 #include "shell/loadedwindows.h"
 #include "shell/namedcontrols.h"
 #include "shell/picturefiles.h"
@@ -49,6 +51,7 @@ void ThumbnailBox::Expect(const QString& path)
 
 void ThumbnailBox::Show(const QImage& thumbnail)
 {
+    shown_ = true;
     if (!thumbnail.isNull()) {
         setPixmap(QPixmap::fromImage(thumbnail));
         return;
@@ -61,6 +64,7 @@ void ThumbnailBox::Show(const QImage& thumbnail)
 void ThumbnailBox::Clear()
 {
     tag_.clear();
+    shown_ = false;
     clear();
     setToolTip(QString());
 }
@@ -78,9 +82,7 @@ PictureGridWindow::PictureGridWindow(const QString& objectName, const QString& t
       thumbs_(thumbs)
 {
     setFont(SongFont(9));
-    // Every box is a copy of the hidden template box; all share one press handler. A
-    // box whose picture did not read picks nothing: the user is told, and the window
-    // stays on its page for another picture.
+    // Every box is a copy of the hidden template box; all share one press handler.
     auto* templateBox = new ThumbnailBox(this);
     templateBox->setObjectName(QStringLiteral("图片框1"));
     templateBox->hide();
@@ -90,12 +92,7 @@ PictureGridWindow::PictureGridWindow(const QString& objectName, const QString& t
             auto* box = new ThumbnailBox(this);
             box->setObjectName(QStringLiteral("缩略图%1").arg(row * layout.columns + column + 1));
             box->move(32 + 128 * column, layout.top + layout.rowStep * row);
-            connect(box, &ThumbnailBox::pressed, this, [this](ThumbnailBox* pressed) {
-                if (pressed->Unreadable())
-                    SayPictureUnreadable(this);
-                else
-                    Pick(pressed->Tag());
-            });
+            connect(box, &ThumbnailBox::pressed, this, &PictureGridWindow::Press);
             thumbs_.append(box);
         }
     }
@@ -121,9 +118,15 @@ PictureGridWindow::PictureGridWindow(const QString& objectName, const QString& t
     connect(maker_, &ThumbnailMaker::allDelivered, this, [this] { SetBusy(false); });
 }
 
+PictureGridWindow::~PictureGridWindow() = default;
+
 void PictureGridWindow::ClearBoxes()
 {
-    // Thumbnails still being made for the boxes are dropped with them.
+    // Thumbnails still being made for the boxes are dropped with them, and so is a
+    // press waiting for one.
+    awaited_ = nullptr;
+    awaitedBytes_.clear();
+    hold_.reset();
     maker_->Restart();
     SetBusy(false);
     for (const QPointer<QLabel>& box : thumbs_)
@@ -161,7 +164,10 @@ void PictureGridWindow::FillPage()
         return !entry.second.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive);
     });
     for (const auto& [box, path] : page)
-        maker_->Request(path, kBoxSize - 2, box, [box = box](const QImage& thumbnail) { box->Show(thumbnail); });
+        maker_->Request(path, kBoxSize - 2, box, [this, box = box](const QImage& thumbnail) {
+            box->Show(thumbnail);
+            ThumbnailCame(box);
+        });
     SetBusy(maker_->Pending() > 0);
 }
 
@@ -183,6 +189,70 @@ void PictureGridWindow::ShowPreviousPage()
     pageStart_ = step.pageStart;
     position_ = step.position;
     FillPage();
+}
+
+void PictureGridWindow::Press(ThumbnailBox* box)
+{
+    if (awaited_)
+        return; // a box pressed before waits for its thumbnail
+    gDialogBytes.clear();
+    if (box->Unreadable()) {
+        SayPictureUnreadable(this);
+        return;
+    }
+    const QString path = box->Tag();
+    if (path.isEmpty()) {
+        accept(); // a box without a file picks nothing
+        return;
+    }
+    bool ok = false;
+    QByteArray bytes = ReadPickedPicture(path, this, &ok);
+    if (!ok)
+        return; // it has said why; another may be picked
+    // A file whose header reads as no picture is told at once.
+    if (!HeaderReadsAsPicture(bytes)) {
+        SayPictureUnreadable(this);
+        return;
+    }
+    if (!box->Expecting()) {
+        Pick(bytes);
+        return;
+    }
+    // Whether its picture decodes is known once its thumbnail is made: that one is
+    // made next, while the window answers and keeps the user's input out.
+    awaited_ = box;
+    awaitedBytes_ = std::move(bytes);
+    hold_ = std::make_unique<InputHold>();
+    maker_->BringForward(box);
+}
+
+void PictureGridWindow::ThumbnailCame(ThumbnailBox* box)
+{
+    if (box != awaited_)
+        return;
+    awaited_ = nullptr;
+    const QByteArray bytes = std::exchange(awaitedBytes_, QByteArray());
+    hold_.reset(); // the message that may follow is answered by the user
+    if (box->Unreadable())
+        SayPictureUnreadable(this);
+    else
+        Pick(bytes);
+}
+
+QByteArray PictureGridWindow::Handed(const QByteArray& bytes) const
+{
+    return bytes;
+}
+
+void PictureGridWindow::Pick(const QByteArray& bytes)
+{
+    QByteArray handed = Handed(bytes);
+    if (handed.isEmpty()) {
+        SayPictureUnreadable(this);
+        return;
+    }
+    gDialogBytes = std::move(handed);
+    accept();
 }
 
 FolderPictureBrowserWindow::FolderPictureBrowserWindow(QWidget* parent)
@@ -213,25 +283,6 @@ FolderPictureBrowserWindow::~FolderPictureBrowserWindow()
     gBrowserPosition = 0;
     gBrowserFiles.clear();
     gBrowserThumbs.clear();
-}
-
-void FolderPictureBrowserWindow::Pick(const QString& path)
-{
-    gDialogBytes.clear();
-    if (!path.isEmpty()) {
-        bool ok = false;
-        QByteArray bytes = ReadPickedPicture(path, this, &ok);
-        if (!ok)
-            return; // it has said why; another may be picked
-        // A box is picked before its thumbnail has come, so what its file holds is
-        // weighed here by its header, as the other choosers weigh a file.
-        if (!HeaderReadsAsPicture(bytes)) {
-            SayNoPictureFile(path, this);
-            return;
-        }
-        gDialogBytes = std::move(bytes);
-    }
-    accept();
 }
 
 int32_t CategoryStripLeftAfterRightStep(int32_t left, int32_t width, int32_t viewport)
@@ -359,16 +410,8 @@ void PictureLibraryWindow::LoadPictureCategory()
     ShowNextPage();
 }
 
-void PictureLibraryWindow::Pick(const QString& path)
+QByteArray PictureLibraryWindow::Handed(const QByteArray& bytes) const
 {
-    gDialogBytes.clear();
-    if (!path.isEmpty()) {
-        bool ok = false;
-        const QByteArray bytes = ReadPickedPicture(path, this, &ok);
-        if (!ok)
-            return; // it has said why; another may be picked
-        // The electronic card takes its pictures flattened onto white as JPEG.
-        gDialogBytes = IsWindowLoaded(kECardDesignerWindow) ? JpegOnWhite(bytes) : bytes;
-    }
-    accept();
+    // The electronic card takes its pictures flattened onto white as JPEG.
+    return IsWindowLoaded(kECardDesignerWindow) ? JpegOnWhite(bytes) : bytes;
 }

@@ -8,16 +8,19 @@
 #include <QPointer>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 #include "shell/windowlook.h"
 
+class InputHold;
 class QFrame;
 class QTimer;
 class ThumbnailMaker;
 
 // One thumbnail box; its tag is the full path of the picture it shows (empty when
-// it shows none). A box is the box of its file from the moment its page is shown:
-// it picks that file while its thumbnail is still being made.
+// it shows none). A box is the box of its file from the moment its page is shown;
+// pressed while its thumbnail is still being made, it picks that file once the
+// thumbnail has shown that the picture reads.
 class ThumbnailBox : public QLabel {
     Q_OBJECT
 public:
@@ -25,6 +28,8 @@ public:
     QString Tag() const { return tag_; }
     // The box of path, its thumbnail still to come.
     void Expect(const QString& path);
+    // Whether it is the box of a file whose thumbnail has not come yet.
+    bool Expecting() const { return !tag_.isEmpty() && !shown_; }
     // The thumbnail made for the expected file. A null one (the file is unreadable
     // or no picture) leaves the box without a picture, showing the file's name, and
     // unpickable: a press on it says so.
@@ -42,12 +47,19 @@ protected:
 
 private:
     QString tag_;
+    bool shown_ = false; // its file's thumbnail came
 };
 
-// A shaped window with a grid of thumbnail boxes paged over a list of files.
+// A shaped window with a grid of thumbnail boxes paged over a list of files. A
+// pressed box picks its file when the picture reads: the window hands over its
+// bytes in gDialogBytes and closes. One that does not read says so over the window,
+// which stays on its page for another picture; that is known from its thumbnail,
+// made through the one decoder on the pool, so a box pressed before its thumbnail
+// has come waits for it (made next), the user's input held meanwhile.
 class PictureGridWindow : public ShapedDialog {
     Q_OBJECT
 public:
+    ~PictureGridWindow() override;
     void ShowNextPage();
     void ShowPreviousPage();
 
@@ -63,7 +75,9 @@ protected:
     // The busy panel shows while the page's thumbnails are being made; clicks go
     // through it to the boxes below.
     void SetBusy(bool busy);
-    virtual void Pick(const QString& path) = 0;
+    // What the window hands over for the bytes of a picked picture; empty when they
+    // do not read as one.
+    virtual QByteArray Handed(const QByteArray& bytes) const;
 
     QStringList& files_;
     int32_t& position_;
@@ -72,8 +86,16 @@ protected:
 
 private:
     void FillPage();
+    void Press(ThumbnailBox* box);
+    void ThumbnailCame(ThumbnailBox* box);
+    void Pick(const QByteArray& bytes);
     QFrame* busy_;
     ThumbnailMaker* maker_;
+    // The box pressed before its thumbnail came, the bytes read from its file, and
+    // the hold on the user's input until the thumbnail comes.
+    QPointer<ThumbnailBox> awaited_;
+    QByteArray awaitedBytes_;
+    std::unique_ptr<InputHold> hold_;
 };
 
 // Thumbnails of the pictures in gPictureFolder, 24 to a page.
@@ -82,9 +104,6 @@ class FolderPictureBrowserWindow : public PictureGridWindow {
 public:
     explicit FolderPictureBrowserWindow(QWidget* parent = nullptr);
     ~FolderPictureBrowserWindow() override;
-
-protected:
-    void Pick(const QString& path) override;
 };
 
 // The picture library: a scrolling strip of category buttons over 18 thumbnails a page.
@@ -99,7 +118,7 @@ public:
     void OpenPictureCategory(const QString& category);
 
 protected:
-    void Pick(const QString& path) override;
+    QByteArray Handed(const QByteArray& bytes) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

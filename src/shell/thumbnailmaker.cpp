@@ -1,6 +1,7 @@
 #include "shell/thumbnailmaker.h"
 
 #include <QMetaObject>
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -94,6 +95,19 @@ void ThumbnailMaker::Request(const QString& path, int side, QObject* target, std
         queue_->jobs.push_back({path, side, generation_, id, std::move(make)});
     }
     tasks_->Start();
+}
+
+void ThumbnailMaker::BringForward(const QObject* target)
+{
+    const auto asked = std::find_if(waiting_.begin(), waiting_.end(),
+                                    [target](const auto& entry) { return entry.second.target == target; });
+    if (asked == waiting_.end())
+        return;
+    const uint64_t id = asked->first;
+    const std::lock_guard<std::mutex> lock(queue_->mutex);
+    const auto job = std::find_if(queue_->jobs.begin(), queue_->jobs.end(), [id](const Job& j) { return j.id == id; });
+    if (job != queue_->jobs.end())
+        std::rotate(queue_->jobs.begin(), job, job + 1);
 }
 
 void ThumbnailMaker::Deliver(uint64_t generation, uint64_t id, const QImage& thumbnail)

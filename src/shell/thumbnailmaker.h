@@ -39,6 +39,9 @@ public:
     void Request(const QString& path, int side, QObject* target, std::function<void(const QImage&)> show);
     // Thumbnails asked for since the last Restart and not delivered yet.
     int Pending() const { return int(waiting_.size()); }
+    // Makes the thumbnail asked for target the next one begun, unless it is being
+    // made already: someone waits for that one.
+    void BringForward(const QObject* target);
 
 signals:
     // The last pending thumbnail was delivered (or dropped because its target ended).

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "../document/cardpictures.h"
@@ -22,6 +23,7 @@
 #include "document/preparedpictures.h"
 #include "document/textboard.h"
 #include "document/undo.h"
+#include "folderpicks.h"
 #include "paper/designercommands.h"
 #include "shell/namedentries.h"
 #include "shell/state.h"
@@ -330,6 +332,36 @@ TEST_F(ManualBatchTest, AnUnreadablePictureIsSaidAndTheBatchKeepsItsOwnWhileARea
     EXPECT_TRUE(SameColour(thumb->pixmap().toImage().pixelColor(84, 56), Qt::blue));
     EXPECT_TRUE(SameColour(window.PreviewCard().pixelColor(650, 200), Qt::blue));
     EXPECT_EQ(gPrintList.size(), 1u);
+}
+
+TEST_F(ManualBatchTest, APictureThatDoesNotReadIsSaidInTheFolderBrowserWhichStaysForTheOneTaken)
+{
+    ManualBatchWindow window;
+    window.show();
+    WaitUntilDrawn(window);
+    QLabel* thumb = Tagged<QLabel>(window, "图片框2")[0];
+    const QImage thumbBefore = thumb->pixmap().toImage();
+    const ElementVector design = gElements;
+    // The first half of a PNG, its header whole, beside a whole one.
+    const QByteArray png = PictureBytes(300, 200, Qt::blue);
+    QTemporaryDir folder;
+    ASSERT_TRUE(WriteFileAtomically(folder.filePath(QStringLiteral("a_cut.png")), png.left(png.size() / 2)));
+    ASSERT_TRUE(WriteFileAtomically(folder.filePath(QStringLiteral("b.png")), png));
+    QWidget paper; // the batch is run from the paper designer, which lists every format
+    paper.setObjectName(QStringLiteral("PaperDesignerWindow"));
+    ScriptedAnswers answers;
+    AnswerFolderBrowser(answers, folder.path(), [&](QDialog& browser) {
+        PressUnreadableThenReadable(answers, browser, [&] {
+            EXPECT_EQ(gElements, design);
+            EXPECT_EQ(thumb->pixmap().toImage(), thumbBefore);
+        });
+    });
+    Tagged<QAbstractButton>(window, "按钮1")[0]->click();
+    ASSERT_TRUE(cardtest::WaitForPlacedPictures());
+    WaitUntilDrawn(window);
+    EXPECT_EQ(answers.messages().size(), 1);
+    EXPECT_EQ(ElementAt(3).Data, png);
+    EXPECT_TRUE(SameColour(thumb->pixmap().toImage().pixelColor(84, 56), Qt::blue));
 }
 
 TEST_F(ManualBatchTest, EveryOtherWayOutRestoresTheDesignAndEmptiesTheList)

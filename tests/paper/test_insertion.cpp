@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
 
@@ -13,6 +14,7 @@
 #include "../document/picturekinds.h"
 #include "document/drawnpictures.h"
 #include "document/textmeasure.h"
+#include "folderpicks.h"
 #include "paper/insertion.h"
 #include "scopedentry.h"
 #include "scopedhook.h"
@@ -176,6 +178,35 @@ TEST_F(InsertionTest, APhotoWhoseHeaderReadsButWhoseDataDoesNotIsRefusedByInsert
         EXPECT_EQ(Pixel(5, 5), kWhite);
         EXPECT_EQ(Pixel(300, 250), kRed);
     }
+}
+
+TEST_F(InsertionTest, APictureThatDoesNotReadIsSaidInTheFolderBrowserWhichStaysForTheOneInserted)
+{
+    Open({PictureElement(PictureBytes({300, 100}, kRed), {200, 200, 300, 100})}, 100);
+    const CardElement before = ElementAt(1);
+    const int undoBefore = gUndoPosition;
+    // The first half of a PNG, its header whole, beside a whole one.
+    const QByteArray png = PictureBytes({600, 400}, kBlue);
+    QTemporaryDir folder;
+    ASSERT_TRUE(WriteFileAtomically(folder.filePath(QStringLiteral("a_cut.png")), png.left(png.size() / 2)));
+    ASSERT_TRUE(WriteFileAtomically(folder.filePath(QStringLiteral("b.png")), png));
+    ScriptedAnswers answers;
+    AnswerFolderBrowser(answers, folder.path(), [&](QDialog& browser) {
+        PressUnreadableThenReadable(answers, browser, [&] {
+            EXPECT_EQ(ElementCount(), 1);
+            EXPECT_EQ(ElementAt(1), before);
+            EXPECT_EQ(gUndoPosition, undoBefore);
+            EXPECT_EQ(Pixel(5, 5), kWhite);
+        });
+    });
+    QTest::mouseClick(Button("超级按钮5"), Qt::LeftButton);
+    ASSERT_TRUE(cardtest::WaitForPlacedPictures());
+    EXPECT_EQ(answers.messages().size(), 1);
+    ASSERT_EQ(ElementCount(), 2);
+    EXPECT_EQ(ElementAt(1), before);
+    EXPECT_EQ(ElementAt(2).Data, png);
+    EXPECT_EQ(gUndoPosition, std::min(undoBefore + 1, kUndoDepth));
+    EXPECT_EQ(Pixel(5, 5), kBlue);
 }
 
 TEST_F(InsertionTest, PicturesAreFittedToTheCardAtEveryZoom)

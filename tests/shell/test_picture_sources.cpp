@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,13 +59,23 @@ QImage Shown(const QPointer<QLabel>& box)
     return box->pixmap().toImage();
 }
 
+// Whether the window closed with a picture picked: a box pressed before its
+// thumbnail has come picks once the thumbnail shows that the picture reads.
+bool Picked(QDialog& window)
+{
+    return QTest::qWaitFor([&window] { return window.result() == QDialog::Accepted; });
+}
+
 // A thumbnail job that makes nothing until opened: thumbnails stay pending meanwhile.
-// It counts the jobs that began and ended, so a test knows when the pool is idle.
+// It counts the jobs that began and ended, so a test knows when the pool is idle, and
+// lists the files in the order their jobs began.
 struct JobGate {
     std::mutex mutex;
     std::condition_variable opened;
     bool open = false;
+    int passes = 0; // held jobs let through before the gate opens
     int began = 0, ended = 0;
+    QStringList begun;
     std::function<bool(const QString&)> holds = [](const QString&) { return true; };
 
     void Open()
@@ -72,10 +84,22 @@ struct JobGate {
         open = true;
         opened.notify_all();
     }
+    // Lets one held job through.
+    void LetOne()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ++passes;
+        opened.notify_all();
+    }
     int Began()
     {
         const std::lock_guard<std::mutex> lock(mutex);
         return began;
+    }
+    QStringList Begun()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return begun;
     }
     int Ended()
     {
@@ -90,8 +114,12 @@ ThumbnailJob GatedJob(const std::shared_ptr<JobGate>& gate)
         {
             std::unique_lock<std::mutex> lock(gate->mutex);
             ++gate->began;
-            if (gate->holds(path))
-                gate->opened.wait(lock, [&] { return gate->open; });
+            gate->begun << path;
+            if (gate->holds(path)) {
+                gate->opened.wait(lock, [&] { return gate->open || gate->passes > 0; });
+                if (!gate->open)
+                    --gate->passes;
+            }
         }
         QImage thumbnail = MakeThumbnailImage(path, side);
         const std::lock_guard<std::mutex> lock(gate->mutex);
@@ -237,16 +265,45 @@ TEST_F(PictureSourceTest, TheWindowShowsItsBoxesAtOnceAndAClickPicksTheFileUnder
     auto* busy = window.findChild<QFrame*>(QStringLiteral("外形框3"));
     EXPECT_FALSE(busy->isHidden());
     // A click where the busy panel lies over the ninth box (second row, third column)
-    // goes through the panel to that box and picks its file.
+    // goes through the panel to that box and picks its file once its thumbnail shows
+    // that it reads. Meanwhile the window waits, its input held under a busy cursor.
     const QPoint aim(360, 290);
     ASSERT_TRUE(busy->geometry().contains(aim));
     ASSERT_TRUE(gBrowserThumbs[8]->geometry().contains(aim));
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, aim);
-    EXPECT_EQ(window.result(), QDialog::Accepted);
-    EXPECT_EQ(gDialogBytes, ReadWholeFile(made[8]));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QTest::mouseClick(window.findChild<QAbstractButton*>(QStringLiteral("超级按钮2")), Qt::LeftButton);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_NE(window.result(), QDialog::Accepted);
     gate->Open();
+    ASSERT_TRUE(Picked(window));
+    EXPECT_EQ(gDialogBytes, ReadWholeFile(made[8]));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ASSERT_TRUE(ThumbnailsMade(window));
     EXPECT_FALSE(gBrowserThumbs[8]->pixmap().isNull());
+}
+
+TEST_F(PictureSourceTest, ABoxPressedBeforeItsThumbnailHasItMadeNext)
+{
+    // More pictures than thumbnails made at once: each one our tasks may take is held,
+    // the others wait their turn, the last box's thumbnail last of all.
+    const int atOnce = PoolTasksAtOnce();
+    if (atOnce + 2 > 24)
+        GTEST_SKIP() << "a page holds no more pictures than are made at once";
+    for (int i = 1; i <= atOnce + 2; ++i)
+        Make(QStringLiteral("p%1.bmp").arg(i, 2, 10, QLatin1Char('0')), Picture(Qt::red, "BMP"));
+    GatedBrowser browser(dir.path());
+    const std::shared_ptr<JobGate>& gate = browser.gate;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Began() == atOnce; }));
+    QTest::mouseClick(gBrowserThumbs[atOnce + 1], Qt::LeftButton);
+    // One thumbnail ends: the pressed box's begins next.
+    gate->LetOne();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Began() == atOnce + 1; }));
+    EXPECT_EQ(gate->Begun().value(atOnce), made.last());
+    gate->Open();
+    ASSERT_TRUE(Picked(browser.window));
+    EXPECT_EQ(gDialogBytes, ReadWholeFile(made.last()));
 }
 
 TEST_F(PictureSourceTest, AFileThatIsNoPictureIsNotPickedBeforeItsThumbnailHasCome)
@@ -263,102 +320,146 @@ TEST_F(PictureSourceTest, AFileThatIsNoPictureIsNotPickedBeforeItsThumbnailHasCo
     ASSERT_EQ(Tags(), Expected(25, 26, 0, 24));
     ASSERT_TRUE(gBrowserThumbs[0]->pixmap().isNull());
     {
+        // Its header tells at once: nothing waits for its thumbnail.
         ScriptedAnswers answers;
         QTest::mouseClick(gBrowserThumbs[0], Qt::LeftButton);
-        EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("无法读取图片文件:\n") + made[24]});
+        EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("无法读取这张图片，请换一张图片。")});
     }
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(gDialogBytes.isEmpty());
-    // The picture beside it is picked, its thumbnail still to come.
+    // The picture beside it is picked, once its thumbnail has come.
     QTest::mouseClick(gBrowserThumbs[1], Qt::LeftButton);
-    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_NE(window.result(), QDialog::Accepted);
+    browser.gate->Open();
+    ASSERT_TRUE(Picked(window));
     EXPECT_EQ(gDialogBytes, ReadWholeFile(made[25]));
 }
 
-TEST_F(PictureSourceTest, AnUnreadablePictureSaysSoAndTheWindowStaysOnItsPage)
+TEST_F(PictureSourceTest, AnUnreadablePictureSaysSoOverThePickerWhicheverTimeItIsPressed)
 {
     // The first half of a PNG: its header reads, its pixel data stops midway.
     const QByteArray png = ImageToBytes(Halves({200, 150}, Qt::red, Qt::blue), "PNG");
     const struct {
         const char* name;
         QByteArray bytes;
-    } kinds[] = {{"x.jpg", QByteArray()}, {"x.png", png.left(png.size() / 2)}};
+    } kinds[] = {{"z_empty.jpg", QByteArray()}, {"x.png", png.left(png.size() / 2)}};
     const QString said = QStringLiteral("无法读取这张图片，请换一张图片。");
-    for (const auto& kind : kinds) {
-        for (const bool library : {false, true}) {
-            SCOPED_TRACE(std::string(kind.name) + (library ? " in the library" : " in a folder"));
-            gDialogBytes.clear();
-            QTemporaryDir files;
-            const QString unreadable = files.filePath(QString::fromUtf8(kind.name));
-            ASSERT_TRUE(WriteFileAtomically(unreadable, kind.bytes));
-            QWidget paper; // every format is listed
-            paper.setObjectName(QStringLiteral("PaperDesignerWindow"));
-            // The library is the drawn pic/ beside the program, the same for every test:
-            // there its first background is read as the unreadable file.
-            const QString picked = library ? ProgramPath(QStringLiteral("pic/背景/金框.bmp")) : unreadable;
-            // The thumbnails of a page turned away from may still be made after this round.
-            const ScopedHook<ThumbnailJob> read(ThumbnailJobHook(),
-                                                [picked, unreadable](const QString& path, int side) {
-                                                    return MakeThumbnailImage(path == picked ? unreadable : path, side);
-                                                });
-            std::unique_ptr<PictureGridWindow> window;
-            QString readable;
-            if (library) {
-                window = std::make_unique<PictureLibraryWindow>();
-                window->show();
-                QTest::mouseClick(qobject_cast<QAbstractButton*>(gLibraryCategoryButtons[2].data()), Qt::LeftButton);
-                ASSERT_TRUE(ThumbnailsMade(*window));
-                ASSERT_EQ(gLibraryFiles.value(0), picked);
-                readable = gLibraryFiles.value(1);
-            } else {
-                // Page 2 holds the unreadable picture and a readable one.
-                for (int i = 1; i <= 24; ++i)
-                    ASSERT_TRUE(
-                        WriteFileAtomically(files.filePath(QStringLiteral("a%1.bmp").arg(i, 2, 10, QLatin1Char('0'))),
-                                            Picture(Qt::red, "BMP")));
-                readable = files.filePath(QStringLiteral("z.png"));
-                ASSERT_TRUE(WriteFileAtomically(readable, Picture(Qt::green, "PNG")));
-                gPictureFolder = files.path();
-                window = std::make_unique<FolderPictureBrowserWindow>();
-                window->show();
-                QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("超级按钮1")), Qt::LeftButton);
-                ASSERT_TRUE(ThumbnailsMade(*window));
-            }
-            const QList<QPointer<QLabel>>& boxes = library ? gLibraryThumbs : gBrowserThumbs;
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-            ASSERT_TRUE(boxes[0]->pixmap().isNull());
-            ASSERT_EQ(boxes[0]->text(), picked.section(QLatin1Char('/'), -1));
-            auto tags = [&boxes] {
-                QStringList tags;
-                for (const QPointer<QLabel>& box : boxes)
-                    tags << static_cast<ThumbnailBox*>(box.data())->Tag() + QLatin1Char('|') + box->text();
-                return tags;
-            };
-            const QStringList page = tags();
-            const QImage readableThumbnail = Shown(boxes[1]);
-            {
-                ScriptedAnswers answers;
-                QTest::mouseClick(boxes[0], Qt::LeftButton);
-                EXPECT_EQ(answers.messages(), QStringList{said});
-                EXPECT_EQ(answers.asked.value(0).title, QStringLiteral("提示"));
-            }
-            // The window is still open on the same page, nothing picked.
-            EXPECT_TRUE(window->isVisible());
-            EXPECT_NE(window->result(), QDialog::Accepted);
-            EXPECT_TRUE(gDialogBytes.isEmpty());
-            EXPECT_EQ(tags(), page);
-            EXPECT_EQ(Shown(boxes[1]), readableThumbnail);
-            if (library) {
-                EXPECT_EQ(gLibraryFolder, ProgramPath(QStringLiteral("pic/背景/")));
-                EXPECT_TRUE(qobject_cast<QAbstractButton*>(gLibraryCategoryButtons[2].data())->isChecked());
-            }
-            // The readable picture beside it is picked.
-            QTest::mouseClick(boxes[1], Qt::LeftButton);
-            EXPECT_EQ(window->result(), QDialog::Accepted);
-            EXPECT_EQ(gDialogBytes, ReadWholeFile(readable));
+    // One round: a picker over the unreadable picture pressed before or after its thumbnail came.
+    const auto round = [&](const auto& kind, bool library, bool beforeThumbnail) {
+        SCOPED_TRACE(std::string(kind.name) + (library ? " in the library" : " in a folder") +
+                     (beforeThumbnail ? ", pressed before its thumbnail" : ", pressed after its thumbnail"));
+        gDialogBytes.clear();
+        QTemporaryDir files;
+        const QString unreadable = files.filePath(QString::fromUtf8(kind.name));
+        ASSERT_TRUE(WriteFileAtomically(unreadable, kind.bytes));
+        QWidget paper; // every format is listed
+        paper.setObjectName(QStringLiteral("PaperDesignerWindow"));
+        // The library is the drawn pic/ beside the program, the same for every
+        // test: there its first background is read as the unreadable file.
+        const QString picked = library ? ProgramPath(QStringLiteral("pic/背景/金框.bmp")) : unreadable;
+        // Pressed before, its thumbnail is held until the press has come. The
+        // thumbnails of a page turned away from may still be made after this round.
+        auto gate = std::make_shared<JobGate>();
+        gate->holds = [beforeThumbnail, unreadable](const QString& path) {
+            return beforeThumbnail && path == unreadable;
+        };
+        const ThumbnailJob gated = GatedJob(gate);
+        const ScopedHook<ThumbnailJob> read(ThumbnailJobHook(),
+                                            [gated, picked, unreadable](const QString& path, int side) {
+                                                return gated(path == picked ? unreadable : path, side);
+                                            });
+        const OpenOnExit open{gate};
+        std::unique_ptr<PictureGridWindow> window;
+        QString readable;
+        int pageStart = 0;
+        if (library) {
+            window = std::make_unique<PictureLibraryWindow>();
+            window->show();
+            QTest::mouseClick(qobject_cast<QAbstractButton*>(gLibraryCategoryButtons[2].data()), Qt::LeftButton);
+            ASSERT_EQ(gLibraryFiles.value(0), picked);
+            readable = gLibraryFiles.value(1);
+        } else {
+            // Page 2 holds the unreadable picture and a readable one.
+            for (int i = 1; i <= 24; ++i)
+                ASSERT_TRUE(
+                    WriteFileAtomically(files.filePath(QStringLiteral("a%1.bmp").arg(i, 2, 10, QLatin1Char('0'))),
+                                        Picture(Qt::red, "BMP")));
+            readable = files.filePath(QStringLiteral("z.png"));
+            ASSERT_TRUE(WriteFileAtomically(readable, Picture(Qt::green, "PNG")));
+            gPictureFolder = files.path();
+            window = std::make_unique<FolderPictureBrowserWindow>();
+            window->show();
+            QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("超级按钮1")), Qt::LeftButton);
+            pageStart = 24;
         }
-    }
+        const QList<QPointer<QLabel>>& boxes = library ? gLibraryThumbs : gBrowserThumbs;
+        const QStringList& listed = library ? gLibraryFiles : gBrowserFiles;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        if (!beforeThumbnail) {
+            ASSERT_TRUE(ThumbnailsMade(*window));
+        }
+        // Before, the box is its file's, its thumbnail still to come; after, it
+        // shows the file's name in place of a picture.
+        auto* box = static_cast<ThumbnailBox*>(boxes[0].data());
+        ASSERT_EQ(box->Tag(), beforeThumbnail ? picked : QString());
+        ASSERT_TRUE(box->pixmap().isNull());
+        ASSERT_EQ(box->text(), beforeThumbnail ? QString() : picked.section(QLatin1Char('/'), -1));
+        // The message, met as the real box through the dialog runner.
+        struct Met {
+            QString text, title;
+            QWidget* over;
+            bool overShown;
+        };
+        QList<Met> met;
+        {
+            const ScopedHook<ModalResponder> answer(ModalResponderHook(), [&met](QDialog& shown) {
+                auto* message = qobject_cast<QMessageBox*>(&shown);
+                if (!message) {
+                    ADD_FAILURE() << "unexpected window " << shown.objectName().toStdString();
+                    return int(QDialog::Rejected);
+                }
+                QWidget* over = message->parentWidget();
+                met.append({message->text(), message->windowTitle(), over, over && over->isVisible()});
+                message->button(QMessageBox::Ok)->click();
+                return message->result();
+            });
+            QTest::mouseClick(boxes[0], Qt::LeftButton);
+            gate->Open();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !met.isEmpty() || window->isHidden(); }));
+        }
+        ASSERT_EQ(met.size(), 1);
+        EXPECT_EQ(met[0].text, said);
+        EXPECT_EQ(met[0].title, QStringLiteral("提示"));
+        EXPECT_EQ(met[0].over, window.get());
+        EXPECT_TRUE(met[0].overShown);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        // The window is still open on the same page, nothing picked.
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_NE(window->result(), QDialog::Accepted);
+        EXPECT_TRUE(gDialogBytes.isEmpty());
+        ASSERT_TRUE(ThumbnailsMade(*window));
+        QStringList page, shown;
+        for (int i = 0; i < boxes.size(); ++i) {
+            const QString file = listed.value(pageStart + i);
+            page << (file == picked ? QLatin1Char('|') + file.section(QLatin1Char('/'), -1) : file + QLatin1Char('|'));
+            shown << static_cast<ThumbnailBox*>(boxes[i].data())->Tag() + QLatin1Char('|') + boxes[i]->text();
+        }
+        EXPECT_EQ(shown, page);
+        EXPECT_FALSE(boxes[1]->pixmap().isNull());
+        if (library) {
+            EXPECT_EQ(gLibraryFolder, ProgramPath(QStringLiteral("pic/背景/")));
+            EXPECT_TRUE(qobject_cast<QAbstractButton*>(gLibraryCategoryButtons[2].data())->isChecked());
+        }
+        // The readable picture beside it is picked.
+        QTest::mouseClick(boxes[1], Qt::LeftButton);
+        EXPECT_EQ(window->result(), QDialog::Accepted);
+        EXPECT_EQ(gDialogBytes, ReadWholeFile(readable));
+    };
+    for (const auto& kind : kinds)
+        for (const bool library : {false, true})
+            for (const bool beforeThumbnail : {false, true})
+                round(kind, library, beforeThumbnail);
 }
 
 TEST_F(PictureSourceTest, APageTurnWhileThumbnailsArePendingShowsTheNewPageOnly)
@@ -393,19 +494,22 @@ TEST_F(PictureSourceTest, APageTurnWhileThumbnailsArePendingShowsTheNewPageOnly)
 TEST_F(PictureSourceTest, ClosingTheWindowWhileAThumbnailIsMadeDoesNotWaitForIt)
 {
     Make(QStringLiteral("p.bmp"), Picture(Qt::red, "BMP"));
+    Make(QStringLiteral("q.bmp"), Picture(Qt::blue, "BMP"));
     auto gate = std::make_shared<JobGate>();
+    gate->holds = [](const QString& path) { return path.endsWith(QStringLiteral("p.bmp")); };
     const ScopedHook<ThumbnailJob> slow(ThumbnailJobHook(), GatedJob(gate));
     const OpenOnExit open{gate};
     gPictureFolder = dir.path();
     {
         FolderPictureBrowserWindow window;
         window.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Began() == 1; }));
-        QTest::mouseClick(gBrowserThumbs[0], Qt::LeftButton);
-        EXPECT_EQ(gDialogBytes, ReadWholeFile(made[0]));
-    } // the window ends while its one thumbnail is still being made
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Began() == 2 && gate->Ended() == 1; }));
+        QTest::mouseClick(gBrowserThumbs[1], Qt::LeftButton);
+        ASSERT_TRUE(Picked(window));
+        EXPECT_EQ(gDialogBytes, ReadWholeFile(made[1]));
+    } // the window ends while the thumbnail of p.bmp is still being made
     gate->Open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Ended() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Ended() == 2; }));
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(gBrowserThumbs.isEmpty());
 }
@@ -418,7 +522,7 @@ TEST_F(PictureSourceTest, PressingAThumbnailReturnsThatFileAndTheBrowserStartsAf
     {
         FolderPictureBrowserWindow window;
         QTest::mouseClick(gBrowserThumbs[1], Qt::LeftButton);
-        EXPECT_EQ(window.result(), QDialog::Accepted);
+        EXPECT_TRUE(Picked(window));
     }
     EXPECT_EQ(gDialogBytes, ReadWholeFile(made[1]));
     EXPECT_TRUE(gBrowserFiles.isEmpty());
@@ -501,6 +605,7 @@ TEST_F(PictureSourceTest, LibraryListsTheDrawnCategoriesAndReturnsPicturesByMode
         EXPECT_EQ(gLibraryThumbs.size(), 18);
         EXPECT_EQ(gLibraryThumbs[17]->pos(), QPoint(32 + 128 * 5, 176 + 128 * 2));
         QTest::mouseClick(gLibraryThumbs[2], Qt::LeftButton);
+        ASSERT_TRUE(Picked(window));
         const QByteArray file = ReadWholeFile(folder + QStringLiteral("电话.png"));
         if (ecard) {
             QByteArray format;
