@@ -145,10 +145,13 @@ Work* WorkOf(j_decompress_ptr info)
     return reinterpret_cast<Work*>(info->progress);
 }
 
-// The work of decoding a block in a scan of the band from ss to se: a visit, and a
-// coefficient of the band for each up to the last the block holds.
+// The work of decoding a block in a scan of the band from ss to se (zigzag order,
+// within the block's 64 coefficients): a visit, and a coefficient of the band for each
+// up to the last the block holds.
 qint64 BlockWork(const JBLOCK& block, int ss, int se)
 {
+    ss = std::clamp(ss, 0, DCTSIZE2 - 1);
+    se = std::clamp(se, ss, DCTSIZE2 - 1);
     for (int k = se; k >= ss; --k)
         if (block[jpeg_natural_order[k]] != 0)
             return kArithmeticVisitWork + (k - ss + 1);
@@ -182,9 +185,12 @@ boolean CountedDecode(j_decompress_ptr info, JBLOCKROW* blocks)
     }
     if (!work->decode(info, into))
         return FALSE;
+    // A sequential scan codes every coefficient, whatever band its header names
+    // (libjpeg only warns of one other than the whole).
     qint64 cost = 0;
     for (int b = 0; b < info->blocks_in_MCU; ++b)
-        cost += BlockWork(*into[b], info->Ss, info->Se);
+        cost += BlockWork(*into[b], info->progressive_mode ? info->Ss : 0,
+                          info->progressive_mode ? info->Se : DCTSIZE2 - 1);
     work->done += cost;
     work->coefficients += cost - kArithmeticVisitWork * info->blocks_in_MCU;
     if (pastData) {

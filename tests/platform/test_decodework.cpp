@@ -357,3 +357,22 @@ TEST_F(DecodeWork, SmallPicturesDeclaringLargerOnesAreRefusedTakingNoRoomOrEndWi
         }
     }
 }
+
+TEST_F(DecodeWork, ASequentialScanNamingAnotherBandIsWeighedOverTheWholeBlockAsLibjpegDecodesIt)
+{
+    // libjpeg only warns of a sequential scan whose header names a band other than
+    // the whole block, up to coefficient 255, and decodes the whole block: its work is
+    // weighed over the block's own 64 coefficients (found by the decode fuzz target,
+    // which read past the zigzag table).
+    cardtest::JpegCoding coding;
+    coding.arithmetic = true;
+    coding.quality = 90;
+    QByteArray bytes = cardtest::PictureJpeg(NoisyPhoto(120, 80), coding);
+    const qsizetype scan = cardtest::JpegMarkerAt(bytes, {0xDA});
+    ASSERT_GT(scan, 0);
+    const int length = uchar(bytes.at(scan + 2)) << 8 | uchar(bytes.at(scan + 3));
+    bytes[scan + 2 + length - 2] = char(0xFF); // Se, the band's last coefficient
+    const std::vector<QImage> reference = cardtest::WholeDecodeAveraged(bytes, {QSize(120, 80)});
+    ASSERT_EQ(reference.size(), 1u);
+    EXPECT_EQ(DecodePictureBytes(bytes), reference[0]);
+}
