@@ -24,8 +24,10 @@
 // MB of small paths took 10 s at 900 x 675, 2 MB of text elements 5.6-9.2 s, an svgz
 // holding 8 MB of paths 5.7 s. What costs by its area rather than its bytes is bounded
 // by the processor time alone: a path of a few thousand segments crossing the whole
-// drawing (10 s for 50 KB), text drawn very large, shapes drawn over each other or
-// again and again through uses; such a drawing is refused when its time runs out.
+// drawing (10 s for 50 KB), text drawn very large, the costliest content drawn far
+// larger than 4000 x 4000 (the small paths above at 12000 x 12000: 6.7 s), shapes
+// drawn over each other or again and again through uses; such a drawing is refused
+// when its time runs out.
 #include <QtGlobal>
 
 // The largest file handed to the decoder (an EMF, an SVG or an svgz); a card's EMF
