@@ -5,7 +5,8 @@
 // 900 x 675), a progressive night photo of 48 M pixels for 900 x 675, and a
 // progressive one of 200 M pixels for 900 x 675, also beside a stream of small
 // decodes on the pool; and the hostile BMP, GIF, TIFF and arithmetic-coded JPEG
-// fixtures and a drawing of 50 MB, which the decoder refuses.
+// fixtures and a drawing of 50 MB, which the decoder refuses; and the costliest
+// drawings the drawing child takes within its bounds.
 // Run:
 //   build/bin/bench_decoder --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // The pool and photo runs report peak_MB, how far the process's peak resident memory
@@ -19,16 +20,20 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <malloc.h>
 #include <map>
+#include <sys/resource.h>
 #include <tuple>
 #include <vector>
 
 #include "../tests/document/picturekinds.h"
 #include "../tests/platform/craftedjpegs.h"
+#include "../tests/platform/gzipped.h"
 #include "../tests/platform/smoothphotos.h"
 #include "heapcount.h"
 #include "platform/decodebudget.h"
+#include "platform/emfhelper/emflimits.h"
 #include "platform/picturedecoder.h"
 #include "platform/pooltasks.h"
 #include "residentmemory.h"
@@ -264,6 +269,106 @@ void BM_LargeSvgRefused(benchmark::State& state)
     state.counters["peak_MB"] = double(peak) / 1e6;
 }
 BENCHMARK(BM_LargeSvgRefused)->Unit(benchmark::kMicrosecond);
+
+// What costs the drawing child the most within its bounds, of what was measured:
+// per byte of a document, empty groups and small filled paths; per character of
+// text, lines of Chinese text at 24 pixels; and an svgz inflating to the child's
+// text limit. Each has a view of 1000 x 1000 and is drawn at its own size, its root
+// saying 1000 x 1000 or 4000 x 4000.
+enum class Costly { Groups, Paths, Text, Svgz };
+
+// A drawing of side x side of the pieces piece makes in its view, until it makes none
+// or the next would pass bytes.
+QByteArray Filled(int side, const std::function<QByteArray()>& piece, qint64 bytes)
+{
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + QByteArray::number(side) + "\" height=\"" +
+                     QByteArray::number(side) + "\" viewBox=\"0 0 1000 1000\">";
+    const QByteArray end = "</svg>";
+    for (;;) {
+        const QByteArray next = piece();
+        if (next.isEmpty() || svg.size() + next.size() + end.size() > bytes)
+            return svg + end;
+        svg += next;
+    }
+}
+
+QByteArray CostlyDrawing(Costly kind, int side)
+{
+    // Places spread over the drawing, the same every run.
+    quint32 seed = 1;
+    const auto next = [&seed](int below) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(below));
+    };
+    const auto group = [] { return QByteArray("<g/>"); };
+    switch (kind) {
+        case Costly::Groups: return Filled(side, group, kEmfInputLimit);
+        case Costly::Paths:
+            return Filled(
+                side,
+                [&] {
+                    return QByteArray("<path d=\"M") + QByteArray::number(next(1000)) + ' ' +
+                           QByteArray::number(next(1000)) + " l" + QByteArray::number(next(40) - 20) + ' ' +
+                           QByteArray::number(next(40) - 20) + " l" + QByteArray::number(next(40) - 20) + ' ' +
+                           QByteArray::number(next(40) - 20) + " z\" fill=\"#" +
+                           QByteArray::number(0x100000 + next(0xefffff), 16) + "\"/>\n";
+                },
+                kEmfInputLimit);
+        case Costly::Text: {
+            // Each line counts its element and its 30 characters against the bound.
+            const QByteArray line = QStringLiteral("名片设计公司电话地址北京上海广州深圳经理手机邮箱网址传真").toUtf8();
+            qint64 count = 0;
+            return Filled(
+                side,
+                [&] {
+                    count += 31;
+                    if (count > kSvgTextCharacters)
+                        return QByteArray();
+                    return "<text x=\"0\" y=\"" + QByteArray::number(next(1000)) + "\" font-size=\"24\">" + line +
+                           "</text>\n";
+                },
+                kEmfInputLimit);
+        }
+        case Costly::Svgz:
+            // Room left for the declaration the child writes the document out with.
+            return cardtest::Gzipped(Filled(side, group, kSvgTextLimit - 64));
+    }
+    return {};
+}
+
+// A costly drawing of side x side, one draw an iteration. child_cpu_s is the
+// processor time the drawing child used (all its threads, as its limit counts it) for
+// the last draw, drawn whether it drew; the child may use kEmfCpuSeconds.
+void BM_CostliestDrawingWithinTheBounds(benchmark::State& state, Costly kind)
+{
+    const QSize size(int(state.range(0)), int(state.range(0)));
+    const QByteArray bytes = CostlyDrawing(kind, size.width());
+    const auto childSeconds = [] {
+        rusage used{};
+        ::getrusage(RUSAGE_CHILDREN, &used);
+        return double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+               double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+    };
+    double cpu = 0;
+    qint64 drawn = 0;
+    for (auto _ : state) {
+        const double before = childSeconds();
+        drawn += DecodePictureBytes(bytes).size() == size ? 1 : 0;
+        cpu = childSeconds() - before;
+    }
+    state.counters["child_cpu_s"] = cpu;
+    state.counters["drawn"] = double(drawn);
+    state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+}
+// Each drawn at its own size and at 4000 x 4000.
+void CostlySides(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgName("side")->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK_CAPTURE(BM_CostliestDrawingWithinTheBounds, empty_groups, Costly::Groups)->Apply(CostlySides);
+BENCHMARK_CAPTURE(BM_CostliestDrawingWithinTheBounds, small_paths, Costly::Paths)->Apply(CostlySides);
+BENCHMARK_CAPTURE(BM_CostliestDrawingWithinTheBounds, chinese_text, Costly::Text)->Apply(CostlySides);
+BENCHMARK_CAPTURE(BM_CostliestDrawingWithinTheBounds, svgz_groups, Costly::Svgz)->Apply(CostlySides);
 
 } // namespace
 

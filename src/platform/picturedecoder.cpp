@@ -35,8 +35,10 @@ bool LooksLikeEmf(const QByteArray& bytes)
 }
 
 // Sets the child's limits; runs in the child between fork and exec, so it makes only
-// async-signal-safe calls. A build with the address sanitizer reserves terabytes of
-// address space up front, so there the child runs without an address-space limit.
+// async-signal-safe calls. Its processor time (all its threads) is what ends a child
+// that computes too long: SIGXCPU ends it at kEmfCpuSeconds, SIGKILL a second later if
+// it catches that. A build with the address sanitizer reserves terabytes of address
+// space up front, so there the child runs without an address-space limit.
 void LimitChild(qint64 addressSpace)
 {
 #ifndef CARD_ADDRESS_SANITIZER
@@ -53,9 +55,12 @@ void LimitChild(qint64 addressSpace)
 
 // Runs the drawing decoder child with those arguments on the bytes, under the limits,
 // handing what it writes to take as it comes. False when take refuses it, or when the
-// child fails, crashes, runs out of a limit or takes longer than allowed (it is then
-// killed). Waits only for the child, and for the one child before it: one runs at a
-// time, however many pictures are wanted at once, each for a bounded time.
+// child fails, crashes or runs out of a limit (its processor time among them). The
+// clock ends only a child that waits: past the hook's wait (kEmfWallMilliseconds
+// unless a test sets one), far above what its processor time allows on a busy
+// machine, it is killed. Waits only for the child, and for the one child before it:
+// one runs at a time, however many pictures are wanted at once, each for a bounded
+// time.
 bool RunDrawingChild(const QStringList& arguments, const QByteArray& bytes, qint64 addressSpace,
                      const std::function<bool(const QByteArray&)>& take)
 {

@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QtEndian>
 #include <thread>
 #include <vector>
 
 #include "document/elementlist.h"
 #include "document/picture.h"
+#include "platform/emfhelper/emflimits.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
@@ -117,6 +119,73 @@ TEST_F(EmfChild, ACrashingHangingOrRaveningChildIsNoPicture)
     }
     // The real decoder is back after.
     EXPECT_EQ(DecodePictureBytes(emf).size(), QSize(99, 49));
+}
+
+TEST_F(EmfChild, TheChildIsEndedByTheProcessorTimeItUsesNotByTheClock)
+{
+    const QByteArray emf = FixtureBytes(QStringLiteral("redrectangle.emf"));
+    const QString png = dir_->filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(WriteFileAtomically(png, ImageToBytes(QImage(QSize(4, 4), QImage::Format_RGB32), "PNG")));
+    const QByteArray writesPicture = "cat " + QFile::encodeName(png);
+    struct Case {
+        const char* name;
+        QByteArray body;
+        int waitMilliseconds; // 0: the program's own
+        bool drawn;
+    };
+    const std::vector<Case> cases = {
+        // Computes for far longer than its processor time allows (tens of seconds)
+        // before it would write its picture; the clock would wait ten minutes.
+        {"computes past its processor time", "i=0; while [ $i -lt 40000000 ]; do i=$((i + 1)); done; " + writesPicture,
+         600000, false},
+        // Slowed as on a busy machine: longer on the clock than its processor time
+        // allows, next to none of it used.
+        {"takes long on the clock, little processor time",
+         "sleep " + QByteArray::number(kEmfCpuSeconds + 3) + "; " + writesPicture, 0, true},
+    };
+    for (const Case& c : cases) {
+        const ScopedHook<EmfDecoderChild> child(EmfDecoderChildHook(),
+                                                {Script(QStringLiteral("child.sh"), c.body), c.waitMilliseconds});
+        const QImage drawn = DecodePictureBytes(emf);
+        if (c.drawn)
+            EXPECT_EQ(drawn.size(), QSize(4, 4)) << c.name;
+        else
+            EXPECT_TRUE(drawn.isNull()) << c.name;
+        QFile::remove(dir_->filePath(QStringLiteral("child.sh")));
+    }
+}
+
+TEST_F(EmfChild, AnEmfIsDrawnUpToItsLargestSideAndRefusedPastIt)
+{
+    // The red rectangle's file with the bounds its header declares (its drawn size)
+    // set to each size.
+    const QByteArray emf = FixtureBytes(QStringLiteral("redrectangle.emf"));
+    const auto withBounds = [&emf](QSize size) {
+        QByteArray sized = emf;
+        const qint32 right = qToLittleEndian(qint32(size.width()));
+        const qint32 bottom = qToLittleEndian(qint32(size.height()));
+        sized.replace(16, 4, reinterpret_cast<const char*>(&right), 4);
+        sized.replace(20, 4, reinterpret_cast<const char*>(&bottom), 4);
+        return sized;
+    };
+    const struct {
+        QSize size;
+        bool drawn;
+    } cases[] = {
+        {{kMaxEmfSide, 10}, true},
+        {{10, kMaxEmfSide}, true},
+        {{kMaxEmfSide + 1, 10}, false},
+        {{10, kMaxEmfSide + 1}, false},
+    };
+    for (const auto& c : cases) {
+        const QImage drawn = DecodePictureBytes(withBounds(c.size));
+        if (c.drawn) {
+            ASSERT_EQ(drawn.size(), c.size);
+            EXPECT_EQ(drawn.pixel(5, 5), qRgb(255, 0, 0));
+        } else {
+            EXPECT_TRUE(drawn.isNull()) << c.size.width() << " x " << c.size.height();
+        }
+    }
 }
 
 TEST_F(EmfChild, ManyPicturesAtOnceRunOneChildAtATime)

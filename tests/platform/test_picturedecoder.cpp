@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTransform>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -27,15 +28,16 @@
 #include <set>
 #include <sys/stat.h>
 #include <vector>
-#include <zlib.h>
 
 #include "../document/cardpictures.h"
 #include "../document/picturekinds.h"
 #include "platform/decodebudget.h"
+#include "platform/emfhelper/emflimits.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
 #include "testsupport.h"
 
+#include "gzipped.h"
 #include "libjpegreference.h"
 #include "smoothphotos.h"
 
@@ -625,21 +627,7 @@ TEST_F(PictureDecoder, AnSvgDecodesAsQtDrawsItAtThatSize)
 
 namespace {
 
-// The bytes of a gzip stream (an svgz) holding text.
-QByteArray Gzipped(const QByteArray& text)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(text.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
-    stream.avail_in = uInt(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.truncate(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
+using cardtest::Gzipped;
 
 QByteArray SvgWithRoot(const QByteArray& root)
 {
@@ -900,6 +888,78 @@ TEST_F(PictureDecoder, AnSvgDrawsFromItsOwnBytesAlone)
         } else {
             EXPECT_EQ(greenPixels, 0) << c.what;
             EXPECT_EQ(redPixels, 60 * 40) << c.what; // the rest of the drawing drawn
+        }
+    }
+}
+
+namespace {
+
+// The red ground drawing with what is given over it, padded to size bytes by a comment
+// (which the drawing child drops as it reads).
+QByteArray PaddedTo(qint64 size, const QByteArray& over = {})
+{
+    const qint64 plain = RedGroundSvg(over + "<!---->").size();
+    return RedGroundSvg(over + "<!--" + QByteArray(qsizetype(std::max<qint64>(size - plain, 0)), ' ') + "-->");
+}
+
+// A text element of count - 1 characters: count against the bound on drawn text.
+QByteArray TextCounting(qint64 count)
+{
+    return "<text y=\"30\" font-size=\"4\">" + QByteArray(qsizetype(count - 1), 'a') + "</text>";
+}
+
+// A text element holding count tspans of a character each: 1 + 2 x count.
+QByteArray TextInSpans(qint64 count)
+{
+    QByteArray spans;
+    for (qint64 i = 0; i < count; ++i)
+        spans += "<tspan>a</tspan>";
+    return "<text y=\"30\" font-size=\"4\">" + spans + "</text>";
+}
+
+// A drawing whose text is shared out between itself and the drawing its image holds,
+// a green ground covering the whole.
+QByteArray TextSharedWithAnImage(qint64 own, qint64 image)
+{
+    const QByteArray green = RedGroundSvg("<rect width=\"60\" height=\"40\" fill=\"#00ff00\"/>" + TextCounting(image));
+    return RedGroundSvg(TextCounting(own) + ImageNaming(DataAddress(green, "image/svg+xml")));
+}
+
+} // namespace
+
+TEST_F(PictureDecoder, ADrawingWithinTheChildsBoundsDrawsAndOnePastThemIsNoPicture)
+{
+    // The bounds are what keep the costliest drawing the child takes well within its
+    // processor time (emflimits.h); a drawing past one is refused however fast the
+    // machine, one within all of them is drawn. An image whose drawing would pass the
+    // bound on text is left out, as one nested too deep is, and the rest drawn.
+    const qint64 text = kSvgTextCharacters;
+    static_assert(kSvgTextCharacters % 2 == 0);
+    const QColor red(255, 0, 0);
+    const QColor green(0, 255, 0);
+    const struct {
+        const char* what;
+        QByteArray svg;
+        QColor shown; // invalid: no picture
+    } cases[] = {
+        {"a file at the input cap", PaddedTo(kEmfInputLimit), red},
+        {"a file a byte past it", PaddedTo(kEmfInputLimit + 1), {}},
+        {"an svgz inflating to the text limit", Gzipped(PaddedTo(kSvgTextLimit)), red},
+        {"an svgz inflating a byte past it", Gzipped(PaddedTo(kSvgTextLimit + 1)), {}},
+        {"text at the bound", RedGroundSvg(TextCounting(text)), red},
+        {"text a character past it", RedGroundSvg(TextCounting(text + 1)), {}},
+        {"spans of text within the bound", RedGroundSvg(TextInSpans(text / 2 - 1)), red},
+        {"spans of text past it, each span counting", RedGroundSvg(TextInSpans(text / 2)), {}},
+        {"text shared with an image's drawing at the bound", TextSharedWithAnImage(text / 2, text / 2), green},
+        {"text shared with an image's drawing past it", TextSharedWithAnImage(text / 2, text / 2 + 1), red},
+    };
+    for (const auto& c : cases) {
+        const QImage drawn = DecodePictureBytes(c.svg);
+        if (c.shown.isValid()) {
+            ASSERT_EQ(drawn.size(), QSize(60, 40)) << c.what;
+            EXPECT_EQ(drawn.pixelColor(59, 0), c.shown) << c.what;
+        } else {
+            EXPECT_TRUE(drawn.isNull()) << c.what;
         }
     }
 }

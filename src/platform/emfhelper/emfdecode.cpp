@@ -14,8 +14,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <unistd.h>
 
 extern "C" {
@@ -43,16 +45,42 @@ bool ReadInput(QByteArray& bytes)
     }
 }
 
+// A transparent premultiplied picture of that size whose pixels are mapped on their
+// own and asked for in huge pages, so that painting a large drawing does not fault
+// them in page by page: two rectangles drawn at 12000 x 12000 took 4.2-5.9 s of
+// processor time with ordinary pages, 0.7-1.6 s in huge pages. They come zeroed,
+// which is transparent. Null when they cannot be mapped.
+QImage MappedPicture(QSize size)
+{
+    struct Mapping {
+        void* block;
+        size_t length;
+    };
+    const size_t length = size_t(size.width()) * size_t(size.height()) * 4;
+    void* block = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return {};
+    ::madvise(block, length, MADV_HUGEPAGE);
+    return QImage(
+        static_cast<uchar*>(block), size.width(), size.height(), qsizetype(size.width()) * 4,
+        QImage::Format_ARGB32_Premultiplied,
+        [](void* info) {
+            const Mapping* mapping = static_cast<Mapping*>(info);
+            ::munmap(mapping->block, mapping->length);
+            delete mapping;
+        },
+        new Mapping{block, length});
+}
+
 // What the renderer draws stretched to size on a transparent picture, premultiplied;
 // null when it did not read or the size is not one a picture can have.
 QImage Drawn(QSvgRenderer& renderer, QSize size)
 {
     if (!renderer.isValid() || size.isEmpty() || size.width() > kMaxDrawnSide || size.height() > kMaxDrawnSide)
         return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image = MappedPicture(size);
     if (image.isNull())
         return {};
-    image.fill(Qt::transparent);
     QPainter painter(&image);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
@@ -125,6 +153,13 @@ int main(int argc, char** argv)
     // Drawing text needs the font machinery of a GUI application, never a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Qt's painter and picture conversions split large work into pieces for the
+    // global thread pool and wait for them. Run in parallel, the pieces cost far more
+    // processor time than in turn, and how much more depends on how many cores the
+    // machine has free: 2.5-6.4 s for a drawing of gradients at 4000 x 4000 that takes
+    // 1.6-1.9 s on one pool thread, no slower on the clock. The child is limited by its
+    // processor time, so the pieces run in turn on one thread.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QByteArray bytes;
     if (!ReadInput(bytes))
         return 2;

@@ -14,7 +14,21 @@ namespace {
 // this deep at most; a deeper one is dropped.
 constexpr int kMostNested = 4;
 
-QByteArray OwnBytesOnly(const QByteArray& document, int depth);
+// The text a document draws, counted against the child's bound as it is written: the
+// characters within its text elements, each text element counting one besides. Shared
+// by a document and the drawings its images hold.
+struct TextCount {
+    qint64 left = kSvgTextCharacters;
+
+    // False when the count passes the bound.
+    bool Take(qint64 count)
+    {
+        left -= count;
+        return left >= 0;
+    }
+};
+
+QByteArray OwnBytesOnly(const QByteArray& document, int depth, TextCount& text);
 
 // Whether an attribute names something by address: href in any namespace (Qt's reader
 // takes xlink:href) and in any case.
@@ -41,8 +55,9 @@ QByteArray PictureInAddress(const QString& address)
 
 // The address an <image> keeps, or null when it is dropped: only its own picture
 // bytes, written again as just those (Qt's reader decodes them alike), a drawing among
-// them rewritten first, since Qt's reader draws it by the same rules.
-QString ImageAddress(const QString& address, int depth)
+// them rewritten first, since Qt's reader draws it by the same rules, its text counted
+// with the document's.
+QString ImageAddress(const QString& address, int depth, TextCount& text)
 {
     QByteArray picture = PictureInAddress(address);
     if (picture.isEmpty())
@@ -55,9 +70,12 @@ QString ImageAddress(const QString& address, int depth)
     if (format == "svg" || format == "svgz") {
         if (depth >= kMostNested)
             return {};
-        picture = OwnBytesOnly(picture, depth + 1);
+        // A drawing whose text would pass the bound is dropped and its text not counted.
+        TextCount withDrawing = text;
+        picture = OwnBytesOnly(picture, depth + 1, withDrawing);
         if (picture.isEmpty())
             return {};
+        text = withDrawing;
     }
     return QString::fromLatin1("data:;base64," + picture.toBase64());
 }
@@ -86,7 +104,15 @@ QByteArray TextOf(const QByteArray& document)
     return inflated.Damaged() ? QByteArray() : text;
 }
 
-QByteArray OwnBytesOnly(const QByteArray& document, int depth)
+// Whether Qt's SVG reader draws an element's characters as text (tspan only within
+// a text element).
+bool IsTextElement(QStringView name)
+{
+    return name == QLatin1StringView("text") || name == QLatin1StringView("textArea") ||
+           name == QLatin1StringView("tspan");
+}
+
+QByteArray OwnBytesOnly(const QByteArray& document, int depth, TextCount& textCount)
 {
     const QByteArray text = TextOf(document);
     if (text.isEmpty())
@@ -99,17 +125,25 @@ QByteArray OwnBytesOnly(const QByteArray& document, int depth)
     QXmlStreamWriter writer(&written);
     writer.writeStartDocument();
     int open = 0;
+    // The depth of the outermost open text element; 0 outside text.
+    int textFrom = 0;
     bool rootEnded = false;
     while (!rootEnded && !xml.atEnd()) {
         switch (xml.readNext()) {
             case QXmlStreamReader::StartElement: {
                 const bool image = xml.name().compare(QLatin1StringView("image"), Qt::CaseInsensitive) == 0;
+                if (IsTextElement(xml.name())) {
+                    if (!textCount.Take(1))
+                        return {};
+                    if (textFrom == 0)
+                        textFrom = open + 1;
+                }
                 writer.writeStartElement(xml.qualifiedName().toString());
                 for (const QXmlStreamAttribute& attribute : xml.attributes()) {
                     QString value = attribute.value().toString();
                     if (IsReference(attribute.qualifiedName())) {
                         if (image)
-                            value = ImageAddress(value, depth);
+                            value = ImageAddress(value, depth, textCount);
                         else if (!KeepsReference(value))
                             value.clear();
                         if (value.isEmpty())
@@ -122,11 +156,15 @@ QByteArray OwnBytesOnly(const QByteArray& document, int depth)
             }
             case QXmlStreamReader::EndElement:
                 writer.writeEndElement();
+                if (open == textFrom)
+                    textFrom = 0;
                 rootEnded = --open == 0;
                 break;
             case QXmlStreamReader::Characters:
                 if (open == 0)
                     break; // white space around the root element
+                if (textFrom != 0 && !textCount.Take(xml.text().size()))
+                    return {};
                 if (xml.isCDATA())
                     writer.writeCDATA(xml.text().toString());
                 else
@@ -151,5 +189,6 @@ QByteArray OwnBytesOnly(const QByteArray& document, int depth)
 
 QByteArray SvgWithOwnBytesOnly(const QByteArray& document)
 {
-    return OwnBytesOnly(document, 0);
+    TextCount text;
+    return OwnBytesOnly(document, 0, text);
 }

@@ -15,5 +15,7 @@
 // ":/...", whatever the case or spelling) is dropped, as is every processing instruction
 // (xml-stylesheet names a style sheet file) and comment; what follows the root element
 // is not read, as Qt's reader does not. Empty when the document does not read as XML,
-// ends before its root element does or its text passes the child's bound.
+// ends before its root element does, or its text, or the text it draws (characters
+// within its text elements, each element counting one, its images' drawings among
+// them), passes the child's bounds (emflimits.h).
 QByteArray SvgWithOwnBytesOnly(const QByteArray& document);
