@@ -74,7 +74,7 @@ constexpr int kMostScans = 500;
 // block's inverse DCT, upsampling and conversion to RGB at the full DCT size
 // (64 pixels) costs about twice what decoding it does.
 constexpr qint64 kOutputPixelsPerBlock = 32;
-// The same in the work of an arithmetic-coded decode (platform/picturescan.h).
+// The same in the work of an arithmetic-coded decode (see kArithmeticVisitWork).
 constexpr qint64 kArithmeticOutputPixelsPerWork = 8;
 // How many times each side of the size shown the DCT size holds at least, so that the
 // area average from it stays within the decoder's tolerance of the area average of the
@@ -111,7 +111,7 @@ void IgnoreOutput(j_common_ptr) {}
 // blocks of a scan (each iMCU row) and before it hands over each row of the picture:
 // the blocks of every scan, each visited once, are counted as the scan goes on. An
 // arithmetic-coded picture's is counted in what its blocks cost to decode
-// (platform/picturescan.h): the monitor puts CountedDecode in the place of libjpeg's
+// (kArithmeticVisitWork): the monitor puts CountedDecode in the place of libjpeg's
 // decoding of each MCU, which weighs every block it decodes. A decode that would
 // pass what it is allowed is stopped through the error handler, as is one of more
 // than kMostScans scans; an arithmetic-coded one past the end of its data decodes
@@ -559,12 +559,10 @@ namespace {
 // Starts libjpeg at eighths, its rows of the size decoded, for a result of that size,
 // in the colour space Output says, handing over rows of outputPixels in all. False
 // when libjpeg refuses, would hold more than Room counts, its memory or the result
-// pass Qt's readers' allocation limit, or the decode would cost more work than its
-// coding allows (platform/picturescan.h): the pixels handed over (each pixel, its
-// block turned back into pixels and brought to RGB, costs about a thirty-second of a
-// block's decoding) besides the blocks of its scans; a Huffman-coded picture whose
-// blocks its bytes could not code is refused as the walk over its structure refuses
-// it (a frame header the walk did not find is read here).
+// pass Qt's readers' allocation limit, or (arithmetic-coded) the pixels handed over
+// besides the visits of its scans already pass the work its cost allows. Each pixel
+// handed over, its block turned back into pixels and brought to RGB, costs about a
+// thirty-second of a Huffman-coded block's decoding.
 bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result, qint64 outputPixels, bool straight,
                Rows* rows)
 {
@@ -575,14 +573,13 @@ bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result,
     Work& work = state.work;
     const JpegCost& cost = work.cost;
     if (info.arith_code) {
+        // Its scans' visits and the pixels it hands over are known before it starts.
         work.done = outputPixels / kArithmeticOutputPixelsPerWork;
         work.allowed = cost.allowed;
-        const bool keepsCoefficients = info.progressive_mode || info.comps_in_scan < info.num_components;
-        if (work.done + cost.scans > work.allowed || (keepsCoefficients && Blocks(info) > cost.keptBlocks))
+        if (work.done + cost.scans > work.allowed)
             return false;
     } else {
-        if (cost.scans > cost.allowed)
-            return false;
+        // What it hands over costs it nothing of what it may do.
         work.done = outputPixels / kOutputPixelsPerBlock;
         work.allowed = work.done + cost.allowed;
     }

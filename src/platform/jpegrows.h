@@ -7,7 +7,6 @@
 #include <QSize>
 #include <memory>
 
-
 // The work of an arithmetic-coded decode, counted in what decoding its blocks costs:
 // each block visited costs kArithmeticVisitWork, and each coefficient of the scan's
 // band up to the last one the block holds after it one more (a decision or more is
@@ -34,9 +33,6 @@ struct JpegCost {
     qint64 scans = 0;
     // The most its decode may do, the pixels it hands over apart.
     qint64 allowed = 0;
-    // The most blocks an arithmetic-coded picture of many scans may keep the
-    // coefficients of.
-    qint64 keptBlocks = 0;
 };
 
 // A JPEG's header read by libjpeg, then its picture decoded straight to a size: at a
@@ -50,12 +46,13 @@ struct JpegCost {
 // through its error handler, which makes the decode fail; warnings (a picture cut
 // short, damaged data libjpeg reads past) are ignored as Qt's reader ignores them.
 // Every decode is held to the cost the walk over its structure derived from its
-// coding: for a Huffman-coded picture, the passes over its blocks real scan scripts
-// make and what its data can code; for an arithmetic-coded one, what its blocks cost
-// to decode, within what a picture of its data may cost. It is refused before it
-// starts when the visits of its scans and the pixels it hands over already pass that,
-// and stopped when its scans do. Where a scan's data
-// ends before its blocks do, a Huffman-coded picture's rest is left as it is (libjpeg
+// coding (the walk has refused a picture whose scans alone pass it, or whose
+// coefficients pass what its data may keep): for a Huffman-coded picture, the passes
+// over its blocks real scan scripts make and what its data can code; for an
+// arithmetic-coded one, what its blocks cost to decode, within what a picture of its
+// data may cost. It is refused before it starts when its scans and the pixels it
+// hands over pass that, and stopped when its scans do. Where a scan's data ends
+// before its blocks do, a Huffman-coded picture's rest is left as it is (libjpeg
 // decodes nothing more), an arithmetic-coded one's is decoded from the zero bits its
 // coding supplies only while that costs what a real picture's flat continuation does;
 // past that the decode decodes nothing more, and the picture is drawn as far as its
@@ -98,7 +95,7 @@ private:
 
 // The most work a JPEG decode did since the last call (for tests and benchmarks): the
 // blocks its scans visited, decoded or not, and the coefficients of the arithmetic-
-// coded blocks it decoded, each block's up to its last (platform/picturescan.h).
+// coded blocks it decoded, each block's up to its last (see kArithmeticVisitWork).
 struct JpegWorkDone {
     qint64 visits = 0;
     qint64 coefficients = 0;

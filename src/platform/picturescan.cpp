@@ -331,6 +331,28 @@ constexpr qint64 kQmDecisionsPerBit = 32768;
 constexpr qint64 kArithmeticSequentialPixelsPerBit = 64 * kQmDecisionsPerBit / 2;
 constexpr qint64 kArithmeticProgressivePixelsPerBit = 64 * kQmDecisionsPerBit;
 
+// What the walk found of a JPEG's coding: its frame, every scan's header and the
+// entropy-coded data each scan holds, so that the work and the room a decode will
+// take are known before libjpeg reads a byte of it.
+struct JpegScans {
+    bool frame = false; // a frame header was found (the rest is then filled)
+    bool arithmetic = false;
+    bool progressive = false;
+    // Every component's blocks in whole MCUs, as libjpeg keeps their coefficients.
+    qint64 blocks = 0;
+    // Every component's own blocks, without the padding of whole MCUs.
+    qint64 codedBlocks = 0;
+    // The blocks the scans visit together, counted as libjpeg goes over them: a scan of
+    // one component every block of its rows of blocks, a scan of several every block of
+    // every MCU.
+    qint64 visits = 0;
+    int scans = 0;
+    // The bytes of entropy-coded data of every scan (a stuffed zero not counted, nor a
+    // restart marker): what can code blocks. Comments, application segments, tables
+    // and whatever lies past the last scan are not.
+    qint64 dataBytes = 0;
+};
+
 // A component of the frame: its identifier, sampling factors and blocks as libjpeg
 // counts them.
 struct JpegComponent {
@@ -410,7 +432,7 @@ PictureScan ScanJpeg(const QByteArray& bytes)
     Fields f(bytes, true);
     PictureScan scan;
     scan.kind = PictureKind::Jpeg;
-    JpegScans& jpeg = scan.jpeg;
+    JpegScans jpeg;
     JpegFrame frame;
     int firstScanComponents = 0;
     qint64 at = 2;
@@ -507,13 +529,11 @@ PictureScan ScanJpeg(const QByteArray& bytes)
             jpeg.progressive || firstScanComponents < int(frame.components.size());
         cost.scans = SaturatedProduct(jpeg.visits, kArithmeticVisitWork);
         cost.allowed = ArithmeticJpegWorkAllowed(jpeg.dataBytes);
-        cost.keptBlocks = MostKeptArithmeticBlocks(jpeg.dataBytes);
-        if (cost.scans > cost.allowed || (keepsCoefficients && jpeg.blocks > cost.keptBlocks))
+        if (cost.scans > cost.allowed || (keepsCoefficients && jpeg.blocks > MostKeptArithmeticBlocks(jpeg.dataBytes)))
             return Refused(PictureKind::Jpeg);
     } else {
         cost.scans = jpeg.visits;
         cost.allowed = HuffmanJpegWorkAllowed(jpeg.blocks, jpeg.dataBytes);
-        cost.keptBlocks = jpeg.blocks; // what the decode budget holds
         if (!HuffmanJpegHoldsBlocks(jpeg.codedBlocks, jpeg.dataBytes) || cost.scans > cost.allowed)
             return Refused(PictureKind::Jpeg);
     }

@@ -13,28 +13,6 @@
 // The kinds the decoder treats apart.
 enum class PictureKind { Other, Jpeg, Gif, Bmp, Tiff, Ico };
 
-// What the walk found of a JPEG's coding: its frame, every scan's header and the
-// entropy-coded data each scan holds, so that the work and the room a decode will
-// take are known before libjpeg reads a byte of it.
-struct JpegScans {
-    bool frame = false; // a frame header was found (the rest is then filled)
-    bool arithmetic = false;
-    bool progressive = false;
-    // Every component's blocks in whole MCUs, as libjpeg keeps their coefficients.
-    qint64 blocks = 0;
-    // Every component's own blocks, without the padding of whole MCUs.
-    qint64 codedBlocks = 0;
-    // The blocks the scans visit together, counted as libjpeg goes over them: a scan of
-    // one component every block of its rows of blocks, a scan of several every block of
-    // every MCU.
-    qint64 visits = 0;
-    int scans = 0;
-    // The bytes of entropy-coded data of every scan (a stuffed zero not counted, nor a
-    // restart marker): what can code blocks. Comments, application segments, tables
-    // and whatever lies past the last scan are not.
-    qint64 dataBytes = 0;
-};
-
 // What the walk found.
 struct PictureScan {
     PictureKind kind = PictureKind::Other;
@@ -49,15 +27,13 @@ struct PictureScan {
     // GIF's frame kept for the next one, a TIFF strip), as far as the header tells.
     qint64 readerBytes = 0;
     // The most pixels a picture of this kind can code in each bit of its data, 0
-    // when there is no such bound: 64 for a Huffman-coded JPEG (one whose frame
-    // header the walk did not find taken as one), more for an arithmetic-coded one
-    // (see picturescan.cpp). A size the reader reads past that bound is refused.
+    // when there is no such bound: 64 for a Huffman-coded JPEG, more for an
+    // arithmetic-coded one (see picturescan.cpp). A size the reader reads past that
+    // bound is refused.
     qint64 pixelsPerBit = 0;
-    // The bytes that bound pixelsPerBit: a JPEG's entropy-coded data, where the walk
-    // found its scans, else the whole file.
+    // The bytes that bound pixelsPerBit: a JPEG's entropy-coded data.
     qint64 codingBytes = 0;
-    // A JPEG's coding, as far as the walk found it, and what its decode may cost.
-    JpegScans jpeg;
+    // What a JPEG's decode may cost, as the walk derived it from its scans.
     JpegCost jpegCost;
 };
 

@@ -80,25 +80,27 @@ inline QByteArray JpegScansRepeated(const QByteArray& bytes, int times)
     return repeated + QByteArray("\xFF\xD9", 2);
 }
 
+// Sensor-like noise over a gradient (or the gradient alone), sides on no block boundary.
+inline QImage NoisyPhoto(int width, int height, bool noisy = true)
+{
+    QImage photo(width, height, QImage::Format_RGB32);
+    quint32 seed = 2024;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = noisy ? int(seed >> 27) : 0;
+            line[x] = qRgb(40 + x * 150 / width + noise, 60 + y * 120 / height + noise, 200 - x * 90 / width + noise);
+        }
+    }
+    return photo;
+}
+
 struct CraftedJpeg {
     const char* what;
     QSize declared;
     QByteArray bytes;
 };
-
-// Noise over a gradient, the small picture the crafted files are written from.
-inline QImage CraftedJpegPicture()
-{
-    QImage picture(64, 64, QImage::Format_RGB32);
-    quint32 seed = 2024;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = int(seed >> 27);
-            picture.setPixel(x, y, qRgb(40 + x * 2 + noise, 60 + y * 2 + noise, 200 - x + noise));
-        }
-    return picture;
-}
 
 // The crafted files: arithmetic-coded ones, whose decoder goes on decoding zero bits
 // past the end of their data (giving noise, the costliest blocks there are), and
@@ -130,7 +132,7 @@ inline std::vector<CraftedJpeg> CraftedJpegs(bool padded = true)
         {"Huffman 4:2:0, 65500 x 65500, cut, 13 MB", false, false, S420, {65500, 65500}, 13 << 20, 200, 1},
         {"Huffman progressive 4:2:0, 8000 x 6000, its scans 100 times", false, true, S420, {8000, 6000}, 0, -1, 100},
     };
-    const QImage small = CraftedJpegPicture();
+    const QImage small = NoisyPhoto(64, 64);
     std::vector<CraftedJpeg> crafted;
     for (const Recipe& r : recipes) {
         if (r.padded > 0 && !padded)

@@ -64,21 +64,7 @@ Header ReadHeader(const QByteArray& bytes)
     return header;
 }
 
-// Sensor-like noise over a gradient (or the gradient alone), sides on no block boundary.
-QImage NoisyPhoto(int width, int height, bool noisy = true)
-{
-    QImage photo(width, height, QImage::Format_RGB32);
-    quint32 seed = 2024;
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = noisy ? int(seed >> 27) : 0;
-            line[x] = qRgb(40 + x * 150 / width + noise, 60 + y * 120 / height + noise, 200 - x * 90 / width + noise);
-        }
-    }
-    return photo;
-}
+using cardtest::NoisyPhoto;
 
 } // namespace
 
