@@ -18,8 +18,6 @@
 
 #include "cameraphoto.h"
 #include "cardsamples.h"
-#include "document/drawnpictures.h"
-#include "document/preparedpictures.h"
 #include "paper/designerwidgets.h"
 #include "paper/designerwindow.h"
 #include "paper/elementcommands.h"
@@ -253,18 +251,12 @@ BENCHMARK(InsertRealisticPhoto)->Arg(48)->Arg(108)->UseManualTime()->Unit(benchm
 
 // ---- the window thread while pictures are made ----------------------------------
 
-// Whether the canvas still waits for pictures made on the pool.
-bool PicturesPending()
-{
-    return PoolWorkLanding() || PicturesBeingDrawn() || PreparedPicturesPending();
-}
-
-// Reports a step's figures: busy_ms, the window thread's longest busy stretch, and
-// the iteration's time until what it made landed.
+// Reports a step's figures: busy_ms, the window thread's longest busy stretch over
+// the iterations, and the iteration's time until what it made landed.
 void Report(benchmark::State& state, const StepTimes& times, const char* failure)
 {
     state.SetIterationTime(times.landed);
-    state.counters["busy_ms"] = times.busy * 1e3;
+    state.counters["busy_ms"] = std::max(state.counters["busy_ms"].value, times.busy * 1e3);
     if (!times.done)
         state.SkipWithError(failure);
 }
@@ -276,7 +268,7 @@ struct PhotoDesigner : EmptyDesigner {
     {
         picked = RealisticPhoto(48);
         TimedInsert(window);
-        TimedStep([] {}, [] { return !PicturesPending(); });
+        TimedStep([] {}, [] { return !samplecard::PicturesPending(); });
         gSelectedElement = ElementCount();
     }
 };
@@ -290,7 +282,7 @@ void EffectOnPhoto(benchmark::State& state)
     for (auto _ : state) {
         const QByteArray before = ElementAt(1).Data;
         const StepTimes times = TimedStep(effect == 1 ? FlipPictureLeftRight : ConvertPictureToGrey, [&before] {
-            return ElementAt(1).Data != before && !PicturesPending();
+            return ElementAt(1).Data != before && !samplecard::PicturesPending();
         });
         Report(state, times, "the effect did not land");
     }
@@ -311,24 +303,18 @@ StepTimes TypeWidth(int width)
                 QCoreApplication::processEvents(); // the keys come as events of their own
             }
         },
-        [] { return !PicturesPending(); });
+        [] { return !samplecard::PicturesPending(); });
 }
 
-// The width of the 48 M pixel photo typed up to 1800.
+// The width of the 48 M pixel photo typed up to 1800 (once: the decode it makes is
+// kept after).
 void PhotoWidthTyped(benchmark::State& state)
 {
     PhotoDesigner designer;
-    const CardElement placed = ElementAt(1);
-    for (auto _ : state) {
+    for (auto _ : state)
         Report(state, TypeWidth(1800), "the photo was not drawn");
-        state.PauseTiming();
-        ElementAt(1) = placed;
-        RedrawWholeCard();
-        TimedStep([] {}, [] { return !PicturesPending(); });
-        state.ResumeTiming();
-    }
 }
-BENCHMARK(PhotoWidthTyped)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PhotoWidthTyped)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A drawing declared 4000 x 2400 of many small circles, as costly to draw as count
 // of them make it.
@@ -355,20 +341,26 @@ void DrawingWidthTypedBesideACostlyDrawing(benchmark::State& state)
     PaperDesignerWindow window;
     window.StartWithCurrentCard();
     window.show();
-    TimedStep([] {}, [] { return !PicturesPending(); });
+    TimedStep([] {}, [] { return !samplecard::PicturesPending(); });
     gSelectedElement = 1;
+    const QByteArray costly = CircleDrawing(24000); // within the drawing child's 2 MB
     for (auto _ : state) {
         // The costly drawing comes onto the card and is drawn on the pool.
-        gElements.push_back(MakePictureElement({0, 0, 4000, 2400}, CircleDrawing(30000)));
+        gElements.push_back(MakePictureElement({0, 0, 4000, 2400}, costly));
         RedrawWholeCard();
         Report(state, TypeWidth(2500), "the drawings were not drawn");
         state.PauseTiming();
         gElements.resize(1);
         ElementAt(1) = drawing;
         RedrawWholeCard();
-        TimedStep([] {}, [] { return !PicturesPending(); });
+        TimedStep([] {}, [] { return !samplecard::PicturesPending(); });
         state.ResumeTiming();
     }
+    // What the costly drawing costs alone.
+    QElapsedTimer clock;
+    clock.start();
+    const bool drawn = !DecodePictureBytes(costly, QSize(4000, 2400), Qt::IgnoreAspectRatio).isNull();
+    state.counters["costly_ms"] = drawn ? double(clock.nsecsElapsed()) / 1e6 : -1;
 }
 BENCHMARK(DrawingWidthTypedBesideACostlyDrawing)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -381,7 +373,7 @@ void DrawingWidthTypedBesideAChildThatNeverEnds(benchmark::State& state)
     PaperDesignerWindow window;
     window.StartWithCurrentCard();
     window.show();
-    TimedStep([] {}, [] { return !PicturesPending(); });
+    TimedStep([] {}, [] { return !samplecard::PicturesPending(); });
     gSelectedElement = 1;
     const std::unique_ptr<QTemporaryDir> dir = FreshTempDir();
     const QString script = dir->filePath(QStringLiteral("child.sh"));
