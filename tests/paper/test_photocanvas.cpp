@@ -3,8 +3,8 @@
 // the sharp ones.
 #include "designerfixture.h"
 #include "panelfixture.h"
+#include "pictures.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -120,10 +120,7 @@ TEST_F(PhotoCanvasPanel, ADrawingChildThatNeverEndsLeavesTheWindowAnsweringBesid
     // From now on the drawing child is a stand-in that never ends of itself; only
     // its clock ends it.
     const std::unique_ptr<QTemporaryDir> dir = FreshTempDir();
-    const QString script = dir->filePath(QStringLiteral("child.sh"));
-    ASSERT_TRUE(WriteFileAtomically(script, "#!/bin/sh\nexec sleep 600\n"));
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const ScopedHook<EmfDecoderChild> child(EmfDecoderChildHook(), {script, 1500});
+    const ScopedHook<EmfDecoderChild> child(EmfDecoderChildHook(), {StandInChild(*dir, "exec sleep 600"), 1500});
 
     Retype("编辑框2", QStringLiteral("300")); // the drawing at a new size: its child hangs
     ASSERT_EQ(ElementAt(1).Rect.Width, 300);
