@@ -9,16 +9,24 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <map>
+#include <memory>
 
 #include "cameraphoto.h"
+#include "cardsamples.h"
 #include "paper/designerwidgets.h"
 #include "paper/designerwindow.h"
 #include "paper/elementcommands.h"
 #include "paper/insertion.h"
+#include "paper/pictureeffects.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/picturedecoder.h"
+#include "platform/pooltasks.h"
 #include "residentmemory.h"
 #include "samplecard.h"
 #include "shell/state.h"
@@ -77,14 +85,21 @@ bool PhotoShown(const PaperDesignerWindow& window)
            canvas->Picture().pixelColor(40, 40) != QColor(Qt::white);
 }
 
-// Insert picture as a click on 超级按钮5 runs it, the picture sources answering with
-// the photo installed in the responder, then the window thread's events until the
-// canvas shows it. A probe ticking every millisecond on the window thread measures its
-// busy stretches as the gaps between its ticks, as a window system's ping would; the
-// click's own handler is one stretch.
-InsertTimes TimedInsert(const PaperDesignerWindow& window)
+// How a step went: the window thread's longest busy stretch from the step's start
+// until done said so, and the time until then (seconds).
+struct StepTimes {
+    double busy = 0;
+    double landed = 0;
+    bool done = false;
+};
+
+// Runs step on the window thread, then the window thread's events until done says so
+// (at most two minutes), a probe ticking every millisecond on the window thread
+// measuring its busy stretches as the gaps between its ticks, as a window system's
+// ping would; the step's own call is one stretch.
+StepTimes TimedStep(const std::function<void()>& step, const std::function<bool()>& done)
 {
-    InsertTimes times;
+    StepTimes times;
     QElapsedTimer clock;
     QEventLoop loop;
     QTimer probe;
@@ -95,21 +110,30 @@ InsertTimes TimedInsert(const PaperDesignerWindow& window)
         const qint64 now = clock.nsecsElapsed();
         times.busy = std::max(times.busy, double(now - last) / 1e9);
         last = now;
-        if (PhotoShown(window)) {
-            times.drawn = double(now) / 1e9;
-            times.shown = true;
+        if (done()) {
+            times.landed = double(now) / 1e9;
+            times.done = true;
             loop.quit();
-        } else if (now > 60'000'000'000LL) {
+        } else if (now > 120'000'000'000LL) {
             loop.quit();
         }
     });
     clock.start();
-    InsertPictureElement();
+    step();
     last = clock.nsecsElapsed();
     times.busy = double(last) / 1e9;
     probe.start();
     loop.exec();
     return times;
+}
+
+// Insert picture as a click on 超级按钮5 runs it, the picture sources answering with
+// the photo installed in the responder, then the window thread's events until the
+// canvas shows it.
+InsertTimes TimedInsert(const PaperDesignerWindow& window)
+{
+    const StepTimes times = TimedStep(InsertPictureElement, [&window] { return PhotoShown(window); });
+    return {times.busy, times.landed, times.done};
 }
 
 // A fresh program state for a 9.0 x 5.5 cm card, made before the designer is.
@@ -224,6 +248,143 @@ void InsertRealisticPhoto(benchmark::State& state)
     state.counters["photo_MB"] = double(photo.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(InsertRealisticPhoto)->Arg(48)->Arg(108)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- the window thread while pictures are made ----------------------------------
+
+// Reports a step's figures: busy_ms, the window thread's longest busy stretch over
+// the iterations, and the iteration's time until what it made landed.
+void Report(benchmark::State& state, const StepTimes& times, const char* failure)
+{
+    state.SetIterationTime(times.landed);
+    state.counters["busy_ms"] = std::max(state.counters["busy_ms"].value, times.busy * 1e3);
+    if (!times.done)
+        state.SkipWithError(failure);
+}
+
+// The 48 M pixel photo of realistic detail inserted on an empty card and selected,
+// drawn.
+struct PhotoDesigner : EmptyDesigner {
+    PhotoDesigner()
+    {
+        picked = RealisticPhoto(48);
+        TimedInsert(window);
+        TimedStep([] {}, [] { return !samplecard::PicturesPending(); });
+        gSelectedElement = ElementCount();
+    }
+};
+
+// A picture effect on the selected 48 M pixel photo, from the menu's command until
+// its result is on the card and drawn: 1 垂直镜像, 4 黑白效果.
+void EffectOnPhoto(benchmark::State& state)
+{
+    PhotoDesigner designer;
+    const auto effect = int(state.range(0));
+    for (auto _ : state) {
+        const QByteArray before = ElementAt(1).Data;
+        const StepTimes times = TimedStep(effect == 1 ? FlipPictureLeftRight : ConvertPictureToGrey, [&before] {
+            return ElementAt(1).Data != before && !samplecard::PicturesPending();
+        });
+        Report(state, times, "the effect did not land");
+    }
+}
+BENCHMARK(EffectOnPhoto)->Arg(1)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The selected picture's width typed key by key up to width (each key a commit, as
+// the panel's width box makes it), until its sharp picture is drawn.
+StepTimes TypeWidth(int width)
+{
+    return TimedStep(
+        [width] {
+            const QString typed = QString::number(width);
+            for (qsizetype keys = 1; keys <= typed.size(); ++keys) {
+                CardElement element = ElementAt(gSelectedElement);
+                element.Rect.Width = typed.left(keys).toInt();
+                CommitSelectedElement(element);
+                QCoreApplication::processEvents(); // the keys come as events of their own
+            }
+        },
+        [] { return !samplecard::PicturesPending(); });
+}
+
+// The width of the 48 M pixel photo typed up to 1800 (once: the decode it makes is
+// kept after).
+void PhotoWidthTyped(benchmark::State& state)
+{
+    PhotoDesigner designer;
+    for (auto _ : state)
+        Report(state, TypeWidth(1800), "the photo was not drawn");
+}
+BENCHMARK(PhotoWidthTyped)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A drawing declared 4000 x 2400 of many small circles, as costly to draw as count
+// of them make it.
+QByteArray CircleDrawing(int count)
+{
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4000\" height=\"2400\" "
+                     "viewBox=\"0 0 4000 2400\">";
+    Noise noise{7};
+    for (int i = 0; i < count; ++i)
+        svg += "<circle cx=\"" + QByteArray::number(noise.Next() % 4000) + "\" cy=\"" +
+               QByteArray::number(noise.Next() % 2400) + "\" r=\"" + QByteArray::number(5 + noise.Next() % 40) +
+               "\" fill=\"#" + QByteArray::number(0x100000 + noise.Next() % 0xefffff, 16) + "\"/>";
+    return svg + "</svg>";
+}
+
+// A drawing's width typed up to 2500 (placed at 900 x 540) while another drawing,
+// costly to draw at its box of 4000 x 2400, is drawn on the pool: until both are drawn.
+void DrawingWidthTypedBesideACostlyDrawing(benchmark::State& state)
+{
+    FreshCard fresh;
+    CardElement drawing = MakePictureElement({0, 0, 900, 540}, CircleDrawing(200));
+    drawing.FontName = QStringLiteral("4000;2400");
+    gElements = {drawing};
+    PaperDesignerWindow window;
+    window.StartWithCurrentCard();
+    window.show();
+    TimedStep([] {}, [] { return !samplecard::PicturesPending(); });
+    gSelectedElement = 1;
+    const QByteArray costly = CircleDrawing(24000); // within the drawing child's 2 MB
+    for (auto _ : state) {
+        // The costly drawing comes onto the card and is drawn on the pool.
+        gElements.push_back(MakePictureElement({0, 0, 4000, 2400}, costly));
+        RedrawWholeCard();
+        Report(state, TypeWidth(2500), "the drawings were not drawn");
+        state.PauseTiming();
+        gElements.resize(1);
+        ElementAt(1) = drawing;
+        RedrawWholeCard();
+        TimedStep([] {}, [] { return !samplecard::PicturesPending(); });
+        state.ResumeTiming();
+    }
+    // What the costly drawing costs alone.
+    QElapsedTimer clock;
+    clock.start();
+    const bool drawn = !DecodePictureBytes(costly, QSize(4000, 2400), Qt::IgnoreAspectRatio).isNull();
+    state.counters["costly_ms"] = drawn ? double(clock.nsecsElapsed()) / 1e6 : -1;
+}
+BENCHMARK(DrawingWidthTypedBesideACostlyDrawing)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A drawing's width typed while its drawing child never ends of itself (a stand-in
+// waiting for 10 minutes, ended by its clock after 5 s): until that lands.
+void DrawingWidthTypedBesideAChildThatNeverEnds(benchmark::State& state)
+{
+    FreshCard fresh;
+    gElements = {MakePictureElement({0, 0, 450, 270}, CircleDrawing(20))};
+    PaperDesignerWindow window;
+    window.StartWithCurrentCard();
+    window.show();
+    TimedStep([] {}, [] { return !samplecard::PicturesPending(); });
+    gSelectedElement = 1;
+    const std::unique_ptr<QTemporaryDir> dir = FreshTempDir();
+    const QString script = dir->filePath(QStringLiteral("child.sh"));
+    WriteFileAtomically(script, "#!/bin/sh\nexec sleep 600\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EmfDecoderChildHook().Install({script, 5000});
+    for (auto _ : state)
+        Report(state, TypeWidth(800), "the drawing did not land");
+    EmfDecoderChildHook().Install({});
+}
+BENCHMARK(DrawingWidthTypedBesideAChildThatNeverEnds)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -120,8 +120,9 @@ Held HeldNow()
 }
 
 // A designer opened on the project at path as the start window does it: the
-// new-card chooser opens the file and the designer lays out and paints the card.
-// seconds receives the time from the chooser's open to the card on the canvas.
+// new-card chooser opens the file and the designer lays out and paints the card, its
+// pictures made on the pool. seconds receives the time from the chooser's open to the
+// card on the canvas with every picture drawn.
 std::unique_ptr<PaperDesignerWindow> OpenThroughChooser(const QString& path, double* seconds = nullptr)
 {
     auto window = std::make_unique<PaperDesignerWindow>();
@@ -141,6 +142,8 @@ std::unique_ptr<PaperDesignerWindow> OpenThroughChooser(const QString& path, dou
             return dialog.result();
         });
         window->InitPaperDesigner();
+        // Until the pictures made on the pool are drawn.
+        samplecard::WaitForPlacedPictures();
     }
     if (seconds)
         *seconds = double(clock.nsecsElapsed()) / 1e9;
@@ -394,6 +397,7 @@ void PaintDesignedCard(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         window->StartWithCurrentCard();
+        samplecard::WaitForPlacedPictures(); // until the pictures made on the pool are drawn
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         if (!CardShown(*window)) {
             state.SkipWithError("the designed card was not painted");
@@ -419,6 +423,7 @@ std::unique_ptr<PaperDesignerWindow> OpenDesigned(benchmark::State& state)
             gElements = card.elements;
             window = std::make_unique<PaperDesignerWindow>();
             window->StartWithCurrentCard();
+            samplecard::WaitForPlacedPictures();
         }
     }
     if (!window || !CardShown(*window)) {

@@ -8,8 +8,10 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include "document/drawnpictures.h"
 #include "document/elementbuilders.h"
 #include "document/picture.h"
+#include "document/preparedpictures.h"
 #include "document/state.h"
 #include "platform/imagebytes.h"
 #include "platform/pooltasks.h"
@@ -17,15 +19,23 @@
 
 namespace samplecard {
 
-// Runs the window thread's events until every picture a window waits to place (decoded
-// on the pool first) has landed; false when one is still on its way after a minute.
+// Whether some picture is still made on the pool for a window: one it waits to place,
+// one its canvas lacks, or a prepared picture the card waits for.
+inline bool PicturesPending()
+{
+    return PoolWorkLanding() || PicturesBeingDrawn() || PreparedPicturesPending();
+}
+
+// Runs the window thread's events until every picture a window waits to place or draw
+// (made on the pool first) has landed; false when one is still on its way after a
+// minute.
 inline bool WaitForPlacedPictures()
 {
     QElapsedTimer clock;
     clock.start();
-    while (PoolWorkLanding() && clock.elapsed() < 60000)
+    while (PicturesPending() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return !PoolWorkLanding();
+    return !PicturesPending();
 }
 
 // A photo-like picture: a gradient with noise of the given strength (below 256), so

@@ -29,6 +29,7 @@
 #include "platform/textcodec.h"
 #include "shell/controltag.h"
 #include "shell/helppage.h"
+#include "shell/inputhold.h"
 #include "shell/namedcontrols.h"
 #include "shell/namedentries.h"
 #include "shell/pickers.h"
@@ -142,7 +143,7 @@ void DatabaseBatchWindow::OpenDatabaseBatch()
 {
     FreeDatabaseBatchState();
     gPrintList.clear();
-    FinishPreparedPictures();
+    AwaitPreparedPictures();
     gDbBatchBackup = gElements;
 
     const BatchSource origin = CurrentBatchSource();

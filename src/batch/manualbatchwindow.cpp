@@ -181,7 +181,7 @@ void ManualBatchWindow::OpenManualBatch()
     FreeManualBatchState();
     const QScopedValueRollback loading(gBatchEditorsLoading, 1);
     gPrintList.clear();
-    FinishPreparedPictures();
+    AwaitPreparedPictures();
     gBatchBackup = gElements;
     int y = 0;
     for (int i = 1; i <= ElementCount(); ++i) {
@@ -310,32 +310,37 @@ void ManualBatchWindow::ReplaceElementPicture(QAbstractButton* button)
     }
     if (gDialogBytes.isEmpty())
         return;
-    const CardRect old = ElementAt(t).Rect;
-    CardElement element = ElementAt(t);
-    element.ProcessedPicture.clear();
-    // A picture that does not read leaves the batch as it is, and the user is told.
-    if (!BuildPictureElement(element, gDialogBytes, gDialogText)) {
-        SayPictureUnreadable(this);
-        return;
-    }
-    if (IsQrElementData(element.Content)) {
-        const int side = std::max(old.Width, old.Height);
-        element.Rect = {old.Left, old.Top, side, side};
-    } else {
-        element.Rect = old;
-    }
-    // Decoded at its box on the pool first; the window answers meanwhile, its input
-    // kept out, and takes the picture when that lands, or keeps the old one and says
-    // the new one did not decode.
+    CardElement start = ElementAt(t);
+    start.ProcessedPicture.clear();
+    // Built and decoded at its box on the pool first (a drawing is drawn to learn its
+    // size); the window answers meanwhile, its input kept out, and takes the picture
+    // when that lands, or keeps the old one and says the new one did not read.
     const CardElement before = ElementAt(t);
-    AfterPictureReady(element, [window = QPointer<ManualBatchWindow>(this), t, element, before](bool drawn) {
-        if (!window)
-            return;
-        if (!drawn)
-            SayPictureUnreadable(window);
-        else if (t <= ElementCount() && ElementAt(t) == before)
-            window->TakeElementPicture(t, element);
-    });
+    AfterPictureBuilt(start, gDialogBytes, gDialogText,
+                      [window = QPointer<ManualBatchWindow>(this), t, before](std::optional<CardElement> built) {
+                          if (!window)
+                              return;
+                          if (!built) {
+                              SayPictureUnreadable(window);
+                              return;
+                          }
+                          CardElement element = *built;
+                          const CardRect old = before.Rect;
+                          if (IsQrElementData(element.Content)) {
+                              const int side = std::max(old.Width, old.Height);
+                              element.Rect = {old.Left, old.Top, side, side};
+                          } else {
+                              element.Rect = old;
+                          }
+                          AfterPictureReady(element, [window, t, element, before](bool drawn) {
+                              if (!window)
+                                  return;
+                              if (!drawn)
+                                  SayPictureUnreadable(window);
+                              else if (t <= ElementCount() && ElementAt(t) == before)
+                                  window->TakeElementPicture(t, element);
+                          });
+                      });
 }
 
 void ManualBatchWindow::TakeElementPicture(int t, const CardElement& element)

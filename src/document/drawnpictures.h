@@ -47,8 +47,26 @@ PreparedPicture SharedPicture(const CardElement& element);
 // The pictures of the given picture elements ready to draw, in their order: those
 // kept from an earlier drawing as they are, the others (all of them on a card just
 // opened) made at once on every core, each picture file once for all the boxes it is
-// drawn in.
+// drawn in, and waited for: for printing, saving and other work on the pool, never
+// for the window thread (KeptPictures).
 std::vector<PreparedPicture> ReadyPictures(const std::vector<const CardElement*>& elements);
+// The pictures of the given picture elements as the window thread draws them now, in
+// their order, with nothing decoded, drawn or waited for: the picture kept for the
+// box; else the largest decode of the picture kept, stretched over the box (not
+// scaled); else none (nothing of the picture kept yet: drawn as nothing, as an insert
+// shows a picture while it decodes; or a picture that does not decode). The pictures
+// lacking are made on the pool, one job a picture file for the boxes it lacks, and
+// the areas of those elements are repainted on the current canvas once they land
+// (RepaintCardArea), then drawn as ReadyPictures draws them. A job for the same
+// picture still under way serves when it makes those boxes; otherwise a job for its
+// boxes and the new ones takes its place and its DecodeWanted is dropped. Window
+// thread.
+std::vector<PreparedPicture> KeptPictures(const std::vector<const CardElement*>& elements);
+// Whether some picture KeptPictures asked of the pool has not landed yet.
+bool PicturesBeingDrawn();
+// No one waits for the pictures KeptPictures asked any more (the card closed): their
+// DecodeWanted is dropped and nothing lands. The program state reset does the same.
+void DropPicturesBeingDrawn();
 
 // Makes the picture of a picture element (its Data, whatever its prepared picture)
 // ready to draw into its box on the global pool, as SharedPicture would make it here,
@@ -59,6 +77,8 @@ std::vector<PreparedPicture> ReadyPictures(const std::vector<const CardElement*>
 // Window thread.
 void ReadyPictureOnPool(const CardElement& element, std::function<void(bool drawn)> landed);
 // What makes a picture ready on the pool, installed by tests (one that waits keeps a
-// picture pending); empty: SharedPicture. The program state reset takes it away.
+// picture pending); empty: SharedPicture. A job of KeptPictures calls it (for its
+// first box, under the job's DecodeWanted) before it makes its pictures, and so does
+// a picture effect with its result. The program state reset takes it away.
 using PoolDrawingJob = std::function<PreparedPicture(const CardElement& plain)>;
 InstalledHook<PoolDrawingJob>& PoolDrawingJobHook();

@@ -137,11 +137,10 @@ bool Touches(const CardRect& e, const CardRect& area)
 
 // region clipped to the card when the card size is known; zero width and height
 // when nothing of it remains.
-CardRect ClipToCard(const CardRect& region)
+CardRect ClipToCard(const CardRect& region, const CardRect& card = WholeCardRect())
 {
     if (region.Width <= 0 || region.Height <= 0)
         return {region.Left, region.Top, 0, 0};
-    const CardRect card = WholeCardRect();
     if (card.Width <= 0 || card.Height <= 0)
         return region;
     const int64_t left = std::max<int64_t>(region.Left, card.Left);
@@ -157,7 +156,8 @@ CardRect ClipToCard(const CardRect& region)
 // them, or, with touching set, those whose rectangle touches it. The touch test
 // takes the region as asked for, before clipping to the card: a text written past
 // its box can reach the card from an element that lies off it.
-QImage RenderArea(const CardRect& area, const CardRect* touching, int skipIndex)
+QImage RenderArea(const ElementVector& elements, const CardRect& area, const CardRect* touching, int skipIndex,
+                  CardPictures source)
 {
     if (area.Width <= 0 || area.Height <= 0)
         return {};
@@ -168,17 +168,19 @@ QImage RenderArea(const CardRect& area, const CardRect* touching, int skipIndex)
     SetCardResolution(picture);
     std::vector<const CardElement*> drawn;
     std::vector<const CardElement*> pictures;
-    for (int i = 1; i <= ElementCount(); ++i) {
-        const CardElement& element = ElementAt(i);
-        if (i == skipIndex || (touching && !Touches(element.Rect, *touching)))
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const CardElement& element = elements[i];
+        if (int(i) + 1 == skipIndex || (touching && !Touches(element.Rect, *touching)))
             continue;
         drawn.push_back(&element);
         if (ClassifyKind(element.Kind) == ElementFamily::Picture)
             pictures.push_back(&element);
     }
     // The pictures not drawn before are made on every core first (opening a card
-    // decodes all of them at once); then the card is drawn here, in order.
-    const std::vector<PreparedPicture> ready = ReadyPictures(pictures);
+    // decodes all of them at once), or, for the window, asked of the pool and drawn
+    // from what is kept; then the card is drawn here, in order.
+    const std::vector<PreparedPicture> ready =
+        source == CardPictures::Kept ? KeptPictures(pictures) : ReadyPictures(pictures);
     QPainter painter(&picture);
     size_t next = 0;
     for (const CardElement* element : drawn) {
@@ -234,10 +236,10 @@ CardElement ElementList::CopyLastElement() const
     return gElements.empty() ? CardElement() : gElements.back();
 }
 
-QImage ElementList::RenderRegion(const CardRect& region, int skipIndex, CardRect* actual)
+QImage ElementList::RenderRegion(const CardRect& region, int skipIndex, CardRect* actual, CardPictures source)
 {
     const CardRect area = ClipToCard(region);
-    QImage picture = RenderArea(area, &region, skipIndex);
+    QImage picture = RenderArea(gElements, area, &region, skipIndex, source);
     if (skipIndex == -1)
         PushUndoSnapshot(gElements);
     if (actual)
@@ -245,9 +247,14 @@ QImage ElementList::RenderRegion(const CardRect& region, int skipIndex, CardRect
     return picture;
 }
 
-QImage ElementList::RenderCard(const CardRect& rect)
+QImage ElementList::RenderCard(const CardRect& rect, CardPictures source)
 {
-    return RenderArea(ClipToCard(rect), nullptr, 0);
+    return RenderArea(gElements, ClipToCard(rect), nullptr, 0, source);
+}
+
+QImage RenderElements(const ElementVector& elements, const CardRect& card)
+{
+    return RenderArea(elements, ClipToCard(card, card), nullptr, 0, CardPictures::Made);
 }
 
 bool ElementList::DrawElement(const CardRect& region, const CardElement& element, QImage& card)
@@ -301,7 +308,7 @@ void RedrawWholeCard()
         // No card size known: size the picture back from the canvas.
         card = {0, 0, ScreenToCard(canvasSize.width(), gZoomPercent), ScreenToCard(canvasSize.height(), gZoomPercent)};
     }
-    const QImage picture = gElementList.RenderCard(card);
+    const QImage picture = gElementList.RenderCard(card, CardPictures::Kept);
     if (!picture.isNull())
         canvas->PaintCardPicture(picture, QRect(QPoint(0, 0), canvasSize));
 }

@@ -6,13 +6,26 @@
 // from element to element losslessly. Whoever stores a card picture (print list,
 // project preview) encodes it in the format it needs.
 //
-// Rendering runs on the window thread only.
+// RenderRegion and RenderCard draw gElements on the window thread; the canvas draws
+// its pictures as kept (CardPictures::Kept), so the window thread never decodes nor
+// waits for a picture; RenderElements draws a copy of a card on any thread.
 #include <QImage>
 
 class QPainter;
 
 #include "document/drawnpictures.h"
 #include "document/element.h"
+
+// Where a drawing of the card takes its pictures from.
+enum class CardPictures {
+    // Made for their boxes, those not made yet made at once on every core and waited
+    // for (ReadyPictures): what printing, saving and a card picture draw, on the pool.
+    Made,
+    // As kept, nothing decoded or waited for, the pictures lacking asked of the pool
+    // and their areas repainted when they land (KeptPictures): the canvas, on the
+    // window thread.
+    Kept,
+};
 
 class ElementList {
 public:
@@ -39,13 +52,15 @@ public:
     // the clipped rectangle, its top-left pixel being card point (actual.Left,
     // actual.Top), and actual receives that rectangle. A region of no area (before or
     // after clipping) gives a null picture. skipIndex -1 skips nothing and records an
-    // undo snapshot of the card, whatever the region. The pictures of the elements
-    // drawn that are not ready yet (a card just opened) are first decoded at their
-    // box size on every core at once; the drawing itself stays on this thread.
-    QImage RenderRegion(const CardRect& region, int skipIndex, CardRect* actual = nullptr);
+    // undo snapshot of the card, whatever the region. The pictures come from source:
+    // made (those not ready yet, as on a card just opened, first decoded at their box
+    // size on every core at once, waited for) or as kept (the canvas); the drawing
+    // itself stays on this thread.
+    QImage RenderRegion(const CardRect& region, int skipIndex, CardRect* actual = nullptr,
+                        CardPictures source = CardPictures::Made);
     // The picture of every element over rect (callers pass WholeCardRect()), clipped
     // to the card like RenderRegion; no undo snapshot.
-    QImage RenderCard(const CardRect& rect);
+    QImage RenderCard(const CardRect& rect, CardPictures source = CardPictures::Made);
     // Draws element onto card, a picture of region (its top-left pixel is card point
     // (region.Left, region.Top)). Returns false and leaves the card as it was when
     // the element draws nothing: an unknown kind or shape, a triangle without a valid
@@ -54,6 +69,10 @@ public:
     // converted to Format_RGB32.
     bool DrawElement(const CardRect& region, const CardElement& element, QImage& card);
 };
+
+// The picture of a card of these elements over card (its whole rectangle), clipped to
+// it, the pictures made (CardPictures::Made): for any thread, on a copy of the card.
+QImage RenderElements(const ElementVector& elements, const CardRect& card);
 
 // Draws element with painter, whose coordinates are card units with region's
 // top-left corner at the origin; the painter's state is left as it was. False when

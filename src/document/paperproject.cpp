@@ -8,7 +8,6 @@
 #include "document/picture.h"
 #include "document/state.h"
 #include "platform/imagebytes.h"
-#include "platform/pooltasks.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
 #include "platform/textcodec.h"
@@ -120,11 +119,6 @@ bool ReadPaperTable(QByteArray&& tableBytes, QByteArray&& memoBytes, ElementVect
     return true;
 }
 
-bool NeedsProcessedPicture(const CardElement& e)
-{
-    return e.ProcessedPicture.isEmpty() && HasPictureEffect(e);
-}
-
 } // namespace
 
 const std::vector<TableField>& PaperDatabaseFields()
@@ -227,22 +221,14 @@ bool ReadPaperProjectFile(QByteArray fileBytes, ElementVector& elements, QString
     return true;
 }
 
-void PrepareMissingPictures(ElementVector& elements)
-{
-    std::vector<CardElement*> missing;
-    for (CardElement& e : elements)
-        if (NeedsProcessedPicture(e))
-            missing.push_back(&e);
-    // Each on a core of its own.
-    RunOnPool(int(missing.size()), [&missing](int i) {
-        CardElement& e = *missing[size_t(i)];
-        e.ProcessedPicture = PreparePictureBytes(e.Data, e.Opacity, e.Rotation, {e.Rect.Width, e.Rect.Height});
-    });
-}
-
 QByteArray RenderProjectPreview()
 {
-    const QImage card = gElementList.RenderCard(WholeCardRect());
-    const QByteArray thumbnail = MakeJpegThumbnail(card, 180, 180);
+    return RenderProjectPreview(gElements, WholeCardRect());
+}
+
+QByteArray RenderProjectPreview(const ElementVector& elements, const CardRect& card)
+{
+    const QImage picture = RenderElements(elements, card);
+    const QByteArray thumbnail = MakeJpegThumbnail(picture, 180, 180);
     return ImageToBytes(ImageFromOwnBytes(thumbnail), "JPEG", 80);
 }

@@ -50,9 +50,6 @@ QByteArray BuildPaperProjectFile(const ElementVector& elements, const QString& c
 // what the next took over, so the read holds them at most twice; bytes the caller
 // keeps are first copied once.
 bool ReadPaperProjectFile(QByteArray fileBytes, ElementVector& elements, QString& cardSize);
-// Tables without 修改图像数据 carry no prepared pictures: gives every picture with
-// opacity or rotation and no prepared picture one, so it shows and prints as designed.
-void PrepareMissingPictures(ElementVector& elements);
 
 // The plain container the file enciphers.
 QByteArray BuildPaperProjectContainer(const ElementVector& elements, const QString& cardSize,
@@ -60,5 +57,8 @@ QByteArray BuildPaperProjectContainer(const ElementVector& elements, const QStri
 
 // The preview a project file carries for the open card (gElements, gCardSize): the
 // whole card fitted into 180 x 180, JPEG at quality 80. Empty when the card size is
-// unknown.
+// unknown. Its pictures are made and waited for: on the pool, or in tests.
 QByteArray RenderProjectPreview();
+// The same for a copy of a card whose whole rectangle is card (WholeCardRect): any
+// thread.
+QByteArray RenderProjectPreview(const ElementVector& elements, const CardRect& card);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -313,14 +314,18 @@ std::shared_ptr<Job> Renewed(const Job& job)
     return fresh;
 }
 
-void Schedule();
+// Jobs on the pool at once, those dropped and still on their way included: a drag's
+// dropped steps never fill the pool ahead of its newest one.
+constexpr int kMostRunning = 2;
+
+void Schedule(int mostRunning);
 void ScheduleSoon();
 void Forget();
 
 void PostEnded()
 {
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { Schedule(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [] { Schedule(kMostRunning); }, Qt::QueuedConnection);
 }
 
 void Start(Request& r)
@@ -425,13 +430,10 @@ void Settle()
         RepaintCardArea(area, 0);
 }
 
-// Jobs on the pool at once, those dropped and still on their way included: a drag's
-// dropped steps never fill the pool ahead of its newest one.
-constexpr int kMostRunning = 2;
-
-// Starts the requests the card itself waits for, newest first, and drops (between
-// their steps) those running for copies in the undo ring only.
-void Schedule()
+// Starts the requests the card itself waits for, newest first, at most mostRunning
+// on the pool at once, and drops (between their steps) those running for copies in
+// the undo ring only.
+void Schedule(int mostRunning)
 {
     Preparation& s = State();
     s.scheduled = false;
@@ -455,7 +457,7 @@ void Schedule()
     }
     int running = int(std::count_if(s.requests.begin(), s.requests.end(), [](const Request& r) { return bool(r.task); }));
     running += int(std::count_if(s.retired.begin(), s.retired.end(), [](auto& retired) { return !Ended(*retired.first); }));
-    for (auto r = s.requests.rbegin(); r != s.requests.rend() && running < kMostRunning; ++r) {
+    for (auto r = s.requests.rbegin(); r != s.requests.rend() && running < mostRunning; ++r) {
         if (!r->task && WaitsInCard(gElements, *r)) {
             Start(*r);
             ++running;
@@ -483,12 +485,12 @@ void ScheduleSoon()
         return;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
-        Schedule();
+        Schedule(kMostRunning);
         return;
     }
     s.scheduled = true;
     EndWithApplication();
-    QMetaObject::invokeMethod(app, [] { Schedule(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app, [] { Schedule(kMostRunning); }, Qt::QueuedConnection);
 }
 
 // Starts the decode of e's picture that its preparation in its box starts from, on
@@ -652,6 +654,12 @@ void FinishPreparedPictures()
         job.done = true;
     });
     Settle();
+}
+
+void StartPreparedPicturesNow()
+{
+    if (!State().requests.empty())
+        Schedule(std::numeric_limits<int>::max());
 }
 
 bool DecodingAhead()

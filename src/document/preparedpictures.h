@@ -19,7 +19,8 @@
 // for a slider's steps, and made ahead for the picture selected (PrepareSourceAhead).
 //
 // Whatever takes the card's pictures out of the designer (save, print, the batches,
-// copy) calls FinishPreparedPictures first, so it never takes a stale or missing one.
+// copy) first has every prepared picture the card waits for made (AwaitPreparedPictures
+// in the shell), so it never takes a stale or missing one.
 #include "document/element.h"
 
 // Brings the prepared picture of element index (1-based) of gElements in line with
@@ -50,8 +51,14 @@ void PrepareSourceAhead(int index);
 bool DecodingAhead();
 // Waits for every prepared picture gElements is waiting for (those not started are
 // made at once, on every core) and stores each in gElements and the undo snapshots.
-// Cheap when nothing is waiting. Window thread only, like everything here.
+// Cheap when nothing is waiting. The thread that owns the card, like everything here;
+// the program's windows never wait so (a preparation may draw a drawing for seconds):
+// they start them all at once (StartPreparedPicturesNow) and go on answering until
+// none is pending (AwaitPreparedPictures in the shell).
 void FinishPreparedPictures();
+// Starts on the pool every prepared picture gElements waits for that has not started,
+// whatever the pool's share of preparations; each is stored as it lands.
+void StartPreparedPicturesNow();
 // Whether some element of gElements is still waiting for its prepared picture.
 bool PreparedPicturesPending();
 // How many prepared pictures the pool has finished so far in this run (measures

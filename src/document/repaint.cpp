@@ -39,7 +39,7 @@ void RedrawCanvasPixels(QImage& canvasPicture, const QRect& pixels)
     if (right <= left || bottom <= top)
         return;
     const CardRect area{left, top, right - left, bottom - top};
-    const QImage picture = gElementList.RenderRegion(area, 0); // no undo snapshot
+    const QImage picture = gElementList.RenderRegion(area, 0, nullptr, CardPictures::Kept); // no undo snapshot
     if (picture.isNull())
         return;
     StretchInto(canvasPicture, picture, QRectF(left * sx, top * sy, area.Width * sx, area.Height * sy), pixels);
@@ -56,7 +56,7 @@ QRect CardRectToCanvas(const CardRect& rect)
 void RepaintCardArea(const CardRect& area, int skipIndex)
 {
     CardRect actual;
-    const QImage picture = gElementList.RenderRegion(area, skipIndex, &actual);
+    const QImage picture = gElementList.RenderRegion(area, skipIndex, &actual, CardPictures::Kept);
     CardCanvas* canvas = CurrentCardCanvas();
     if (canvas && !picture.isNull())
         canvas->PaintCardPicture(picture, CardRectToCanvas(actual));
@@ -70,8 +70,8 @@ void RepaintMovedElement(const CardRect& oldArea, const CardRect& newArea, int m
         return;
     }
     CardRect newActual, oldActual;
-    const QImage newPicture = gElementList.RenderRegion(newArea, -1, &newActual);
-    const QImage oldPicture = gElementList.RenderRegion(oldArea, movedIndex, &oldActual);
+    const QImage newPicture = gElementList.RenderRegion(newArea, -1, &newActual, CardPictures::Kept);
+    const QImage oldPicture = gElementList.RenderRegion(oldArea, movedIndex, &oldActual, CardPictures::Kept);
     if (!oldPicture.isNull())
         canvas->PaintCardPicture(oldPicture, CardRectToCanvas(oldActual));
     if (!newPicture.isNull())

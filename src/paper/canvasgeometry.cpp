@@ -1,6 +1,8 @@
 #include "paper/canvasgeometry.h"
 
 #include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
+#include "shell/inputhold.h"
 
 #include <QStringList>
 #include <climits>
@@ -65,7 +67,13 @@ void ApplyResizeConstraints(CardElement& element, bool lockRatio)
 std::optional<QSize> ReadNaturalPictureSize(CardElement& element)
 {
     if (element.FontName.isEmpty()) {
-        const QSize natural = ImageSizeFromBytes(element.Data);
+        // From the header; a drawing's is known once drawn, which the pool does while
+        // the window answers.
+        QSize natural;
+        if (IsDrawnPicture(element.Data))
+            RunOnPoolAnswering([&natural, &bytes = element.Data] { natural = ImageSizeFromBytes(bytes); });
+        else
+            natural = DecodedPictureSize(element.Data, QSize(), Qt::IgnoreAspectRatio);
         if (!natural.isEmpty())
             element.FontName = QStringLiteral("%1;%2").arg(natural.width()).arg(natural.height());
     }

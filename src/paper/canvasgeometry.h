@@ -34,6 +34,7 @@ int ElementIndexAt(const ElementVector& elements, int x, int y, int zoomPercent)
 void ApplyResizeConstraints(CardElement& element, bool lockRatio);
 
 // The natural size "W;H" a picture element keeps in FontName. An empty FontName is
-// first filled from the picture bytes (and stays filled). Empty when FontName does not
-// hold two positive numbers.
+// first filled from the picture bytes' header, or a drawing's from the drawing made on
+// the pool while the window answers (RunOnPoolAnswering), and stays filled. Empty when
+// FontName does not hold two positive numbers.
 std::optional<QSize> ReadNaturalPictureSize(CardElement& element);

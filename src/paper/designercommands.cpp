@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
+#include "shell/inputhold.h"
 #include "shell/namedentries.h"
 #include "shell/smalldialogs.h"
 #include "shell/startup.h"
@@ -67,9 +68,12 @@ void SaveCardPicture(QWidget* parent, QWidget* busyBox)
         path += QStringLiteral(".png");
     if (busyBox)
         ShowBusyBox(busyBox);
-    FinishPreparedPictures();
-    const QImage card = gElementList.RenderCard(WholeCardRect());
-    const QByteArray bytes = ImageToBytes(card, jpeg ? "JPEG" : "PNG");
+    AwaitPreparedPictures();
+    // Drawn and encoded on the pool, from a copy of the card, the window answering.
+    QByteArray bytes;
+    RunOnPoolAnswering([&bytes, jpeg, card = gElements, whole = WholeCardRect()] {
+        bytes = ImageToBytes(RenderElements(card, whole), jpeg ? "JPEG" : "PNG");
+    });
     const bool written = !bytes.isEmpty() && WriteFileAtomically(path, bytes);
     if (busyBox)
         busyBox->hide();
@@ -83,7 +87,7 @@ void SaveCardPicture(QWidget* parent, QWidget* busyBox)
 void PrintCurrentCard()
 {
     // The layout shows this card alone; it renders the card from its elements.
-    FinishPreparedPictures();
+    AwaitPreparedPictures();
     gPrintList.clear();
     gPrintList.push_back(CurrentCardEntry());
     ReservedHook();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/drawnpictures.h"
 #include "document/state.h"
 #include "document/undo.h"
 #include "paper/canvascontroller.h"
@@ -276,6 +277,7 @@ void PaperDesignerWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    DropPicturesBeingDrawn(); // the card closes: its pictures on their way are not wanted
     QDialog::closeEvent(event);
     EndProgram(0);
 }

@@ -9,6 +9,7 @@
 #include "document/undo.h"
 #include "paper/placement.h"
 #include "paper/state.h"
+#include "shell/inputhold.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void CopySelectedElement()
 {
     if (!HasSelectedElement())
         return;
-    FinishPreparedPictures();
+    AwaitPreparedPictures();
     gClipboardElement = ElementAt(gSelectedElement);
 }
 

@@ -102,24 +102,27 @@ void InsertPictureElement()
     RunPictureSources();
     if (gDialogBytes.isEmpty())
         return;
-    CardElement e;
-    if (!BuildPictureElement(e, gDialogBytes, gDialogText)) {
-        SayPictureUnreadableOverDesigner();
-        return;
-    }
-    const QSize size =
-        FitInsertedPicture({e.Rect.Width, e.Rect.Height}, IsBarcodeElementData(e.Content), WholeCardRect());
-    e.Rect.Width = size.width();
-    e.Rect.Height = size.height();
-    e.Opacity = 100;
-    // Decoded once, at its box, on the pool: what the paint that follows draws. The
-    // card shows nothing of it until it is placed whole.
-    AfterPictureReady(e, [e](bool drawn) {
-        if (!drawn) {
+    // Built on the pool (a drawing is drawn to learn its size), then decoded once, at
+    // its box, on the pool: what the paint that follows draws. The card shows nothing
+    // of it until it is placed whole.
+    AfterPictureBuilt(CardElement(), gDialogBytes, gDialogText, [](std::optional<CardElement> built) {
+        if (!built) {
             SayPictureUnreadableOverDesigner();
             return;
         }
-        PlaceNewElement(e);
+        CardElement e = *built;
+        const QSize size =
+            FitInsertedPicture({e.Rect.Width, e.Rect.Height}, IsBarcodeElementData(e.Content), WholeCardRect());
+        e.Rect.Width = size.width();
+        e.Rect.Height = size.height();
+        e.Opacity = 100;
+        AfterPictureReady(e, [e](bool drawn) {
+            if (!drawn) {
+                SayPictureUnreadableOverDesigner();
+                return;
+            }
+            PlaceNewElement(e);
+        });
     });
 }
 
@@ -144,26 +147,32 @@ void ReplacePicture()
     RunPictureSources();
     if (gDialogBytes.isEmpty() || !HasSelectedElement())
         return;
-    CardElement replaced = ElementAt(gSelectedElement);
-    const CardRect old = replaced.Rect;
-    if (!BuildPictureElement(replaced, gDialogBytes, gDialogText)) {
-        SayPictureUnreadableOverDesigner();
-        return;
-    }
-    replaced.Rect =
-        FitReplacedPicture(old, {replaced.Rect.Width, replaced.Rect.Height}, IsBarcodeElementData(replaced.Content));
     const int index = gSelectedElement;
     const CardElement before = ElementAt(index);
-    AfterPictureReady(replaced, [replaced, index, before](bool drawn) {
-        if (!drawn) {
+    // The card could not change meanwhile; a card changed by other means keeps its change.
+    const auto unchanged = [index, before] {
+        return gSelectedElement == index && index <= ElementCount() && ElementAt(index) == before;
+    };
+    AfterPictureBuilt(before, gDialogBytes, gDialogText, [before, unchanged](std::optional<CardElement> built) {
+        if (!built) {
             SayPictureUnreadableOverDesigner();
             return;
         }
-        // The card could not change meanwhile; a card changed by other means keeps its change.
-        if (gSelectedElement != index || index > ElementCount() || !(ElementAt(index) == before))
+        if (!unchanged())
             return;
-        CommitSelectedElement(replaced);
-        if (CardCanvas* canvas = CurrentCardCanvas())
-            canvas->LoadSelectionIntoPanel();
+        CardElement replaced = *built;
+        replaced.Rect = FitReplacedPicture(before.Rect, {replaced.Rect.Width, replaced.Rect.Height},
+                                           IsBarcodeElementData(replaced.Content));
+        AfterPictureReady(replaced, [replaced, unchanged](bool drawn) {
+            if (!drawn) {
+                SayPictureUnreadableOverDesigner();
+                return;
+            }
+            if (!unchanged())
+                return;
+            CommitSelectedElement(replaced);
+            if (CardCanvas* canvas = CurrentCardCanvas())
+                canvas->LoadSelectionIntoPanel();
+        });
     });
 }

@@ -2,9 +2,10 @@
 // Inserting texts, pictures and shapes into the paper card and replacing a picture.
 // Each insert asks in a modal dialog, builds the element at the card's top-left
 // corner, puts it on top, selects it and paints it (one undo snapshot); the panel
-// and the grips then show it. A cancelled dialog changes nothing. A picture is
-// decoded at its box on the pool first (AfterPictureReady) and placed, or refused,
-// when that lands: the window answers meanwhile, its input kept out.
+// and the grips then show it. A cancelled dialog changes nothing. A picture is built
+// (AfterPictureBuilt: a drawing drawn to learn its size) and decoded at its box
+// (AfterPictureReady) on the pool first, and placed, or refused, when that lands: the
+// window answers meanwhile, its input kept out.
 #include <QSize>
 #include <QString>
 #include <functional>

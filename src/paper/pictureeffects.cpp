@@ -2,13 +2,17 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <memory>
 
+#include "document/drawnpictures.h"
 #include "document/elementlist.h"
+#include "document/picture.h"
 #include "document/state.h"
 #include "paper/elementcommands.h"
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
+#include "shell/inputhold.h"
 
 namespace {
 
@@ -22,21 +26,45 @@ inline int AddWithin(int channel, int delta)
     return sum >= 0 && sum <= 255 ? sum : channel;
 }
 
+// The effect is made on the pool (the whole picture decoded, the pass, the PNG
+// written, and the result made ready to draw in the box), the window answering with
+// the user's input kept out until it lands; then the picture takes it, one undo step.
 void ApplyToSelectedPicture(PictureEffect effect)
 {
     if (!HasSelectedElement())
         return;
-    CardElement& element = ElementAt(gSelectedElement);
-    if (ClassifyKind(element.Kind) != ElementFamily::Picture)
+    const int index = gSelectedElement;
+    const CardElement before = ElementAt(index);
+    if (ClassifyKind(before.Kind) != ElementFamily::Picture)
         return;
-    const QByteArray result = ApplyPictureEffectToBytes(element.Data, effect);
-    if (result.isEmpty()) {
-        ShowMessage(QStringLiteral("这张图片无法处理，图片保持原样。"), QStringLiteral("提示"));
-        return;
-    }
-    const CardElement before = element;
-    element.Data = result;
-    RedrawSelectedElement(element, &before);
+    auto result = std::make_shared<QByteArray>();
+    PoolDrawingJob ready = PoolDrawingJobHook().Get();
+    if (!ready)
+        ready = [](const CardElement& plain) { return SharedPicture(plain); };
+    AfterPoolWork(
+        [before, effect, result, ready = std::move(ready)] {
+            *result = ApplyPictureEffectToBytes(before.Data, effect);
+            // A picture with a fade or a turn is drawn from its prepared picture,
+            // made afresh once it lands.
+            if (!result->isEmpty() && !HasPictureEffect(before)) {
+                CardElement plain = before;
+                plain.Data = *result;
+                plain.ProcessedPicture.clear();
+                ready(plain);
+            }
+        },
+        [index, before, result] {
+            if (result->isEmpty()) {
+                ShowMessage(QStringLiteral("这张图片无法处理，图片保持原样。"), QStringLiteral("提示"));
+                return;
+            }
+            // The card could not change meanwhile; a card changed by other means keeps its change.
+            if (gSelectedElement != index || index > ElementCount() || !(ElementAt(index) == before))
+                return;
+            CardElement& element = ElementAt(index);
+            element.Data = *result;
+            RedrawSelectedElement(element, &before);
+        });
 }
 
 } // namespace

@@ -20,7 +20,9 @@ QImage ApplyPictureEffect(const QImage& picture, PictureEffect effect);
 QByteArray ApplyPictureEffectToBytes(const QByteArray& pictureBytes, PictureEffect effect);
 
 // Commands on the selected element. They do nothing unless a picture element is
-// selected; a picture that cannot be processed keeps its data and a "提示" box says so.
+// selected. The effect is made on the pool while the window answers, the user's input
+// kept out (AfterPoolWork), and lands as one undo step; a picture that cannot be
+// processed keeps its data and a "提示" box says so.
 void FlipPictureTopBottom(); // "水平镜像"
 void FlipPictureLeftRight(); // "垂直镜像"
 void AdjustBrightness(int delta);

@@ -3,10 +3,16 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
+#include <atomic>
 #include <memory>
 
 #include "document/drawnpictures.h"
+#include "document/picture.h"
+#include "document/preparedpictures.h"
+#include "platform/picturedecoder.h"
 #include "platform/pooltasks.h"
 
 namespace {
@@ -79,4 +85,59 @@ void AfterPoolWork(std::function<void()> work, std::function<void()> then)
         hold.reset();
         then();
     });
+}
+
+void AfterPictureBuilt(const CardElement& element, const QByteArray& bytes, const QString& tag,
+                       std::function<void(std::optional<CardElement> built)> then)
+{
+    auto built = std::make_shared<std::optional<CardElement>>(element);
+    if (!IsDrawnPicture(bytes)) {
+        // Only its header is read: nothing to wait for.
+        if (!BuildPictureElement(**built, bytes, tag))
+            built->reset();
+        then(std::move(*built));
+        return;
+    }
+    AfterPoolWork(
+        [built, bytes, tag] {
+            if (!BuildPictureElement(**built, bytes, tag))
+                built->reset();
+        },
+        [built, then = std::move(then)] { then(std::move(*built)); });
+}
+
+void HoldInputUntil(const std::function<bool()>& done)
+{
+    if (done())
+        return;
+    const InputHold hold;
+    QEventLoop loop;
+    // Work of the pool lands as events; the timer sees done turn without one.
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    loop.exec();
+}
+
+void RunOnPoolAnswering(const std::function<void()>& work)
+{
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    PoolTasks task([&work, ran] {
+        work();
+        ran->store(true, std::memory_order_release);
+    });
+    task.Start();
+    HoldInputUntil([&ran] { return ran->load(std::memory_order_acquire); });
+    task.Close();
+}
+
+void AwaitPreparedPictures()
+{
+    if (!PreparedPicturesPending())
+        return;
+    StartPreparedPicturesNow();
+    HoldInputUntil([] { return !PreparedPicturesPending(); });
 }

@@ -5,14 +5,17 @@
 #include <QWidget>
 
 #include "document/canvas.h"
+#include "document/drawnpictures.h"
 #include "document/elementlist.h"
 #include "document/paperproject.h"
+#include "document/picture.h"
 #include "document/preparedpictures.h"
 #include "document/state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/projectcontainer.h"
 #include "platform/settings.h"
+#include "shell/inputhold.h"
 #include "shell/windowlook.h"
 
 namespace {
@@ -129,10 +132,17 @@ void RunSaveFlow(const SaveFlow& flow)
 void SavePaperProject(QWidget* busy)
 {
     SaveFlow flow{.extension = QStringLiteral(".vtb"), .write = [](const QString& path) {
-                      FinishPreparedPictures();
+                      AwaitPreparedPictures();
                       if (CardCanvas* canvas = CurrentCardCanvas())
                           canvas->LoadSelectionIntoPanel();
-                      return WritePaperProjectFile(path, gElements, gCardSize, &RenderProjectPreview);
+                      // The preview is drawn on the pool, from a copy of the card.
+                      return WritePaperProjectFile(path, gElements, gCardSize, [] {
+                          QByteArray preview;
+                          RunOnPoolAnswering([&preview, card = gElements, whole = WholeCardRect()] {
+                              preview = RenderProjectPreview(card, whole);
+                          });
+                          return preview;
+                      });
                   }};
     if (busy) {
         flow.showBusy = [busy] { ShowBusyBox(busy); };
@@ -153,9 +163,15 @@ bool LoadPaperProject(const QString& path, QWidget* busy)
         ShowMessage(kDamagedProjectMessage, QStringLiteral("错误"));
         return false;
     }
-    PrepareMissingPictures(elements);
+    // The pictures of the card before are no longer wanted; those of this one are made
+    // on the pool (drawn once they land), as are the prepared pictures a file
+    // without them lacks.
+    DropPicturesBeingDrawn();
     gElements = std::move(elements);
     gCardSize = cardSize;
+    for (int i = 1; i <= ElementCount(); ++i)
+        if (ElementAt(i).ProcessedPicture.isEmpty() && HasPictureEffect(ElementAt(i)))
+            RequestPreparedPicture(i);
     RedrawWholeCard();
     return true;
 }

@@ -9,8 +9,10 @@
 #include <QRandomGenerator>
 #include <QRect>
 #include <QSemaphore>
+#include <QThread>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
@@ -46,29 +48,45 @@ inline bool WaitForPreparedPictures()
 // a minute.
 inline bool WaitForPlacedPictures()
 {
-    return QTest::qWaitFor([] { return !PoolWorkLanding(); }, 60000);
+    return QTest::qWaitFor([] { return !PoolWorkLanding() && !PicturesBeingDrawn(); }, 60000);
 }
 
-// Keeps the pool's decodes of pictures a window waits to place from starting until
-// Release, or until it ends.
+// Keeps the pool's decodes of pictures a window waits to place (and of the pictures a
+// canvas lacks) from starting until Release, or until it ends, then makes each with
+// then (by default as the pool would); notes on which threads they ran.
 class HeldDecodes {
 public:
+    explicit HeldDecodes(PoolDrawingJob then = [](const CardElement& plain) { return SharedPicture(plain); })
+        : job_(PoolDrawingJobHook(), [gate = gate_, onWindow = onWindow_, jobs = jobs_,
+                                      then = std::move(then)](const CardElement& plain) {
+              ++*jobs;
+              if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                  ++*onWindow;
+              gate->acquire();
+              gate->release();
+              return then(plain);
+          })
+    {
+    }
     ~HeldDecodes() { Release(); }
+    HeldDecodes(const HeldDecodes&) = delete;
+    HeldDecodes& operator=(const HeldDecodes&) = delete;
     void Release()
     {
         if (!released_)
             gate_->release(1 << 20);
         released_ = true;
     }
+    // How many jobs came to the gate, and how many of them on the window thread.
+    int Jobs() const { return *jobs_; }
+    int OnWindowThread() const { return *onWindow_; }
 
 private:
     std::shared_ptr<QSemaphore> gate_ = std::make_shared<QSemaphore>();
+    std::shared_ptr<std::atomic<int>> onWindow_ = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> jobs_ = std::make_shared<std::atomic<int>>(0);
     bool released_ = false;
-    ScopedHook<PoolDrawingJob> job_{PoolDrawingJobHook(), [gate = gate_](const CardElement& plain) {
-                                        gate->acquire();
-                                        gate->release();
-                                        return SharedPicture(plain);
-                                    }};
+    ScopedHook<PoolDrawingJob> job_;
 };
 
 inline QByteArray Encoded(const QImage& image, const char* format = "PNG")

@@ -341,6 +341,7 @@ TEST_F(CardRendering, RedrawSelectedElementPaintsOldAndNewAreas)
     CardElement picture = Picture({0, 0, 40, 20}, Encoded(Solid(4, 2, Qt::red)));
     picture.Opacity = 50;
     gElements = {Shape(kKindRectangle, {0, 0, 900, 550}, 0xFF0000), picture};
+    gElementList.RenderCard(WholeCardRect()); // the card as drawn before: its picture kept
     gSelectedElement = 2;
     gLastSelectionRect = {0, 0, 40, 20};
     // The element moved to (100, 60).

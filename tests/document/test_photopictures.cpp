@@ -3,7 +3,13 @@
 // bytes.
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "cardpictures.h"
 #include "document/canvas.h"
@@ -12,6 +18,7 @@
 #include "document/picture.h"
 #include "document/state.h"
 #include "document/undo.h"
+#include "platform/decodewanted.h"
 #include "platform/files.h"
 #include "scopedhook.h"
 #include "testsupport.h"
@@ -214,6 +221,10 @@ TEST_F(PhotoPictures, PreparedPicturesAreDecodedOnceForZoomsAndUndos)
         EXPECT_LE(d.largest, kLargestTolerance) << step;
     };
     gZoomPercent = 50;
+    // The canvas draws the card at once from what is kept, and again once the
+    // pictures made on the pool have landed.
+    RedrawWholeCard();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !PicturesBeingDrawn(); }, 60000));
     RedrawWholeCard();
     expectLikeWholePictures("opened");
     EXPECT_EQ(PicturesDecodedForDrawing(), qint64(gElements.size()));
@@ -237,6 +248,75 @@ TEST_F(PhotoPictures, PreparedPicturesAreDecodedOnceForZoomsAndUndos)
     RedrawWholeCard();
     expectLikeWholePictures("bytes of their own");
     EXPECT_EQ(PicturesDecodedForDrawing(), decoded);
+}
+
+TEST_F(PhotoPictures, TheWindowDrawsWhatIsKeptAndThePicturesItLacksLandAfter)
+{
+    gElements = PhotoCard();
+    // The pool's jobs held until the gate opens; each notes whether it was still
+    // wanted then, and on which thread it ran.
+    struct Noted {
+        std::mutex lock;
+        std::vector<bool> wanted;
+        int onWindowThread = 0;
+    };
+    auto noted = std::make_shared<Noted>();
+    const auto gate = std::make_shared<QSemaphore>();
+    const ScopedHook<PoolDrawingJob> job(PoolDrawingJobHook(), [gate, noted](const CardElement&) {
+        gate->acquire();
+        gate->release();
+        const std::lock_guard<std::mutex> locker(noted->lock);
+        noted->wanted.push_back(DecodeStillWanted());
+        noted->onWindowThread += QThread::currentThread() == QCoreApplication::instance()->thread();
+        return PreparedPicture();
+    });
+    const auto notedJobs = [noted] {
+        const std::lock_guard<std::mutex> locker(noted->lock);
+        return noted->wanted.size();
+    };
+    // Lets the jobs go, until jobs of them have passed the gate and none is on its way.
+    const auto landed = [&](size_t jobs) {
+        gate->release(1 << 20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notedJobs() == jobs && !PicturesBeingDrawn(); }, 60000));
+        gate->acquire(gate->available()); // closed again
+    };
+    const auto wantedThen = [&] {
+        const std::lock_guard<std::mutex> locker(noted->lock);
+        std::vector<bool> wanted = std::exchange(noted->wanted, {});
+        std::sort(wanted.begin(), wanted.end());
+        return wanted;
+    };
+
+    // Nothing kept: the window draws no picture and decodes nothing.
+    EXPECT_EQ(gElementList.RenderCard(WholeCardRect(), CardPictures::Kept), WhiteCard(CardSize().width(), CardSize().height()));
+    EXPECT_TRUE(PicturesBeingDrawn());
+    EXPECT_EQ(PicturesDecodedForDrawing(), 0);
+    landed(4);
+    EXPECT_EQ(wantedThen(), std::vector<bool>(4, true)); // one job a picture file
+    EXPECT_EQ(PicturesDecodedForDrawing(), 4);
+    EXPECT_EQ(gElementList.RenderCard(WholeCardRect(), CardPictures::Kept), gElementList.RenderCard(WholeCardRect()));
+    EXPECT_FALSE(PicturesBeingDrawn());
+
+    // A newer size asked while the older is being made: the older is no longer wanted.
+    ElementAt(1).Rect.Width = 450; // larger than any decode of its photo kept
+    const QImage stretched = gElementList.RenderCard(WholeCardRect(), CardPictures::Kept);
+    EXPECT_NE(stretched.pixelColor(250, 100), QColor(Qt::white)); // the photo kept, stretched
+    ElementAt(1).Rect.Width = 500;
+    gElementList.RenderCard(WholeCardRect(), CardPictures::Kept);
+    EXPECT_EQ(PicturesDecodedForDrawing(), 4);
+    landed(2);
+    EXPECT_EQ(wantedThen(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(PicturesDecodedForDrawing(), 5);
+    EXPECT_EQ(gElementList.RenderCard(WholeCardRect(), CardPictures::Kept), gElementList.RenderCard(WholeCardRect()));
+
+    // The card closed: what is on its way is no longer wanted, and nothing lands.
+    ElementAt(1).Rect.Width = 520;
+    gElementList.RenderCard(WholeCardRect(), CardPictures::Kept);
+    DropPicturesBeingDrawn();
+    EXPECT_FALSE(PicturesBeingDrawn());
+    landed(1);
+    EXPECT_EQ(wantedThen(), std::vector<bool>{false});
+    EXPECT_EQ(noted->onWindowThread, 0);
 }
 
 TEST_F(PhotoPictures, SmallerBoxesAreScaledFromTheLargestDecodeKept)

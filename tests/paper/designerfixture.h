@@ -13,6 +13,7 @@
 #include "answers.h"
 #include "box.h"
 
+#include "document/drawnpictures.h"
 #include "document/state.h"
 #include "document/undo.h"
 #include "paper/designerwidgets.h"
@@ -39,9 +40,19 @@ inline QString ModalOpenedBy(const std::function<void()>& action, const std::fun
     return shown;
 }
 
-// The backing picture of a designer's canvas (显示画板): what the user sees of the card.
+// Lets the window thread's events run until every picture the canvas asked of the
+// pool has landed and been drawn (at once when none is on its way); false when one is
+// still on its way after a minute.
+inline bool WaitForDrawnPictures()
+{
+    return !PicturesBeingDrawn() || QTest::qWaitFor([] { return !PicturesBeingDrawn(); }, 60000);
+}
+
+// The backing picture of a designer's canvas (显示画板): what the user sees of the card
+// once the pictures it lacked have landed.
 inline const QImage& CanvasPicture(const QWidget& designer)
 {
+    EXPECT_TRUE(WaitForDrawnPictures());
     return designer.findChild<CanvasBoard*>(QStringLiteral("显示画板"))->Picture();
 }
 // The canvas's top-left corner in the designer's own coordinates, where the resize
@@ -63,6 +74,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         if (zoom != 50)
             SetZoom(zoom);
+        ASSERT_TRUE(WaitForDrawnPictures());
     }
     void TearDown() override { window.reset(); }
 

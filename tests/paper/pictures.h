@@ -2,10 +2,13 @@
 // Picture files made in memory for the designer tests, and the picture source
 // answered as a user's choice would answer it.
 #include <QDialog>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include "answers.h"
 #include "document/picture.h"
+#include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "shell/state.h"
 
@@ -38,4 +41,13 @@ inline void AnswerPictureSource(ScriptedAnswers& answers, const QByteArray& byte
         window.accept();
         return window.result();
     });
+}
+
+// A stand-in for the drawing child in folder: a shell script with the given body.
+inline QString StandInChild(const QTemporaryDir& folder, const QByteArray& body)
+{
+    const QString path = folder.filePath(QStringLiteral("child.sh"));
+    EXPECT_TRUE(WriteFileAtomically(path, "#!/bin/sh\n" + body + "\n"));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
 }

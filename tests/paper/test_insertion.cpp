@@ -17,6 +17,8 @@
 #include "folderpicks.h"
 #include "paper/insertion.h"
 #include "scopedentry.h"
+#include "platform/files.h"
+#include "platform/picturedecoder.h"
 #include "scopedhook.h"
 #include "shell/state.h"
 #include "shell/textpropertiesdialog.h"
@@ -149,6 +151,49 @@ TEST_F(InsertionTest, WhileAPictureDecodesTheCardStaysAsItWasAndTakesNoInputThen
         const CardRect placed = ElementAt(ElementCount()).Rect;
         QTest::keyClick(Canvas(), Qt::Key_Down);
         EXPECT_EQ(ElementAt(ElementCount()).Rect.Top, placed.Top + 1);
+    }
+}
+
+TEST_F(InsertionTest, ADrawingIsDrawnByItsChildOnThePoolForInsertAndReplaceTheWindowAnswering)
+{
+    Open({PictureElement(PictureBytes({300, 100}, kRed), {200, 200, 300, 100})}, 100);
+    const QByteArray emf = ReadWholeFile(FixturePath(QStringLiteral("redrectangle.emf")));
+    ASSERT_FALSE(emf.isEmpty());
+    // The stand-in child answers a while after it is asked, and notes that it did.
+    const std::unique_ptr<QTemporaryDir> dir = FreshTempDir();
+    const QString png = dir->filePath(QStringLiteral("blue.png"));
+    ASSERT_TRUE(WriteFileAtomically(png, PictureBytes({40, 20}, kBlue)));
+    const QString answered = dir->filePath(QStringLiteral("answered"));
+    const ScopedHook<EmfDecoderChild> child(
+        EmfDecoderChildHook(), {StandInChild(*dir, "cat >/dev/null; sleep 0.3; touch " + QFile::encodeName(answered) +
+                                                       "; cat " + QFile::encodeName(png)),
+                                20000});
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        QFile::remove(answered);
+        if (replace) {
+            QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(300, 250));
+            ASSERT_EQ(gSelectedElement, 1);
+        }
+        const int undoBefore = gUndoPosition;
+        const int countBefore = ElementCount();
+        ScriptedAnswers answers;
+        AnswerPictureSource(answers, emf);
+        if (replace)
+            ReplacePicture();
+        else
+            InsertPictureElement();
+        // The window went on before the child answered, its input held.
+        EXPECT_FALSE(QFile::exists(answered));
+        EXPECT_TRUE(PoolWorkLanding());
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures());
+        EXPECT_TRUE(QFile::exists(answered));
+        EXPECT_TRUE(answers.messages().isEmpty());
+        EXPECT_EQ(ElementCount(), replace ? countBefore : countBefore + 1);
+        EXPECT_EQ(ElementAt(replace ? 1 : ElementCount()).Data, emf);
+        EXPECT_EQ(ElementAt(replace ? 1 : ElementCount()).FontName, QStringLiteral("40;20"));
+        EXPECT_EQ(gUndoPosition, undoBefore + 1);
     }
 }
 

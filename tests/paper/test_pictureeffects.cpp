@@ -4,6 +4,8 @@
 
 #include <QAction>
 
+#include "../document/cardpictures.h"
+
 #include "document/paperproject.h"
 #include "paper/pictureeffects.h"
 #include "platform/files.h"
@@ -44,7 +46,13 @@ protected:
         QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(150, 100));
         ASSERT_EQ(gSelectedElement, 2);
     }
+    // Chooses the menu item and lets the window's events run until its result landed.
     void Choose(const char* item)
+    {
+        Trigger(item);
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures()) << item;
+    }
+    void Trigger(const char* item)
     {
         auto* action = window->findChild<QAction*>(QString::fromUtf8(item));
         ASSERT_NE(action, nullptr) << item;
@@ -164,6 +172,58 @@ TEST_F(EffectTest, AJpegEndsAsPngThatSurvivesSaveAndReopenAndUndoRestoresIt)
 
     QTest::mouseClick(Child<QAbstractButton>("超级按钮15"), Qt::LeftButton);
     EXPECT_EQ(ElementAt(2).Data, jpeg);
+}
+
+TEST_F(EffectTest, EachEffectIsMadeOnThePoolAndLandsAsOneUndoStepTheInputHeldUntilThen)
+{
+    const QByteArray photo = cardtest::PhotoJpeg(320, 240, 5);
+    const struct {
+        const char* item;
+        PictureEffect effect;
+    } cases[] = {
+        {"水平镜像", PictureEffect::FlipTopBottom}, {"垂直镜像", PictureEffect::FlipLeftRight},
+        {"增强亮度", PictureEffect::Brighten},      {"减弱亮度", PictureEffect::Darken},
+        {"黑白效果", PictureEffect::Grey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        OpenPicture(photo);
+        const CardElement before = ElementAt(2);
+        const int undoBefore = gUndoPosition;
+        const QColor shownBefore = Pixel(150, 100);
+        ScriptedAnswers answers;
+        {
+            cardtest::HeldDecodes held;
+            Trigger(c.item);
+            ASSERT_TRUE(PoolWorkLanding());
+            // Meanwhile: the picture as it was, a busy cursor, and clicks and keys go nowhere.
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+            QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(650, 50));
+            QTest::keyClick(Canvas(), Qt::Key_Down);
+            QTest::qWait(20);
+            EXPECT_EQ(gSelectedElement, 2);
+            EXPECT_EQ(ElementAt(2), before);
+            EXPECT_EQ(gUndoPosition, undoBefore);
+            EXPECT_EQ(Pixel(150, 100), shownBefore);
+        }
+        // Landed: the effect's PNG, one undo step, and the window takes input again.
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(answers.asked.isEmpty());
+        EXPECT_EQ(ElementAt(2).Data, ApplyPictureEffectToBytes(photo, c.effect));
+        EXPECT_EQ(ElementAt(2).Rect, before.Rect);
+        EXPECT_EQ(gUndoPosition, undoBefore + 1);
+        // Drawn from the result: as the result decoded at the box.
+        const QImage shown = DecodePictureBytes(ElementAt(2).Data, QSize(300, 200), Qt::IgnoreAspectRatio);
+        const QColor drawn = Pixel(150, 100);
+        const QColor expected = shown.pixelColor(150, 100);
+        EXPECT_NEAR(drawn.red(), expected.red(), 2);
+        EXPECT_NEAR(drawn.green(), expected.green(), 2);
+        EXPECT_NEAR(drawn.blue(), expected.blue(), 2);
+        QTest::keyClick(Canvas(), Qt::Key_Down);
+        EXPECT_EQ(ElementAt(2).Rect.Top, before.Rect.Top + 1);
+    }
 }
 
 TEST_F(EffectTest, NothingHappensWithoutASelectedPicture)

@@ -8,12 +8,14 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QTest>
 
 #include "answers.h"
 #include "cardsamples.h"
 #include "document/canvas.h"
 #include "document/elementbuilders.h"
 #include "document/paperproject.h"
+#include "document/preparedpictures.h"
 #include "document/state.h"
 #include "largepictures.h"
 #include "platform/files.h"
@@ -338,6 +340,8 @@ TEST_F(ProjectFiles, OldFilesGetTheirPicturesPreparedWhenLoaded)
         WriteFileAtomically(path, EncipherProject(ContainerOf(table.TableBytes(), table.MemoBytes(), "9.0*5.5cm"),
                                                   kPaperProjectAlgorithm)));
     ASSERT_TRUE(LoadPaperProject(path));
+    // Made on the pool, each stored in the card as it lands.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !PreparedPicturesPending(); }, 60000));
     // The 20 x 10 picture at half opacity, turned a quarter: 40 x 20 with
     // transparent margins and half-transparent red in the middle.
     const QImage turned = ImageFromOwnBytes(ElementAt(2).ProcessedPicture);
