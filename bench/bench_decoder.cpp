@@ -5,7 +5,11 @@
 // 900 x 675), a progressive night photo of 48 M pixels for 900 x 675, and a
 // progressive one of 200 M pixels for 900 x 675, also beside a stream of small
 // decodes on the pool; and the hostile BMP, GIF, TIFF and arithmetic-coded JPEG
-// fixtures and a drawing of 50 MB, which the decoder refuses; and the costliest
+// fixtures and a drawing of 50 MB, which the decoder refuses; files declaring
+// gigapixels, refused from their headers (BM_GigapixelsRefused), and files crafted
+// just within the ceiling on what a picture may declare beside the largest phone
+// photo, each at a thumbnail's box, at 900 x 675 and as parts at the top and bottom,
+// their processor time compared (BM_WithinTheCeiling, cpu_ms); and the costliest
 // drawings the drawing child takes within its bounds.
 // Run:
 //   build/bin/bench_decoder --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

@@ -7,6 +7,7 @@
 // is a test of its own, so that the table runs in parallel.
 #include <QImage>
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "libjpegreference.h"
 #include "platform/jpegrows.h"
 #include "platform/picturedecoder.h"
+#include "platform/sanitizer.h"
 #include "smoothphotos.h"
 #include "testsupport.h"
 
@@ -74,28 +76,40 @@ struct Coding {
     bool progressive;
 };
 
-// Every coding of the table, or (the largest size) those that cost the most:
-// progressive, the colour at full size or 4:2:0, at the lowest and highest quality.
-std::vector<Coding> Codings(bool every)
+// The codings of the table, baseline or progressive: every one, or (the largest
+// size) those that cost the most, the colour at full size or 4:2:0, at the lowest
+// and highest quality.
+std::vector<Coding> Codings(bool every, bool progressive)
 {
     std::vector<Coding> codings;
     for (const int quality : {50, 75, 92})
         for (const auto& [h, v] : {std::pair{2, 2}, std::pair{2, 1}, std::pair{1, 1}})
-            for (const bool progressive : {false, true})
-                if (every || (progressive && quality != 75 && h == v))
-                    codings.push_back({quality, h, v, progressive});
+            if (every || (quality != 75 && h == v))
+                codings.push_back({quality, h, v, progressive});
     return codings;
 }
 
 struct Row {
     Content content;
     QSize size;
+    bool progressive;
 };
 
 // Failures name the row.
 [[maybe_unused]] void PrintTo(const Row& row, std::ostream* out)
 {
-    *out << Name(row.content) << " " << row.size.width() << " x " << row.size.height();
+    *out << Name(row.content) << " " << row.size.width() << " x " << row.size.height()
+         << (row.progressive ? " progressive" : " baseline");
+}
+
+// Each content of a size, baseline and progressive.
+std::vector<Row> RowsOf(QSize size, std::initializer_list<bool> progressive)
+{
+    std::vector<Row> rows;
+    for (const Content content : {Content::Night, Content::Smooth, Content::Photo, Content::Document})
+        for (const bool p : progressive)
+            rows.push_back({content, size, p});
+    return rows;
 }
 
 class ArithmeticCodedTable : public ::testing::TestWithParam<Row> {
@@ -112,7 +126,7 @@ TEST_P(ArithmeticCodedTable, EveryCodingDecodesAtEveryBoxAndAsAPartAsLibjpegDeco
     const QSize boxes[] = {{100, 100}, {900, 675}};
     // A part at the bottom right, across a block's edge: every row above it decoded.
     const QRect part(row.size.width() - 301, row.size.height() - 203, 230, 170);
-    for (const Coding& c : Codings(row.size.width() < 12000)) {
+    for (const Coding& c : Codings(row.size.width() < 12000, row.progressive)) {
         cardtest::JpegCoding coding;
         coding.arithmetic = true;
         coding.quality = c.quality;
@@ -150,12 +164,14 @@ TEST_P(ArithmeticCodedTable, EveryCodingDecodesAtEveryBoxAndAsAPartAsLibjpegDeco
 
 // 12 M pixels in every coding; 48 M pixels in every coding; 108 M pixels in the
 // costliest codings (progressive, 4:4:4 and 4:2:0, quality 50 and 92).
-INSTANTIATE_TEST_SUITE_P(TwelveMegapixels, ArithmeticCodedTable,
-                         ::testing::Values(Row{Content::Night, {4000, 3000}}, Row{Content::Smooth, {4000, 3000}},
-                                           Row{Content::Photo, {4000, 3000}}, Row{Content::Document, {4000, 3000}}));
+INSTANTIATE_TEST_SUITE_P(TwelveMegapixels, ArithmeticCodedTable, ::testing::ValuesIn(RowsOf({4000, 3000}, {false, true})));
 INSTANTIATE_TEST_SUITE_P(FortyEightMegapixels, ArithmeticCodedTable,
-                         ::testing::Values(Row{Content::Night, {8000, 6000}}, Row{Content::Smooth, {8000, 6000}},
-                                           Row{Content::Photo, {8000, 6000}}, Row{Content::Document, {8000, 6000}}));
+                         ::testing::ValuesIn(RowsOf({8000, 6000}, {false, true})));
+// The rows of 108 M pixels run in the plain build only: under the address sanitizer
+// (whose checks of the content made and the decoder's own code take several times
+// as long) they would add minutes to the suite; the rows of 12 and 48 M pixels there
+// run the same code.
+#ifndef CARD_ADDRESS_SANITIZER
 INSTANTIATE_TEST_SUITE_P(HundredAndEightMegapixels, ArithmeticCodedTable,
-                         ::testing::Values(Row{Content::Night, {12000, 9000}}, Row{Content::Smooth, {12000, 9000}},
-                                           Row{Content::Photo, {12000, 9000}}, Row{Content::Document, {12000, 9000}}));
+                         ::testing::ValuesIn(RowsOf({12000, 9000}, {true})));
+#endif
