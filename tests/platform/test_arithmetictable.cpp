@@ -1,7 +1,8 @@
 // Every arithmetic-coded picture libjpeg's writer makes decodes at every box and as
 // a part, as libjpeg's own decode has it: night, smooth, photo and document content,
 // quality 50, 75 and 92, 4:2:0, 4:2:2 and 4:4:4, baseline and progressive, of 12, 48
-// and 108 M pixels. The outcome is the picture's, never the box's: each is drawn at a
+// and 108 M pixels (at the larger sizes, of the photo and of 108 M pixels, the
+// costliest codings). The outcome is the picture's, never the box's: each is drawn at a
 // thumbnail's box, at 900 x 675 and as a part at its bottom. Each content is made
 // once for its size and written in every coding of its rows; each size and content
 // is a test of its own, so that the table runs in parallel.
@@ -76,15 +77,20 @@ struct Coding {
     bool progressive;
 };
 
-// The codings of the table, baseline or progressive: every one, or (the largest
-// size) those that cost the most, the colour at full size or 4:2:0, at the lowest
-// and highest quality.
-std::vector<Coding> Codings(bool every, bool progressive)
+// The codings of a row of the table, baseline or progressive: every one at 12 M
+// pixels, and at 48 M pixels but for the photo; else those that cost the most, the
+// colour at full size or 4:2:0, at the lowest and highest quality (the photo of 108 M
+// pixels at the highest alone). A photo of a sensor's noise takes several times as
+// long to write and decode as the other contents, and the rows left out of it are
+// written for the other contents at every size.
+std::vector<Coding> Codings(Content content, QSize size, bool progressive)
 {
+    const bool every = size.width() < 8000 || (size.width() < 12000 && content != Content::Photo);
+    const bool lowest = size.width() < 12000 || content != Content::Photo;
     std::vector<Coding> codings;
     for (const int quality : {50, 75, 92})
         for (const auto& [h, v] : {std::pair{2, 2}, std::pair{2, 1}, std::pair{1, 1}})
-            if (every || (quality != 75 && h == v))
+            if (every || (h == v && (quality == 92 || (quality == 50 && lowest))))
                 codings.push_back({quality, h, v, progressive});
     return codings;
 }
@@ -126,7 +132,7 @@ TEST_P(ArithmeticCodedTable, EveryCodingDecodesAtEveryBoxAndAsAPartAsLibjpegDeco
     const QSize boxes[] = {{100, 100}, {900, 675}};
     // A part at the bottom right, across a block's edge: every row above it decoded.
     const QRect part(row.size.width() - 301, row.size.height() - 203, 230, 170);
-    for (const Coding& c : Codings(row.size.width() < 12000, row.progressive)) {
+    for (const Coding& c : Codings(row.content, row.size, row.progressive)) {
         cardtest::JpegCoding coding;
         coding.arithmetic = true;
         coding.quality = c.quality;
@@ -162,8 +168,8 @@ TEST_P(ArithmeticCodedTable, EveryCodingDecodesAtEveryBoxAndAsAPartAsLibjpegDeco
     }
 }
 
-// 12 M pixels in every coding; 48 M pixels in every coding; 108 M pixels in the
-// costliest codings (progressive, 4:4:4 and 4:2:0, quality 50 and 92).
+// 12 M pixels in every coding, 48 M pixels in every coding (the photo in the
+// costliest), 108 M pixels progressive in the costliest codings.
 INSTANTIATE_TEST_SUITE_P(TwelveMegapixels, ArithmeticCodedTable, ::testing::ValuesIn(RowsOf({4000, 3000}, {false, true})));
 INSTANTIATE_TEST_SUITE_P(FortyEightMegapixels, ArithmeticCodedTable,
                          ::testing::ValuesIn(RowsOf({8000, 6000}, {false, true})));
