@@ -5,7 +5,11 @@
 // 900 x 675), a progressive night photo of 48 M pixels for 900 x 675, and a
 // progressive one of 200 M pixels for 900 x 675, also beside a stream of small
 // decodes on the pool; and the hostile BMP, GIF, TIFF and arithmetic-coded JPEG
-// fixtures and a drawing of 50 MB, which the decoder refuses; and the costliest
+// fixtures and a drawing of 50 MB, which the decoder refuses; files declaring
+// gigapixels, refused from their headers (BM_GigapixelsRefused), and files crafted
+// just within the ceiling on what a picture may declare beside the largest phone
+// photo, each at a thumbnail's box, at 900 x 675 and as parts at the top and bottom,
+// their processor time compared (BM_WithinTheCeiling, cpu_ms); and the costliest
 // drawings the drawing child takes within its bounds.
 // Run:
 //   build/bin/bench_decoder --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -19,6 +23,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <algorithm>
+#include <ctime>
 #include <atomic>
 #include <functional>
 #include <malloc.h>
@@ -29,12 +34,14 @@
 
 #include "../tests/document/picturekinds.h"
 #include "../tests/platform/craftedjpegs.h"
+#include "../tests/platform/craftedpictures.h"
 #include "../tests/platform/gzipped.h"
 #include "../tests/platform/smoothphotos.h"
 #include "heapcount.h"
 #include "platform/decodebudget.h"
 #include "platform/emfhelper/emflimits.h"
 #include "platform/picturedecoder.h"
+#include "platform/jpegrows.h"
 #include "platform/pooltasks.h"
 #include "residentmemory.h"
 
@@ -244,6 +251,128 @@ void BM_CraftedJpegEndsWithinItsCost(benchmark::State& state)
     state.counters["drawn"] = double(drawn);
 }
 BENCHMARK(BM_CraftedJpegEndsWithinItsCost)->Args({100, 100})->Args({900, 675})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- The ceiling on what a picture may declare.
+
+// How a picture is asked for: at a thumbnail's box, at 900 x 675, or as a part of
+// 800 x 600 at its top or at its bottom.
+enum class Way { Thumbnail, Box, Top, Bottom };
+
+QImage DecodedThatWay(const QByteArray& bytes, QSize declared, Way way)
+{
+    switch (way) {
+        case Way::Thumbnail: return DecodePictureBytes(bytes, QSize(100, 100), Qt::KeepAspectRatio);
+        case Way::Box: return DecodePictureBytes(bytes, QSize(900, 675), Qt::KeepAspectRatio);
+        case Way::Top: return DecodePicturePart(bytes, QRect(0, 0, 800, 600));
+        case Way::Bottom: return DecodePicturePart(bytes, QRect(0, std::max(0, declared.height() - 600), 800, 600));
+    }
+    return {};
+}
+
+// The processor time of this thread, in seconds.
+double ThreadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Decodes bytes declaring that size one way an iteration, reporting cpu_ms (the
+// processor time of the last decode), room_Mpx (the most room of the decode budget it
+// took), peak_MB (how far the process's peak resident memory rose), drawn, and the
+// work of a JPEG (visits, coefficients, in millions).
+void DecodeOneWay(benchmark::State& state, const QByteArray& bytes, QSize declared, Way way)
+{
+    double cpu = 0;
+    qint64 drawn = 0;
+    JpegWorkDone work;
+    TakeJpegWorkDone();
+    MeasuredRuns(state, [&] {
+        const double before = ThreadSeconds();
+        const bool decoded = !DecodedThatWay(bytes, declared, way).isNull();
+        cpu = ThreadSeconds() - before;
+        work = TakeJpegWorkDone();
+        drawn += decoded ? 1 : 0;
+        return decoded ? 0 : 1;
+    });
+    state.counters["cpu_ms"] = cpu * 1000;
+    state.counters["drawn"] = double(drawn);
+    state.counters["visits_M"] = double(work.visits) / 1e6;
+    state.counters["coefficients_M"] = double(work.coefficients) / 1e6;
+    state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+}
+
+// The files of gigapixels, whole (a PNG's every zero row there, 8 MB of random
+// entropy bytes): each refused from its header at once.
+struct Gigapixels {
+    const char* what;
+    QSize declared;
+    std::function<QByteArray()> make;
+};
+const std::vector<Gigapixels> kGigapixels{
+    {"png_palette_1bit_65535x65535", {65535, 65535},
+     [] { return cardtest::ZeroRowsPng({65535, 65535}, 1, 3, true); }},
+    {"png_grey_100x16777216", {100, 16777216}, [] { return cardtest::ZeroRowsPng({100, 16777216}, 8, 0, true); }},
+    {"png_rgba_40000x50000", {40000, 50000}, [] { return cardtest::ZeroRowsPng({40000, 50000}, 8, 6, true); }},
+    {"jpeg_arithmetic_grey_65500x65500", {65500, 65500},
+     [] { return cardtest::RandomDataJpeg({65500, 65500}, true, false, 1, 1, 8 << 20); }},
+    {"jpeg_arithmetic_420_restarts_50000x50000", {50000, 50000},
+     [] { return cardtest::RandomDataJpeg({50000, 50000}, true, false, 3, 2, 8 << 20, 4); }},
+};
+
+void BM_GigapixelsRefused(benchmark::State& state)
+{
+    const Gigapixels& file = kGigapixels[size_t(state.range(0))];
+    static std::map<int, QByteArray> made;
+    QByteArray& bytes = made[int(state.range(0))];
+    if (bytes.isEmpty())
+        bytes = file.make();
+    state.SetLabel(file.what);
+    DecodeOneWay(state, bytes, file.declared, Way(state.range(1)));
+    if (state.counters["drawn"] > 0)
+        state.SkipWithError("a picture past the ceiling was drawn");
+}
+BENCHMARK(BM_GigapixelsRefused)
+    ->ArgNames({"file", "way"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), benchmark::CreateDenseRange(0, 3, 1)})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The largest progressive phone photo and the files crafted just within the ceiling
+// (tests/platform/craftedpictures.h, whole), each decoded one way: file 0 is the
+// photo, the rest the crafted files in their order. The JPEGs are asked for every
+// way; a PNG reads its rows the same way for any box: at 900 x 675 and as the part at
+// its bottom.
+const std::vector<cardtest::CraftedPicture>& WithinTheCeiling()
+{
+    static const std::vector<cardtest::CraftedPicture> files = [] {
+        std::vector<cardtest::CraftedPicture> made{
+            {"the largest phone photo, progressive", QSize(16384, 12288), Photo(QSize(16384, 12288), true)}};
+        for (cardtest::CraftedPicture& c : cardtest::CraftedWithinTheCeiling(true))
+            made.push_back(std::move(c));
+        return made;
+    }();
+    return files;
+}
+
+void BM_WithinTheCeiling(benchmark::State& state)
+{
+    const cardtest::CraftedPicture& file = WithinTheCeiling()[size_t(state.range(0))];
+    state.SetLabel(file.what);
+    DecodeOneWay(state, file.bytes, file.declared, Way(state.range(1)));
+}
+void WithinTheCeilingWays(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"file", "way"});
+    // The photo and the eight JPEGs, then the sixteen PNGs.
+    for (int file = 0; file <= 8; ++file)
+        for (int way = 0; way < 4; ++way)
+            bench->Args({file, way});
+    for (int file = 9; file <= 24; ++file)
+        for (const Way way : {Way::Box, Way::Bottom})
+            bench->Args({file, int(way)});
+}
+BENCHMARK(BM_WithinTheCeiling)->Apply(WithinTheCeilingWays)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A drawing of 50 MB (a million small rectangles): past what the drawing child takes,
 // it is refused from its size alone, before any of its text is read. peak_MB is the

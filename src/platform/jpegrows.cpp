@@ -70,12 +70,6 @@ namespace {
 // A valid progressive picture has about ten scans; a file of thousands of tiny scans
 // would have libjpeg go over its whole buffer of coefficients for each one.
 constexpr int kMostScans = 500;
-// What handing over a pixel costs beside decoding a block, in blocks decoded: a
-// block's inverse DCT, upsampling and conversion to RGB at the full DCT size
-// (64 pixels) costs about twice what decoding it does.
-constexpr qint64 kOutputPixelsPerBlock = 32;
-// The same in the work of an arithmetic-coded decode (see kArithmeticVisitWork).
-constexpr qint64 kArithmeticOutputPixelsPerWork = 8;
 // How many times each side of the size shown the DCT size holds at least, so that the
 // area average from it stays within the decoder's tolerance of the area average of the
 // whole picture decoded: a mean of 0.75 and 12 steps of 255 apart at most, in each
@@ -557,14 +551,14 @@ qint64 JpegRows::Room(QSize at) const
 namespace {
 
 // Starts libjpeg at eighths, its rows of the size decoded, for a result of that size,
-// in the colour space Output says, handing over rows of outputPixels in all. False
-// when libjpeg refuses, would hold more than Room counts, its memory or the result
-// pass Qt's readers' allocation limit, or (arithmetic-coded) the pixels handed over
-// besides the visits of its scans already pass the work its cost allows. Each pixel
-// handed over, its block turned back into pixels and brought to RGB, costs about a
-// thirty-second of a Huffman-coded block's decoding.
-bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result, qint64 outputPixels, bool straight,
-               Rows* rows)
+// in the colour space Output says. False when libjpeg refuses, would hold more than
+// Room counts, its memory or the result pass Qt's readers' allocation limit, or the
+// visits of its scans pass the work its cost allows. Only the decoding of its blocks
+// is counted in that work, never the pixels it hands over: they are the box's (at
+// most four times its sides, within the ceiling on what a picture may declare) or
+// the part's, whatever the picture's coding, so that whether a picture decodes is
+// the picture's, never the box's.
+bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result, bool straight, Rows* rows)
 {
     jpeg_decompress_struct& info = state.info;
     J_COLOR_SPACE out;
@@ -572,17 +566,10 @@ bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result,
         return false;
     Work& work = state.work;
     const JpegCost& cost = work.cost;
-    if (info.arith_code) {
-        // Its scans' visits and the pixels it hands over are known before it starts.
-        work.done = outputPixels / kArithmeticOutputPixelsPerWork;
-        work.allowed = cost.allowed;
-        if (work.done + cost.scans > work.allowed)
-            return false;
-    } else {
-        // What it hands over costs it nothing of what it may do.
-        work.done = outputPixels / kOutputPixelsPerBlock;
-        work.allowed = work.done + cost.allowed;
-    }
+    work.done = 0;
+    work.allowed = cost.allowed;
+    if (cost.scans > work.allowed)
+        return false;
     // What libjpeg may hold: its share of the room, within what Qt's readers may
     // allocate.
     const qint64 memory = LibjpegBytes(info, decoded);
@@ -609,8 +596,7 @@ QImage JpegRows::Decode(QSize at)
     jpeg_decompress_struct& info = state_->info;
     const bool straight = decoded == at;
     Rows rows;
-    if (!StartRows(*state_, EighthsFor(Own(), at), decoded, at, qint64(decoded.width()) * decoded.height(), straight,
-                   &rows))
+    if (!StartRows(*state_, EighthsFor(Own(), at), decoded, at, straight, &rows))
         return {};
     Sink sink{rows, 0, size_t(decoded.width()), nullptr, nullptr, {}};
     QImage image;
@@ -650,7 +636,7 @@ QImage JpegRows::DecodePart(QRect part)
     state_->used = true;
     jpeg_decompress_struct& info = state_->info;
     Rows rows;
-    if (!StartRows(*state_, 8, own, part.size(), qint64(part.width()) * part.height(), true, &rows))
+    if (!StartRows(*state_, 8, own, part.size(), true, &rows))
         return {};
     QImage image(part.size(), QImage::Format_RGB32);
     if (image.isNull())

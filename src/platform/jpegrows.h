@@ -49,9 +49,11 @@ struct JpegCost {
 // coding (the walk has refused a picture whose scans alone pass it, or whose
 // coefficients pass what its data may keep): for a Huffman-coded picture, the passes
 // over its blocks real scan scripts make and what its data can code; for an
-// arithmetic-coded one, what its blocks cost to decode, within what a picture of its
-// data may cost. It is refused before it starts when its scans and the pixels it
-// hands over pass that, and stopped when its scans do. Where a scan's data ends
+// arithmetic-coded one, what its blocks cost to decode, within what its visits and
+// the coefficients its data codes may cost. Only its blocks' decoding is counted,
+// never the pixels it hands over (the box's or the part's), so whether a picture
+// decodes does not depend on the box. It is refused before it starts when its scans
+// pass that, and stopped when its work does. Where a scan's data ends
 // before its blocks do, a Huffman-coded picture's rest is left as it is (libjpeg
 // decodes nothing more), an arithmetic-coded one's is decoded from the zero bits its
 // coding supplies only while that costs what a real picture's flat continuation does;

@@ -344,9 +344,15 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
     // a kind whose header always tells it does not read without it.
     QSize own = reader.size();
     const bool told = own.isValid();
+    // A reader that tells a picture's size from its header but not this one's could
+    // not read its header: it is refused before it takes any room.
+    if (!told && scan.kind == PictureKind::Other && reader.supportsOption(QImageIOHandler::Size))
+        return {};
     if (!told)
         own = scan.own;
-    if ((!own.isValid() && scan.kind != PictureKind::Other) || !HoldsDeclaredSize(scan, own))
+    // A size past the ceiling on what a picture may declare, as the reader tells it
+    // or as the walk found it, is refused before the reader reads a pixel.
+    if ((!own.isValid() && scan.kind != PictureKind::Other) || (own.isValid() && !WithinPictureCeiling(own)))
         return {};
     // The box applies to the upright picture: the reader decodes it as stored.
     const QSize box = shown.isValid() && TurnsAcross(turn) ? shown.transposed() : shown;
@@ -482,10 +488,12 @@ QSize DecodedPictureSize(const QByteArray& bytes, QSize shown, Qt::AspectRatioMo
         if (IsSvgFormat(format))
             return SizeWithin(SvgRootSize(bytes), shown, mode);
         const PictureScan scan = format.isEmpty() ? PictureScan() : ScanPictureStructure(bytes, format);
-        if (format.isEmpty() || !scan.sound || !HoldsDeclaredSize(scan, read.reader.size()))
+        if (format.isEmpty() || !scan.sound)
             return {};
     }
-    return SizeWithin(ImageHeaderSize(bytes), shown, mode);
+    // A raster picture past the ceiling on what it may declare does not decode.
+    const QSize own = ImageHeaderSize(bytes);
+    return WithinPictureCeiling(own) ? SizeWithin(own, shown, mode) : QSize();
 }
 
 QSize ImageHeaderSize(const QByteArray& bytes, const char* format)

@@ -24,7 +24,9 @@
 // premultiplied pictures keep their format, every other one (palette, 16-bit, EMF)
 // becomes ARGB32. A null image when the bytes do not decode, when our walk over their
 // structure finds a length or size past what they hold (GIF, BMP, TIFF, ICO), or when
-// the pixels their reader would hold alone pass the decode budget. Decodes on any
+// the pixels their reader would hold alone pass the decode budget; a raster picture
+// whose header declares more than the ceiling (WithinPictureCeiling,
+// platform/picturesize.h) is refused before anything is allocated. Decodes on any
 // thread; together they hold at most the budget's pixels, a decode waiting for room.
 // A decode holding room waits for nothing else: it scales, converts and turns its
 // picture on its own thread, never handing pieces to a thread pool.
@@ -51,14 +53,16 @@ QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
 QImage DecodePicturePart(const QByteArray& bytes, QRect part, QByteArray* format = nullptr);
 // The size DecodePictureBytes(bytes, shown, mode) gives, read from the header alone,
 // upright (an EMF, drawn by the child, counts as its largest picture); invalid when
-// the header does not read or the walk over the structure refuses it. Lets a caller
+// the header does not read, declares more than the ceiling (WithinPictureCeiling,
+// platform/picturesize.h) or the walk over the structure refuses it. Lets a caller
 // weigh a picture before decoding it.
 QSize DecodedPictureSize(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode);
 // Size of the picture as its header declares it, upright (a picture whose EXIF
 // orientation turns it by a quarter gives its sides swapped), without decoding its
 // pixels and without copying the bytes (an SVG's from its root element alone, see
 // SvgRootSize); invalid when no reader (of that format, when one is named: "png",
-// "jpeg", "bmp", ...) takes them.
+// "jpeg", "bmp", ...) takes them. The size as declared, even past the ceiling (for
+// telling a picture's bytes apart); DecodedPictureSize weighs what decodes.
 QSize ImageHeaderSize(const QByteArray& bytes, const char* format = nullptr);
 // Whether the bytes hold a picture the child draws (EMF): its size is known only once
 // drawn, and DecodedPictureSize gives the largest it may be.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/picturesize.h"
 #include "platform/pngrows.h"
 
 namespace {
@@ -142,9 +143,11 @@ PictureScan ScanGif(const QByteArray& bytes)
     // reader make and clear millions of pixels of nothing.
     scan.own = QSize(screenWidth ? screenWidth : int(left + width), screenHeight ? screenHeight : int(top + height));
     // A frame placed past the screen's edge widens the picture the reader makes.
-    const qint64 reach = std::max<qint64>(scan.own.width(), left + width) * std::max<qint64>(scan.own.height(), top + height);
+    const QSize reachSize(int(std::max<qint64>(scan.own.width(), left + width)),
+                          int(std::max<qint64>(scan.own.height(), top + height)));
+    const qint64 reach = qint64(reachSize.width()) * reachSize.height();
     constexpr qint64 kPixelsWhateverTheData = qint64(1) << 20;
-    if (reach > std::max(kPixelsWhateverTheData, MostLzwPixels(data, codeBits)))
+    if (!WithinPictureCeiling(reachSize) || reach > std::max(kPixelsWhateverTheData, MostLzwPixels(data, codeBits)))
         return Refused(PictureKind::Gif);
     if (restores)
         scan.readerBytes = SaturatedProduct(4, std::min(width * height, qint64(scan.own.width()) * scan.own.height()));
@@ -310,27 +313,6 @@ PictureScan ScanTiff(const QByteArray& bytes)
 
 // ---- JPEG ----------------------------------------------------------------------
 
-// The least a JPEG's coded data spends on its pixels. Huffman coding spends at least
-// one bit on every 8 x 8 block of the first component (its DC difference, in the
-// first scan that holds it): a bit for each 64 pixels the picture declares (and
-// HuffmanJpegHoldsBlocks holds every component's blocks to it).
-//
-// Arithmetic coding (the QM coder) can spend far less on a decision it predicts
-// well, but not nothing. Its interval register A is renormalised (doubled, one bit
-// shifted out into the code) whenever it falls below 0x8000; renormalised it is at
-// most 0xFFFE, and a decision coded as the more probable one takes Qe from it, Qe
-// being 1 at the least in the coder's table of estimates (a less probable one
-// renormalises at once). So 32768 decisions in a row shift out at least one bit,
-// and the coded data of d decisions holds at least d / 32768 bits. Every block of
-// the first component costs at least one decision in the scan that holds its DC
-// (whether its difference is zero), and in a sequential picture one more for its AC
-// coefficients (whether the block ends at once): a sequential picture holds at least
-// a bit for each 64 * 32768 / 2 pixels, a progressive one a bit for each 64 * 32768.
-constexpr qint64 kHuffmanPixelsPerBit = 64;
-constexpr qint64 kQmDecisionsPerBit = 32768;
-constexpr qint64 kArithmeticSequentialPixelsPerBit = 64 * kQmDecisionsPerBit / 2;
-constexpr qint64 kArithmeticProgressivePixelsPerBit = 64 * kQmDecisionsPerBit;
-
 // What the walk found of a JPEG's coding: its frame, every scan's header and the
 // entropy-coded data each scan holds, so that the work and the room a decode will
 // take are known before libjpeg reads a byte of it.
@@ -422,11 +404,11 @@ qint64 ScanVisits(const JpegFrame& frame, const std::vector<int>& members)
 
 // The markers are walked to the frame header, then over every scan: its header and
 // the data that follows it to the next marker (what comes after the end of the image
-// is not read). Refused: a picture whose scans' data is too little to code its blocks
-// (HoldsDeclaredSize, for Huffman coding HuffmanJpegHoldsBlocks), whose scans visit
-// more blocks than its coding's work allows (an arithmetic-coded one at least
-// kArithmeticVisitWork a block), or which, arithmetic-coded in more than one scan,
-// would keep more coefficients than its data lets it.
+// is not read). Refused: a picture past the ceiling on what it may declare (from its
+// frame header, before its scans are walked), one whose scans' data is too little to
+// code its blocks (HuffmanJpegHoldsBlocks, ArithmeticJpegHoldsPixels), whose scans
+// visit more blocks than its coding's passes allow, or which, arithmetic-coded in
+// more than one scan, would keep more coefficients than its data lets it.
 PictureScan ScanJpeg(const QByteArray& bytes)
 {
     Fields f(bytes, true);
@@ -505,7 +487,8 @@ PictureScan ScanJpeg(const QByteArray& bytes)
             frame.imcuRows = (height + 8 * vMost - 1) / (8 * vMost);
             for (const JpegComponent& c : frame.components)
                 jpeg.blocks += frame.mcusPerRow * c.h * frame.imcuRows * c.v;
-            if (f.failed() || components == 0)
+            // A picture past the ceiling is refused before its scans are walked.
+            if (f.failed() || components == 0 || !WithinPictureCeiling(QSize(int(width), int(height))))
                 return Refused(PictureKind::Jpeg);
             jpeg.frame = true;
             scan.own = QSize(int(width), int(height));
@@ -515,12 +498,6 @@ PictureScan ScanJpeg(const QByteArray& bytes)
     // No frame header before the first scan: libjpeg reads none either.
     if (!jpeg.frame)
         return Refused(PictureKind::Jpeg);
-    scan.pixelsPerBit = !jpeg.arithmetic    ? kHuffmanPixelsPerBit
-                        : jpeg.progressive ? kArithmeticProgressivePixelsPerBit
-                                           : kArithmeticSequentialPixelsPerBit;
-    scan.codingBytes = jpeg.dataBytes;
-    if (!HoldsDeclaredSize(scan, scan.own))
-        return Refused(PictureKind::Jpeg);
     JpegCost& cost = scan.jpegCost;
     if (jpeg.arithmetic) {
         // libjpeg keeps every coefficient of a picture whose first scan does not hold
@@ -528,8 +505,11 @@ PictureScan ScanJpeg(const QByteArray& bytes)
         const bool keepsCoefficients =
             jpeg.progressive || firstScanComponents < int(frame.components.size());
         cost.scans = SaturatedProduct(jpeg.visits, kArithmeticVisitWork);
-        cost.allowed = ArithmeticJpegWorkAllowed(jpeg.dataBytes);
-        if (cost.scans > cost.allowed || (keepsCoefficients && jpeg.blocks > MostKeptArithmeticBlocks(jpeg.dataBytes)))
+        cost.allowed = ArithmeticJpegWorkAllowed(jpeg.visits, jpeg.dataBytes);
+        if (!ArithmeticJpegHoldsPixels(qint64(scan.own.width()) * scan.own.height(), jpeg.progressive,
+                                       jpeg.dataBytes) ||
+            !ArithmeticJpegVisitsAllowed(jpeg.visits, jpeg.blocks) ||
+            (keepsCoefficients && jpeg.blocks > MostKeptArithmeticBlocks(jpeg.dataBytes)))
             return Refused(PictureKind::Jpeg);
     } else {
         cost.scans = jpeg.visits;
@@ -594,14 +574,17 @@ PictureScan ScanPictureStructure(const QByteArray& bytes, const QByteArray& form
     // Each walk reads its signature's bytes as fields: the reader took them by it.
     if (bytes.size() < 16 && kind != PictureKind::Other)
         return Refused(kind);
+    PictureScan scan;
     switch (kind) {
-        case PictureKind::Gif: return ScanGif(bytes);
-        case PictureKind::Bmp: return ScanBmp(bytes);
-        case PictureKind::Tiff: return ScanTiff(bytes);
-        case PictureKind::Ico: return ScanIco(bytes);
-        case PictureKind::Jpeg: return ScanJpeg(bytes);
+        case PictureKind::Gif: scan = ScanGif(bytes); break;
+        case PictureKind::Bmp: scan = ScanBmp(bytes); break;
+        case PictureKind::Tiff: scan = ScanTiff(bytes); break;
+        case PictureKind::Ico: scan = ScanIco(bytes); break;
+        case PictureKind::Jpeg: scan = ScanJpeg(bytes); break;
         case PictureKind::Other: break;
     }
+    if (kind != PictureKind::Other)
+        return scan.sound && !WithinPictureCeiling(scan.own) ? Refused(kind) : scan;
     // The MNG reader (libmng) allocates what a frame header declares without the
     // image reader's allocation limit: a 110-byte MNG took 7 s and 750 MB. No part
     // of the program asks for MNG, so none is decoded.

@@ -1,6 +1,7 @@
 #include "platform/pngrows.h"
 
 #include "platform/areaaverage.h"
+#include "platform/picturesize.h"
 #include "platform/qtpicturereader.h"
 
 #include <QtEndian>
@@ -15,9 +16,10 @@
 namespace {
 
 constexpr qsizetype kSignatureSize = 8;
-// Sides beyond this are refused before any reader sees them; the area average's
-// 64-bit sums hold every picture within it.
-constexpr quint32 kMostSide = 1u << 24;
+// Sides beyond the ceiling on what a picture may declare (platform/picturesize.h)
+// are refused before any reader sees them; the area average's 64-bit sums hold every
+// picture within it.
+constexpr quint32 kMostSide = quint32(kMostPictureSide);
 // What libpng may allocate for one ancillary chunk (after inflating it) and how many
 // it keeps; all but tRNS are discarded unread, so these only back the chunk walk.
 constexpr png_alloc_size_t kMostChunkMemory = 8 * 1024 * 1024;
@@ -537,8 +539,9 @@ bool PngStructureSound(const QByteArray& bytes, QSize* own)
             const quint32 height = BigEndian32(body + 4);
             const int depth = uchar(body[8]);
             const int colourType = uchar(body[9]);
-            if (width == 0 || height == 0 || width > kMostSide || height > kMostSide
-                || !DepthAllowed(colourType, depth) || body[10] != 0 || body[11] != 0 || uchar(body[12]) > 1)
+            if (width == 0 || height == 0 || width > kMostSide || height > kMostSide ||
+                !WithinPictureCeiling(QSize(int(width), int(height))) || !DepthAllowed(colourType, depth) ||
+                body[10] != 0 || body[11] != 0 || uchar(body[12]) > 1)
                 return false;
             declared = QSize(int(width), int(height));
         } else if (std::memcmp(type, "IDAT", 4) == 0) {

@@ -9,7 +9,8 @@
 // Whether the bytes start with the PNG signature.
 bool IsPngBytes(const QByteArray& bytes);
 // Walks the chunk headers without inflating anything, before any reader trusts a
-// length: the signature; IHDR first, 13 bytes, each side 1 to 2^24, a bit depth /
+// length: the signature; IHDR first, 13 bytes, its size within the ceiling on what a
+// picture may declare (WithinPictureCeiling, platform/picturesize.h), a bit depth /
 // colour type pair PNG allows, compression and filter 0, interlace 0 or 1; every
 // chunk's length below 2^31 and within the bytes that remain; at least one IDAT; up
 // to IEND (bytes after it are allowed; without it the last chunk must end the

@@ -3,6 +3,7 @@
 // box is held against.
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,23 @@ private:
     std::vector<Span> columns_;
 };
 
+// Starts libjpeg's decode of the bytes at eighths of the size (accurate DCT, smooth
+// upsampling, as its tools decode), R G B or (CMYK and YCCK) C M Y K; whether CMYK.
+// Called past the caller's jump point, for libjpeg's errors.
+inline bool StartReferenceC(jpeg_decompress_struct* info, const QByteArray* bytes, int eighths)
+{
+    jpeg_create_decompress(info);
+    jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(bytes->constData()), static_cast<unsigned long>(bytes->size()));
+    jpeg_read_header(info, TRUE);
+    const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+    info->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    info->dct_method = JDCT_ISLOW;
+    info->scale_num = unsigned(eighths);
+    info->scale_denom = 8;
+    jpeg_start_decompress(info);
+    return cmyk;
+}
+
 // libjpeg's decode at eighths of the size (accurate DCT, smooth upsampling, as its
 // tools decode), each row as R G B (CMYK taken as Adobe writes it, inverted) into
 // the averages. libjpeg's warnings (a picture cut short) are passed over as its tools
@@ -91,15 +109,7 @@ inline bool ReadWholeC(jpeg_decompress_struct* info, cardtest::JpegWriteError* e
     error->mgr.error_exit = cardtest::JpegWriteFailed;
     if (setjmp(error->jump))
         return false;
-    jpeg_create_decompress(info);
-    jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(bytes->constData()), static_cast<unsigned long>(bytes->size()));
-    jpeg_read_header(info, TRUE);
-    const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
-    info->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    info->dct_method = JDCT_ISLOW;
-    info->scale_num = unsigned(eighths);
-    info->scale_denom = 8;
-    jpeg_start_decompress(info);
+    const bool cmyk = StartReferenceC(info, bytes, eighths);
     const QSize own(int(info->output_width), int(info->output_height));
     for (const QSize at : *sizes)
         averages->emplace_back(own, at);
@@ -138,6 +148,47 @@ inline std::vector<QImage> WholeDecodeAveraged(const QByteArray& bytes, const st
         for (const WholeAverage& average : averages)
             results.push_back(average.Result());
     return results;
+}
+
+// libjpeg's decode at the full size, every row read, of which the part's pixels are
+// kept (R G B; CMYK taken as Adobe writes it). C style around libjpeg's jump.
+inline bool ReadPartC(jpeg_decompress_struct* info, cardtest::JpegWriteError* error, const QByteArray* bytes,
+                      QRect part, QImage* image, std::vector<unsigned char>* row)
+{
+    info->err = jpeg_std_error(&error->mgr);
+    error->mgr.error_exit = cardtest::JpegWriteFailed;
+    if (setjmp(error->jump))
+        return false;
+    const bool cmyk = StartReferenceC(info, bytes, 8);
+    const int components = info->output_components;
+    row->resize(size_t(info->output_width) * size_t(components));
+    while (info->output_scanline < info->output_height) {
+        const int y = int(info->output_scanline);
+        JSAMPROW rows[1] = {row->data()};
+        jpeg_read_scanlines(info, rows, 1);
+        if (y < part.top() || y > part.bottom())
+            continue;
+        auto* line = reinterpret_cast<QRgb*>(image->scanLine(y - part.top()));
+        for (int x = 0; x < part.width(); ++x) {
+            const unsigned char* p = row->data() + size_t(part.left() + x) * size_t(components);
+            line[x] = cmyk ? qRgb(p[3] * p[0] / 255, p[3] * p[1] / 255, p[3] * p[2] / 255) : qRgb(p[0], p[1], p[2]);
+        }
+    }
+    jpeg_finish_decompress(info);
+    return true;
+}
+
+// The part of the JPEG as libjpeg decodes the whole at its own size, as stored; null
+// when libjpeg refuses it.
+inline QImage WholeDecodePart(const QByteArray& bytes, QRect part)
+{
+    jpeg_decompress_struct info{};
+    cardtest::JpegWriteError error{};
+    QImage image(part.size(), QImage::Format_RGB32);
+    std::vector<unsigned char> row;
+    const bool read = ReadPartC(&info, &error, &bytes, part, &image, &row);
+    jpeg_destroy_decompress(&info);
+    return read ? image : QImage();
 }
 
 } // namespace cardtest
