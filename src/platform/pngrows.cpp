@@ -242,10 +242,11 @@ QImage DecodeWhole(PngReader& reader)
     return image;
 }
 
-// ---- Plain 8-bit RGB and RGBA pictures: their image data inflated by ISA-L's igzip
-// a row at a time (several times faster than zlib on the long runs of a picture of
-// few colours), each row unfiltered here. libpng has read and checked everything
-// before the image data.
+// ---- Plain pictures (8-bit RGB and RGBA; 16-bit grey, grey and alpha, RGB and RGBA):
+// their image data inflated by ISA-L's igzip a row at a time (several times faster
+// than zlib on the long runs of a picture of few colours), each row unfiltered here,
+// a 16-bit one then brought to 8-bit R G B (A) as libpng's transforms bring it. libpng
+// has read and checked everything before the image data.
 
 // The chunks of image data one after another, each checked against its CRC.
 class ImageData {
@@ -348,13 +349,58 @@ bool Unfilter(unsigned char* row, const unsigned char* above, size_t bytes, size
     }
 }
 
-// Whether the picture is a plain (not interlaced) 8-bit RGB or RGBA one, whose rows
-// this reader inflates and unfilters itself.
+// Whether the picture is a plain (not interlaced, no tRNS) one whose rows this reader
+// inflates and unfilters itself: 8-bit RGB or RGBA, or 16 bits of any kind but a
+// palette. A 16-bit picture's image data is twice that of 8 bits for the same pixels,
+// so zlib's inflate would make the costliest pictures of their size.
 bool Plain(const PngHeader& header)
 {
-    return !header.interlaced && header.depth == 8 &&
-           (header.colourType == PNG_COLOR_TYPE_RGB_ALPHA ||
-            (header.colourType == PNG_COLOR_TYPE_RGB && !header.transparent));
+    if (header.interlaced)
+        return false;
+    const bool alpha = (header.colourType & PNG_COLOR_MASK_ALPHA) != 0;
+    if (header.transparent && !alpha)
+        return false; // a tRNS colour: libpng expands it to alpha
+    if (header.depth == 8)
+        return header.colourType == PNG_COLOR_TYPE_RGB_ALPHA || header.colourType == PNG_COLOR_TYPE_RGB;
+    return header.depth == 16 && header.colourType != PNG_COLOR_TYPE_PALETTE;
+}
+
+// The channels of a plain picture's stored pixels.
+size_t StoredChannels(const PngHeader& header)
+{
+    switch (header.colourType) {
+        case PNG_COLOR_TYPE_GRAY: return 1;
+        case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+        case PNG_COLOR_TYPE_RGB: return 3;
+        default: return 4;
+    }
+}
+
+// The first count pixels of a row of 16-bit samples (channels of them a pixel, big
+// endian) as 8-bit R G B, or R G B A, into out: each sample scaled as libpng's
+// png_set_scale_16 scales it (v * 255 / 65535, rounded), grey repeated over R, G and B.
+void EightBitRow(const unsigned char* stored, size_t channels, size_t count, unsigned char* out)
+{
+    const auto scaled = [](const unsigned char* sample) {
+        const int high = sample[0];
+        return uchar(high + (((int(sample[1]) - high + 128) * 65535) >> 24));
+    };
+    switch (channels) {
+        case 1:
+            for (size_t i = 0; i < count; ++i, stored += 2, out += 3)
+                out[0] = out[1] = out[2] = scaled(stored);
+            return;
+        case 2:
+            for (size_t i = 0; i < count; ++i, stored += 4, out += 4) {
+                out[0] = out[1] = out[2] = scaled(stored);
+                out[3] = scaled(stored + 2);
+            }
+            return;
+        default:
+            for (size_t i = 0; i < count * channels; ++i, stored += 2)
+                out[i] = scaled(stored);
+            return;
+    }
 }
 
 // The rows of a plain picture down to row last, each handed to the sink. Of each
@@ -364,10 +410,17 @@ bool Plain(const PngHeader& header)
 bool InflateRowsInto(const QByteArray& bytes, const PngHeader& header, png_uint_32 last, size_t kept, RowSink take,
                      void* sink)
 {
-    const size_t bpp = header.transparent ? 4 : 3;
+    // kept counts bytes of the 8-bit rows handed on; of a 16-bit picture, the stored
+    // bytes of the same pixels are unfiltered and brought to 8 bits.
+    const size_t outChannels = header.transparent ? 4 : 3;
+    const bool wide = header.depth == 16;
+    const size_t channels = wide ? StoredChannels(header) : outChannels;
+    const size_t bpp = channels * (wide ? 2 : 1);
     const size_t rowBytes = size_t(header.width) * bpp;
-    kept = std::min(kept, rowBytes);
+    const size_t keptPixels = std::min(size_t(header.width), (kept + outChannels - 1) / outChannels);
+    kept = std::min(keptPixels * bpp, rowBytes);
     std::vector<unsigned char> above(rowBytes + 1, 0), row(rowBytes + 1);
+    std::vector<unsigned char> eight(wide ? size_t(header.width) * outChannels : 0);
     auto state = std::make_unique<inflate_state>();
     isal_inflate_init(state.get());
     ImageData data(bytes);
@@ -414,7 +467,12 @@ bool InflateRowsInto(const QByteArray& bytes, const PngHeader& header, png_uint_
         }
         if (!Unfilter(row.data(), above.data(), kept, bpp))
             return false;
-        take(sink, row.data() + 1, header.width, 0, 1, y);
+        if (wide) {
+            EightBitRow(row.data() + 1, channels, keptPixels, eight.data());
+            take(sink, eight.data(), header.width, 0, 1, y);
+        } else {
+            take(sink, row.data() + 1, header.width, 0, 1, y);
+        }
         row.swap(above);
     }
     return true;
