@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
+#include "platform/largestdecode.h"
 #include "platform/picturedecoder.h"
 #include "shell/folderlisting.h"
 
@@ -82,10 +83,21 @@ QImage MakeThumbnailImage(const QString& path, int size)
 
 QByteArray JpegOnWhite(const QByteArray& pictureBytes)
 {
-    const QImage picture = DecodePictureBytes(pictureBytes);
+    // A JPEG has nothing to flatten: handed on as it is, never encoded a second time.
+    if (ImageHeaderSize(pictureBytes, "jpeg").isValid() && HeaderReadsAsPicture(pictureBytes))
+        return pictureBytes;
+    QImage picture = DecodeLargestWithinBudget(pictureBytes);
     if (picture.isNull())
         return QByteArray();
-    return ImageToBytes(FlattenOnWhite(picture), "JPEG");
+    // Flattened where it lies: a picture as large as the budget holds is not copied.
+    if (picture.hasAlphaChannel()) {
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.fillRect(picture.rect(), Qt::white);
+    }
+    picture.convertTo(QImage::Format_RGB32);
+    return ImageToBytes(picture, "JPEG");
 }
 
 void ConvertToJpegOnWhite(const QString& source, const QString& target)

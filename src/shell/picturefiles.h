@@ -32,7 +32,9 @@ void SayPictureUnreadable(QWidget* parent);
 QImage MakeThumbnailImage(const QString& path, int size = 100);
 
 // The picture flattened onto opaque white and encoded as JPEG at the encoder's
-// default quality; empty when the bytes are no picture.
+// default quality, at its own size or, past the decode budget, at the largest size
+// the budget holds (DecodeLargestWithinBudget); a JPEG, which has nothing to flatten,
+// as it is. Empty when the bytes are no picture. Any thread.
 QByteArray JpegOnWhite(const QByteArray& pictureBytes);
 // The same from file to file; the target is not written when the source is unreadable.
 void ConvertToJpegOnWhite(const QString& source, const QString& target);

@@ -193,8 +193,8 @@ void PictureGridWindow::ShowPreviousPage()
 
 void PictureGridWindow::Press(ThumbnailBox* box)
 {
-    if (awaited_)
-        return; // a box pressed before waits for its thumbnail
+    if (awaited_ || converting_)
+        return; // a box pressed before waits for its thumbnail or its conversion
     gDialogBytes.clear();
     if (box->Unreadable()) {
         SayPictureUnreadable(this);
@@ -239,14 +239,39 @@ void PictureGridWindow::ThumbnailCame(ThumbnailBox* box)
         Pick(bytes);
 }
 
-QByteArray PictureGridWindow::Handed(const QByteArray& bytes) const
+PictureGridWindow::Conversion PictureGridWindow::Converts() const
 {
-    return bytes;
+    return nullptr;
+}
+
+void PictureGridWindow::done(int result)
+{
+    maker_->Restart();
+    ShapedDialog::done(result);
 }
 
 void PictureGridWindow::Pick(const QByteArray& bytes)
 {
-    QByteArray handed = Handed(bytes);
+    const Conversion convert = Converts();
+    if (!convert) {
+        Hand(bytes);
+        return;
+    }
+    // Converted on the pool: the window answers meanwhile, the user's input kept out
+    // until the result lands.
+    converting_ = true;
+    auto handed = std::make_shared<QByteArray>();
+    AfterPoolWork([convert, bytes, handed] { *handed = convert(bytes); },
+                  [window = QPointer<PictureGridWindow>(this), handed] {
+                      if (!window)
+                          return;
+                      window->converting_ = false;
+                      window->Hand(std::move(*handed));
+                  });
+}
+
+void PictureGridWindow::Hand(QByteArray handed)
+{
     if (handed.isEmpty()) {
         SayPictureUnreadable(this);
         return;
@@ -410,8 +435,7 @@ void PictureLibraryWindow::LoadPictureCategory()
     ShowNextPage();
 }
 
-QByteArray PictureLibraryWindow::Handed(const QByteArray& bytes) const
+PictureGridWindow::Conversion PictureLibraryWindow::Converts() const
 {
-    // The electronic card takes its pictures flattened onto white as JPEG.
-    return IsWindowLoaded(kECardDesignerWindow) ? JpegOnWhite(bytes) : bytes;
+    return IsWindowLoaded(kECardDesignerWindow) ? &JpegOnWhite : nullptr;
 }
