@@ -50,11 +50,6 @@ bool HeaderReadsAsPicture(const QByteArray& bytes)
     return !DecodedPictureSize(bytes, QSize(), Qt::KeepAspectRatio).isEmpty();
 }
 
-void SayNoPictureFile(const QString& path, QWidget* parent)
-{
-    ShowMessage(QStringLiteral("无法读取图片文件:\n") + path, QStringLiteral("提示"), parent);
-}
-
 void SayPictureUnreadable(QWidget* parent)
 {
     ShowMessage(QStringLiteral("无法读取这张图片，请换一张图片。"), QStringLiteral("提示"), parent);

@@ -21,8 +21,6 @@ QByteArray ReadPickedPicture(const QString& path, QWidget* parent, bool* ok);
 // Whether the bytes are a picture as its header tells: a size the one decoder reads
 // (DecodedPictureSize). Decodes nothing.
 bool HeaderReadsAsPicture(const QByteArray& bytes);
-// The message a chooser shows for the file at path that is no picture it takes.
-void SayNoPictureFile(const QString& path, QWidget* parent);
 // The message over parent when a picture the user picked turns out not to decode:
 // another one is to be picked.
 void SayPictureUnreadable(QWidget* parent);
