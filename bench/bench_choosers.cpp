@@ -9,7 +9,8 @@
 // designer: a picture of the library pressed once its thumbnail showed (argument 0: a
 // 48 M-pixel PNG of a phone photo's grain, 1: a 192 M-pixel JPEG), timed until the
 // window closes with the picture taken or says it is not; busy_max_ms is the window
-// thread's longest busy stretch meanwhile, taken whether it was taken. Run:
+// thread's longest busy stretch meanwhile, press_ms the press's own handler (the
+// file read and its header walked), taken whether it was taken. Run:
 //   build/bin/bench_choosers --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -181,7 +182,7 @@ void LibraryPickInECard(benchmark::State& state)
         state.SkipWithError("the picture could not be written");
         return;
     }
-    double busiest = 0;
+    double busiest = 0, pressed = 0;
     bool taken = true;
     for (auto _ : state) {
         ResetProgramState();
@@ -210,10 +211,13 @@ void LibraryPickInECard(benchmark::State& state)
         gDialogBytes.clear();
 
         const BusyStretch stretch = WindowThreadBusy(
-            [box] {
+            [box, &pressed] {
+                QElapsedTimer own;
+                own.start();
                 QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
                                   Qt::LeftButton, Qt::NoModifier);
                 QCoreApplication::sendEvent(box, &press);
+                pressed = std::max(pressed, double(own.nsecsElapsed()) / 1e6);
             },
             [&] { return window.result() == QDialog::Accepted || said; });
         state.SetIterationTime(stretch.elapsed);
@@ -222,6 +226,7 @@ void LibraryPickInECard(benchmark::State& state)
         ModalResponderHook().Install({});
     }
     state.counters["busy_max_ms"] = busiest * 1e3;
+    state.counters["press_ms"] = pressed;
     state.counters["taken"] = taken ? 1 : 0;
     state.counters["file_MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
 }
