@@ -314,8 +314,8 @@ TEST_F(EmfChild, ADrawingNoLongerWantedEndsItsChildAtOnce)
         asker.join();
         EXPECT_FALSE(decoded) << c.name;
         // Killed and reaped: no such process any more.
-        EXPECT_EQ(::kill(pid, 0), -1) << c.name;
-        EXPECT_EQ(errno, ESRCH) << c.name;
+        const bool gone = ::kill(pid, 0) == -1 && errno == ESRCH;
+        EXPECT_TRUE(gone) << c.name;
         EXPECT_EQ(DecodeRoomInUse(), 0) << c.name;
     }
 }
