@@ -30,3 +30,6 @@ void AfterPictureReady(const CardElement& element, std::function<void(bool drawn
 // Runs work on the pool (RunOnPoolThenLand) while an InputHold keeps the user's input
 // out, then lets go of the hold and runs then on the window thread.
 void AfterPoolWork(std::function<void()> work, std::function<void()> then);
+// The same on a thread of its own (RunOnThreadThenLand), for short work that must not
+// wait behind the pool's.
+void AfterThreadWork(std::function<void()> work, std::function<void()> then);

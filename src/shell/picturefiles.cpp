@@ -40,14 +40,26 @@ QByteArray ReadPickedPicture(const QString& path, QWidget* parent, bool* ok)
     FileBytes read = ReadUserFile(path, kPictureFileLimit);
     *ok = read.ok();
     if (!read.ok())
-        ShowMessage(RefusalText(read.refusal) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path),
-                    QStringLiteral("错误"), parent);
+        SayPickedFileRefused(path, read.refusal, parent);
     return std::move(read.bytes);
+}
+
+void SayPickedFileRefused(const QString& path, ReadRefusal refusal, QWidget* parent)
+{
+    ShowMessage(RefusalText(refusal) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path), QStringLiteral("错误"),
+                parent);
 }
 
 bool HeaderReadsAsPicture(const QByteArray& bytes)
 {
     return !DecodedPictureSize(bytes, QSize(), Qt::KeepAspectRatio).isEmpty();
+}
+
+PickedFile ReadPickedFile(const QString& path)
+{
+    PickedFile read{ReadUserFile(path, kPictureFileLimit)};
+    read.header = read.file.ok() && HeaderReadsAsPicture(read.file.bytes);
+    return read;
 }
 
 void SayPictureUnreadable(QWidget* parent)

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "platform/files.h"
+
 class QWidget;
 
 // Appends folder + name for every file of folder whose extension is ext (any case),
@@ -21,6 +23,15 @@ QByteArray ReadPickedPicture(const QString& path, QWidget* parent, bool* ok);
 // Whether the bytes are a picture as its header tells: a size the one decoder reads
 // (DecodedPictureSize). Decodes nothing.
 bool HeaderReadsAsPicture(const QByteArray& bytes);
+// A picture file the user picked, read as ReadPickedPicture reads it, and whether its
+// header reads as a picture; says nothing. Any thread.
+struct PickedFile {
+    FileBytes file;
+    bool header = false;
+};
+PickedFile ReadPickedFile(const QString& path);
+// What ReadPickedPicture says of a file it refused.
+void SayPickedFileRefused(const QString& path, ReadRefusal refusal, QWidget* parent);
 // The message over parent when a picture the user picked turns out not to decode:
 // another one is to be picked.
 void SayPictureUnreadable(QWidget* parent);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "shell/picturefiles.h"
 #include "shell/windowlook.h"
 
 class InputHold;
@@ -52,8 +53,8 @@ private:
 
 // A shaped window with a grid of thumbnail boxes paged over a list of files. A
 // pressed box picks its file when the picture reads: the window hands over its
-// bytes in gDialogBytes (converted first on the pool where the window converts, the
-// user's input held until they land) and closes. One that does not read says so over the window,
+// bytes in gDialogBytes (read on a thread of its own, and converted on the pool where
+// the window converts, the user's input held until they land) and closes. One that does not read says so over the window,
 // which stays on its page for another picture; that is known from its thumbnail,
 // made through the one decoder on the pool, so a box pressed before its thumbnail
 // has come waits for it (made next), the user's input held meanwhile.
@@ -93,6 +94,7 @@ private:
     void FillPage();
     void Press(ThumbnailBox* box);
     void ThumbnailCame(ThumbnailBox* box);
+    void FileRead(ThumbnailBox* box, const QString& path, PickedFile read);
     void Pick(const QByteArray& bytes);
     void Hand(QByteArray handed);
     QFrame* busy_;
@@ -102,7 +104,7 @@ private:
     QPointer<ThumbnailBox> awaited_;
     QByteArray awaitedBytes_;
     std::unique_ptr<InputHold> hold_;
-    bool converting_ = false; // a picked picture is being converted on the pool
+    bool picking_ = false; // a picked file is being read or converted
 };
 
 // Thumbnails of the pictures in gPictureFolder, 24 to a page.

@@ -221,6 +221,7 @@ TEST_F(PictureSourceTest, ThirtyPicturesPageForwardAndBackExactlyOnePage)
     EXPECT_TRUE(gBrowserThumbs[1]->text().isEmpty());
     ScriptedAnswers answers;
     QTest::mouseClick(gBrowserThumbs[2], Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.messages().isEmpty(); }));
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("无法读取这张图片，请换一张图片。")});
     EXPECT_TRUE(gDialogBytes.isEmpty());
 }
@@ -328,9 +329,10 @@ TEST_F(PictureSourceTest, AFileThatIsNoPictureIsNotPickedBeforeItsThumbnailHasCo
     ASSERT_EQ(Tags(), Expected(25, 26, 0, 24));
     ASSERT_TRUE(gBrowserThumbs[0]->pixmap().isNull());
     {
-        // Its header tells at once: nothing waits for its thumbnail.
+        // Its header tells once the file is read: nothing waits for its thumbnail.
         ScriptedAnswers answers;
         QTest::mouseClick(gBrowserThumbs[0], Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.messages().isEmpty(); }));
         EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("无法读取这张图片，请换一张图片。")});
     }
     EXPECT_EQ(window.result(), QDialog::Rejected);
@@ -461,7 +463,7 @@ TEST_F(PictureSourceTest, AnUnreadablePictureSaysSoOverThePickerWhicheverTimeItI
         }
         // The readable picture beside it is picked.
         QTest::mouseClick(boxes[1], Qt::LeftButton);
-        EXPECT_EQ(window->result(), QDialog::Accepted);
+        EXPECT_TRUE(Picked(*window));
         EXPECT_EQ(gDialogBytes, ReadWholeFile(readable));
     };
     for (const auto& kind : kinds)
