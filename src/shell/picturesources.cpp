@@ -264,12 +264,6 @@ PictureGridWindow::Conversion PictureGridWindow::Converts() const
     return nullptr;
 }
 
-void PictureGridWindow::done(int result)
-{
-    maker_->Restart();
-    ShapedDialog::done(result);
-}
-
 void PictureGridWindow::Pick(const QByteArray& bytes)
 {
     const Conversion convert = Converts();

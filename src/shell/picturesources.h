@@ -82,8 +82,6 @@ protected:
     // over as they are. Asked on the window thread.
     using Conversion = QByteArray (*)(const QByteArray& bytes);
     virtual Conversion Converts() const;
-    // Closed, the window no longer wants the thumbnails still being made.
-    void done(int result) override;
 
     QStringList& files_;
     int32_t& position_;

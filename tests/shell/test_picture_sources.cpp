@@ -747,15 +747,14 @@ TEST_F(PictureSourceTest, AClosedPickerOrATurnedPageLeavesNoDrawingChildRunning)
             window.show();
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return startedSoFar().size() == bound && DrawingChildrenRunning() == bound; }, 60000));
-            if (turn)
-                window.ShowNextPage();
-            else
-                window.close();
-            for (const qint64 processId : startedSoFar().mid(0, bound))
-                EXPECT_TRUE(QTest::qWaitFor([processId] { return Gone(processId); }, 60000));
             if (turn) {
+                window.ShowNextPage();
+                for (const qint64 processId : startedSoFar().mid(0, bound))
+                    EXPECT_TRUE(QTest::qWaitFor([processId] { return Gone(processId); }, 60000));
                 // The next page's drawings take the places given back.
                 ASSERT_TRUE(QTest::qWaitFor([&] { return startedSoFar().size() == 2 * bound; }, 60000));
+            } else {
+                window.close(); // the window ends as its modal run returns
             }
         }
         // The window gone, nothing of it runs or waits.
