@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/picturedecoder.h"
 #include "platform/qtpicturereader.h"
+#include "platform/sanitizer.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "platform/pngrows.h"
 #include "platform/programstate.h"
 #include "platform/qtpicturereader.h"
-#include "platform/sanitizer.h"
 #include "platform/svgroot.h"
 
 
