@@ -5,7 +5,12 @@
 // thumbnail of the page shows; shown_ms is how long the window took to be made,
 // shown and painted. PickBeforeThumbnails, in the paper designer: from a press on the
 // last photo's box, as the window is shown and its thumbnail is the last asked for,
-// until the window closes with that photo. Run:
+// until the window closes with that photo. LibraryPickInECard, in the electronic
+// designer: a picture of the library pressed once its thumbnail showed (argument 0: a
+// 48 M-pixel PNG of a phone photo's grain, 1: a 192 M-pixel JPEG), timed until the
+// window closes with the picture taken or says it is not; busy_max_ms is the window
+// thread's longest busy stretch meanwhile, press_ms the press's own handler (the
+// file read and its header walked), taken whether it was taken. Run:
 //   build/bin/bench_choosers --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -18,9 +23,12 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include "busystretch.h"
 #include "cameraphoto.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
+#include "platform/picturedecoder.h"
 #include "platform/pooltasks.h"
 #include "platform/programstate.h"
 #include "samplecard.h"
@@ -150,6 +158,79 @@ void PickBeforeThumbnails(benchmark::State& state)
     }
 }
 BENCHMARK(PickBeforeThumbnails)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The library's pictures for LibraryPickInECard: a 48 M-pixel PNG (8000 x 6000, the
+// grain of a phone photo, written at a low compression level) and a 192 M-pixel JPEG
+// (16000 x 12000); written once per run. Empty when they could not be written.
+QString LibraryPicture(int which)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(which == 0 ? QStringLiteral("photo48.png") : QStringLiteral("photo192.jpg"));
+    if (!QFileInfo::exists(path)) {
+        const QByteArray bytes = which == 0 ? ImageToBytes(DecodePictureBytes(SensorPhoto({8000, 6000}, 30)), "PNG", 80)
+                                            : SensorPhoto({16000, 12000}, 7);
+        if (bytes.isEmpty() || !WriteFileAtomically(path, bytes))
+            return {};
+    }
+    return path;
+}
+
+void LibraryPickInECard(benchmark::State& state)
+{
+    const QString path = LibraryPicture(int(state.range(0)));
+    if (path.isEmpty()) {
+        state.SkipWithError("the picture could not be written");
+        return;
+    }
+    double busiest = 0, pressed = 0;
+    bool taken = true;
+    for (auto _ : state) {
+        ResetProgramState();
+        bool said = false;
+        ModalResponderHook().Install([&said](QDialog&) {
+            said = true;
+            return 0;
+        });
+        QWidget designer;
+        designer.setObjectName(kECardDesignerWindow);
+        PictureLibraryWindow window;
+        window.show();
+        auto* busy = window.findChild<QFrame*>(QStringLiteral("外形框3"));
+        while (busy && !busy->isHidden())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // The first box made the box of the large picture, its thumbnail shown.
+        auto* box = qobject_cast<ThumbnailBox*>(gLibraryThumbs.value(0).data());
+        if (!box) {
+            state.SkipWithError("the library has no box");
+            return;
+        }
+        box->Expect(path);
+        QImage thumbnail(98, 98, QImage::Format_RGB32);
+        thumbnail.fill(Qt::gray);
+        box->Show(thumbnail);
+        gDialogBytes.clear();
+
+        const BusyStretch stretch = WindowThreadBusy(
+            [box, &pressed] {
+                QElapsedTimer own;
+                own.start();
+                QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(box, &press);
+                pressed = std::max(pressed, double(own.nsecsElapsed()) / 1e6);
+            },
+            [&] { return window.result() == QDialog::Accepted || said; });
+        state.SetIterationTime(stretch.elapsed);
+        busiest = std::max(busiest, stretch.longest);
+        taken = taken && window.result() == QDialog::Accepted && !gDialogBytes.isEmpty();
+        ModalResponderHook().Install({});
+    }
+    state.counters["busy_max_ms"] = busiest * 1e3;
+    state.counters["press_ms"] = pressed;
+    state.counters["taken"] = taken ? 1 : 0;
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(LibraryPickInECard)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

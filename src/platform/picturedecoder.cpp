@@ -1,27 +1,20 @@
 #include "platform/picturedecoder.h"
 
-#include <QElapsedTimer>
-#include <QMutex>
 #include <QPainter>
-#include <QProcess>
-#include <cstring>
-#include <functional>
 #include <optional>
-#include <sys/resource.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 #include "platform/areaaverage.h"
 #include "platform/decodebudget.h"
+#include "platform/drawingchild.h"
 #include "platform/emfhelper/emflimits.h"
-#include "platform/files.h"
 #include "platform/jpegrows.h"
 #include "platform/picturescan.h"
 #include "platform/pngrows.h"
 #include "platform/programstate.h"
 #include "platform/qtpicturereader.h"
-#include "platform/sanitizer.h"
 #include "platform/svgroot.h"
 
 
@@ -32,125 +25,6 @@ bool LooksLikeEmf(const QByteArray& bytes)
     // EMR_HEADER record type 1 and the " EMF" signature at offset 40.
     return bytes.size() >= 88 && bytes.at(0) == 1 && bytes.at(1) == 0 && bytes.at(2) == 0 && bytes.at(3) == 0 &&
            bytes.mid(40, 4) == QByteArray(" EMF", 4);
-}
-
-// Sets the child's limits; runs in the child between fork and exec, so it makes only
-// async-signal-safe calls. Its processor time (all its threads) is what ends a child
-// that computes too long: SIGXCPU ends it at kEmfCpuSeconds, SIGKILL a second later if
-// it catches that. A build with the address sanitizer reserves terabytes of address
-// space up front, so there the child runs without an address-space limit.
-void LimitChild(qint64 addressSpace)
-{
-#ifndef CARD_ADDRESS_SANITIZER
-    const rlimit space{rlim_t(addressSpace), rlim_t(addressSpace)};
-    ::setrlimit(RLIMIT_AS, &space);
-#else
-    Q_UNUSED(addressSpace);
-#endif
-    const rlimit cpu{rlim_t(kEmfCpuSeconds), rlim_t(kEmfCpuSeconds + 1)};
-    ::setrlimit(RLIMIT_CPU, &cpu);
-    const rlimit core{0, 0};
-    ::setrlimit(RLIMIT_CORE, &core);
-}
-
-// Runs the drawing decoder child with those arguments on the bytes, under the limits,
-// handing what it writes to take as it comes. False when take refuses it, or when the
-// child fails, crashes or runs out of a limit (its processor time among them). The
-// clock ends only a child that waits: past the hook's wait (kEmfWallMilliseconds
-// unless a test sets one), far above what its processor time allows on a busy
-// machine, it is killed. Waits only for the child, and for the one child before it:
-// one runs at a time, however many pictures are wanted at once, each for a bounded
-// time.
-bool RunDrawingChild(const QStringList& arguments, const QByteArray& bytes, qint64 addressSpace,
-                     const std::function<bool(const QByteArray&)>& take)
-{
-    if (bytes.size() > kEmfInputLimit)
-        return false;
-    static QMutex oneAtATime;
-    QMutexLocker lock(&oneAtATime);
-    EmfDecoderChild child = EmfDecoderChildHook().Get();
-    if (child.program.isEmpty())
-        child.program = ProgramPath(QStringLiteral("emfdecode"));
-    if (child.waitMilliseconds <= 0)
-        child.waitMilliseconds = kEmfWallMilliseconds;
-
-    QProcess process;
-    process.setProgram(child.program);
-    process.setArguments(arguments);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.setChildProcessModifier([addressSpace] { LimitChild(addressSpace); });
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QIODevice::ReadWrite);
-    if (!process.waitForStarted(child.waitMilliseconds))
-        return false;
-    process.write(bytes);
-    process.closeWriteChannel();
-    bool refused = false;
-    while (process.state() != QProcess::NotRunning) {
-        const qint64 left = child.waitMilliseconds - clock.elapsed();
-        if (left <= 0) {
-            refused = true;
-            break;
-        }
-        process.waitForReadyRead(int(left));
-        if (!take(process.readAllStandardOutput())) {
-            refused = true;
-            break;
-        }
-    }
-    if (refused) {
-        process.kill();
-        process.waitForFinished(-1);
-        return false;
-    }
-    return take(process.readAllStandardOutput()) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
-QImage RenderEmf(const QByteArray& bytes)
-{
-    QByteArray png;
-    const bool drawn = RunDrawingChild({}, bytes, kEmfAddressSpace, [&png](const QByteArray& chunk) {
-        png += chunk;
-        return png.size() <= kEmfOutputLimit;
-    });
-    if (!drawn)
-        return {};
-    QByteArray format;
-    const QImage image = ReadWithQt(png, &format);
-    if (format != "png" || image.width() > kMaxEmfSide || image.height() > kMaxEmfSide)
-        return {};
-    return image;
-}
-
-// An SVG drawn by the child stretched to size, as Qt's SVG reader draws it at a
-// scaled size: premultiplied, its pixels written straight into the picture. Qt's
-// painter hands large fills to the global thread pool and waits for them, so a
-// drawing made here could wait for pool threads that wait for decode room; the child
-// has a pool of its own. A null image when the drawing fails.
-QImage DrawSvgInChild(const QByteArray& bytes, QSize size)
-{
-    if (size.isEmpty() || size.width() > kMaxDrawnSide || size.height() > kMaxDrawnSide)
-        return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {};
-    const qint64 rowBytes = qint64(size.width()) * 4;
-    const qint64 total = rowBytes * size.height();
-    qint64 filled = 0;
-    const QStringList arguments{QStringLiteral("--svg"), QString::number(size.width()), QString::number(size.height())};
-    const bool drawn = RunDrawingChild(arguments, bytes, kEmfAddressSpace + total, [&](const QByteArray& chunk) {
-        if (filled + chunk.size() > total)
-            return false;
-        // Rows of 32-bit pixels are packed: the picture's bytes are one run.
-        std::memcpy(image.bits() + filled, chunk.constData(), size_t(chunk.size()));
-        filled += chunk.size();
-        return true;
-    });
-    if (!drawn || filled != total)
-        return {};
-    return image;
 }
 
 qint64 PixelsOf(QSize size)
@@ -331,8 +205,13 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
         const QRect cut = part & QRect(QPoint(0, 0), own);
         if (part.isValid() && cut.isEmpty())
             return {};
+        // Its room is taken once a place among the drawing children is won: a decode
+        // waiting for a child holds none.
+        const DrawingChildPlace place;
+        if (!place.won())
+            return {};
         QImage image = InRoom(PixelsOf(at) + PixelsOf(cut.size()), [&] {
-            QImage drawn = DrawSvgInChild(bytes, at);
+            QImage drawn = DrawSvgInChild(place, bytes, at);
             return part.isValid() ? CutTo(drawn, cut) : drawn;
         });
         if (!image.isNull())
@@ -537,10 +416,4 @@ QImage FlattenOnWhite(const QImage& picture, QSize size)
     painter.drawImage(QRect(QPoint(0, 0), size), picture);
     painter.end();
     return flat;
-}
-
-InstalledHook<EmfDecoderChild>& EmfDecoderChildHook()
-{
-    static InstalledHook<EmfDecoderChild>& hook = MakeHook<EmfDecoderChild>();
-    return hook;
 }

@@ -7,7 +7,9 @@
 // ImageFromOwnBytes (platform/imagebytes.h). It reads PNG (libpng) and JPEG
 // (libjpeg-turbo) row by row, what else Qt's image readers read (BMP, GIF, TIFF, ...),
 // and EMF and SVG, which a child process (bin/emfdecode) draws under limits: a crash,
-// a hang or a limit there is a picture that does not decode. An SVG is drawn from its
+// a hang or a limit there is a picture that does not decode. Several children draw at
+// once, each asker served in turn; a drawing asked under a DecodeWanted
+// (decodewanted.h) that is dropped is not drawn, its child killed at once. An SVG is drawn from its
 // own bytes alone (no file, device or address it names is opened) and its size is
 // read from its root element, never by Qt's SVG reader in the program.
 #include <QByteArray>
@@ -28,8 +30,9 @@
 // whose header declares more than the ceiling (WithinPictureCeiling,
 // platform/picturesize.h) is refused before anything is allocated. Decodes on any
 // thread; together they hold at most the budget's pixels, a decode waiting for room.
-// A decode holding room waits for nothing else: it scales, converts and turns its
-// picture on its own thread, never handing pieces to a thread pool.
+// A decode holding room waits for nothing else (a drawing takes its room only once its
+// child has a place): it scales, converts and turns its picture on its own thread,
+// never handing pieces to a thread pool.
 // format receives the format name in lower case ("png", "jpeg", "bmp", "gif",
 // "tiff", "emf", ...), empty on failure.
 QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format = nullptr);

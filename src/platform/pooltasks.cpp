@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/programstate.h"
 
@@ -206,11 +207,21 @@ void RunOnPool(int count, const std::function<void(int)>& job)
 
 namespace {
 
-// Work of RunOnPoolThenLand on its way. Each has a number of its own, never used
-// again, so a queued call that comes after a reset finds nothing to land.
+// Work of RunOnPoolThenLand or RunOnThreadThenLand on its way. Each has a number of
+// its own, never used again, so a queued call that comes after a reset finds nothing
+// to land.
 struct Landing {
-    std::unique_ptr<PoolTasks> task;
+    std::unique_ptr<PoolTasks> task; // or
+    std::thread thread;
     std::function<void()> landed;
+    // Waits for the work (not started on the pool: never runs).
+    void Wait()
+    {
+        if (task)
+            task->Close();
+        if (thread.joinable())
+            thread.join();
+    }
 };
 
 struct Landings {
@@ -230,7 +241,7 @@ void DropLandings()
     std::map<quint64, Landing> dropped;
     std::swap(dropped, Waiting().waiting);
     for (auto& [id, landing] : dropped)
-        landing.task->Close();
+        landing.Wait();
 }
 
 void Land(quint64 id)
@@ -241,15 +252,14 @@ void Land(quint64 id)
         return;
     Landing landing = std::move(found->second);
     landings.waiting.erase(found);
-    landing.task->Close(); // its work has returned, or is about to
+    landing.Wait(); // its work has returned, or is about to
     landing.landed();
 }
 
 [[maybe_unused]] const bool kLandingsRegistered = RegisterStateReset([] { DropLandings(); });
 
-} // namespace
-
-void RunOnPoolThenLand(std::function<void()> work, std::function<void()> landed)
+// Registers work on its way; its number.
+quint64 Expect(std::function<void()> landed)
 {
     Landings& landings = Waiting();
     if (!landings.endsWithApplication && QCoreApplication::instance()) {
@@ -258,14 +268,34 @@ void RunOnPoolThenLand(std::function<void()> work, std::function<void()> landed)
         qAddPostRoutine([] { DropLandings(); });
     }
     const quint64 id = ++landings.next;
-    auto task = std::make_unique<PoolTasks>([work = std::move(work), id] {
+    landings.waiting[id].landed = std::move(landed);
+    return id;
+}
+
+// work, then its landing asked of the application's thread.
+std::function<void()> ThenLand(std::function<void()> work, quint64 id)
+{
+    return [work = std::move(work), id] {
         work();
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, [id] { Land(id); }, Qt::QueuedConnection);
-    });
-    PoolTasks& started = *task;
-    landings.waiting.emplace(id, Landing{std::move(task), std::move(landed)});
-    started.Start();
+    };
+}
+
+} // namespace
+
+void RunOnPoolThenLand(std::function<void()> work, std::function<void()> landed)
+{
+    const quint64 id = Expect(std::move(landed));
+    Landing& landing = Waiting().waiting[id];
+    landing.task = std::make_unique<PoolTasks>(ThenLand(std::move(work), id));
+    landing.task->Start();
+}
+
+void RunOnThreadThenLand(std::function<void()> work, std::function<void()> landed)
+{
+    const quint64 id = Expect(std::move(landed));
+    Waiting().waiting[id].thread = std::thread(ThenLand(std::move(work), id));
 }
 
 bool PoolWorkLanding()

@@ -61,5 +61,10 @@ void RunOnPool(int count, const std::function<void(int)>& job);
 // Nothing lands once the program state is reset or the application ends: the work
 // running then is waited for, work not started never runs. Window thread.
 void RunOnPoolThenLand(std::function<void()> work, std::function<void()> landed);
-// Whether some work asked of RunOnPoolThenLand has not landed yet.
+// The same on a thread of its own, for short work the user waits for that must not
+// wait behind tasks of ours on the pool (a picked file read while the thumbnails of
+// its page are made).
+void RunOnThreadThenLand(std::function<void()> work, std::function<void()> landed);
+// Whether some work asked of RunOnPoolThenLand or RunOnThreadThenLand has not landed
+// yet.
 bool PoolWorkLanding();

@@ -78,13 +78,27 @@ void AfterPictureReady(const CardElement& element, std::function<void(bool drawn
     });
 }
 
-void AfterPoolWork(std::function<void()> work, std::function<void()> then)
+namespace {
+
+// then, once the hold taken for the work before it has been let go of.
+std::function<void()> ReleasedThen(std::function<void()> then)
 {
-    auto hold = std::make_shared<InputHold>();
-    RunOnPoolThenLand(std::move(work), [hold, then = std::move(then)]() mutable {
+    return [hold = std::make_shared<InputHold>(), then = std::move(then)]() mutable {
         hold.reset();
         then();
-    });
+    };
+}
+
+} // namespace
+
+void AfterPoolWork(std::function<void()> work, std::function<void()> then)
+{
+    RunOnPoolThenLand(std::move(work), ReleasedThen(std::move(then)));
+}
+
+void AfterThreadWork(std::function<void()> work, std::function<void()> then)
+{
+    RunOnThreadThenLand(std::move(work), ReleasedThen(std::move(then)));
 }
 
 void AfterPictureBuilt(const CardElement& element, const QByteArray& bytes, const QString& tag,

@@ -33,6 +33,9 @@ void AfterPictureReady(const CardElement& element, std::function<void(bool drawn
 // Runs work on the pool (RunOnPoolThenLand) while an InputHold keeps the user's input
 // out, then lets go of the hold and runs then on the window thread.
 void AfterPoolWork(std::function<void()> work, std::function<void()> then);
+// The same on a thread of its own (RunOnThreadThenLand), for short work that must not
+// wait behind the pool's.
+void AfterThreadWork(std::function<void()> work, std::function<void()> then);
 
 // Completes element from picture bytes as BuildPictureElement does and runs then(the
 // element built, or none when the bytes do not read as a picture): at once for a

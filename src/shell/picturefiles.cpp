@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
+#include "platform/largestdecode.h"
 #include "platform/picturedecoder.h"
 #include "shell/folderlisting.h"
 
@@ -39,9 +40,14 @@ QByteArray ReadPickedPicture(const QString& path, QWidget* parent, bool* ok)
     FileBytes read = ReadUserFile(path, kPictureFileLimit);
     *ok = read.ok();
     if (!read.ok())
-        ShowMessage(RefusalText(read.refusal) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path),
-                    QStringLiteral("错误"), parent);
+        SayPickedFileRefused(path, read.refusal, parent);
     return std::move(read.bytes);
+}
+
+void SayPickedFileRefused(const QString& path, ReadRefusal refusal, QWidget* parent)
+{
+    ShowMessage(RefusalText(refusal) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path), QStringLiteral("错误"),
+                parent);
 }
 
 bool HeaderReadsAsPicture(const QByteArray& bytes)
@@ -49,9 +55,11 @@ bool HeaderReadsAsPicture(const QByteArray& bytes)
     return !DecodedPictureSize(bytes, QSize(), Qt::KeepAspectRatio).isEmpty();
 }
 
-void SayNoPictureFile(const QString& path, QWidget* parent)
+PickedFile ReadPickedFile(const QString& path)
 {
-    ShowMessage(QStringLiteral("无法读取图片文件:\n") + path, QStringLiteral("提示"), parent);
+    PickedFile read{ReadUserFile(path, kPictureFileLimit)};
+    read.header = read.file.ok() && HeaderReadsAsPicture(read.file.bytes);
+    return read;
 }
 
 void SayPictureUnreadable(QWidget* parent)
@@ -82,10 +90,21 @@ QImage MakeThumbnailImage(const QString& path, int size)
 
 QByteArray JpegOnWhite(const QByteArray& pictureBytes)
 {
-    const QImage picture = DecodePictureBytes(pictureBytes);
+    // A JPEG has nothing to flatten: handed on as it is, never encoded a second time.
+    if (ImageHeaderSize(pictureBytes, "jpeg").isValid() && HeaderReadsAsPicture(pictureBytes))
+        return pictureBytes;
+    QImage picture = DecodeLargestWithinBudget(pictureBytes);
     if (picture.isNull())
         return QByteArray();
-    return ImageToBytes(FlattenOnWhite(picture), "JPEG");
+    // Flattened where it lies: a picture as large as the budget holds is not copied.
+    if (picture.hasAlphaChannel()) {
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        painter.fillRect(picture.rect(), Qt::white);
+    }
+    picture.convertTo(QImage::Format_RGB32);
+    return ImageToBytes(picture, "JPEG");
 }
 
 void ConvertToJpegOnWhite(const QString& source, const QString& target)

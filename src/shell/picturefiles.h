@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "platform/files.h"
+
 class QWidget;
 
 // Appends folder + name for every file of folder whose extension is ext (any case),
@@ -21,8 +23,15 @@ QByteArray ReadPickedPicture(const QString& path, QWidget* parent, bool* ok);
 // Whether the bytes are a picture as its header tells: a size the one decoder reads
 // (DecodedPictureSize). Decodes nothing.
 bool HeaderReadsAsPicture(const QByteArray& bytes);
-// The message a chooser shows for the file at path that is no picture it takes.
-void SayNoPictureFile(const QString& path, QWidget* parent);
+// A picture file the user picked, read as ReadPickedPicture reads it, and whether its
+// header reads as a picture; says nothing. Any thread.
+struct PickedFile {
+    FileBytes file;
+    bool header = false;
+};
+PickedFile ReadPickedFile(const QString& path);
+// What ReadPickedPicture says of a file it refused.
+void SayPickedFileRefused(const QString& path, ReadRefusal refusal, QWidget* parent);
 // The message over parent when a picture the user picked turns out not to decode:
 // another one is to be picked.
 void SayPictureUnreadable(QWidget* parent);
@@ -32,7 +41,9 @@ void SayPictureUnreadable(QWidget* parent);
 QImage MakeThumbnailImage(const QString& path, int size = 100);
 
 // The picture flattened onto opaque white and encoded as JPEG at the encoder's
-// default quality; empty when the bytes are no picture.
+// default quality, at its own size or, past the decode budget, at the largest size
+// the budget holds (DecodeLargestWithinBudget); a JPEG, which has nothing to flatten,
+// as it is. Empty when the bytes are no picture. Any thread.
 QByteArray JpegOnWhite(const QByteArray& pictureBytes);
 // The same from file to file; the target is not written when the source is unreadable.
 void ConvertToJpegOnWhite(const QString& source, const QString& target);

@@ -193,8 +193,8 @@ void PictureGridWindow::ShowPreviousPage()
 
 void PictureGridWindow::Press(ThumbnailBox* box)
 {
-    if (awaited_)
-        return; // a box pressed before waits for its thumbnail
+    if (awaited_ || picking_)
+        return; // a box pressed before waits for its file, thumbnail or conversion
     gDialogBytes.clear();
     if (box->Unreadable()) {
         SayPictureUnreadable(this);
@@ -205,25 +205,45 @@ void PictureGridWindow::Press(ThumbnailBox* box)
         accept(); // a box without a file picks nothing
         return;
     }
-    bool ok = false;
-    QByteArray bytes = ReadPickedPicture(path, this, &ok);
-    if (!ok)
-        return; // it has said why; another may be picked
-    // A file whose header reads as no picture is told at once.
-    if (!HeaderReadsAsPicture(bytes)) {
+    // Its thumbnail, when still to come, is made next: it tells whether the picture
+    // decodes. The file is read and its header walked on a thread of their own (a
+    // photo may be a hundred megabytes; the pool may be busy with the page's
+    // thumbnails), the window answering with the user's input kept out.
+    if (box->Expecting())
+        maker_->BringForward(box);
+    picking_ = true;
+    auto read = std::make_shared<PickedFile>();
+    AfterThreadWork([path, read] { *read = ReadPickedFile(path); },
+                    [window = QPointer<PictureGridWindow>(this), box = QPointer<ThumbnailBox>(box), path, read] {
+                        if (window)
+                            window->FileRead(box, path, std::move(*read));
+                    });
+}
+
+void PictureGridWindow::FileRead(ThumbnailBox* box, const QString& path, PickedFile read)
+{
+    picking_ = false;
+    if (!read.file.ok()) {
+        SayPickedFileRefused(path, read.file.refusal, this);
+        return; // another may be picked
+    }
+    // A file whose header reads as no picture is told at once, and so is one whose
+    // thumbnail came meanwhile and showed it does not decode.
+    if (!read.header || !box || box->Unreadable()) {
         SayPictureUnreadable(this);
         return;
     }
+    if (box->Tag() != path)
+        return;
     if (!box->Expecting()) {
-        Pick(bytes);
+        Pick(read.file.bytes);
         return;
     }
-    // Whether its picture decodes is known once its thumbnail is made: that one is
-    // made next, while the window answers and keeps the user's input out.
+    // Whether its picture decodes is known once its thumbnail is made, while the
+    // window answers and keeps the user's input out.
     awaited_ = box;
-    awaitedBytes_ = std::move(bytes);
+    awaitedBytes_ = std::move(read.file.bytes);
     hold_ = std::make_unique<InputHold>();
-    maker_->BringForward(box);
 }
 
 void PictureGridWindow::ThumbnailCame(ThumbnailBox* box)
@@ -239,14 +259,33 @@ void PictureGridWindow::ThumbnailCame(ThumbnailBox* box)
         Pick(bytes);
 }
 
-QByteArray PictureGridWindow::Handed(const QByteArray& bytes) const
+PictureGridWindow::Conversion PictureGridWindow::Converts() const
 {
-    return bytes;
+    return nullptr;
 }
 
 void PictureGridWindow::Pick(const QByteArray& bytes)
 {
-    QByteArray handed = Handed(bytes);
+    const Conversion convert = Converts();
+    if (!convert) {
+        Hand(bytes);
+        return;
+    }
+    // Converted on the pool: the window answers meanwhile, the user's input kept out
+    // until the result lands.
+    picking_ = true;
+    auto handed = std::make_shared<QByteArray>();
+    AfterPoolWork([convert, bytes, handed] { *handed = convert(bytes); },
+                  [window = QPointer<PictureGridWindow>(this), handed] {
+                      if (!window)
+                          return;
+                      window->picking_ = false;
+                      window->Hand(std::move(*handed));
+                  });
+}
+
+void PictureGridWindow::Hand(QByteArray handed)
+{
     if (handed.isEmpty()) {
         SayPictureUnreadable(this);
         return;
@@ -410,8 +449,7 @@ void PictureLibraryWindow::LoadPictureCategory()
     ShowNextPage();
 }
 
-QByteArray PictureLibraryWindow::Handed(const QByteArray& bytes) const
+PictureGridWindow::Conversion PictureLibraryWindow::Converts() const
 {
-    // The electronic card takes its pictures flattened onto white as JPEG.
-    return IsWindowLoaded(kECardDesignerWindow) ? JpegOnWhite(bytes) : bytes;
+    return IsWindowLoaded(kECardDesignerWindow) ? &JpegOnWhite : nullptr;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "shell/picturefiles.h"
 #include "shell/windowlook.h"
 
 class InputHold;
@@ -52,7 +53,8 @@ private:
 
 // A shaped window with a grid of thumbnail boxes paged over a list of files. A
 // pressed box picks its file when the picture reads: the window hands over its
-// bytes in gDialogBytes and closes. One that does not read says so over the window,
+// bytes in gDialogBytes (read on a thread of its own, and converted on the pool where
+// the window converts, the user's input held until they land) and closes. One that does not read says so over the window,
 // which stays on its page for another picture; that is known from its thumbnail,
 // made through the one decoder on the pool, so a box pressed before its thumbnail
 // has come waits for it (made next), the user's input held meanwhile.
@@ -75,9 +77,11 @@ protected:
     // The busy panel shows while the page's thumbnails are being made; clicks go
     // through it to the boxes below.
     void SetBusy(bool busy);
-    // What the window hands over for the bytes of a picked picture; empty when they
-    // do not read as one.
-    virtual QByteArray Handed(const QByteArray& bytes) const;
+    // What turns the bytes of a picked picture into what the window hands over (empty
+    // when they do not read as one), run on the pool; none when the bytes are handed
+    // over as they are. Asked on the window thread.
+    using Conversion = QByteArray (*)(const QByteArray& bytes);
+    virtual Conversion Converts() const;
 
     QStringList& files_;
     int32_t& position_;
@@ -88,7 +92,9 @@ private:
     void FillPage();
     void Press(ThumbnailBox* box);
     void ThumbnailCame(ThumbnailBox* box);
+    void FileRead(ThumbnailBox* box, const QString& path, PickedFile read);
     void Pick(const QByteArray& bytes);
+    void Hand(QByteArray handed);
     QFrame* busy_;
     ThumbnailMaker* maker_;
     // The box pressed before its thumbnail came, the bytes read from its file, and
@@ -96,6 +102,7 @@ private:
     QPointer<ThumbnailBox> awaited_;
     QByteArray awaitedBytes_;
     std::unique_ptr<InputHold> hold_;
+    bool picking_ = false; // a picked file is being read or converted
 };
 
 // Thumbnails of the pictures in gPictureFolder, 24 to a page.
@@ -118,7 +125,8 @@ public:
     void OpenPictureCategory(const QString& category);
 
 protected:
-    QByteArray Handed(const QByteArray& bytes) const override;
+    // The electronic card takes its pictures flattened onto white as JPEG.
+    Conversion Converts() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -218,11 +218,13 @@ void WindowPictureDialog::ChooseWindowPictureFile()
         return;
     const QString path = gDialogText;
     bool read = false;
-    const QByteArray bytes = ReadWholeFile(path, &read, kPictureFileLimit);
+    const QByteArray bytes = ReadPickedPicture(path, this, &read);
+    if (!read)
+        return; // it has said why
     // Check before touching anything: a file that is no picture keeps the card
     // window as it was.
-    if (!read || !IsWindowPicture(bytes)) {
-        SayNoPictureFile(path, this);
+    if (!IsWindowPicture(bytes)) {
+        SayPictureUnreadable(this);
         return;
     }
     // Whether it decodes is learnt from the decode that shows it, made on the pool;
@@ -234,16 +236,16 @@ void WindowPictureDialog::ChooseWindowPictureFile()
             gWindowShape.picture = bytes;
             return;
         }
-        surface->ShapeByPictureLater(bytes, gWindowShape.transparentColour, [bytes, path, owner](bool taken) {
+        surface->ShapeByPictureLater(bytes, gWindowShape.transparentColour, [bytes, owner](bool taken) {
             if (taken)
                 gWindowShape.picture = bytes;
             else
-                SayNoPictureFile(path, owner);
+                SayPictureUnreadable(owner);
         });
     } else if (surface) {
-        surface->SetBackgroundPictureLater(bytes, [path, owner](bool taken) {
+        surface->SetBackgroundPictureLater(bytes, [owner](bool taken) {
             if (!taken)
-                SayNoPictureFile(path, owner);
+                SayPictureUnreadable(owner);
         });
     }
 }

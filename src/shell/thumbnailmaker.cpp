@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/decodewanted.h"
 #include "platform/pooltasks.h"
 #include "shell/picturefiles.h"
 
@@ -22,6 +23,7 @@ struct Job {
     uint64_t generation = 0;
     uint64_t id = 0;
     ThumbnailJob make;
+    DecodeWantedPtr wanted; // its set's, dropped with the set
 };
 
 } // namespace
@@ -50,7 +52,12 @@ ThumbnailMaker::ThumbnailMaker(QObject* parent) : QObject(parent), queue_(std::m
             job = std::move(queue->jobs.front());
             queue->jobs.pop_front();
         }
-        const QImage thumbnail = job.make(job.path, job.side);
+        QImage thumbnail;
+        {
+            // A drawing child started for it is ended once its set is dropped.
+            const ScopedDecodeWanted asked(job.wanted);
+            thumbnail = job.make(job.path, job.side);
+        }
         const std::lock_guard<std::mutex> lock(queue->mutex);
         if (ThumbnailMaker* maker = queue->maker)
             QMetaObject::invokeMethod(
@@ -64,6 +71,7 @@ ThumbnailMaker::ThumbnailMaker(QObject* parent) : QObject(parent), queue_(std::m
 
 ThumbnailMaker::~ThumbnailMaker()
 {
+    wanted_->Drop();
     {
         const std::lock_guard<std::mutex> lock(queue_->mutex);
         queue_->jobs.clear();
@@ -71,7 +79,7 @@ ThumbnailMaker::~ThumbnailMaker()
     }
     // A thumbnail being made (a large picture takes a while) is not waited for, here
     // nor on a thread of the pool: the window closes at once, and the tasks end on
-    // their own.
+    // their own, a drawing child of theirs killed as its thumbnail is not wanted.
     tasks_->LetGo();
 }
 
@@ -79,6 +87,8 @@ void ThumbnailMaker::Restart()
 {
     ++generation_;
     waiting_.clear();
+    wanted_->Drop();
+    wanted_ = MakeDecodeWanted();
     const std::lock_guard<std::mutex> lock(queue_->mutex);
     queue_->jobs.clear();
 }
@@ -92,7 +102,7 @@ void ThumbnailMaker::Request(const QString& path, int side, QObject* target, std
         make = [](const QString& file, int size) { return MakeThumbnailImage(file, size); };
     {
         const std::lock_guard<std::mutex> lock(queue_->mutex);
-        queue_->jobs.push_back({path, side, generation_, id, std::move(make)});
+        queue_->jobs.push_back({path, side, generation_, id, std::move(make), wanted_});
     }
     tasks_->Start();
 }

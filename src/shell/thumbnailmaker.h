@@ -4,7 +4,9 @@
 // box size through the one decoder (MakeThumbnailImage) on a thread of the global
 // pool, then handed to the window thread with a queued call, one by one as they come.
 // Asking for a new set (a page turn) drops what the previous set has not delivered
-// yet; so does the end of the maker or of the widget a thumbnail was meant for.
+// yet; so does the end of the maker or of the widget a thumbnail was meant for. The
+// thumbnails of a set dropped (a page turn, the maker's end) are no longer wanted:
+// those being made end their drawing children at once (decodewanted.h).
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/decodewanted.h"
 #include "platform/programstate.h"
 
 class PoolTasks;
@@ -58,6 +61,7 @@ private:
     std::shared_ptr<Queue> queue_;
     std::unique_ptr<PoolTasks> tasks_;
     uint64_t generation_ = 0;
+    DecodeWantedPtr wanted_ = MakeDecodeWanted(); // the set asked since the last Restart
     uint64_t nextId_ = 0;
     std::map<uint64_t, Waiting> waiting_;
 };

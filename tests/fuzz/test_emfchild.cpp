@@ -5,7 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTest>
 #include <QtEndian>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -13,6 +19,9 @@
 #include "document/picture.h"
 #include "platform/emfhelper/emflimits.h"
 #include "platform/files.h"
+#include "platform/decodebudget.h"
+#include "platform/decodewanted.h"
+#include "platform/drawingchild.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
 #include "scopedhook.h"
@@ -188,24 +197,154 @@ TEST_F(EmfChild, AnEmfIsDrawnUpToItsLargestSideAndRefusedPastIt)
     }
 }
 
-TEST_F(EmfChild, ManyPicturesAtOnceRunOneChildAtATime)
+TEST_F(EmfChild, PicturesAskedAtOnceRunUpToTheBoundOfChildrenTogether)
 {
-    // Each stand-in marks itself running with a folder only one can make at a time,
-    // and notes any overlap.
-    const QByteArray running = QFile::encodeName(dir_->filePath(QStringLiteral("running")));
-    const QByteArray overlaps = QFile::encodeName(dir_->filePath(QStringLiteral("overlaps")));
-    const QByteArray runs = QFile::encodeName(dir_->filePath(QStringLiteral("runs")));
+    // Each stand-in marks itself running, notes when it finds more running than the
+    // bound, and waits for the word to end.
+    const int bound = DrawingChildrenAtOnce();
+    ASSERT_GE(bound, 2);
+    const QByteArray dir = QFile::encodeName(dir_->path());
     const ScopedHook<EmfDecoderChild> child(
         EmfDecoderChildHook(),
-        {Script(QStringLiteral("child.sh"), "cat >/dev/null; mkdir " + running + " || echo x >>" + overlaps +
-                                                "; echo x >>" + runs + "; sleep 0.05; rmdir " + running + "; exit 1"),
-         20000});
+        {Script(QStringLiteral("child.sh"),
+                "cat >/dev/null; touch " + dir + "/running.$$; echo x >>" + dir + "/runs; [ $(ls " + dir +
+                    " | grep -c '^running') -gt " + QByteArray::number(bound) + " ] && echo x >>" + dir +
+                    "/overlaps; while [ ! -e " + dir + "/go ]; do sleep 0.01; done; rm " + dir +
+                    "/running.$$; exit 1"),
+         600000});
     const QByteArray emf = FixtureBytes(QStringLiteral("redrectangle.emf"));
+    const int asked = 2 * bound + 1;
     std::vector<std::thread> threads;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < asked; ++i)
         threads.emplace_back([&emf] { DecodePictureBytes(emf); });
+    const auto runningChildren = [this] {
+        return int(QDir(dir_->path()).entryList({QStringLiteral("running.*")}, QDir::Files).size());
+    };
+    // As many children run as the bound lets, the others wait for a place.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return runningChildren() == bound && DrawingChildrenRunning() == bound &&
+                   DrawingChildrenWaiting() == asked - bound;
+        },
+        60000));
+    EXPECT_EQ(runningChildren(), bound);
+    ASSERT_TRUE(WriteFileAtomically(dir_->filePath(QStringLiteral("go")), "go"));
     for (std::thread& t : threads)
         t.join();
-    EXPECT_EQ(ReadWholeFile(dir_->filePath(QStringLiteral("runs"))).count('x'), 6);
+    EXPECT_EQ(ReadWholeFile(dir_->filePath(QStringLiteral("runs"))).count('x'), asked);
     EXPECT_FALSE(QFile::exists(dir_->filePath(QStringLiteral("overlaps"))));
+    EXPECT_EQ(DrawingChildrenRunning(), 0);
+    EXPECT_EQ(DrawingChildrenWaiting(), 0);
+}
+
+TEST_F(EmfChild, PlacesAmongTheChildrenAreTakenInTheOrderAskedAndADroppedWaiterLeavesItsTurn)
+{
+    // Every place held here; four threads then ask in turn, the third for a picture
+    // its asker drops while it waits. Places given back one at a time go to the
+    // others in the order they asked.
+    const int bound = DrawingChildrenAtOnce();
+    std::vector<std::unique_ptr<DrawingChildPlace>> held;
+    for (int i = 0; i < bound; ++i)
+        held.push_back(std::make_unique<DrawingChildPlace>());
+    std::mutex mutex;
+    std::vector<int> won;
+    std::vector<std::unique_ptr<DrawingChildPlace>> places(4);
+    const DecodeWantedPtr dropped = MakeDecodeWanted();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&, i] {
+            const ScopedDecodeWanted asked(i == 2 ? dropped : nullptr);
+            auto place = std::make_unique<DrawingChildPlace>();
+            const std::lock_guard<std::mutex> lock(mutex);
+            won.push_back(place->won() ? i : -1 - i);
+            places[size_t(i)] = std::move(place);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([i] { return DrawingChildrenWaiting() == i + 1; }, 60000));
+    }
+    const auto count = [&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return won.size();
+    };
+    dropped->Drop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count() == 1; }, 60000));
+    for (size_t given = 1; given <= 3; ++given) {
+        held[given - 1].reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count() == given + 1; }, 60000));
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(won, (std::vector<int>{-3, 0, 1, 3}));
+    held.clear();
+    places.clear();
+    EXPECT_EQ(DrawingChildrenRunning(), 0);
+    EXPECT_EQ(DrawingChildrenWaiting(), 0);
+}
+
+TEST_F(EmfChild, ADrawingNoLongerWantedEndsItsChildAtOnce)
+{
+    // A child that waits rather than computes, which only the clock would end (ten
+    // minutes here); its process id written down.
+    const QString pidFile = dir_->filePath(QStringLiteral("pid"));
+    const ScopedHook<EmfDecoderChild> child(
+        EmfDecoderChildHook(),
+        {Script(QStringLiteral("child.sh"), "echo $$ >" + QFile::encodeName(pidFile) + ".part; mv " +
+                                                QFile::encodeName(pidFile) + ".part " + QFile::encodeName(pidFile) +
+                                                "; exec sleep 600"),
+         600000});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"emf", FixtureBytes(QStringLiteral("redrectangle.emf"))},
+        {"svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\"/>"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(pidFile);
+        const DecodeWantedPtr wanted = MakeDecodeWanted();
+        std::atomic<bool> decoded{true};
+        std::thread asker([&] {
+            const ScopedDecodeWanted asked(wanted);
+            decoded = !DecodePictureBytes(c.bytes).isNull();
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pidFile); }, 60000)) << c.name;
+        const pid_t pid = pid_t(ReadWholeFile(pidFile).trimmed().toLongLong());
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(::kill(pid, 0), 0) << c.name;
+        wanted->Drop();
+        asker.join();
+        EXPECT_FALSE(decoded) << c.name;
+        // Killed and reaped: no such process any more.
+        const bool gone = ::kill(pid, 0) == -1 && errno == ESRCH;
+        EXPECT_TRUE(gone) << c.name;
+        EXPECT_EQ(DecodeRoomInUse(), 0) << c.name;
+    }
+}
+
+TEST_F(EmfChild, ADrawingWaitingForAChildHoldsNoRoomOfTheBudget)
+{
+    // Every place taken by drawings whose children wait for the word; two more asked.
+    // Only the drawings whose child runs hold room: their pictures.
+    const int bound = DrawingChildrenAtOnce();
+    const QByteArray dir = QFile::encodeName(dir_->path());
+    const ScopedHook<EmfDecoderChild> child(
+        EmfDecoderChildHook(),
+        {Script(QStringLiteral("child.sh"), "cat >/dev/null; touch " + dir + "/running.$$; while [ ! -e " + dir +
+                                                "/go ]; do sleep 0.01; done; exit 1"),
+         600000});
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\"/>";
+    const int asked = bound + 2;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < asked; ++i)
+        threads.emplace_back([&svg] { DecodePictureBytes(svg, QSize(100, 50), Qt::IgnoreAspectRatio); });
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QDir(dir_->path()).entryList({QStringLiteral("running.*")}, QDir::Files).size() == bound &&
+                   DrawingChildrenWaiting() == 2;
+        },
+        60000));
+    EXPECT_EQ(DecodeRoomInUse(), qint64(bound) * 100 * 50);
+    ASSERT_TRUE(WriteFileAtomically(dir_->filePath(QStringLiteral("go")), "go"));
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(DecodeRoomInUse(), 0);
 }

@@ -293,6 +293,7 @@ TEST_F(SpecialFilesFolder, TheFolderBrowserShowsNoThumbnailAndAPickThatTurnedSpe
     ScriptedAnswers answers;
     gDialogBytes = "earlier";
     QTest::mouseClick(gBrowserThumbs[0], Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.messages().isEmpty(); }));
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("不是普通文件,无法读取:\r\n") + photo});
     EXPECT_TRUE(gDialogBytes.isEmpty());
     EXPECT_TRUE(window.isVisible());

@@ -273,7 +273,8 @@ TEST_F(ChooserTest, WindowPictureRemoveChooseCancelAndUnreadable)
         if (c.shaped) {
             EXPECT_EQ(surface.shapeKey, 0x00FF00FF);
         }
-        EXPECT_EQ(answers.messages().size(), c.messages);
+        EXPECT_EQ(answers.messages(),
+                  QStringList(qsizetype(c.messages), QStringLiteral("无法读取这张图片，请换一张图片。")));
     }
 }
 

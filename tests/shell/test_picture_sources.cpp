@@ -8,14 +8,22 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <memory>
 #include <mutex>
 
 #include "answers.h"
+#include "largepictures.h"
+#include "platform/decodebudget.h"
+#include "platform/drawingchild.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
+#include "platform/pngrows.h"
 #include "platform/pooltasks.h"
 #include "scopedhook.h"
 #include "shell/picturefiles.h"
@@ -213,6 +221,7 @@ TEST_F(PictureSourceTest, ThirtyPicturesPageForwardAndBackExactlyOnePage)
     EXPECT_TRUE(gBrowserThumbs[1]->text().isEmpty());
     ScriptedAnswers answers;
     QTest::mouseClick(gBrowserThumbs[2], Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.messages().isEmpty(); }));
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("无法读取这张图片，请换一张图片。")});
     EXPECT_TRUE(gDialogBytes.isEmpty());
 }
@@ -320,9 +329,10 @@ TEST_F(PictureSourceTest, AFileThatIsNoPictureIsNotPickedBeforeItsThumbnailHasCo
     ASSERT_EQ(Tags(), Expected(25, 26, 0, 24));
     ASSERT_TRUE(gBrowserThumbs[0]->pixmap().isNull());
     {
-        // Its header tells at once: nothing waits for its thumbnail.
+        // Its header tells once the file is read: nothing waits for its thumbnail.
         ScriptedAnswers answers;
         QTest::mouseClick(gBrowserThumbs[0], Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.messages().isEmpty(); }));
         EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("无法读取这张图片，请换一张图片。")});
     }
     EXPECT_EQ(window.result(), QDialog::Rejected);
@@ -453,7 +463,7 @@ TEST_F(PictureSourceTest, AnUnreadablePictureSaysSoOverThePickerWhicheverTimeItI
         }
         // The readable picture beside it is picked.
         QTest::mouseClick(boxes[1], Qt::LeftButton);
-        EXPECT_EQ(window->result(), QDialog::Accepted);
+        EXPECT_TRUE(Picked(*window));
         EXPECT_EQ(gDialogBytes, ReadWholeFile(readable));
     };
     for (const auto& kind : kinds)
@@ -685,3 +695,156 @@ TEST(PicturePaging, StepsKeepTheShownPagesStart)
 }
 
 } // namespace
+
+namespace {
+
+// The folder's pictures, as the folder browser of the paper designer lists them.
+struct PaperFolder {
+    PaperFolder() { paper.setObjectName(QStringLiteral("PaperDesignerWindow")); }
+    QWidget paper;
+};
+
+// Whether no process has that id any more (killed and reaped).
+bool Gone(qint64 processId)
+{
+    return ::kill(pid_t(processId), 0) == -1 && errno == ESRCH;
+}
+
+} // namespace
+
+TEST_F(PictureSourceTest, AClosedPickerOrATurnedPageLeavesNoDrawingChildRunning)
+{
+    // Drawings whose children wait rather than compute, which only the clock would end
+    // (ten minutes here): more of them than children run at once, over two pages.
+    for (int i = 0; i < 30; ++i)
+        Make(QStringLiteral("d%1.emf").arg(i, 2, 10, QLatin1Char('0')), RedRectangleEmf());
+    const QString script = dir.filePath(QStringLiteral("child.sh"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nexec sleep 600\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const ScopedHook<EmfDecoderChild> child(EmfDecoderChildHook(), {script, 600000});
+    std::mutex mutex;
+    QList<qint64> started;
+    const ScopedHook<DrawingChildStarted> told(DrawingChildStartedHook(), [&](qint64 processId) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        started << processId;
+    });
+    const auto startedSoFar = [&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return started;
+    };
+    const int bound = DrawingChildrenAtOnce();
+    PaperFolder paper;
+    gPictureFolder = dir.path();
+    for (const bool turn : {true, false}) {
+        SCOPED_TRACE(turn ? "page turned" : "picker closed");
+        {
+            FolderPictureBrowserWindow window;
+            window.show();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return startedSoFar().size() == bound && DrawingChildrenRunning() == bound; }, 60000));
+            if (turn) {
+                window.ShowNextPage();
+                for (const qint64 processId : startedSoFar().mid(0, bound))
+                    EXPECT_TRUE(QTest::qWaitFor([processId] { return Gone(processId); }, 60000));
+                // The next page's drawings take the places given back.
+                ASSERT_TRUE(QTest::qWaitFor([&] { return startedSoFar().size() == 2 * bound; }, 60000));
+            } else {
+                window.close(); // the window ends as its modal run returns
+            }
+        }
+        // The window gone, nothing of it runs or waits.
+        EXPECT_TRUE(QTest::qWaitFor([] { return DrawingChildrenRunning() == 0 && DrawingChildrenWaiting() == 0; },
+                                    60000));
+        for (const qint64 processId : startedSoFar())
+            EXPECT_TRUE(Gone(processId));
+        const std::lock_guard<std::mutex> lock(mutex);
+        started.clear();
+    }
+}
+
+TEST_F(PictureSourceTest, TheWindowThreadRunsNoDrawingChild)
+{
+    // An EMF's thumbnail and its pick in the paper designer's browser, a drawing in
+    // the library's pick of the electronic designer: every child started on the pool.
+    Make(QStringLiteral("red.emf"), RedRectangleEmf());
+    std::atomic<int> onPool{0}, onWindowThread{0};
+    const ScopedHook<DrawingChildStarted> told(DrawingChildStartedHook(), [&](qint64) {
+        ++(QThread::currentThread() == qApp->thread() ? onWindowThread : onPool);
+    });
+    PaperFolder paper;
+    gPictureFolder = dir.path();
+    FolderPictureBrowserWindow window;
+    window.show();
+    ASSERT_TRUE(ThumbnailsMade(window));
+    EXPECT_FALSE(Shown(gBrowserThumbs[0]).isNull());
+    QTest::mouseClick(gBrowserThumbs[0], Qt::LeftButton);
+    ASSERT_TRUE(Picked(window));
+    EXPECT_EQ(gDialogBytes, RedRectangleEmf());
+    EXPECT_GE(onPool.load(), 1);
+    EXPECT_EQ(onWindowThread.load(), 0);
+}
+
+TEST_F(PictureSourceTest, TheElectronicLibraryPickConvertsOnThePoolAndTakesAJpegAsItIs)
+{
+    // A library box made the box of each file, its thumbnail shown, then pressed: the
+    // pick is converted on the pool, the input held until it lands.
+    QImage half(300, 200, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    QPainter(&half).fillRect(QRect(0, 0, 150, 200), Qt::black);
+    const QByteArray jpeg = ImageToBytes(Halves(QSize(300, 200), Qt::red, Qt::blue), "JPEG", 70);
+    // A PNG past the decode budget: a white picture of one bit a pixel, a small file.
+    QImage huge(13000, 13000, QImage::Format_Mono);
+    huge.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    huge.fill(0);
+    const QByteArray hugePng = ImageToBytes(huge, "PNG");
+    ASSERT_FALSE(hugePng.isEmpty());
+    ASSERT_GT(PngRowsRoom(hugePng, QSize(13000, 13000)), kDecodeBudgetPixels);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"half.png", ImageToBytes(half, "PNG")}, {"photo.jpg", jpeg}, {"huge.png", hugePng}};
+    QWidget designer;
+    designer.setObjectName(QStringLiteral("ECardDesignerWindow"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(QString::fromLatin1(c.name), c.bytes);
+        PictureLibraryWindow window;
+        window.show();
+        ASSERT_TRUE(ThumbnailsMade(window));
+        auto* box = qobject_cast<ThumbnailBox*>(gLibraryThumbs[0].data());
+        box->Expect(made.last());
+        box->Show(Halves(QSize(98, 98), Qt::gray, Qt::gray));
+        gDialogBytes.clear();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(50, 50), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &press);
+        // Nothing landed yet: the window still open, the busy cursor on.
+        EXPECT_NE(window.result(), int(QDialog::Accepted));
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+        // The picture past the budget is decoded and encoded at some 160 M pixels.
+        ASSERT_TRUE(QTest::qWaitFor([&window] { return window.result() == QDialog::Accepted; }, 300000));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        QByteArray format;
+        const QImage handed = DecodePictureBytes(gDialogBytes, &format);
+        EXPECT_EQ(format, QByteArray("jpeg"));
+        if (c.bytes == jpeg) {
+            EXPECT_EQ(gDialogBytes, jpeg);
+        } else if (c.bytes == hugePng) {
+            // As large as the budget holds, of the picture's shape.
+            const QSize at = ImageHeaderSize(gDialogBytes);
+            EXPECT_EQ(at.width(), at.height());
+            EXPECT_LE(PngRowsRoom(hugePng, at), kDecodeBudgetPixels);
+            EXPECT_GT(PngRowsRoom(hugePng, at + QSize(1, 1)), kDecodeBudgetPixels);
+            EXPECT_TRUE(NearJpegColour(handed.pixelColor(at.width() / 2, at.height() / 2), Qt::white));
+        } else {
+            EXPECT_EQ(handed.size(), QSize(300, 200));
+            EXPECT_GT(qGray(handed.pixel(250, 100)), 245) << "transparent on white";
+            EXPECT_LT(qGray(handed.pixel(50, 100)), 10);
+        }
+    }
+}

@@ -66,7 +66,8 @@ const QByteArray& PastTheBound()
 TEST_F(WindowPictures, AWindowPictureFileIsTakenOnceItDecodedAndOneThatDoesNotLeavesTheWindowAsItWas)
 {
     // A PNG whose header reads but whose pixels are cut off, picked as the background
-    // and as the outline picture: refused with the chooser's message.
+    // and as the outline picture: refused with the one message every picker says,
+    // without the path.
     Open();
     QTemporaryDir dir;
     const QByteArray png = WindowPicture(QSize(200, 100));
@@ -98,7 +99,7 @@ TEST_F(WindowPictures, AWindowPictureFileIsTakenOnceItDecodedAndOneThatDoesNotLe
         return answers.messages();
     };
     for (const char* mode : {"0", "1"}) {
-        EXPECT_EQ(pick(cut, mode), QStringList{QStringLiteral("无法读取图片文件:\n") + cut}) << mode;
+        EXPECT_EQ(pick(cut, mode), QStringList{QStringLiteral("无法读取这张图片，请换一张图片。")}) << mode;
         EXPECT_EQ(Surface()->BackgroundPicture(), red);
         EXPECT_EQ(PaintedClient().pixelColor(5, 5), QColor(Qt::red));
         EXPECT_EQ(gWindowShape.picture, png);
