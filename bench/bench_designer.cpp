@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "busystretch.h"
 #include "cameraphoto.h"
 #include "cardsamples.h"
 #include "paper/designerwidgets.h"
@@ -85,55 +86,13 @@ bool PhotoShown(const PaperDesignerWindow& window)
            canvas->Picture().pixelColor(40, 40) != QColor(Qt::white);
 }
 
-// How a step went: the window thread's longest busy stretch from the step's start
-// until done said so, and the time until then (seconds).
-struct StepTimes {
-    double busy = 0;
-    double landed = 0;
-    bool done = false;
-};
-
-// Runs step on the window thread, then the window thread's events until done says so
-// (at most two minutes), a probe ticking every millisecond on the window thread
-// measuring its busy stretches as the gaps between its ticks, as a window system's
-// ping would; the step's own call is one stretch.
-StepTimes TimedStep(const std::function<void()>& step, const std::function<bool()>& done)
-{
-    StepTimes times;
-    QElapsedTimer clock;
-    QEventLoop loop;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    qint64 last = 0;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        times.busy = std::max(times.busy, double(now - last) / 1e9);
-        last = now;
-        if (done()) {
-            times.landed = double(now) / 1e9;
-            times.done = true;
-            loop.quit();
-        } else if (now > 120'000'000'000LL) {
-            loop.quit();
-        }
-    });
-    clock.start();
-    step();
-    last = clock.nsecsElapsed();
-    times.busy = double(last) / 1e9;
-    probe.start();
-    loop.exec();
-    return times;
-}
-
 // Insert picture as a click on 超级按钮5 runs it, the picture sources answering with
 // the photo installed in the responder, then the window thread's events until the
 // canvas shows it.
 InsertTimes TimedInsert(const PaperDesignerWindow& window)
 {
-    const StepTimes times = TimedStep(InsertPictureElement, [&window] { return PhotoShown(window); });
-    return {times.busy, times.landed, times.done};
+    const BusyStretch times = WindowThreadBusy(InsertPictureElement, [&window] { return PhotoShown(window); });
+    return {times.longest, times.elapsed, times.done};
 }
 
 // A fresh program state for a 9.0 x 5.5 cm card, made before the designer is.
@@ -253,10 +212,10 @@ BENCHMARK(InsertRealisticPhoto)->Arg(48)->Arg(108)->UseManualTime()->Unit(benchm
 
 // Reports a step's figures: busy_ms, the window thread's longest busy stretch over
 // the iterations, and the iteration's time until what it made landed.
-void Report(benchmark::State& state, const StepTimes& times, const char* failure)
+void Report(benchmark::State& state, const BusyStretch& times, const char* failure)
 {
-    state.SetIterationTime(times.landed);
-    state.counters["busy_ms"] = std::max(state.counters["busy_ms"].value, times.busy * 1e3);
+    state.SetIterationTime(times.elapsed);
+    state.counters["busy_ms"] = std::max(state.counters["busy_ms"].value, times.longest * 1e3);
     if (!times.done)
         state.SkipWithError(failure);
 }
@@ -268,7 +227,7 @@ struct PhotoDesigner : EmptyDesigner {
     {
         picked = RealisticPhoto(48);
         TimedInsert(window);
-        TimedStep([] {}, [] { return !samplecard::PicturesPending(); });
+        WindowThreadBusy([] {}, [] { return !samplecard::PicturesPending(); });
         gSelectedElement = ElementCount();
     }
 };
@@ -281,7 +240,7 @@ void EffectOnPhoto(benchmark::State& state)
     const auto effect = int(state.range(0));
     for (auto _ : state) {
         const QByteArray before = ElementAt(1).Data;
-        const StepTimes times = TimedStep(effect == 1 ? FlipPictureLeftRight : ConvertPictureToGrey, [&before] {
+        const BusyStretch times = WindowThreadBusy(effect == 1 ? FlipPictureLeftRight : ConvertPictureToGrey, [&before] {
             return ElementAt(1).Data != before && !samplecard::PicturesPending();
         });
         Report(state, times, "the effect did not land");
@@ -291,9 +250,9 @@ BENCHMARK(EffectOnPhoto)->Arg(1)->Arg(4)->Iterations(1)->UseManualTime()->Unit(b
 
 // The selected picture's width typed key by key up to width (each key a commit, as
 // the panel's width box makes it), until its sharp picture is drawn.
-StepTimes TypeWidth(int width)
+BusyStretch TypeWidth(int width)
 {
-    return TimedStep(
+    return WindowThreadBusy(
         [width] {
             const QString typed = QString::number(width);
             for (qsizetype keys = 1; keys <= typed.size(); ++keys) {
@@ -341,7 +300,7 @@ void DrawingWidthTypedBesideACostlyDrawing(benchmark::State& state)
     PaperDesignerWindow window;
     window.StartWithCurrentCard();
     window.show();
-    TimedStep([] {}, [] { return !samplecard::PicturesPending(); });
+    WindowThreadBusy([] {}, [] { return !samplecard::PicturesPending(); });
     gSelectedElement = 1;
     const QByteArray costly = CircleDrawing(24000); // within the drawing child's 2 MB
     for (auto _ : state) {
@@ -353,7 +312,7 @@ void DrawingWidthTypedBesideACostlyDrawing(benchmark::State& state)
         gElements.resize(1);
         ElementAt(1) = drawing;
         RedrawWholeCard();
-        TimedStep([] {}, [] { return !samplecard::PicturesPending(); });
+        WindowThreadBusy([] {}, [] { return !samplecard::PicturesPending(); });
         state.ResumeTiming();
     }
     // What the costly drawing costs alone.
@@ -373,7 +332,7 @@ void DrawingWidthTypedBesideAChildThatNeverEnds(benchmark::State& state)
     PaperDesignerWindow window;
     window.StartWithCurrentCard();
     window.show();
-    TimedStep([] {}, [] { return !samplecard::PicturesPending(); });
+    WindowThreadBusy([] {}, [] { return !samplecard::PicturesPending(); });
     gSelectedElement = 1;
     const std::unique_ptr<QTemporaryDir> dir = FreshTempDir();
     const QString script = dir->filePath(QStringLiteral("child.sh"));
