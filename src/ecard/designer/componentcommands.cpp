@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPushButton>
+#include <memory>
 #include <utility>
 
 #include "document/textmeasure.h"
@@ -17,6 +18,7 @@
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
 #include "shell/alignment.h"
+#include "shell/inputhold.h"
 #include "shell/namedcontrols.h"
 #include "shell/smalldialogs.h"
 #include "shell/state.h"
@@ -101,17 +103,33 @@ void ComponentCommands::CreatePicture(const QString& kindCode)
     }
     if (gDialogBytes.isEmpty())
         return;
-    // The size comes from the header; only a drawn picture (EMF) must be drawn to know it.
-    const QSize natural = IsDrawnPicture(gDialogBytes) ? ImageSizeFromBytes(gDialogBytes)
-                                                       : DecodedPictureSize(gDialogBytes, QSize(), Qt::KeepAspectRatio);
+    const QByteArray bytes = std::exchange(gDialogBytes, QByteArray());
+    const QString tag = gDialogText;
+    // The size comes from the header; only a drawn picture (EMF) must be drawn to know
+    // it, which is done on the pool, the input held meanwhile.
+    if (IsDrawnPicture(bytes)) {
+        auto natural = std::make_shared<QSize>();
+        AfterPoolWork([bytes, natural] { *natural = ImageSizeFromBytes(bytes); },
+                      [commands = QPointer<ComponentCommands>(this), kindCode, bytes, tag, natural] {
+                          if (commands)
+                              commands->CreatePictureOfSize(kindCode, bytes, tag, *natural);
+                      });
+        return;
+    }
+    CreatePictureOfSize(kindCode, bytes, tag, DecodedPictureSize(bytes, QSize(), Qt::KeepAspectRatio));
+}
+
+void ComponentCommands::CreatePictureOfSize(const QString& kindCode, const QByteArray& bytes, const QString& tag,
+                                            QSize natural)
+{
+    if (!surface_)
+        return;
     if (!natural.isValid() || natural.isEmpty()) {
         SayPictureUnreadable();
         return;
     }
     const QRect box(QPoint(0, 0), FitPictureToWindow(natural, surface_->OuterSize()));
     const QSize shown = PictureBoxControl::ShownSizeOf(box.size(), *surface_);
-    const QByteArray bytes = std::exchange(gDialogBytes, QByteArray());
-    const QString tag = gDialogText;
     DecodeForPictureBox(bytes, shown, [commands = QPointer<ComponentCommands>(this), kindCode, bytes, tag, box,
                                        shown](QImage decoded) {
         if (commands)

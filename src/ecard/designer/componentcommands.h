@@ -66,6 +66,9 @@ private:
         QSize shown;
     };
     void CreatePicture(const QString& kindCode);
+    // The rest of CreatePicture once the picture's own size is known (invalid: it does
+    // not read).
+    void CreatePictureOfSize(const QString& kindCode, const QByteArray& bytes, const QString& tag, QSize natural);
     // The picture box of picked, shown from decoded, appended; a picture that did
     // not decode is refused with its message.
     void PlacePicture(const QString& kindCode, const PickedPicture& picked, QImage decoded);

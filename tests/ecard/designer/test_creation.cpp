@@ -1,7 +1,12 @@
 #include <QFontMetrics>
+#include <QThread>
+#include <atomic>
 
 #include "creationfixture.h"
 #include "ecard/designer/creation.h"
+#include "platform/drawingchild.h"
+#include "platform/files.h"
+#include "scopedhook.h"
 
 TEST(PictureFitting, ThePictureTakesTheCardWindowsSizeAlongItsLongerSide)
 {
@@ -82,6 +87,32 @@ TEST_F(Creation, PicturesAreFittedNamedAndSelected)
     designer->Commands()->CreateComponent(QStringLiteral("1"));
     ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     EXPECT_EQ(gComponents.last().name, QStringLiteral("图片:2"));
+}
+
+TEST_F(Creation, ADrawingIsDrawnOnThePoolToLearnItsSize)
+{
+    // An EMF tells its size only once drawn: its child runs on the pool, the window
+    // thread going on, and the picture lands at the size drawn.
+    Open();
+    bool read = false;
+    const QByteArray emf = ReadWholeFile(FixturePath(QStringLiteral("redrectangle.emf")), &read);
+    ASSERT_TRUE(read);
+    const QSize drawn = ImageSizeFromBytes(emf);
+    ASSERT_FALSE(drawn.isEmpty());
+    std::atomic<int> onPool{0}, onWindowThread{0};
+    const ScopedHook<DrawingChildStarted> told(DrawingChildStartedHook(), [&](qint64) {
+        ++(QThread::currentThread() == qApp->thread() ? onWindowThread : onPool);
+    });
+    ScriptedAnswers answers;
+    AnswerPicture(answers, emf);
+    AnswerPage(answers, 1);
+    designer->Commands()->CreateComponent(QStringLiteral("1"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !gComponents.isEmpty(); }, 60000));
+    ASSERT_TRUE(cardtest::WaitForPlacedPictures());
+    EXPECT_EQ(RectOf(1), QRect(QPoint(0, 0), drawn));
+    EXPECT_EQ(static_cast<PictureBoxControl*>(gComponents[0].Control())->Picture(), emf);
+    EXPECT_GE(onPool.load(), 1);
+    EXPECT_EQ(onWindowThread.load(), 0);
 }
 
 TEST_F(Creation, APictureWhoseHeaderReadsButWhoseDataDoesNotIsRefused)
