@@ -69,12 +69,12 @@ void SaveCardPicture(QWidget* parent, QWidget* busyBox)
     if (busyBox)
         ShowBusyBox(busyBox);
     AwaitPreparedPictures();
-    // Drawn and encoded on the pool, from a copy of the card, the window answering.
-    QByteArray bytes;
-    RunOnPoolAnswering([&bytes, jpeg, card = gElements, whole = WholeCardRect()] {
-        bytes = ImageToBytes(RenderElements(card, whole), jpeg ? "JPEG" : "PNG");
+    // Drawn, encoded and written beside the window, from a copy of the card.
+    bool written = false;
+    RunFileWork([&written, &path, jpeg, card = gElements, whole = WholeCardRect()] {
+        const QByteArray bytes = ImageToBytes(RenderElements(card, whole), jpeg ? "JPEG" : "PNG");
+        written = !bytes.isEmpty() && WriteFileAtomically(path, bytes);
     });
-    const bool written = !bytes.isEmpty() && WriteFileAtomically(path, bytes);
     if (busyBox)
         busyBox->hide();
     if (written)

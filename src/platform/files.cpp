@@ -118,6 +118,12 @@ ssize_t ReadUpTo(int fd, char* data, size_t size)
 // SaveTarget names on commit; null when the target is refused or cannot be opened.
 // Unbuffered, so a short write (disk full, size limit) shows in write()'s count: a
 // buffered flush inside commit() can lose it and report success.
+void TellFileWork(const QString& path)
+{
+    if (const FileWorkSeen& seen = FileWorkSeenHook().Get())
+        seen(path);
+}
+
 std::unique_ptr<QSaveFile> OpenSaveFile(const QString& path)
 {
     const QString target = SaveTarget(path);
@@ -137,6 +143,12 @@ qint64 ProjectFileLimit()
     return installed > 0 ? installed : kProjectFileLimit;
 }
 
+InstalledHook<FileWorkSeen>& FileWorkSeenHook()
+{
+    static InstalledHook<FileWorkSeen>& hook = MakeHook<FileWorkSeen>();
+    return hook;
+}
+
 InstalledHook<qint64>& ProjectFileLimitHook()
 {
     static InstalledHook<qint64>& hook = MakeHook<qint64>();
@@ -145,6 +157,7 @@ InstalledHook<qint64>& ProjectFileLimitHook()
 
 FileBytes ReadUserFile(const QString& path, qint64 limit, QByteArrayView start)
 {
+    TellFileWork(path);
     FileDescriptor file;
     struct stat info {};
     if (const ReadRefusal refusal = OpenRegularFile(path, file, info); refusal != ReadRefusal::None)
@@ -189,6 +202,7 @@ FileBytes ReadUserFile(const QString& path, qint64 limit, QByteArrayView start)
 
 bool CopyUserFile(const QString& source, const QString& target)
 {
+    TellFileWork(target);
     FileDescriptor file;
     struct stat info {};
     if (OpenRegularFile(source, file, info) != ReadRefusal::None)
@@ -254,6 +268,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
 
 bool WriteFileAtomically(const QString& path, const std::function<bool(const PartWriter& write)>& parts)
 {
+    TellFileWork(path);
     const std::unique_ptr<QSaveFile> file = OpenSaveFile(path);
     if (!file)
         return false;

@@ -92,6 +92,12 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
 using PartWriter = std::function<bool(QByteArrayView part)>;
 bool WriteFileAtomically(const QString& path, const std::function<bool(const PartWriter& write)>& parts);
 
+// Told, on the thread that does it, of each file ReadUserFile reads and each file
+// WriteFileAtomically or CopyUserFile writes (its path as given), before a byte
+// moves: tests see there which thread reads and writes the user's files.
+using FileWorkSeen = std::function<void(const QString& path)>;
+InstalledHook<FileWorkSeen>& FileWorkSeenHook();
+
 // Makes a write beyond the process's file-size limit fail with an error instead of
 // ending the program with a signal; start-up calls it once.
 void IgnoreFileSizeSignal();

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
+#include <chrono>
+#include <future>
+#include <memory>
 
 #include "document/canvas.h"
 #include "document/drawnpictures.h"
@@ -13,6 +16,7 @@
 #include "document/state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/pooltasks.h"
 #include "platform/projectcontainer.h"
 #include "platform/settings.h"
 #include "shell/inputhold.h"
@@ -107,6 +111,22 @@ QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, co
 
 } // namespace
 
+void RunFileWork(const std::function<void()>& work)
+{
+    auto ran = std::make_shared<std::promise<void>>();
+    const std::future<void> done = ran->get_future();
+    RunOnThreadThenLand(
+        [&work, ran] {
+            work();
+            ran->set_value();
+        },
+        [] {});
+    HoldInputUntil([&done] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    // The hold ends early only when the application is ending and its event loops no
+    // longer run: what work writes lives with the caller, so it is waited for here.
+    done.wait();
+}
+
 void RunSaveFlow(const SaveFlow& flow)
 {
     if (flow.tellSettingsUnreadable)
@@ -135,14 +155,14 @@ void SavePaperProject(QWidget* busy)
                       AwaitPreparedPictures();
                       if (CardCanvas* canvas = CurrentCardCanvas())
                           canvas->LoadSelectionIntoPanel();
-                      // The preview is drawn on the pool, from a copy of the card.
-                      return WritePaperProjectFile(path, gElements, gCardSize, [] {
-                          QByteArray preview;
-                          RunOnPoolAnswering([&preview, card = gElements, whole = WholeCardRect()] {
-                              preview = RenderProjectPreview(card, whole);
-                          });
-                          return preview;
+                      // Built, its preview drawn, enciphered and written beside the
+                      // window, from a copy of the card.
+                      SaveOutcome outcome = SaveOutcome::Failed;
+                      RunFileWork([&outcome, &path, card = gElements, size = gCardSize, whole = WholeCardRect()] {
+                          outcome = WritePaperProjectFile(path, card, size,
+                                                          [&] { return RenderProjectPreview(card, whole); });
                       });
+                      return outcome;
                   }};
     if (busy) {
         flow.showBusy = [busy] { ShowBusyBox(busy); };
@@ -153,11 +173,16 @@ void SavePaperProject(QWidget* busy)
 
 bool LoadPaperProject(const QString& path, QWidget* busy)
 {
-    bool readable = false;
-    QByteArray bytes = ReadProjectFile(path, &readable);
+    // Read, deciphered and its table taken apart beside the window.
     ElementVector elements;
     QString cardSize;
-    if (!readable || !ReadPaperProjectFile(std::move(bytes), elements, cardSize)) {
+    bool read = false;
+    RunFileWork([&read, &elements, &cardSize, path = QString(path)] {
+        bool readable = false;
+        QByteArray bytes = ReadProjectFile(path, &readable);
+        read = readable && ReadPaperProjectFile(std::move(bytes), elements, cardSize);
+    });
+    if (!read) {
         if (busy)
             busy->hide();
         ShowMessage(kDamagedProjectMessage, QStringLiteral("错误"));

@@ -64,6 +64,13 @@ struct SaveFlow {
 };
 void RunSaveFlow(const SaveFlow& flow);
 
+// Runs work on a thread of its own and returns once it has run, an InputHold keeping
+// the user's input out meanwhile while every window answers and repaints
+// (HoldInputUntil); whatever work wrote is seen then. The one road of the file work of
+// saves, opens and exports: what is built, enciphered, deciphered, copied and written
+// runs here, beside the window. Window thread.
+void RunFileWork(const std::function<void()>& work);
+
 // Asks for a name and a folder, writes the project of the open card with a preview
 // of the whole card, and tells the user the outcome. A busy box given shows while the
 // file is written, never over a question or the outcome.

@@ -2,9 +2,11 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
 
 #include "answers.h"
+#include "fileworkwatch.h"
 #include "paper/canvasgeometry.h"
 #include "paper/designercommands.h"
 #include "paper/rulers.h"
@@ -147,7 +149,14 @@ TEST_F(DesignerTest, SaveAsPictureWritesTheWholeCard)
     const QString path = dir->filePath(QStringLiteral("名片.png"));
     ScriptedAnswers answers;
     answers.Answer(true, path);
-    SaveCardPicture(window.get());
+    {
+        // Drawn, encoded and written beside the window, its input held meanwhile.
+        const FileWorkWatch watch;
+        SaveCardPicture(window.get());
+        EXPECT_EQ(watch.OnWindowThread(), QStringList());
+        EXPECT_EQ(watch.BesideHeld(), QStringList{path});
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     const QImage saved(path);
     ASSERT_EQ(saved.size(), QSize(900, 550));
     EXPECT_EQ(saved.pixelColor(10, 10), QColor(0, 0, 255));

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include "document/paperproject.h"
 #include "document/preparedpictures.h"
 #include "document/state.h"
+#include "fileworkwatch.h"
 #include "largepictures.h"
 #include "platform/files.h"
 #include "platform/imagebytes.h"
@@ -305,6 +307,56 @@ TEST_F(ProjectFiles, ACardAtTheLimitIsSavedAndOneByteOverIsRefusedWithTheFileKep
     EXPECT_EQ(gElements, cardWith(atLimit));
     ASSERT_FALSE(canvas.painted.empty());
     EXPECT_TRUE(NearJpegColour(canvas.painted.back().pixelColor(225, 137), Qt::red));
+}
+
+// The file's work runs beside the window (its preview drawn, enciphered and written;
+// read, deciphered and taken apart), the window answering meanwhile with the input
+// held; the messages are those of a save and an open on the window thread, and the
+// card reopens as it was saved.
+TEST_F(ProjectFiles, SaveAndOpenWorkBesideTheWindowWithTheInputHeld)
+{
+    gElements = EveryKindCard();
+    gCardSize = kCardSize90x54;
+    const ElementVector saved = gElements;
+    const QString path = PathOf(QStringLiteral("名片.vtb"));
+    {
+        const FileWorkWatch watch;
+        ScriptedAnswers answers;
+        answers.Answer(true, QStringLiteral("名片"));
+        answers.Answer(true, dir->path());
+        SavePaperProject();
+        EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("恭喜,保存成功")});
+        EXPECT_EQ(watch.OnWindowThread(), QStringList());
+        EXPECT_EQ(watch.BesideHeld(), QStringList{path});
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the input is let go of";
+
+    gElements.clear();
+    gCardSize = kCardSize55x90;
+    {
+        const FileWorkWatch watch;
+        ScriptedAnswers answers;
+        ASSERT_TRUE(LoadPaperProject(path));
+        EXPECT_TRUE(answers.messages().isEmpty());
+        EXPECT_EQ(watch.OnWindowThread(), QStringList());
+        EXPECT_EQ(watch.BesideHeld(), QStringList{path});
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(gElements, saved);
+    EXPECT_EQ(gCardSize, kCardSize90x54);
+    ASSERT_FALSE(canvas.painted.empty());
+
+    // A damaged file: read beside the window too, and said so as before.
+    const QString damaged = PathOf(QStringLiteral("damaged.vtb"));
+    ASSERT_TRUE(WriteFileAtomically(damaged, QByteArray(3000, '\x5A')));
+    {
+        const FileWorkWatch watch;
+        ScriptedAnswers answers;
+        EXPECT_FALSE(LoadPaperProject(damaged));
+        EXPECT_EQ(answers.messages(), QStringList{kDamagedProjectMessage});
+        EXPECT_EQ(watch.BesideHeld(), QStringList{damaged});
+    }
+    EXPECT_EQ(gElements, saved);
 }
 
 // ---- Loading into the open card --------------------------------------------------

@@ -330,12 +330,8 @@ std::optional<CardWindowChoices> ApplyECardSnapshot(CardSurfaceWindow& surface, 
     return choices;
 }
 
-SaveOutcome WriteECardProject(const QString& path)
+SaveOutcome WriteECardSnapshot(const QString& path, const ECardSnapshot& snapshot)
 {
-    const DesignedCard* card = CurrentDesignedCard();
-    if (!card || !card->CardSurface())
-        return SaveOutcome::Failed;
-    const ECardSnapshot snapshot = CaptureECardSnapshot(*card->CardSurface(), card->WindowChoices());
     // A card whose file would pass the limit is refused from its size, before its
     // table is built.
     const std::optional<qint64> size = ECardProjectStoredSize(snapshot);
@@ -343,6 +339,19 @@ SaveOutcome WriteECardProject(const QString& path)
         return SaveOutcome::TooLarge;
     const std::optional<ProjectContainer> container = ECardProjectContainer(snapshot);
     return container ? WriteProjectFile(path, *container, kElectronicProjectAlgorithm) : SaveOutcome::Failed;
+}
+
+SaveOutcome WriteECardProject(const QString& path)
+{
+    const DesignedCard* card = CurrentDesignedCard();
+    if (!card || !card->CardSurface())
+        return SaveOutcome::Failed;
+    // Taken from the designer's controls here; built, enciphered and written beside
+    // the window.
+    const ECardSnapshot snapshot = CaptureECardSnapshot(*card->CardSurface(), card->WindowChoices());
+    SaveOutcome outcome = SaveOutcome::Failed;
+    RunFileWork([&] { outcome = WriteECardSnapshot(path, snapshot); });
+    return outcome;
 }
 
 void SaveECardProject()
@@ -380,9 +389,14 @@ void OpenECardProject()
     if (!card || !card->CardSurface())
         return;
     {
-        bool readable = false;
-        QByteArray bytes = ReadProjectFile(path, &readable);
-        const std::optional<ECardSnapshot> snapshot = readable ? ReadECardProjectFile(std::move(bytes)) : std::nullopt;
+        // Read and deciphered beside the window; the card is built from it here.
+        std::optional<ECardSnapshot> snapshot;
+        RunFileWork([&snapshot, &path] {
+            bool readable = false;
+            QByteArray bytes = ReadProjectFile(path, &readable);
+            if (readable)
+                snapshot = ReadECardProjectFile(std::move(bytes));
+        });
         if (!snapshot) {
             ShowMessage(kDamagedProjectMessage, QStringLiteral("错误"));
             return;

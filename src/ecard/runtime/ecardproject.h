@@ -23,7 +23,12 @@ std::optional<CardWindowChoices> ApplyECardSnapshot(CardSurfaceWindow& surface, 
 // Writes the open designer's card as a project file at path, whole or not at all;
 // TooLarge, with nothing written, when the file would pass ProjectFileLimit();
 // Failed without a designer or when the file could not be written.
+// The card is taken from the designer on the window thread; its file is built and
+// written beside the window (RunFileWork).
 SaveOutcome WriteECardProject(const QString& path);
+// Builds, enciphers and writes the file of snapshot at path, as WriteECardProject
+// does: any thread.
+SaveOutcome WriteECardSnapshot(const QString& path, const ECardSnapshot& snapshot);
 // "保存为项目": asks for a name and a folder and writes the file whole, in place of an
 // old one only when everything was written; the message says what happened.
 void SaveECardProject();

@@ -28,4 +28,6 @@ ExportReport ExportPublishedFiles(const PublishEntryList& entries, const QString
 
 // The designer's "输出电子名片": asks for a name and a folder, writes name.vte, the
 // directory's files and name.vtjg, and reports what was written and what failed.
+// Every question (each file to replace) is asked first; then the files are written
+// beside the window (RunFileWork), a progress window counting them.
 void ExportECard();

@@ -2,11 +2,13 @@
 #include <QBitmap>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QTest>
 
 #include "runtimefixture.h"
 
+#include "fileworkwatch.h"
 #include "largepictures.h"
 #include "scopedhook.h"
 
@@ -16,6 +18,7 @@
 #include "platform/imagebytes.h"
 #include "platform/projectcipher.h"
 #include "platform/projectcontainer.h"
+#include "shell/projectfiles.h"
 #include "shell/windownames.h"
 
 namespace {
@@ -233,6 +236,43 @@ TEST_F(RuntimeTest, PictureShapeAndUnknownKindsReopen)
     ASSERT_EQ(gComponents.size(), 1);
     EXPECT_EQ(gComponents[0].kind, QStringLiteral("X"));
     EXPECT_EQ(gComponents[0].control, nullptr);
+}
+
+// The file's work runs beside the window (built, enciphered and written; read and
+// deciphered), the window answering meanwhile with the input held; the messages are
+// as before and the card reopens as it was saved.
+TEST_F(RuntimeTest, SaveAndOpenWorkBesideTheWindowWithTheInputHeld)
+{
+    Open(2);
+    Add(1, {5, 6, 70, 80});
+    static_cast<PictureBoxControl*>(ComponentAt(1)->Control())->SetPicture(Png(Qt::red, QSize(64, 48)));
+    Add(2, {10, 11, 60, 20}, 2);
+    const ECardSnapshot before = CaptureECardSnapshot(*designer->Surface(), designer->WindowChoices());
+    const QString path = PathOf(QStringLiteral("旁边.vte"));
+    {
+        const FileWorkWatch watch;
+        EXPECT_EQ(Save(QStringLiteral("旁边")), QStringList{QStringLiteral("恭喜,保存成功")});
+        EXPECT_EQ(watch.OnWindowThread(), QStringList());
+        EXPECT_EQ(watch.BesideHeld(), QStringList{path});
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the input is let go of";
+    {
+        const FileWorkWatch watch;
+        EXPECT_TRUE(Reopen(path).isEmpty());
+        EXPECT_EQ(watch.OnWindowThread(), QStringList());
+        EXPECT_EQ(watch.BesideHeld(), QStringList{path});
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    const ECardSnapshot after = CaptureECardSnapshot(*designer->Surface(), designer->WindowChoices());
+    EXPECT_EQ(after.window, before.window);
+    EXPECT_EQ(after.components, before.components);
+
+    // A damaged file: read beside the window too, and said so as before.
+    const QString damaged = PathOf(QStringLiteral("damaged.vte"));
+    ASSERT_TRUE(WriteFileAtomically(damaged, QByteArray(3000, '\x5A')));
+    const FileWorkWatch watch;
+    EXPECT_EQ(Reopen(damaged), QStringList{kDamagedProjectMessage});
+    EXPECT_EQ(watch.BesideHeld(), QStringList{damaged});
 }
 
 TEST_F(RuntimeTest, SaveRefusalsKeepTheOldFile)

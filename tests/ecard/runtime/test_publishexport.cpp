@@ -1,5 +1,8 @@
 #include "publishfixture.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QProgressBar>
 #include <QPushButton>
 #include <sys/stat.h>
 
@@ -7,6 +10,7 @@
 #include "ecard/runtime/ecardfile.h"
 #include "ecard/runtime/publishexport.h"
 #include "ecard/runtime/state.h"
+#include "fileworkwatch.h"
 #include "platform/textcodec.h"
 #include "shell/namedentries.h"
 #include "shell/prompt.h"
@@ -124,6 +128,47 @@ TEST_F(PublishExportTest, ExistingFilesAskAndAllAnswersTheRest)
     EXPECT_EQ(ReadWholeFile(Out(QStringLiteral("a.txt"))), QByteArray("new a"));
     EXPECT_EQ(ReadWholeFile(Out(QStringLiteral("c.txt"))), QByteArray("new c"));
     EXPECT_TRUE(QFileInfo::exists(Out(QStringLiteral("n.vtjg"))));
+}
+
+// The questions are asked first; then the card, the listed files and the directory
+// file are written beside the window, its input held, a progress window counting
+// them as they are written. The report is the one it always was.
+TEST_F(PublishExportTest, FilesAreWrittenBesideTheWindowBehindAProgressWindow)
+{
+    gPublishEntries = {{QStringLiteral("a.txt\\"), 0, Make(QStringLiteral("src/a.txt"), "alpha"), 0},
+                       {QStringLiteral("b.txt\\"), 0, Make(QStringLiteral("src/b.txt"), "beta"), 0},
+                       {QStringLiteral("c.txt\\"), 0, Make(QStringLiteral("src/c.txt"), "gamma"), 0}};
+    gPublishDirChanged = 1;
+    ASSERT_TRUE(SaveWorkingSchema());
+    QDir().mkpath(Out(QString()));
+
+    // Each file read or written beside the window, with the bar as it stood then.
+    QStringList seen;
+    const FileWorkWatch watch([&seen](const QString& path) {
+        QString bar = QStringLiteral("none");
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("输出进度") && w->isVisible())
+                if (auto* b = w->findChild<QProgressBar*>(QStringLiteral("进度条1")))
+                    bar = QStringLiteral("%1/%2").arg(b->value()).arg(b->maximum());
+        seen << QFileInfo(path).fileName() + QLatin1Char('@') + bar;
+    });
+    ScriptedAnswers answers;
+    answers.Answer(true, QStringLiteral("n"));
+    answers.Answer(true, Out(QString()));
+    RunNamedEntry(QStringLiteral("ExportECard"));
+
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("temp.vtjg@none"), QStringLiteral("n.vte@0/5"),
+                                 QStringLiteral("a.txt@1/5"), QStringLiteral("b.txt@2/5"),
+                                 QStringLiteral("c.txt@3/5"), QStringLiteral("n.vtjg@4/5")}));
+    EXPECT_EQ(watch.OnWindowThread(), QStringList());
+    EXPECT_EQ(watch.BesideHeld().size(), 6);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the input is let go of";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QStringLiteral("输出进度") && w->isVisible());
+    EXPECT_EQ(ReadWholeFile(Out(QStringLiteral("c.txt"))), QByteArray("gamma"));
+    EXPECT_EQ(answers.messages(),
+              QStringList{QStringLiteral("已输出到") + QDir::toNativeSeparators(Out(QString())) +
+                          QStringLiteral(":\r\nn.vte\r\na.txt\r\nb.txt\r\nc.txt\r\nn.vtjg")});
 }
 
 TEST_F(PublishExportTest, NamesAreCheckedAndCancelWritesNothing)
