@@ -36,6 +36,7 @@
 #include "ecard/runtime/ecardproject.h"
 #include "ecard/runtime/runtime.h"
 #include "heapcount.h"
+#include "photodesigner.h"
 #include "platform/bytefields.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -210,36 +211,11 @@ std::unique_ptr<ECardDesignerWindow> DesignerOfTenPhotos(qint64& photoBytes)
         RunOnPool(int(made.size()), [&](int i) { made[i] = CameraPhoto(i + 1, 90); });
         return made;
     }();
-    ResetProgramState();
-    RegisterECardDesigner();
-    RegisterECardRuntime();
-    std::unique_ptr<ECardDesignerWindow> designer;
-    {
-        const ScopedHook<ModalResponder> blank(ModalResponderHook(), [](QDialog& dialog) {
-            dialog.findChild<QAbstractButton*>(QStringLiteral("超级按钮4"))->click();
-            return dialog.result();
-        });
-        designer = std::make_unique<ECardDesignerWindow>();
-        designer->InitDesignerWindow();
-    }
     photoBytes = 0;
-    for (int i = 0; i < int(photos.size()); ++i) {
-        auto* control = static_cast<PictureBoxControl*>(designer->Surface()->ClonePrototype(1));
-        control->SetRect(QRect(10 + (i % 5) * 155, 10 + (i / 5) * 115, 150, 110));
-        control->SetPicture(photos[i]);
-        CardComponent record;
-        record.kind = QStringLiteral("1");
-        record.page = 1;
-        record.serialId = 1;
-        record.name = QStringLiteral("图片框:%1").arg(i + 1);
-        record.control = control;
-        gComponents.append(record);
-        photoBytes += photos[i].size();
-    }
-    designer->Pages()->ShowCurrentPageComponents();
-    designer->show();
-    QCoreApplication::processEvents(); // shown and painted, its photos decoded
-    return designer;
+    for (const QByteArray& photo : photos)
+        photoBytes += photo.size();
+    // Its photos decoded as it is shown and painted.
+    return DesignerOfPhotos(photos, 5, QSize(150, 110));
 }
 
 void DesignerSave(benchmark::State& state)
