@@ -155,6 +155,14 @@ InstalledHook<qint64>& ProjectFileLimitHook()
     return hook;
 }
 
+namespace {
+
+// The file readers and writers run on threads of work too, and a hook registers its
+// reset as it is made: both hooks are made as the program loads, on its first thread.
+[[maybe_unused]] const bool kFileHooksMade = (FileWorkSeenHook(), ProjectFileLimitHook(), true);
+
+} // namespace
+
 FileBytes ReadUserFile(const QString& path, qint64 limit, QByteArrayView start)
 {
     TellFileWork(path);
