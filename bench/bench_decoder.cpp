@@ -260,32 +260,25 @@ void BM_Progressive444Of200MegapixelsBesideLibjpeg(benchmark::State& state)
         return cardtest::ContentJpeg(cardtest::SensorContent(size, 6), size, coding);
     }();
     const bool ours = state.range(0) == 0;
-    double peak = 0, cpu = 0;
-    qint64 failed = 0;
-    TakePeakDecodeRoom();
-    for (auto _ : state) {
-        ::malloc_trim(0);
-        const double before = StatusMegabytes("VmRSS");
-        ResetPeakMemory();
+    double cpu = 0;
+    MeasuredRuns(state, [&] {
         const double started = ProcessCpuSeconds();
+        bool decoded = false;
         if (ours) {
-            failed += DecodePictureBytes(bytes, QSize(900, 675), Qt::KeepAspectRatio).isNull() ? 1 : 0;
+            decoded = !DecodePictureBytes(bytes, QSize(900, 675), Qt::KeepAspectRatio).isNull();
         } else {
             jpeg_decompress_struct info{};
             cardtest::JpegWriteError error{};
             std::vector<unsigned char> row;
-            failed += LibjpegEighthC(&info, &error, &bytes, &row) ? 0 : 1;
+            decoded = LibjpegEighthC(&info, &error, &bytes, &row);
             jpeg_destroy_decompress(&info);
         }
         cpu = std::max(cpu, ProcessCpuSeconds() - started);
-        peak = std::max(peak, StatusMegabytes("VmHWM") - before);
-    }
-    state.counters["peak_MB"] = peak;
+        return decoded ? 0 : 1;
+    });
     state.counters["cpu_s"] = cpu;
-    state.counters["not_decoded"] = double(failed);
-    state.counters["room_Mpx"] = double(TakePeakDecodeRoom()) / (1024 * 1024);
     state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
-    if (failed > 0)
+    if (state.counters["not_decoded"] > 0)
         state.SkipWithError("the photo did not decode");
 }
 BENCHMARK(BM_Progressive444Of200MegapixelsBesideLibjpeg)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 extern "C" {
 #include <jpegint.h>
@@ -317,6 +318,40 @@ quint64 CoefficientsReadAt(int dctSide)
 
 namespace {
 
+// An array of zeroed elements in a large block (TakeLargeBlock).
+template <typename T>
+class ZeroedArray {
+public:
+    ZeroedArray() = default;
+    ~ZeroedArray() { Reset(0); }
+    ZeroedArray(const ZeroedArray&) = delete;
+    ZeroedArray& operator=(const ZeroedArray&) = delete;
+    ZeroedArray(ZeroedArray&& other) noexcept : data_(other.data_), count_(other.count_)
+    {
+        other.data_ = nullptr;
+        other.count_ = 0;
+    }
+
+    // count zeroed elements in place of what it held; false when they cannot be had.
+    bool Reset(size_t count)
+    {
+        GiveLargeBlock(data_, count_ * sizeof(T));
+        data_ = nullptr;
+        count_ = 0;
+        if (count == 0)
+            return true;
+        data_ = static_cast<T*>(TakeLargeBlock(count * sizeof(T), true));
+        count_ = data_ ? count : 0;
+        return data_ != nullptr;
+    }
+    bool empty() const { return count_ == 0; }
+    T& operator[](size_t i) { return data_[i]; }
+
+private:
+    T* data_ = nullptr;
+    size_t count_ = 0;
+};
+
 std::array<int, 64> MakeBitsToCome()
 {
     std::array<int, 64> bits{};
@@ -337,8 +372,8 @@ struct ReducedJpeg::Frame {
         std::array<qint8, 64> slot{};
         std::vector<int> keptOrder;
         int kept = 64;
-        std::vector<qint16> store; // the band's blocks, kept coefficients each
-        std::vector<quint64> nonzero; // every block's nonzero coefficients, by zigzag index
+        ZeroedArray<qint16> store; // the band's blocks, kept coefficients each
+        ZeroedArray<quint64> nonzero; // every block's nonzero coefficients, by zigzag index
         bool latched = false;
         std::array<quint16, 64> quant{}; // zigzag order, as the segment has it
         // Of each coefficient (zigzag order), the bits its scans leave to come: -1
@@ -461,7 +496,7 @@ struct ReducedJpeg::Frame {
                         return stop();
                     hMost = std::max(hMost, component.h);
                     vMost = std::max(vMost, component.v);
-                    components.push_back(component);
+                    components.push_back(std::move(component));
                 }
                 mcusPerRow = (width + 8 * hMost - 1) / (8 * hMost);
                 mcuRows = (height + 8 * vMost - 1) / (8 * vMost);
@@ -556,9 +591,10 @@ struct ReducedJpeg::Frame {
         bandFrom = from;
         bandTo = to;
         for (Component& c : components) {
-            c.store.assign(size_t(qint64(to - from) * c.v * c.paddedWidth * c.kept), 0);
-            if (refines)
-                c.nonzero.assign(size_t(c.paddedWidth * c.paddedHeight), 0);
+            if (!c.store.Reset(size_t(qint64(to - from) * c.v * c.paddedWidth * c.kept)))
+                return false;
+            if (refines && !c.nonzero.Reset(size_t(c.paddedWidth * c.paddedHeight)))
+                return false;
         }
         for (Huffman& t : dcTables)
             t.defined = false;
@@ -950,8 +986,8 @@ struct ReducedJpeg::Frame {
             stage = 3;
             // What the store held is no longer needed.
             for (Component& c : components) {
-                std::vector<qint16>().swap(c.store);
-                std::vector<quint64>().swap(c.nonzero);
+                c.store.Reset(0);
+                c.nonzero.Reset(0);
             }
             return;
         }

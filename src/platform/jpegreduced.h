@@ -78,6 +78,12 @@ private:
     std::unique_ptr<Frame> frame_;
 };
 
+// A large block as libjpeg's are taken (platform/jpegrows.cpp): of 2 MB or more mapped
+// on its own in huge pages where the kernel gives them, else from malloc; zeroed when
+// asked. Given back with the size it was taken with.
+void* TakeLargeBlock(size_t size, bool zeroed);
+void GiveLargeBlock(void* block, size_t size);
+
 // The rows and columns of a block's coefficients libjpeg's inverse DCT of that side
 // (1 to 8) reads, as a mask of natural-order positions.
 quint64 CoefficientsReadAt(int dctSide);

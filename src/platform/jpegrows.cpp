@@ -48,24 +48,36 @@ bool MappedJpegBlock(size_t size)
 
 } // namespace
 
-extern "C" void* jpeg_get_large(j_common_ptr, size_t size)
+void* TakeLargeBlock(size_t size, bool zeroed)
 {
     if (!MappedJpegBlock(size))
-        return std::malloc(size);
+        return zeroed ? std::calloc(1, size) : std::malloc(size);
     void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         return nullptr;
     ::madvise(block, size, MADV_HUGEPAGE);
-    return block;
+    return block; // mapped pages come zeroed
 }
 
-extern "C" void jpeg_free_large(j_common_ptr, void* block, size_t size)
+void GiveLargeBlock(void* block, size_t size)
 {
+    if (!block)
+        return;
     if (!MappedJpegBlock(size)) {
         std::free(block);
         return;
     }
     ::munmap(block, size);
+}
+
+extern "C" void* jpeg_get_large(j_common_ptr, size_t size)
+{
+    return TakeLargeBlock(size, false);
+}
+
+extern "C" void jpeg_free_large(j_common_ptr, void* block, size_t size)
+{
+    GiveLargeBlock(block, size);
 }
 
 namespace {
