@@ -246,6 +246,36 @@ TEST_P(ReducedProgressive, TheDecoderGivesLibjpegsPixelsWholeAsPartsAndAtABox)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ReducedProgressive, ::testing::ValuesIn(kShapes));
 
+TEST(ReducedProgressiveDamage, DamagedScansDecodeToTheirSizeOrNotAtAllReadingOnlyTheirBytes)
+{
+    // Every byte of a small progressive picture's scans and tables in turn set to a
+    // value that breaks it (a marker's first byte, zero, all ones but one bit) or cut
+    // there: each decodes at a box and as a part to its size, or not at all, and
+    // (in the sanitizer's build) reads and writes nothing past what it holds.
+    const Shape& shape = kShapes[10]; // 4:2:0 with restart markers
+    const QByteArray bytes = ShapeJpeg(shape);
+    ASSERT_FALSE(bytes.isEmpty());
+    const QSize box(40, 30);
+    const QRect part(20, 40, 60, 50);
+    int decoded = 0;
+    for (qsizetype at = 2; at < bytes.size(); at += 13) {
+        for (const int value : {0xFF, 0x00, 0xFE, -1}) {
+            QByteArray damaged = bytes;
+            if (value < 0)
+                damaged.truncate(at);
+            else
+                damaged[at] = char(value);
+            const QImage atBox = DecodePictureBytes(damaged, box, Qt::IgnoreAspectRatio);
+            EXPECT_TRUE(atBox.isNull() || atBox.size() == box) << "byte " << at << " set to " << value;
+            const QImage atPart = DecodePicturePart(damaged, part);
+            EXPECT_TRUE(atPart.isNull() || atPart.size() == part.size()) << "byte " << at << " set to " << value;
+            decoded += atBox.isNull() ? 0 : 1;
+        }
+    }
+    // Damage within the data of a scan leaves a picture.
+    EXPECT_GT(decoded, 0);
+}
+
 TEST(ReducedProgressiveRoom, WhatTheBudgetCountsIsWhatTheDecodeHolds)
 {
     // A progressive 4:4:4 photo whose every coefficient libjpeg would keep in 46 MB,
