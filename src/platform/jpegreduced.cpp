@@ -195,6 +195,13 @@ private:
     void Fill()
     {
         while (n_ <= 56) {
+            // Plain data bytes, taken straight.
+            while (n_ <= 56 && p_ < end_ && *p_ != 0xFF && !atMarker_) {
+                buf_ |= quint64(*p_++) << (56 - n_);
+                n_ += 8;
+            }
+            if (n_ > 56)
+                break;
             unsigned byte = 0;
             if (!atMarker_) {
                 if (p_ >= end_) {

@@ -309,6 +309,8 @@ TEST(ReducedProgressiveRoom, WhatTheBudgetCountsIsWhatTheDecodeHolds)
 #ifndef CARD_ADDRESS_SANITIZER
         // The sanitizer's own shadow and quarantine are no part of the decode.
         EXPECT_LE(risen, double(counted) / (1 << 20) + 4) << c.box.width() << " x " << c.box.height();
+#else
+        Q_UNUSED(risen);
 #endif
     }
 }
