@@ -10,7 +10,8 @@
 // just within the ceiling on what a picture may declare beside the largest phone
 // photo, each at a thumbnail's box, at 900 x 675 and as parts at the top and bottom,
 // their processor time compared (BM_WithinTheCeiling, cpu_ms); and the costliest
-// drawings the drawing child takes within its bounds.
+// drawings the drawing child takes within its bounds; and a progressive 4:4:4 photo
+// of 200 M pixels at 900 x 675 beside libjpeg's own decode of it at 1/8.
 // Run:
 //   build/bin/bench_decoder --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // The pool and photo runs report peak_MB, how far the process's peak resident memory
@@ -209,6 +210,84 @@ void BM_LargeDecodeBesideAStreamOfSmallOnes(benchmark::State& state)
     state.counters["small_decodes"] = double(smallDecodes.load());
 }
 BENCHMARK(BM_LargeDecodeBesideAStreamOfSmallOnes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// libjpeg's own decode of a JPEG at 1/8 of its size, as its command-line decoder
+// decodes it (accurate DCT, smooth upsampling), every row read and dropped. C style
+// around libjpeg's jump out of its errors.
+bool LibjpegEighthC(jpeg_decompress_struct* info, cardtest::JpegWriteError* error, const QByteArray* bytes,
+                    std::vector<unsigned char>* row)
+{
+    info->err = jpeg_std_error(&error->mgr);
+    error->mgr.error_exit = cardtest::JpegWriteFailed;
+    if (setjmp(error->jump))
+        return false;
+    jpeg_create_decompress(info);
+    jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(bytes->constData()), static_cast<unsigned long>(bytes->size()));
+    jpeg_read_header(info, TRUE);
+    info->scale_num = 1;
+    info->scale_denom = 8;
+    info->dct_method = JDCT_ISLOW;
+    jpeg_start_decompress(info);
+    row->resize(size_t(info->output_width) * size_t(info->output_components));
+    while (info->output_scanline < info->output_height) {
+        JSAMPROW rows[1] = {row->data()};
+        jpeg_read_scanlines(info, rows, 1);
+    }
+    jpeg_finish_decompress(info);
+    return true;
+}
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// A progressive 4:4:4 photo of 200 M pixels (16320 x 12240, quality 92, sensor-like
+// detail), written by libjpeg at run time: decoded by the decoder for a card's box of
+// 900 x 675 (way 0), and by libjpeg's own decode at 1/8 of its size (way 1), which
+// holds every coefficient of the picture. Reports peak_MB (how far the process's
+// resident memory rose) and cpu_s (processor time of the whole process, every thread).
+void BM_Progressive444Of200MegapixelsBesideLibjpeg(benchmark::State& state)
+{
+    static const QByteArray bytes = [] {
+        const QSize size(16320, 12240);
+        cardtest::JpegCoding coding;
+        coding.progressive = true;
+        coding.quality = 92;
+        coding.hSample = coding.vSample = 1;
+        return cardtest::ContentJpeg(cardtest::SensorContent(size, 6), size, coding);
+    }();
+    const bool ours = state.range(0) == 0;
+    double cpu = 0;
+    MeasuredRuns(state, [&] {
+        const double started = ProcessCpuSeconds();
+        bool decoded = false;
+        if (ours) {
+            decoded = !DecodePictureBytes(bytes, QSize(900, 675), Qt::KeepAspectRatio).isNull();
+        } else {
+            jpeg_decompress_struct info{};
+            cardtest::JpegWriteError error{};
+            std::vector<unsigned char> row;
+            decoded = LibjpegEighthC(&info, &error, &bytes, &row);
+            jpeg_destroy_decompress(&info);
+        }
+        cpu = std::max(cpu, ProcessCpuSeconds() - started);
+        return decoded ? 0 : 1;
+    });
+    state.counters["cpu_s"] = cpu;
+    state.counters["file_MB"] = double(bytes.size()) / (1024.0 * 1024.0);
+    if (state.counters["not_decoded"] > 0)
+        state.SkipWithError("the photo did not decode");
+}
+BENCHMARK(BM_Progressive444Of200MegapixelsBesideLibjpeg)
+    ->ArgName("libjpeg_eighth")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 QByteArray Hostile(const char* name)
 {

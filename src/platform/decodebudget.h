@@ -6,9 +6,12 @@
 
 // The pixels (of four bytes) being decoded at any moment, over every thread: 640 MiB.
 // The largest photo taken is 16384 x 12288 (200 M pixels); decoded at a box size, a
-// baseline JPEG holds a few rows and its result, but a progressive one holds libjpeg's
-// coefficients for the whole picture, two bytes a sample: 576 MiB for 4:2:0 (144 M
-// pixels of four bytes), with its rows and a canvas-sized result within the rest.
+// baseline JPEG holds a few rows and its result; a Huffman-coded progressive one holds
+// the coefficients its DCT size reads (a band of rows of them at a time, as many as
+// the budget leaves) and a bit a coefficient; an arithmetic-coded progressive one
+// holds libjpeg's coefficients for the whole picture, two bytes a sample: 576 MiB for
+// 4:2:0 (144 M pixels of four bytes), with its rows and a canvas-sized result within
+// the rest.
 // Bounded by this, decodes on every thread together stay within 640 MiB, while a
 // picture whose reader would hold more (a BMP, TIFF or GIF of more than 160 M
 // pixels decoded whole) is refused.

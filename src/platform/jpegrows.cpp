@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sys/mman.h>
 #include <vector>
 
 #include "platform/areaaverage.h"
+#include "platform/decodebudget.h"
+#include "platform/jpegreduced.h"
 #include "platform/qtpicturereader.h"
 #include "platform/sanitizer.h"
 
@@ -45,24 +48,36 @@ bool MappedJpegBlock(size_t size)
 
 } // namespace
 
-extern "C" void* jpeg_get_large(j_common_ptr, size_t size)
+void* TakeLargeBlock(size_t size, bool zeroed)
 {
     if (!MappedJpegBlock(size))
-        return std::malloc(size);
+        return zeroed ? std::calloc(1, size) : std::malloc(size);
     void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         return nullptr;
     ::madvise(block, size, MADV_HUGEPAGE);
-    return block;
+    return block; // mapped pages come zeroed
 }
 
-extern "C" void jpeg_free_large(j_common_ptr, void* block, size_t size)
+void GiveLargeBlock(void* block, size_t size)
 {
+    if (!block)
+        return;
     if (!MappedJpegBlock(size)) {
         std::free(block);
         return;
     }
     ::munmap(block, size);
+}
+
+extern "C" void* jpeg_get_large(j_common_ptr, size_t size)
+{
+    return TakeLargeBlock(size, false);
+}
+
+extern "C" void jpeg_free_large(j_common_ptr, void* block, size_t size)
+{
+    GiveLargeBlock(block, size);
 }
 
 namespace {
@@ -275,6 +290,31 @@ bool ReadHeader(j_decompress_ptr info, JpegError* error, Work* work, const unsig
     return jpeg_read_header(info, TRUE) == JPEG_HEADER_OK;
 }
 
+// The side of each component's inverse DCT at scale eighths, as libjpeg chooses it
+// (a component sampled at less than the largest factor may be decoded at a larger
+// side than the others, in place of upsampling). False when libjpeg refuses.
+bool DctSides(j_decompress_ptr info, JpegError* error, int eighths, int* sides)
+{
+    if (setjmp(error->jump))
+        return false;
+    info->scale_num = unsigned(eighths);
+    info->scale_denom = 8;
+    jpeg_calc_output_dimensions(info);
+    for (int c = 0; c < info->num_components && c < 4; ++c)
+        sides[c] = info->comp_info[c].DCT_scaled_size;
+    return true;
+}
+
+// Reads the header again, from another source. False when libjpeg refuses it.
+bool ReadHeaderFrom(j_decompress_ptr info, JpegError* error, jpeg_source_mgr* source)
+{
+    if (setjmp(error->jump))
+        return false;
+    jpeg_abort_decompress(info);
+    info->src = source;
+    return jpeg_read_header(info, TRUE) == JPEG_HEADER_OK;
+}
+
 // Starts decoding at scale eighths into out, libjpeg holding at most memory bytes
 // (its buffer of coefficients within it). False when libjpeg refuses.
 bool Start(j_decompress_ptr info, JpegError* error, int eighths, J_COLOR_SPACE out, long memory)
@@ -391,6 +431,10 @@ struct JpegRows::State {
     Work work;
     bool header = false;
     bool used = false;
+    // A Huffman-coded progressive picture whose scans are all there: its scans
+    // decoded by our own decoder into a store of what the size decoded reads,
+    // handed to libjpeg as one sequential scan (platform/jpegreduced.h).
+    std::unique_ptr<ReducedJpeg> reduced;
 };
 
 JpegRows::JpegRows(const QByteArray& bytes, const JpegCost& cost) : state_(std::make_unique<State>())
@@ -401,6 +445,15 @@ JpegRows::JpegRows(const QByteArray& bytes, const JpegCost& cost) : state_(std::
     state_->header = !bytes.isEmpty() && ReadHeader(&state_->info, &state_->error, &state_->work,
                                                     reinterpret_cast<const unsigned char*>(bytes.constData()),
                                                     static_cast<unsigned long>(bytes.size()));
+    if (state_->header && state_->info.progressive_mode && !state_->info.arith_code) {
+        state_->reduced = std::make_unique<ReducedJpeg>(bytes, cost.allowed);
+        if (!state_->reduced->Valid() || state_->reduced->Components() != state_->info.num_components)
+            state_->header = false;
+        // One cut short before its last scans is smoothed by libjpeg where it lacks
+        // coefficients: decoded by libjpeg itself, holding every coefficient.
+        if (state_->reduced->Incomplete())
+            state_->reduced.reset();
+    }
 }
 
 namespace {
@@ -425,6 +478,8 @@ JpegWorkDone TakeJpegWorkDone()
 
 JpegRows::~JpegRows()
 {
+    if (state_->reduced)
+        state_->work.visits += state_->reduced->Visits();
     KeepMost(mostVisits, state_->work.visits);
     KeepMost(mostCoefficients, state_->work.coefficients);
     if (state_->info.mem)
@@ -491,12 +546,50 @@ qint64 Blocks(const jpeg_decompress_struct& info)
 // count of what its buffers hold, some forty rows of each component for a picture of
 // 4:2:0) and, for a picture of many scans, its coefficients for the whole picture,
 // two bytes each.
+qint64 LibjpegRowBytes(const jpeg_decompress_struct& info, QSize decoded)
+{
+    return RoundUp(decoded.width() + 32, 16) * info.num_components * 64 + 256 * 1024;
+}
+
 qint64 LibjpegBytes(const jpeg_decompress_struct& info, QSize decoded)
 {
-    qint64 bytes = RoundUp(decoded.width() + 32, 16) * info.num_components * 64 + 256 * 1024;
+    qint64 bytes = LibjpegRowBytes(info, decoded);
     if (info.progressive_mode || info.comps_in_scan < info.num_components)
         bytes += Blocks(info) * 64 * 2;
     return bytes;
+}
+
+// What a decode leaves of the budget besides the store of a reduced decode's band:
+// a share for the turn upright of a result and what rounding leaves.
+constexpr qint64 kReducedSpareBytes = qint64(64) << 20;
+
+// A reduced decode (JpegRows::State::reduced) at scale eighths of the rows of MCUs
+// [from, to): the coefficients each component keeps, the rows of MCUs its store
+// holds at once (as many as the budget leaves beside the rest of the decode, other
+// bytes), and what it holds in bytes: the store of that band, the nonzero bits and
+// the stream. Invalid (bytes past every budget) when libjpeg refuses the scale.
+struct ReducedPlan {
+    int band = 0;
+    qint64 bytes = 0;
+};
+
+ReducedPlan PlanReduced(JpegRows::State& state, int eighths, int from, int to, qint64 otherBytes)
+{
+    ReducedPlan plan;
+    int sides[4] = {8, 8, 8, 8};
+    if (!DctSides(&state.info, &state.error, eighths, sides)) {
+        plan.bytes = std::numeric_limits<qint64>::max() / 8;
+        return plan;
+    }
+    ReducedJpeg& reduced = *state.reduced;
+    for (int c = 0; c < reduced.Components(); ++c)
+        reduced.KeepFor(c, sides[c]);
+    const qint64 perRow = std::max<qint64>(1, reduced.StoreBytesPerRow());
+    const qint64 fixed = reduced.NonzeroBytes() + ReducedJpeg::StreamBytes();
+    const qint64 allowance = kDecodeBudgetPixels * 4 - kReducedSpareBytes - otherBytes - fixed;
+    plan.band = int(std::clamp<qint64>(allowance / perRow, 1, std::max(1, to - from)));
+    plan.bytes = fixed + plan.band * perRow;
+    return plan;
 }
 
 // What we hold besides, in pixels of four bytes: a row as libjpeg hands it over and
@@ -545,6 +638,12 @@ qint64 JpegRows::Room(QSize at) const
     const QSize decoded = DecodedAt(at);
     if (!decoded.isValid())
         return 0;
+    if (state_->reduced) {
+        const qint64 other = LibjpegRowBytes(state_->info, decoded) + 4 * OurRoom(decoded, at);
+        const ReducedPlan plan =
+            PlanReduced(*state_, EighthsFor(Own(), at), 0, state_->reduced->McuRows(), other);
+        return (other + plan.bytes + 3) / 4;
+    }
     return (LibjpegBytes(state_->info, decoded) + 3) / 4 + OurRoom(decoded, at);
 }
 
@@ -558,9 +657,21 @@ namespace {
 // most four times its sides, within the ceiling on what a picture may declare) or
 // the part's, whatever the picture's coding, so that whether a picture decodes is
 // the picture's, never the box's.
-bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result, bool straight, Rows* rows)
+//
+// A reduced decode decodes the blocks of the rows of MCUs [from, to) (the rest as
+// zero blocks), its store's band as PlanReduced makes it beside otherBytes.
+bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result, bool straight, Rows* rows,
+               int from, int to, qint64 otherBytes)
 {
     jpeg_decompress_struct& info = state.info;
+    if (state.reduced) {
+        const ReducedPlan plan = PlanReduced(state, eighths, from, to, otherBytes);
+        if (plan.band <= 0 || !WithinAllocationLimit(plan.bytes))
+            return false;
+        state.reduced->Plan(from, to, plan.band);
+        if (!ReadHeaderFrom(&info, &state.error, state.reduced->Source()))
+            return false;
+    }
     J_COLOR_SPACE out;
     if (!Output(info, straight, rows, &out))
         return false;
@@ -596,7 +707,9 @@ QImage JpegRows::Decode(QSize at)
     jpeg_decompress_struct& info = state_->info;
     const bool straight = decoded == at;
     Rows rows;
-    if (!StartRows(*state_, EighthsFor(Own(), at), decoded, at, straight, &rows))
+    const int mcuRows = state_->reduced ? state_->reduced->McuRows() : 0;
+    if (!StartRows(*state_, EighthsFor(Own(), at), decoded, at, straight, &rows, 0, mcuRows,
+                   LibjpegRowBytes(info, decoded) + 4 * OurRoom(decoded, at)))
         return {};
     Sink sink{rows, 0, size_t(decoded.width()), nullptr, nullptr, {}};
     QImage image;
@@ -615,17 +728,43 @@ QImage JpegRows::Decode(QSize at)
     if (rows == Rows::Cmyk)
         sink.rgb.resize(sink.width * 3);
     std::vector<unsigned char> row(sink.width * size_t(info.output_components));
-    if (!ReadRows(&info, &state_->error, row.data(), TakeRow, &sink))
+    if (!ReadRows(&info, &state_->error, row.data(), TakeRow, &sink) || (state_->reduced && state_->reduced->Failed()))
         return {};
     return straight ? image : average->Finish();
 }
+
+namespace {
+
+// The rows of MCUs a part at the picture's own size decodes, [from, to): those that
+// hold its rows, and beside them those libjpeg reads as context for the upsampling
+// of colour and the rows it skips.
+void PartMcuRows(const jpeg_decompress_struct& info, int mcuRows, QRect part, int* from, int* to)
+{
+    const int rowHeight = 8 * std::max(1, info.max_v_samp_factor);
+    *from = std::max(0, part.top() / rowHeight - 2);
+    *to = std::min(mcuRows, part.bottom() / rowHeight + 2);
+}
+
+// What we hold decoding a part besides libjpeg, in pixels of four bytes.
+qint64 OurPartRoom(QSize own, QRect part)
+{
+    return 2 * qint64(own.width()) + qint64(part.width()) * part.height();
+}
+
+} // namespace
 
 qint64 JpegRows::PartRoom(QRect part) const
 {
     const QSize own = Own();
     if (!own.isValid() || part.isEmpty())
         return 0;
-    return (LibjpegBytes(state_->info, own) + 3) / 4 + 2 * qint64(own.width()) + qint64(part.width()) * part.height();
+    if (state_->reduced) {
+        int from = 0, to = 0;
+        PartMcuRows(state_->info, state_->reduced->McuRows(), part, &from, &to);
+        const qint64 other = LibjpegRowBytes(state_->info, own) + 4 * OurPartRoom(own, part);
+        return (other + PlanReduced(*state_, 8, from, to, other).bytes + 3) / 4;
+    }
+    return (LibjpegBytes(state_->info, own) + 3) / 4 + OurPartRoom(own, part);
 }
 
 QImage JpegRows::DecodePart(QRect part)
@@ -636,7 +775,11 @@ QImage JpegRows::DecodePart(QRect part)
     state_->used = true;
     jpeg_decompress_struct& info = state_->info;
     Rows rows;
-    if (!StartRows(*state_, 8, own, part.size(), true, &rows))
+    int from = 0, to = 0;
+    if (state_->reduced)
+        PartMcuRows(info, state_->reduced->McuRows(), part, &from, &to);
+    if (!StartRows(*state_, 8, own, part.size(), true, &rows, from, to,
+                   LibjpegRowBytes(info, own) + 4 * OurPartRoom(own, part)))
         return {};
     QImage image(part.size(), QImage::Format_RGB32);
     if (image.isNull())
@@ -645,8 +788,8 @@ QImage JpegRows::DecodePart(QRect part)
     if (rows == Rows::Cmyk)
         sink.rgb.resize(sink.width * 3);
     // A column beside the part on each side where there is one.
-    const int from = std::max(0, part.left() - 1);
-    const int to = std::min(own.width(), part.right() + 2);
+    const int columnFrom = std::max(0, part.left() - 1);
+    const int columnTo = std::min(own.width(), part.right() + 2);
     std::vector<unsigned char> row(size_t(own.width()) * size_t(info.output_components));
     unsigned left = 0;
     // The sink learns where the part starts in a row only once libjpeg has cropped it.
@@ -655,14 +798,15 @@ QImage JpegRows::DecodePart(QRect part)
         const unsigned* left;
         unsigned beside;
         int components;
-    } shifted{&sink, &left, unsigned(part.left() - from), info.output_components};
+    } shifted{&sink, &left, unsigned(part.left() - columnFrom), info.output_components};
     const RowSink take = [](void* self, const unsigned char* row, unsigned y) {
         auto* s = static_cast<Shifted*>(self);
         s->sink->from = size_t(*s->left + s->beside) * size_t(s->components);
         TakeRow(s->sink, row, y);
     };
-    if (!ReadPartRows(&info, &state_->error, unsigned(from), unsigned(to - from), unsigned(part.top()),
-                      unsigned(part.height()), &left, row.data(), take, &shifted))
+    if (!ReadPartRows(&info, &state_->error, unsigned(columnFrom), unsigned(columnTo - columnFrom),
+                      unsigned(part.top()), unsigned(part.height()), &left, row.data(), take, &shifted) ||
+        (state_->reduced && state_->reduced->Failed()))
         return {};
     return image;
 }

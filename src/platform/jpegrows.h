@@ -38,8 +38,11 @@ struct JpegCost {
 // A JPEG's header read by libjpeg, then its picture decoded straight to a size: at a
 // reduced DCT size (libjpeg's scaling by eighths) that covers the size asked, then
 // area-averaged row by row to exactly that size. Holds libjpeg's rows at the DCT
-// size besides the result; a progressive (or otherwise multi-scan) picture also holds
-// libjpeg's buffer of coefficients for the whole picture. Pixels as Qt's reader gives
+// size besides the result. A Huffman-coded progressive picture whose scans are all
+// there is decoded through a store of only the coefficients its DCT size reads
+// (platform/jpegreduced.h), a band of rows of MCUs at a time within the budget; any
+// other picture of many scans holds libjpeg's buffer of coefficients for the whole
+// picture. Pixels as Qt's reader gives
 // them: grey, YCbCr and RGB through libjpeg's accurate DCT and smooth chroma
 // upsampling, CMYK and YCCK taken as Adobe writes them (inverted). No orientation is
 // applied: the picture comes as stored. Errors never leave libjpeg any other way than

@@ -39,7 +39,8 @@ QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format = nullptr)
 // The same decoded at the size the upright picture is shown: within shown as
 // SizeWithin says (its own size when it fits; never larger). PNG is read row by row
 // and JPEG at a reduced DCT size row by row, so a small file declaring a huge picture
-// costs only what is shown (a progressive JPEG also holds its coefficients); the other
+// costs only what is shown (a progressive JPEG also holds those of its coefficients
+// the size shown reads); the other
 // kinds are decoded whole in the budget's room. Decoded
 // smaller, the picture looks as the whole picture smoothly scaled to that size
 // (alpha applied once): Format_ARGB32_Premultiplied, or RGB32 when opaque.

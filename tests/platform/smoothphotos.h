@@ -226,6 +226,10 @@ struct JpegCoding {
     int vSample = 2;
     bool arithmetic = false;
     const std::vector<jpeg_scan_info>* scans = nullptr;
+    // MCUs between restart markers (none when 0).
+    unsigned restartInterval = 0;
+    // Four components stored as YCCK (Adobe's transform 2) rather than CMYK.
+    bool ycck = false;
 };
 
 // Content's R G B row brought to the coding's components.
@@ -272,6 +276,9 @@ inline bool WriteJpegC(jpeg_compress_struct* info, JpegWriteError* error, const 
         info->comp_info[0].v_samp_factor = coding->vSample;
     }
     info->arith_code = coding->arithmetic ? TRUE : FALSE;
+    info->restart_interval = coding->restartInterval;
+    if (coding->components == 4 && coding->ycck)
+        jpeg_set_colorspace(info, JCS_YCCK);
     if (coding->progressive)
         jpeg_simple_progression(info);
     if (coding->scans) {

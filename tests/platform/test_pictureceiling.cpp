@@ -125,7 +125,9 @@ TEST_F(PictureCeiling, FilesCraftedWithinItCostNoMoreThanRealPhotosOfTheirSize)
     // Files crafted to cost the most for their bytes just within the ceiling, each
     // asked for at a thumbnail's box, at 900 x 675 and as parts at the top and at the
     // bottom: each takes no more room of the decode budget than the largest phone
-    // photo, progressive (libjpeg keeps its coefficients), asked for the same way.
+    // photo of its coding, progressive, asked for the same way (libjpeg keeps every
+    // coefficient of an arithmetic-coded one; of a Huffman-coded one only those the
+    // DCT size reads are kept).
     // A JPEG among them does no more work for its blocks and its bytes than a real
     // photo of its coding: a Huffman-coded one visits its blocks no more often than
     // the largest photo does (its other work, decoding coefficients, is what its
@@ -184,6 +186,18 @@ TEST_F(PictureCeiling, FilesCraftedWithinItCostNoMoreThanRealPhotosOfTheirSize)
         photoRoom.push_back(TakePeakDecodeRoom());
         photoVisits = std::max(photoVisits, TakeJpegWorkDone().visits);
     }
+    cardtest::JpegCoding photoArithmetic;
+    photoArithmetic.arithmetic = true;
+    photoArithmetic.progressive = true;
+    const QByteArray arithmeticPhoto = cardtest::ContentJpeg(cardtest::SmoothContent(largest), largest, photoArithmetic);
+    ASSERT_FALSE(arithmeticPhoto.isEmpty());
+    std::vector<qint64> arithmeticPhotoRoom;
+    for (const Way& way : ways) {
+        TakePeakDecodeRoom();
+        ASSERT_FALSE(decode(arithmeticPhoto, largest, way).isNull()) << way.what;
+        arithmeticPhotoRoom.push_back(TakePeakDecodeRoom());
+    }
+    TakeJpegWorkDone();
     const qint64 photoBlocks = qint64(largest.width()) * largest.height() * 3 / 2 / 64;
     for (const cardtest::CraftedPicture& c : cardtest::CraftedWithinTheCeiling(false)) {
         ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
@@ -197,7 +211,7 @@ TEST_F(PictureCeiling, FilesCraftedWithinItCostNoMoreThanRealPhotosOfTheirSize)
             const QImage image = decode(c.bytes, c.declared, ways[i]);
             const qint64 room = TakePeakDecodeRoom();
             const JpegWorkDone work = TakeJpegWorkDone();
-            EXPECT_LE(room, photoRoom[i]) << what;
+            EXPECT_LE(room, arithmeticCoded ? arithmeticPhotoRoom[i] : photoRoom[i]) << what;
             if (work.visits == 0)
                 continue;
             // Its blocks: a 4:2:0 picture has 1.5 a 64 pixels, grey one, 4:4:4 three.

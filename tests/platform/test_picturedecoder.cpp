@@ -1074,12 +1074,13 @@ TEST_F(PictureDecoder, PhotosOfEveryPhoneSizeDecodeAtTheirBoxUprightAndInLittleR
             EXPECT_LE(d.largest, 12) << what;
             // The room taken holds the result (twice while a picture not stored
             // upright is turned); a baseline photo's rows are few, a progressive
-            // one's coefficients (two bytes for each of 1.5 samples a pixel) are those
-            // of the whole photo.
+            // one's coefficients at most those of the whole photo (two bytes for
+            // each of 1.5 samples a pixel), of them only those its DCT size reads,
+            // and a bit a coefficient besides.
             const qint64 result = qint64(at[turned].width()) * at[turned].height();
             EXPECT_GE(peak, result) << what;
             if (photo.progressive)
-                EXPECT_GE(peak, whole * 3 / 4) << what;
+                EXPECT_LT(peak, whole * 3 / 4 + whole * 3 / 64 + result * 2 + whole / 16) << what;
             else
                 EXPECT_LT(peak, result * (orientations[turned] == 1 ? 1 : 2) + whole / 16) << what;
             EXPECT_LE(peak, kDecodeBudgetPixels) << what;

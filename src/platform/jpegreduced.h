@@ -1,0 +1,89 @@
+#pragma once
+// Platform's own: a Huffman-coded progressive JPEG handed to libjpeg as one sequential
+// scan of the same frame, holding only the coefficients the decode reads. Used by
+// JpegRows (platform/jpegrows.cpp) alone; nothing outside platform includes this.
+//
+// libjpeg keeps every coefficient of every block of a progressive picture for the
+// whole decode (two bytes each: 6 bytes a pixel at 4:4:4, 8 for CMYK), though its
+// inverse DCT at a reduced size reads only some of them (at 1/8 only the DC). Here
+// the picture's scans are decoded by our own entropy decoder (spectral selection and
+// successive approximation, first and refinement scans, restart markers, one to four
+// components, any sampling) into a store holding, of each block, only the
+// coefficients a component's inverse DCT reads at the size decoded, and only for the
+// rows of blocks a band covers; besides it a bit a coefficient for every block, which
+// coefficients are nonzero, where the picture has refinement scans of its AC bands
+// (their data can only be read knowing that). The store is then coded again as one
+// interleaved sequential scan, block by block as libjpeg reads it through its source
+// manager, with the frame's own quantisation tables, sampling and colour markers, so
+// that libjpeg's inverse DCT, upsampling and colour conversion give the very pixels
+// of its own decode of the picture (a picture whose scans are complete; one cut short
+// before its last scans, which libjpeg smooths, is left to libjpeg). When the
+// rows needed pass the band the store holds, every scan is decoded again for the
+// next band: room is bounded by the band, not by the picture.
+#include <QByteArray>
+#include <QtGlobal>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+extern "C" {
+#include <cstdio>
+#include <jpeglib.h>
+}
+
+class ReducedJpeg {
+public:
+    // The picture's bytes (kept by the caller for the object's life) and the most
+    // blocks one decode of its scans may visit.
+    ReducedJpeg(const QByteArray& bytes, qint64 allowedVisits);
+    ~ReducedJpeg();
+    ReducedJpeg(const ReducedJpeg&) = delete;
+    ReducedJpeg& operator=(const ReducedJpeg&) = delete;
+
+    // Whether the frame read: a Huffman-coded progressive frame of 8-bit samples and
+    // one to four components.
+    bool Valid() const;
+    // Whether its scans leave coefficients libjpeg would estimate from the blocks
+    // around them (a picture cut short before its last scans): libjpeg's own decode
+    // smooths such a picture, which this stream does not.
+    bool Incomplete() const;
+    int Components() const;
+    // Rows of MCUs (iMCU rows) of the frame.
+    int McuRows() const;
+
+    // The coefficients each component keeps, as the side of its inverse DCT at the
+    // size decoded (1 to 8, libjpeg's DCT_scaled_size).
+    void KeepFor(int component, int dctSide);
+    // The bytes the store holds for a row of MCUs, and the bytes of the nonzero bits
+    // (none when the picture has no refinement scan of an AC band).
+    qint64 StoreBytesPerRow() const;
+    qint64 NonzeroBytes() const;
+    // What the stream handed to libjpeg holds besides, in bytes.
+    static qint64 StreamBytes();
+    // The rows of MCUs whose blocks are wanted, [from, to), the rest given as zero
+    // blocks, and the rows of MCUs the store holds at once (at least one).
+    void Plan(int from, int to, int bandRows);
+
+    // The source libjpeg reads the sequential stream from.
+    jpeg_source_mgr* Source();
+    // Whether a decode of the scans failed (bad tables or scan headers, or more blocks
+    // visited than allowed): libjpeg was then handed the end of the picture.
+    bool Failed() const;
+    // The blocks the decodes of the scans visited.
+    qint64 Visits() const;
+
+    struct Frame;
+
+private:
+    std::unique_ptr<Frame> frame_;
+};
+
+// A large block as libjpeg's are taken (platform/jpegrows.cpp): of 2 MB or more mapped
+// on its own in huge pages where the kernel gives them, else from malloc; zeroed when
+// asked. Given back with the size it was taken with.
+void* TakeLargeBlock(size_t size, bool zeroed);
+void GiveLargeBlock(void* block, size_t size);
+
+// The rows and columns of a block's coefficients libjpeg's inverse DCT of that side
+// (1 to 8) reads, as a mask of natural-order positions.
+quint64 CoefficientsReadAt(int dctSide);
