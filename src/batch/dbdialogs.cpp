@@ -10,6 +10,7 @@
 #include "batch/dbodbc.h"
 #include "batch/state.h"
 #include "platform/dialogs.h"
+#include "platform/textroom.h"
 #include "shell/controltag.h"
 #include "shell/namedcontrols.h"
 #include "shell/namedentries.h"
@@ -144,6 +145,7 @@ TableChooserDialog::TableChooserDialog(QWidget* parent)
     setFont(SongFont(9));
     AddCloseBox(this);
     list_ = new QListWidget(this);
+    KeepRowsLegible(list_);
     list_->setObjectName(QStringLiteral("列表框1"));
     list_->setGeometry(18, 60, 344, 168);
     auto* ok = AddCommandButton(this, "超级按钮1", QStringLiteral("确认选择"), QRect(100, 250, 80, 28));

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +18,8 @@
 #include <QTreeView>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include "platform/textroom.h"
 
 namespace {
 
@@ -33,6 +37,11 @@ const ModalResponder& Modal()
 // position less a window frame it measures on the visible windows, and guesses one
 // when it finds none; the program's frameless, shaped windows have none, so the
 // guess moved boxes up and to the left of their window.
+// Its texts show whole: its lines keep the ink their font draws below the descent,
+// and the box is wide enough for the window system to show its title. Qt sizes a
+// box by its text's lines and leaves its title a fixed allowance, too little for the
+// icon and three buttons a window manager draws beside it: a short message's title
+// showed as "...", and the last line of a long one lost its underscores and tails.
 class CentredMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -40,10 +49,31 @@ public:
 protected:
     void showEvent(QShowEvent* event) override
     {
-        QMessageBox::showEvent(event); // lays the box out at its final size
-        if (!event->spontaneous())
+        QMessageBox::showEvent(event); // lays the box out at its size for the text
+        if (!event->spontaneous()) {
+            FitTextAndTitle();
             CentreOnOwner(this, parentWidget());
+        }
     }
+
+private:
+    void FitTextAndTitle()
+    {
+        layout()->activate(); // the labels at their laid-out size
+        if (!fitted_) {
+            for (QLabel* label : findChildren<QLabel*>()) {
+                if (!label->text().isEmpty())
+                    KeepLastLineLegible(label);
+            }
+            fitted_ = true;
+        }
+        const int width = qMax(this->width(), TitleBarWidth(windowTitle(), font()));
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                         : layout()->totalMinimumSize().height();
+        setFixedSize(width, qMax(height, this->height()));
+    }
+
+    bool fitted_ = false;
 };
 
 QString BoxTitle(const QString& title)
@@ -87,7 +117,8 @@ public:
     }
 };
 
-// Gives the file system models of every window as it is shown the listing icons.
+// Gives the file system models of every window as it is shown the listing icons,
+// and the lists of Qt's file dialogs rows in which every glyph of a name shows.
 class FileListGuard : public QObject {
 public:
     using QObject::QObject;
@@ -99,6 +130,10 @@ protected:
             for (QFileSystemModel* model : watched->findChildren<QFileSystemModel*>()) {
                 if (model->iconProvider() != &icons_)
                     model->setIconProvider(&icons_);
+            }
+            if (qobject_cast<QFileDialog*>(watched)) {
+                for (QAbstractItemView* view : watched->findChildren<QAbstractItemView*>())
+                    KeepRowsLegible(view);
             }
         }
         return false;
@@ -195,6 +230,7 @@ QString AskText(const QString& prompt, const QString& title, const QString& init
         input.setTextValue(initial);
         input.setOkButtonText(QStringLiteral("确定"));
         input.setCancelButtonText(QStringLiteral("取消"));
+        input.setMinimumWidth(TitleBarWidth(input.windowTitle(), input.font()));
         answer.accepted = RunModal(input) == QDialog::Accepted;
         answer.text = input.textValue();
     }
@@ -248,6 +284,7 @@ FileOrFolderChooser::FileOrFolderChooser(const QString& title, const QString& st
     tree_->setObjectName(QStringLiteral("tree"));
     tree_->setModel(model_);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    KeepRowsLegible(tree_);
     tree_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int column = 1; column < model_->columnCount(); ++column)
         tree_->hideColumn(column);

@@ -15,6 +15,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
+#include "platform/textroom.h"
 #include "shell/state.h"
 #include "shell/windownames.h"
 
@@ -37,6 +38,7 @@ int ChooseFromList(QWidget* parent, const QString& title, const QStringList& ite
     ShapedDialog dialog(kListChoiceDialog, QSize(320, 300), kKeyMagenta, title, parent);
     dialog.setFont(SongFont(9));
     auto* list = new QListWidget(&dialog);
+    KeepRowsLegible(list);
     list->setObjectName(QStringLiteral("选择列表"));
     list->setGeometry(16, 52, 288, 190);
     list->addItems(items);

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/projectcipher.h"
+#include "platform/textroom.h"
 #include "shell/folderlisting.h"
 #include "shell/namedcontrols.h"
 #include "shell/namedentries.h"
@@ -28,6 +29,7 @@ namespace {
 QListWidget* TemplateList(const QRect& place, QWidget* parent)
 {
     auto* list = new QListWidget(parent);
+    KeepRowsLegible(list);
     list->setObjectName(QStringLiteral("列表框1"));
     list->setGeometry(place);
     list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -12,6 +12,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/projectcipher.h"
+#include "platform/textroom.h"
 #include "shell/folderlisting.h"
 #include "shell/loadedwindows.h"
 #include "shell/namedentries.h"
@@ -148,6 +149,7 @@ FolderBox::FolderBox(QWidget* parent) : QListWidget(parent)
 {
     setObjectName(QStringLiteral("目录框1"));
     setIconSize(QSize(16, 16));
+    KeepRowsLegible(this);
     connect(this, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { SetFolder(item->data(kPathRole).toString()); });
 }
@@ -185,6 +187,7 @@ FileBox::FileBox(QWidget* parent) : QListWidget(parent)
 {
     setObjectName(QStringLiteral("文件框1"));
     setSelectionMode(QAbstractItemView::SingleSelection);
+    KeepRowsLegible(this);
 }
 
 void FileBox::SetFilter(const QString& filter)

@@ -3,6 +3,7 @@
 #include <QBitmap>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QWindow>
 
 #include "platform/dialogs.h"
@@ -126,13 +128,18 @@ void ShapedDialog::paintEvent(QPaintEvent*)
 
 namespace {
 
-// Moves a window with the pointer from a left press to its release, where the window
-// system refuses to move it (no window manager). It watches the application's mouse
-// events, since they go to whichever control took the press.
+// Moves a window with the pointer from a left press to its release, once the pointer
+// has been dragged: by the window system's move, or, where the window system refuses
+// it (no window manager), by following the pointer itself. It watches the
+// application's mouse events, since they go to whichever control took the press.
+// A press released where it was moves nothing: a window manager's move begun on the
+// press itself went on after a quick click's release had passed it by, until the
+// next click dropped the window there (a click on 返回 moved the window instead,
+// and the zoom list opened far from its box).
 class PointerWindowMover : public QObject {
 public:
     PointerWindowMover(QWidget* window, QPoint pressGlobal)
-        : QObject(window), window_(window), offset_(pressGlobal - window->pos())
+        : QObject(window), window_(window), press_(pressGlobal), offset_(pressGlobal - window->pos())
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -142,18 +149,39 @@ protected:
     {
         if (event->type() == QEvent::MouseMove) {
             const auto* move = static_cast<QMouseEvent*>(event);
-            if (move->buttons() & Qt::LeftButton)
-                window_->move(move->globalPosition().toPoint() - offset_);
+            if (!(move->buttons() & Qt::LeftButton)) {
+                End(); // the release went elsewhere
+                return false;
+            }
+            const QPoint at = move->globalPosition().toPoint();
+            if (!following_) {
+                if ((at - press_).manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
+                    return false;
+                // The button is still down: the window system's move takes over from here.
+                if (window_->windowHandle() && window_->windowHandle()->startSystemMove()) {
+                    End();
+                    return false;
+                }
+                following_ = true;
+            }
+            window_->move(at - offset_);
         } else if (event->type() == QEvent::MouseButtonRelease) {
-            QCoreApplication::instance()->removeEventFilter(this);
-            deleteLater();
+            End();
         }
         return false;
     }
 
 private:
+    void End()
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        deleteLater();
+    }
+
     QWidget* window_;
+    QPoint press_;
     QPoint offset_;
+    bool following_ = false;
 };
 
 // The move underway: one pointer, one move at a time.
@@ -177,12 +205,15 @@ bool MoveWindowOnPress(QWidget* window, QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return false;
-    if (window->windowHandle() && window->windowHandle()->startSystemMove())
-        return true;
+    MoveWindowOnDrag(window, event->globalPosition().toPoint());
+    return true;
+}
+
+void MoveWindowOnDrag(QWidget* window, QPoint pressGlobal)
+{
     // A move whose release never came ends here.
     delete CurrentMover().data();
-    CurrentMover() = new PointerWindowMover(window, event->globalPosition().toPoint());
-    return true;
+    CurrentMover() = new PointerWindowMover(window, pressGlobal);
 }
 
 void ShapedDialog::mousePressEvent(QMouseEvent* event)

@@ -103,10 +103,13 @@ QFrame* MakeBusyBox(const QString& objectName, const QRect& place, const QString
 void ShowBusyBox(QWidget* box);
 
 class QMouseEvent;
-// On a left press, moves window with the pointer until the button is released: by the
-// window system's move, or, where the system refuses it (no window manager), by
-// following the pointer itself. False for any other press.
+// On a left press, moves window with the pointer once it is dragged, until the button
+// is released: by the window system's move, or, where the system refuses it (no
+// window manager), by following the pointer itself. A press released without a drag
+// moves nothing. False for any other press.
 bool MoveWindowOnPress(QWidget* window, QMouseEvent* event);
+// The same for a left press at pressGlobal that a control has taken (a PressLabel).
+void MoveWindowOnDrag(QWidget* window, QPoint pressGlobal);
 
 // A small close box at the right end of a shaped window's title strip; it rejects
 // the dialog.

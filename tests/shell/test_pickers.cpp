@@ -8,9 +8,11 @@
 
 #include "answers.h"
 #include "platform/files.h"
+#include "platform/fonts.h"
 #include "shell/pickers.h"
 #include "shell/state.h"
 #include "startsupport.h"
+#include "underscores.h"
 
 namespace {
 
@@ -103,6 +105,28 @@ TEST_F(PickerTest, PicksAFileOfTheFolderOrNothing)
     Press(picker, "透明标签2");
     EXPECT_FALSE(picker.isVisible());
     EXPECT_EQ(gDialogText, scratch.filePath(QStringLiteral("sub/e.jpg")));
+}
+
+// 打开项目 lists names as they are: "ecard_a.vte" does not read "ecard a.vte", in the
+// file box nor in the folder box.
+TEST_F(PickerTest, NamesShowTheirUnderscores)
+{
+    const ScopedApplicationFont programFont(SongFont(9));
+    for (const char* name : {"ecard_a.vte", "ecard a.vte", "ecard_a/x.vte", "ecard a/x.vte"})
+        Touch(scratch.filePath(QString::fromUtf8(name)));
+    OpenProjectDialog picker;
+    picker.show();
+    picker.Folders()->SetFolder(scratch.path());
+    const auto row = [](QListWidget* box, const QString& name) {
+        const auto found = box->findItems(name, Qt::MatchEndsWith);
+        return found.size() == 1 ? box->indexFromItem(found[0]) : QModelIndex();
+    };
+    FileBox* files = picker.Files();
+    ExpectUnderscoreShown(*files, row(files, QStringLiteral("ecard_a.vte")), row(files, QStringLiteral("ecard a.vte")),
+                          "file box");
+    FolderBox* folders = picker.Folders();
+    ExpectUnderscoreShown(*folders, row(folders, QStringLiteral(" ecard_a")), row(folders, QStringLiteral(" ecard a")),
+                          "folder box");
 }
 
 TEST_F(PickerTest, CancelReturnsEmptyText)

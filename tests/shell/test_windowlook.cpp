@@ -19,6 +19,20 @@ void Send(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton but
 }
 
 class WindowDragTest : public StateTest {};
+
+// A shaped dialog shown at 100,80: where it starts, and a press on its picture.
+struct DragDialog {
+    DragDialog()
+    {
+        dialog.move(100, 80);
+        dialog.show();
+        start = dialog.pos();
+        press = dialog.mapToGlobal(QPoint(60, 20));
+    }
+    ShapedDialog dialog{QStringLiteral("DragDialog"), QSize(300, 200), kKeyMagenta, QStringLiteral("拖动")};
+    QPoint start;
+    QPoint press;
+};
 class ToolFaceTest : public StateTest {};
 
 // The smallest rectangle holding the pixels that are not fully transparent.
@@ -38,11 +52,10 @@ QRect InkBounds(const QImage& picture)
 // pointer from the press on its picture to the release, and stays put after it.
 TEST_F(WindowDragTest, AFramelessWindowFollowsThePointerWhereTheSystemMoveIsRefused)
 {
-    ShapedDialog dialog(QStringLiteral("DragDialog"), QSize(300, 200), kKeyMagenta, QStringLiteral("拖动"));
-    dialog.move(100, 80);
-    dialog.show();
-    const QPoint start = dialog.pos();
-    const QPoint press = dialog.mapToGlobal(QPoint(60, 20));
+    DragDialog shown;
+    ShapedDialog& dialog = shown.dialog;
+    const QPoint start = shown.start;
+    const QPoint press = shown.press;
     Send(&dialog, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
     Send(&dialog, QEvent::MouseMove, press + QPoint(15, 7), Qt::NoButton, Qt::LeftButton);
     Send(&dialog, QEvent::MouseMove, press + QPoint(35, 22), Qt::NoButton, Qt::LeftButton);
@@ -73,6 +86,40 @@ TEST_F(WindowDragTest, APressOnATitleControlMovesItsWindow)
     Send(title, QEvent::MouseMove, press + QPoint(-20, 40), Qt::NoButton, Qt::LeftButton);
     Send(title, QEvent::MouseButtonRelease, press + QPoint(-20, 40), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(window.pos(), start + QPoint(-20, 40));
+}
+
+// A click is no drag: a press released where it was, or after a tremble of the hand
+// shorter than the drag distance, leaves the window where it was; only a drag
+// moves it, by the whole drag.
+TEST_F(WindowDragTest, OnlyADragMovesTheWindow)
+{
+    const int reach = QApplication::startDragDistance();
+    const struct {
+        const char* what;
+        QList<QPoint> moves; // from the press, the button held
+        QPoint moved;
+    } cases[] = {
+        {"a click", {}, {}},
+        {"a trembling click", {QPoint(1, 1), QPoint(reach / 2, 0), QPoint(0, -(reach - 1))}, {}},
+        {"a drag", {QPoint(1, 1), QPoint(reach + 5, 3), QPoint(40, -12)}, QPoint(40, -12)},
+    };
+    for (const auto& c : cases) {
+        DragDialog shown;
+        ShapedDialog& dialog = shown.dialog;
+        const QPoint start = shown.start;
+        const QPoint press = shown.press;
+        Send(&dialog, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+        QPoint last = press;
+        for (const QPoint& move : c.moves) {
+            last = press + move;
+            Send(&dialog, QEvent::MouseMove, last, Qt::NoButton, Qt::LeftButton);
+        }
+        Send(&dialog, QEvent::MouseButtonRelease, last, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(dialog.pos(), start + c.moved) << c.what;
+        // The release ends it: the pointer moving on moves nothing.
+        Send(&dialog, QEvent::MouseMove, press + QPoint(90, 90), Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(dialog.pos(), start + c.moved) << c.what;
+    }
 }
 
 // Every icon of the one set draws something at the sizes the designers use, on light

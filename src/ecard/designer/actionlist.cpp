@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/programstate.h"
 #include "platform/textcodec.h"
+#include "platform/textroom.h"
 #include "shell/controltag.h"
 #include "shell/namedcontrols.h"
 #include "shell/state.h"
@@ -235,6 +236,7 @@ QGroupBox* BuildEventListGroup(QWidget* page)
     group->setGeometry(4, 228, 150, 184);
 
     auto* list = new QListWidget(group);
+    KeepRowsLegible(list);
     list->setObjectName(QStringLiteral("列表框1"));
     list->setGeometry(3, 14, 105, 139);
     eventList = list;

@@ -1,11 +1,11 @@
 #include "ecard/designer/designerwindow.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QTabWidget>
-#include <QWindow>
 
 #include "ecard/designer/component.h"
 #include "ecard/designer/componentcommands.h"
@@ -109,10 +109,7 @@ void ECardDesignerWindow::BuildBanner()
 {
     auto* banner = new PressLabel(QStringLiteral("透明标签3"), QRect(0, 0, 460, 72), this);
     // DragECardDesigner: the window follows the pointer while the button is held.
-    connect(banner, &PressLabel::pressed, this, [this] {
-        if (QWindow* w = windowHandle())
-            w->startSystemMove();
-    });
+    connect(banner, &PressLabel::pressed, this, [this] { MoveWindowOnDrag(this, QCursor::pos()); });
     AddCommandButtons(
         this,
         {

@@ -4,6 +4,7 @@
 
 #include "ecard/designer/state.h"
 #include "platform/dialogs.h"
+#include "platform/textroom.h"
 #include "shell/windownames.h"
 
 PagePickerDialog::PagePickerDialog(QWidget* parent)
@@ -12,6 +13,7 @@ PagePickerDialog::PagePickerDialog(QWidget* parent)
     setFont(SongFont(9));
     AddCloseBox(this);
     list_ = new QListWidget(this);
+    KeepRowsLegible(list_);
     list_->setObjectName(QStringLiteral("超级列表框1"));
     list_->setGeometry(16, 75, 352, 163);
     connect(list_, &QListWidget::itemActivated, this, &PagePickerDialog::PickPage);

@@ -17,6 +17,7 @@
 #include "ecard/runtime/state.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/textroom.h"
 #include "shell/namedentries.h"
 #include "shell/pickers.h"
 #include "shell/projectfiles.h"
@@ -132,6 +133,7 @@ void VirtualPublishDirectoryWindow::BuildControls()
     list_->setWordWrap(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers); // renamed through "重命名" only
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    KeepRowsLegible(list_);
     connect(list_, &QListWidget::itemActivated, this, &VirtualPublishDirectoryWindow::EnterSelectedFolder);
     connect(list_, &QListWidget::itemChanged, this, &VirtualPublishDirectoryWindow::OnItemEdited);
 
