@@ -8,10 +8,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QDialog>
 #include <QPainter>
 
 #include "cameraphoto.h"
+#include "document/drawnpictures.h"
 #include "ecard/designer/componentcommands.h"
 
 #include "ecard/designer/component.h"
@@ -151,6 +153,10 @@ void PhotoBackground(benchmark::State& state)
         const QByteArray picked = Numbered(photo, ++n);
         state.ResumeTiming();
         designer->Surface()->SetBackgroundPicture(picked);
+        // Asked as its paint asks, made on the pool: landed once no picture is on its way.
+        designer->Surface()->ShowsBackgroundPicture();
+        while (PicturesBeingDrawn())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         if (!designer->Surface()->ShowsBackgroundPicture()) {
             state.SkipWithError("the background did not decode");
             break;

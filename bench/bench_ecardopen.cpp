@@ -23,12 +23,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <malloc.h>
 #include <memory>
 
+#include "document/drawnpictures.h"
 #include "photocards.h"
 #include "ecard/card/shownpicture.h"
 #include "ecard/designer/designerwindow.h"
@@ -187,6 +189,9 @@ std::unique_ptr<ECardDesignerWindow> OpenDesigner(const QString& path, int compo
     painting.start();
     designer->show();
     QCoreApplication::processEvents();
+    // Its pictures are made on the pool and land as the events are handled.
+    while (PicturesBeingDrawn())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     if (memory) {
         memory->paintMilliseconds = double(painting.nsecsElapsed()) / 1e6;
         memory->paintRise = StatusMegabytes("VmHWM") - memory->baseline - memory->atShow;

@@ -3,6 +3,7 @@
 // drawing (keptpictures.cpp) and the waiting drawing (drawnpictures.cpp) share it.
 // Nothing outside document includes this.
 #include <QByteArray>
+#include <QRect>
 #include <QSize>
 #include <QtGlobal>
 #include <algorithm>
@@ -23,12 +24,26 @@ struct ContentKey {
 };
 
 // A picture made ready for drawing: the picture of the content for a box, or, with
-// largest set, the largest decode of the content kept.
+// largest set, the largest decode of the content kept; or, with shown set, what a
+// window shows of it at a size of its own (ShownKey, keptpictures.h: width and height
+// the size shown, part and preparation as there).
 struct PictureKey {
+    PictureKey(const ContentKey& content, int width, int height, bool largest = false)
+        : content(content), width(width), height(height), largest(largest)
+    {
+    }
+    PictureKey(const ContentKey& content, QSize shown, QRect part, int preparation)
+        : content(content), width(shown.width()), height(shown.height()), shown(true), part(part),
+          preparation(preparation)
+    {
+    }
     ContentKey content;
     int width = 0;
     int height = 0;
     bool largest = false;
+    bool shown = false;
+    QRect part;
+    int preparation = 0;
     friend bool operator==(const PictureKey&, const PictureKey&) = default;
 };
 
@@ -48,6 +63,11 @@ int SideOf(int length);
 bool Covers(const PreparedPicture& decode, QSize box);
 // The picture kept under key, if any.
 std::optional<PreparedPicture> Recall(const PictureKey& key, quint64 drawing);
+// Keeps picture under key for the drawing.
+void Remember(const PictureKey& key, const PreparedPicture& picture, quint64 drawing);
+// Keeps a window's decode of the whole picture (its own size own) as the largest decode
+// of content when it is larger than the one kept, in the format drawing takes.
+void OfferLargest(const ContentKey& content, QSize own, const QImage& decode, quint64 drawing);
 // The pictures of one picture file made for the boxes it is drawn in, and kept.
 std::vector<PreparedPicture> MakeForBoxes(const ContentKey& content, const QByteArray& bytes,
                                           const std::vector<QSize>& boxes, quint64 drawing);

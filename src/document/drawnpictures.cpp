@@ -142,7 +142,8 @@ quint64 NextDrawing()
 
 size_t qHash(const PictureKey& key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.content.hash, key.width, key.height, key.largest);
+    return qHashMulti(seed, key.content.hash, key.width, key.height, key.largest, key.shown, key.part.x(),
+                      key.part.y(), key.part.width(), key.part.height(), key.preparation);
 }
 
 // The identity of picture bytes: the data pointer and size of the QByteArray. A key
@@ -301,6 +302,19 @@ void Remember(const PictureKey& key, const PreparedPicture& picture, quint64 dra
     const qint64 cost = std::max<qint64>(1, picture.image.sizeInBytes() / 1024);
     const std::lock_guard<std::mutex> locker(DrawingPictures().lock);
     DrawingPictures().cache.Keep(key, picture, cost, drawing);
+}
+
+void OfferLargest(const ContentKey& content, QSize own, const QImage& decode, quint64 drawing)
+{
+    if (decode.isNull() || own.isEmpty())
+        return;
+    const PictureKey largestKey{content, 0, 0, true};
+    if (const std::optional<PreparedPicture> kept = Recall(largestKey, drawing))
+        if (!kept->decoded.isEmpty() && kept->image.width() >= decode.width() && kept->image.height() >= decode.height())
+            return;
+    QImage image = decode;
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    Remember(largestKey, {own, image, false}, drawing);
 }
 
 QSize BoxOf(const CardElement& element)

@@ -62,11 +62,18 @@ std::vector<PreparedPicture> ReadyPictures(const std::vector<const CardElement*>
 // boxes and the new ones takes its place and its DecodeWanted is dropped. Window
 // thread.
 std::vector<PreparedPicture> KeptPictures(const std::vector<const CardElement*>& elements);
-// Whether some picture KeptPictures asked of the pool has not landed yet.
+// Whether some picture asked of the pool, by KeptPictures or by a window
+// (keptpictures.h), has not landed yet.
 bool PicturesBeingDrawn();
-// No one waits for the pictures KeptPictures asked any more (the card closed): their
-// DecodeWanted is dropped and nothing lands. The program state reset does the same.
+// No one waits for the pictures KeptPictures asked any more (the card closed): a job
+// no window waits for either has its DecodeWanted dropped, and nothing of it lands.
+// The program state reset ends every job.
 void DropPicturesBeingDrawn();
+// The same for the pictures KeptPictures asked whose bytes no picture element of card
+// holds any more (the element deleted, undone past or given another picture): a
+// drawing child making one of them is ended. Each drawing of the card from what is
+// kept calls it first. Window thread.
+void DropPicturesGoneFrom(const ElementVector& card);
 
 // Makes the picture of a picture element (its Data, whatever its prepared picture)
 // ready to draw into its box on the global pool, as SharedPicture would make it here,

@@ -179,6 +179,8 @@ QImage RenderArea(const ElementVector& elements, const CardRect& area, const Car
     // The pictures not drawn before are made on every core first (opening a card
     // decodes all of them at once), or, for the window, asked of the pool and drawn
     // from what is kept; then the card is drawn here, in order.
+    if (source == CardPictures::Kept)
+        DropPicturesGoneFrom(elements); // what the card no longer shows is not drawn on
     const std::vector<PreparedPicture> ready =
         source == CardPictures::Kept ? KeptPictures(pictures) : ReadyPictures(pictures);
     QPainter painter(&picture);

@@ -1,6 +1,9 @@
 #include "platform/picturedecoder.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QThread>
+#include <atomic>
 #include <optional>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -282,7 +285,26 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
     return image;
 }
 
+std::atomic<qint64>& WindowThreadDecodes()
+{
+    static std::atomic<qint64> decodes{0};
+    return decodes;
+}
+
+// Counts a decode asked on the application's thread.
+void NoteDecodingThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        ++WindowThreadDecodes();
+}
+
 } // namespace
+
+qint64 PicturesDecodedOnWindowThread()
+{
+    return WindowThreadDecodes();
+}
 
 QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format)
 {
@@ -291,6 +313,7 @@ QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format)
 
 QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode, QByteArray* format)
 {
+    NoteDecodingThread();
     if (format)
         format->clear();
     QByteArray detected;
@@ -325,6 +348,7 @@ QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
 
 QImage DecodePicturePart(const QByteArray& bytes, QRect part, QByteArray* format)
 {
+    NoteDecodingThread();
     if (format)
         format->clear();
     if (!part.isValid())

@@ -55,6 +55,10 @@ QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
 // kinds are decoded whole in the budget's room and cut. A null image when the bytes
 // do not decode or part does not meet the picture.
 QImage DecodePicturePart(const QByteArray& bytes, QRect part, QByteArray* format = nullptr);
+// How many decodes (DecodePictureBytes, DecodePicturePart) were asked on the
+// application's thread, the window thread, since the program started: what the
+// windows show is decoded on the pool, so a paint adds none (tests, benchmarks).
+qint64 PicturesDecodedOnWindowThread();
 // The size DecodePictureBytes(bytes, shown, mode) gives, read from the header alone,
 // upright (an EMF, drawn by the child, counts as its largest picture); invalid when
 // the header does not read, declares more than the ceiling (WithinPictureCeiling,

@@ -17,8 +17,8 @@ public:
     // Cuts the window to the picture's pixels that differ from key (0x00BBGGRR).
     virtual void ShapeByPicture(const QByteArray& picture, int32_t key) = 0;
     virtual QByteArray BackgroundPicture() const { return {}; }
-    // Whether the background picture decodes: decoded now as its paint decodes it,
-    // so that paint decodes nothing.
+    // Whether the background picture is shown now, asked for as its paint asks (a
+    // picture on its way is not shown yet).
     virtual bool ShowsBackgroundPicture() { return true; }
     // Whether the window is cut to the picture ShapeByPicture was given last.
     virtual bool ShowsOutlinePicture() const { return true; }

@@ -7,11 +7,16 @@
 
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "../document/cardpictures.h"
 #include "document/drawnpictures.h"
 #include "document/repaint.h"
+#include "document/undo.h"
+#include "paper/insertion.h"
+#include "drawingchildren.h"
 #include "platform/files.h"
 #include "platform/picturedecoder.h"
 #include "scopedhook.h"
@@ -136,4 +141,59 @@ TEST_F(PhotoCanvasPanel, ADrawingChildThatNeverEndsLeavesTheWindowAnsweringBesid
     ASSERT_TRUE(WaitForDrawnPictures());
     EXPECT_GE(ticks, 1);
     EXPECT_EQ(ElementAt(1).Rect, (CardRect{50, 51, 300, 100}));
+}
+
+TEST_F(PhotoCanvasPanel, TheDrawingOfAnElementTheCardNoLongerShowsEndsItsChild)
+{
+    const QByteArray emf = ReadWholeFile(FixturePath(QStringLiteral("redrectangle.emf")));
+    ASSERT_FALSE(emf.isEmpty());
+    const QByteArray blue = PictureBytes({40, 20}, Qt::blue);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Case> cases{
+        {"deleted", [&] { QTest::keyClick(Canvas(), Qt::Key_Delete); }},
+        {"undone past its insert",
+         [&] {
+             while (ElementCount() > 0 && CanUndo())
+                 QTest::mouseClick(Child<QAbstractButton>("超级按钮15"), Qt::LeftButton);
+             ASSERT_EQ(ElementCount(), 0);
+         }},
+        {"given another picture",
+         [&] {
+             ScriptedAnswers answers;
+             AnswerPictureSource(answers, blue);
+             ReplacePicture();
+             ASSERT_TRUE(WaitForPlacedPictures());
+             ASSERT_EQ(ElementAt(1).Data, blue);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open({}, 100);
+        {
+            // Inserted as the user does: drawn by the real child to learn its size.
+            ScriptedAnswers answers;
+            AnswerPictureSource(answers, emf);
+            InsertPictureElement();
+            ASSERT_TRUE(WaitForPlacedPictures());
+            ASSERT_EQ(ElementCount(), 1);
+        }
+        Select(1);
+        // From now on the drawing child is a stand-in that never ends of itself, and
+        // its clock is longer than the wait here: only the drawing being dropped ends it.
+        const std::unique_ptr<QTemporaryDir> dir = FreshTempDir();
+        const ScopedHook<EmfDecoderChild> child(EmfDecoderChildHook(), {StandInChild(*dir, "exec sleep 600"), 600000});
+        const StartedDrawingChildren started;
+        Retype("编辑框2", QStringLiteral("300")); // the drawing at a new size: its child hangs
+        ASSERT_EQ(ElementAt(1).Rect.Width, 300);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !started.SoFar().isEmpty() && DrawingChildrenRunning() >= 1; }, 60000));
+        const QList<qint64> drawingIt = started.SoFar();
+        c.act();
+        for (const qint64 processId : drawingIt)
+            EXPECT_TRUE(QTest::qWaitFor([processId] { return ChildGone(processId); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return DrawingChildrenRunning() == 0; }, 60000));
+        EXPECT_TRUE(WaitForDrawnPictures());
+    }
 }

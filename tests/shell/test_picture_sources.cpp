@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "answers.h"
+#include "drawingchildren.h"
 #include "largepictures.h"
 #include "platform/decodebudget.h"
 #include "platform/drawingchild.h"
@@ -704,12 +705,6 @@ struct PaperFolder {
     QWidget paper;
 };
 
-// Whether no process has that id any more (killed and reaped).
-bool Gone(qint64 processId)
-{
-    return ::kill(pid_t(processId), 0) == -1 && errno == ESRCH;
-}
-
 } // namespace
 
 TEST_F(PictureSourceTest, AClosedPickerOrATurnedPageLeavesNoDrawingChildRunning)
@@ -727,16 +722,8 @@ TEST_F(PictureSourceTest, AClosedPickerOrATurnedPageLeavesNoDrawingChildRunning)
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     const ScopedHook<EmfDecoderChild> child(EmfDecoderChildHook(), {script, 600000});
-    std::mutex mutex;
-    QList<qint64> started;
-    const ScopedHook<DrawingChildStarted> told(DrawingChildStartedHook(), [&](qint64 processId) {
-        const std::lock_guard<std::mutex> lock(mutex);
-        started << processId;
-    });
-    const auto startedSoFar = [&] {
-        const std::lock_guard<std::mutex> lock(mutex);
-        return started;
-    };
+    StartedDrawingChildren started;
+    const auto startedSoFar = [&] { return started.SoFar(); };
     const int bound = DrawingChildrenAtOnce();
     PaperFolder paper;
     gPictureFolder = dir.path();
@@ -750,7 +737,7 @@ TEST_F(PictureSourceTest, AClosedPickerOrATurnedPageLeavesNoDrawingChildRunning)
             if (turn) {
                 window.ShowNextPage();
                 for (const qint64 processId : startedSoFar().mid(0, bound))
-                    EXPECT_TRUE(QTest::qWaitFor([processId] { return Gone(processId); }, 60000));
+                    EXPECT_TRUE(QTest::qWaitFor([processId] { return ChildGone(processId); }, 60000));
                 // The next page's drawings take the places given back.
                 ASSERT_TRUE(QTest::qWaitFor([&] { return startedSoFar().size() == 2 * bound; }, 60000));
             } else {
@@ -761,9 +748,8 @@ TEST_F(PictureSourceTest, AClosedPickerOrATurnedPageLeavesNoDrawingChildRunning)
         EXPECT_TRUE(QTest::qWaitFor([] { return DrawingChildrenRunning() == 0 && DrawingChildrenWaiting() == 0; },
                                     60000));
         for (const qint64 processId : startedSoFar())
-            EXPECT_TRUE(Gone(processId));
-        const std::lock_guard<std::mutex> lock(mutex);
-        started.clear();
+            EXPECT_TRUE(ChildGone(processId));
+        started.Clear();
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <QBitmap>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <memory>
@@ -23,11 +22,8 @@ public:
     explicit SurfaceClient(CardSurfaceWindow* surface) : QWidget(surface), surface_(surface) {}
 
 protected:
-    void paintEvent(QPaintEvent* event) override
+    void paintEvent(QPaintEvent*) override
     {
-        // The components are painted after their client: what they show is decoded
-        // here, all at once, before any of them is drawn.
-        surface_->DecodeShownPictures(event->region());
         QPainter p(this);
         surface_->PaintClientBackground(p);
     }
@@ -60,6 +56,11 @@ CardSurfaceWindow::CardSurfaceWindow(QWidget* parent) : QWidget(parent)
     }
     resize(380, 250);
     PlaceClient();
+    shownBackground_.OnLanded([client = client_] { client->update(); });
+    outlinePicture_.OnLanded([this] {
+        pictureOutline_ = !outlinePicture_.Image().isNull();
+        ApplyOutline();
+    });
 }
 
 ComponentControl* CardSurfaceWindow::Prototype(int kindNumber) const
@@ -221,21 +222,6 @@ void CardSurfaceWindow::PaintClientBackground(QPainter& p) const
         p.drawImage(at, picture);
 }
 
-void CardSurfaceWindow::DecodeShownPictures(const QRegion& exposed) const
-{
-    PictureBatch batch;
-    if (const QRect part = ShownBackgroundPart(); part.isValid())
-        batch.AddPart(shownBackground_, *this, picture_, part);
-    else
-        batch.Add(shownBackground_, *this, picture_, QSize());
-    for (QObject* child : client_->children()) {
-        auto* control = qobject_cast<ComponentControl*>(child);
-        if (control && control->isVisible() && exposed.intersects(control->geometry()))
-            control->AddShownPictures(batch);
-    }
-    batch.Decode();
-}
-
 void CardSurfaceWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -260,10 +246,12 @@ void CardSurfaceWindow::SetOutlineShape(int32_t shape)
 void CardSurfaceWindow::ShapeByPicture(const QByteArray& picture, int32_t key)
 {
     // The window is cut to the picture's own pixels, so it is decoded whole, when the
-    // card has room for it.
+    // card has room for it: kept, at once; else once it lands, the plain outline
+    // meanwhile.
     outlinePicture_.Forget();
-    pictureOutline_ = !outlinePicture_.For(*this, picture, QSize()).isNull();
     outlineKey_ = key;
+    outlinePicture_.For(*this, picture, QSize());
+    pictureOutline_ = !outlinePicture_.Image().isNull();
     ApplyOutline();
 }
 

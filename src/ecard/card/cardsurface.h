@@ -15,7 +15,6 @@
 
 class ComponentControl;
 class QMouseEvent;
-class QRegion;
 
 class CardSurfaceWindow : public QWidget, public CardWindowSurface {
     Q_OBJECT
@@ -47,9 +46,10 @@ public:
 
     int32_t BackgroundColour() const { return background_; }
     void SetBackgroundColour(int32_t bgr);
-    // The background picture is shown at its own size, decoded once, at the first
-    // paint; its pixels count against the card like a component's picture, and past
-    // the card's bound none is drawn (as for bytes that hold no picture).
+    // The background picture is shown at its own size, asked of the pool at the first
+    // paint and drawn once it lands; its pixels count against the card like a
+    // component's picture, and past the card's bound none is drawn (as for bytes that
+    // hold no picture).
     QByteArray BackgroundPicture() const override { return picture_; }
     void SetBackgroundPicture(const QByteArray& bytes) override;
     bool ShowsBackgroundPicture() override;
@@ -62,7 +62,8 @@ public:
     // a picture (at the top-left, natural size) that differ from a key colour. Each
     // call replaces the outline the last one made; a picture that is empty, no picture,
     // past the card's bound of decoded pixels or all key colour leaves the plain
-    // outline.
+    // outline. A picture not kept is made on the pool: the plain outline meanwhile, the
+    // picture's once it lands.
     int OutlineShape() const { return outline_; }
     void SetOutlineShape(int32_t shape) override;
     void ShapeByPicture(const QByteArray& picture, int32_t key) override;
@@ -79,13 +80,9 @@ public:
     QRect ShownBackgroundPart() const;
     // The same for a picture of size (invalid: decoded whole).
     QRect BackgroundPartOf(QSize size) const;
-    // The background picture decoded (the part shown, or whole), null when it does not
-    // decode.
+    // The background picture as it is drawn now (the part shown, or whole): null when
+    // it does not decode or has not landed yet (ShownPicture::For).
     const QImage& ShownBackground() const;
-    // Decodes together, on every core, the pictures a paint of the client area's
-    // exposed region is about to draw: the background's and those of the components
-    // shown there, in the order they are drawn.
-    void DecodeShownPictures(const QRegion& exposed) const;
     // A press, move or release of a mouse button on the client area; the client
     // takes it whether or not the surface does anything with it.
     virtual void ClientMouseEvent(QMouseEvent* event);
@@ -105,7 +102,7 @@ private:
     CardWindowLook look_;
     int32_t background_ = 0xFFFFFF; // white
     QByteArray picture_;
-    mutable ShownPicture shownBackground_; // picture_ decoded, at the first paint
+    mutable ShownPicture shownBackground_; // picture_ as shown, asked at the first paint
     QSize pictureSize_; // picture_'s upright size from its header; invalid for a drawing
     int pictureMode_ = 0;
     int32_t outline_ = 0;

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "platform/picturedecoder.h"
-#include "platform/pooltasks.h"
+#include "document/keptpictures.h"
 
 namespace {
 
@@ -42,12 +42,12 @@ qint64 PixelsOf(QSize size)
 
 // Runs on any thread: the one decoder (the part asked when there is one), then what
 // the picture's owner does to it.
-QImage Decode(const QByteArray& bytes, QSize shown, QRect part, const PicturePreparation& prepare)
+QImage Decode(const QByteArray& bytes, QSize shown, QRect part, PicturePreparation prepare)
 {
     QImage image =
         part.isValid() ? DecodePicturePart(bytes, part) : DecodePictureBytes(bytes, shown, Qt::IgnoreAspectRatio);
-    if (prepare && !image.isNull())
-        image = prepare(image);
+    if (prepare.apply && !image.isNull())
+        image = prepare.apply(image);
     return image;
 }
 
@@ -62,6 +62,24 @@ qint64 WeighedPixels(const QByteArray& bytes, QSize shown, QRect part)
 }
 
 } // namespace
+
+// Told on the window thread once the picture its ShownPicture asked has landed; the
+// ShownPicture lets go of it when it asks for another or goes.
+class ShownPictureWaiter : public ShownWaiter {
+public:
+    ShownPictureWaiter(ShownPicture* picture, const QWidget* control, QSize shown, QRect part, int preparation)
+        : picture(picture), control(control), shown(shown), part(part), preparation(preparation)
+    {
+    }
+    void Landed(const QImage& made) override { picture->Landed(*this, made); }
+    bool Asks(QSize s, QRect p, int n) const { return s == shown && p == part && n == preparation; }
+
+    ShownPicture* picture;
+    const QWidget* control;
+    const QSize shown;
+    const QRect part;
+    const int preparation;
+};
 
 ShownPicture::~ShownPicture()
 {
@@ -82,19 +100,51 @@ const QImage& ShownPicture::ForPart(const QWidget& control, const QByteArray& by
 {
     if (HoldsPart(control, part))
         return image_;
-    if (const std::optional<qint64> taken = Begin(control, bytes, QSize(), part))
-        Finish(Decode(bytes, QSize(), part, {}), *taken);
-    return image_;
+    return Show(control, bytes, QSize(), part, {});
 }
 
 const QImage& ShownPicture::For(const QWidget& control, const QByteArray& bytes, QSize shown,
-                                const PicturePreparation& prepare)
+                                PicturePreparation prepare)
 {
     if (Holds(control, shown))
         return image_;
-    if (const std::optional<qint64> taken = Begin(control, bytes, shown))
-        Finish(Decode(bytes, shown, QRect(), prepare), *taken);
-    return image_;
+    return Show(control, bytes, shown, QRect(), prepare);
+}
+
+const QImage& ShownPicture::Show(const QWidget& control, const QByteArray& bytes, QSize shown, QRect part,
+                                 PicturePreparation prepare)
+{
+    const ShownKey key{shown, part, prepare.number};
+    if (std::optional<QImage> kept = KeptShownPicture(bytes, key)) {
+        Keep(control, shown, part, *std::move(kept));
+        return image_;
+    }
+    if (!asked_ || !asked_->Asks(shown, part, prepare.number) || asked_->control != &control)
+        asked_ = std::make_shared<ShownPictureWaiter>(this, &control, shown, part, prepare.number);
+    // Weighed on the pool: a picture that alone passes the card's bound is not decoded
+    // (a drawing's header gives only the largest it may be: it is weighed once drawn).
+    AskShownPicture(bytes, key, [shown, part, prepare](const QByteArray& picture) {
+        if (!IsDrawnPicture(picture) && WeighedPixels(picture, shown, part) > kMaxCardPicturePixels)
+            return QImage();
+        return Decode(picture, shown, part, prepare);
+    }, asked_);
+    // Meanwhile what is at hand: the picture held at another size, else the largest
+    // decode of it kept, drawn stretched.
+    if (!image_.isNull())
+        return image_;
+    // A picture shown at its own size, in part or prepared is not stood in for.
+    meanwhile_ = part.isValid() || !shown.isValid() || prepare.number != 0 ? QImage() : LargestKeptPicture(bytes);
+    return meanwhile_;
+}
+
+void ShownPicture::Landed(const ShownPictureWaiter& waiter, const QImage& made)
+{
+    if (asked_.get() != &waiter)
+        return;
+    const std::shared_ptr<ShownPictureWaiter> landed = std::move(asked_);
+    Keep(*landed->control, landed->shown, landed->part, made);
+    if (landed_)
+        landed_();
 }
 
 bool ShownPicture::Fits(const QWidget& control, const QByteArray& bytes, QSize shown, QRect part) const
@@ -102,7 +152,7 @@ bool ShownPicture::Fits(const QWidget& control, const QByteArray& bytes, QSize s
     const QWidget* card = control.window();
     const qint64 others = CardPicturePixels(card) - (card == card_ ? held_ : 0);
     const qint64 pixels = WeighedPixels(bytes, shown, part);
-    // As Begin weighs it: a drawing is weighed again once drawn.
+    // As a landing weighs it: a drawing is weighed again once drawn.
     return pixels > 0 && (others + pixels <= kMaxCardPicturePixels || IsDrawnPicture(bytes));
 }
 
@@ -111,11 +161,10 @@ QImage ShownPicture::Decoded(const QByteArray& bytes, QSize shown, QRect part)
     return Decode(bytes, shown, part, {});
 }
 
-const QImage& ShownPicture::Hold(const QWidget& control, const QByteArray& bytes, QSize shown, QRect part,
-                                 QImage decoded)
+const QImage& ShownPicture::Hold(const QWidget& control, const QByteArray&, QSize shown, QRect part, QImage decoded)
 {
-    if (const std::optional<qint64> taken = Begin(control, bytes, shown, part))
-        Finish(std::move(decoded), *taken);
+    asked_.reset();
+    Keep(control, shown, part, std::move(decoded));
     return image_;
 }
 
@@ -126,91 +175,47 @@ const QImage& ShownPicture::Share(const QWidget& control, const ShownPicture& ot
 
 const QImage& ShownPicture::Share(const QWidget& control, const ShownPixels& shared)
 {
-    Forget();
-    decoded_ = true;
-    decodedFor_ = shared.shown;
-    part_ = QRect();
-    card_ = control.window();
-    const qint64 pixels = PixelsOf(shared.image.size());
-    if (!shared.image.isNull() && Take(card_, pixels)) {
-        image_ = shared.image; // shared, not copied
-        held_ = pixels;
-    }
+    asked_.reset();
+    Keep(control, shared.shown, QRect(), shared.image);
     return image_;
 }
 
-std::optional<qint64> ShownPicture::Begin(const QWidget& control, const QByteArray& bytes, QSize shown, QRect part)
+void ShownPicture::Keep(const QWidget& control, QSize shown, QRect part, QImage image)
 {
-    Forget();
+    Release();
     decoded_ = true;
     decodedFor_ = shown;
     part_ = part;
     card_ = control.window();
-    // Weighed from the header first, so a picture past the bound is never decoded.
-    const qint64 pixels = WeighedPixels(bytes, shown, part);
-    if (pixels <= 0)
-        return std::nullopt;
-    if (Take(card_, pixels))
-        return pixels;
-    // A drawing's header gives only the largest it may be: it is weighed once the
-    // decoder's child has drawn it, within the child's own bounds.
-    if (IsDrawnPicture(bytes))
-        return 0;
-    return std::nullopt;
-}
-
-void ShownPicture::Finish(QImage image, qint64 taken)
-{
-    const qint64 pixels = image.isNull() ? 0 : PixelsOf(image.size());
-    // A picture that decodes larger than its header said takes the rest, or is not
-    // shown at all.
-    if (pixels > taken && !Take(card_, pixels - taken)) {
-        GiveBack(card_, taken);
-        return;
+    const qint64 pixels = PixelsOf(image.size());
+    if (!image.isNull() && Take(card_, pixels)) {
+        image_ = std::move(image); // shared, not copied
+        held_ = pixels;
     }
-    image_ = std::move(image);
-    held_ = pixels;
-    if (pixels < taken)
-        GiveBack(card_, taken - pixels);
 }
 
-void ShownPicture::Forget()
+void ShownPicture::Release()
 {
     if (held_ > 0)
         GiveBack(card_, held_);
     held_ = 0;
     image_ = QImage();
+    meanwhile_ = QImage();
     decoded_ = false;
 }
 
-void PictureBatch::Add(ShownPicture& picture, const QWidget& control, const QByteArray& bytes, QSize shown,
-                       const PicturePreparation& prepare)
+void ShownPicture::StopWaiting()
 {
-    if (picture.Holds(control, shown))
-        return;
-    if (const std::optional<qint64> taken = picture.Begin(control, bytes, shown))
-        entries_.push_back({&picture, bytes, shown, QRect(), prepare, *taken, QImage()});
+    if (asked_) {
+        asked_.reset();
+        DropUnwantedPictures(); // no one else waiting, the job is ended
+    }
 }
 
-void PictureBatch::AddPart(ShownPicture& picture, const QWidget& control, const QByteArray& bytes, QRect part)
+void ShownPicture::Forget()
 {
-    if (picture.HoldsPart(control, part))
-        return;
-    if (const std::optional<qint64> taken = picture.Begin(control, bytes, QSize(), part))
-        entries_.push_back({&picture, bytes, QSize(), part, {}, *taken, QImage()});
-}
-
-void PictureBatch::Decode()
-{
-    // Only the decoding runs on the pool; the pictures and the cards' accounts are
-    // touched here, on the window thread, before and after.
-    RunOnPool(int(entries_.size()), [this](int i) {
-        Entry& entry = entries_[size_t(i)];
-        entry.image = ::Decode(entry.bytes, entry.shown, entry.part, entry.prepare);
-    });
-    for (Entry& entry : entries_)
-        entry.picture->Finish(std::move(entry.image), entry.taken);
-    entries_.clear();
+    Release();
+    StopWaiting();
 }
 
 qint64 CardPicturePixels(const QWidget* card)

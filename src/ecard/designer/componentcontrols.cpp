@@ -28,6 +28,9 @@ QImage KeyedOut(const QImage& picture)
     return out;
 }
 
+// A face's magenta keyed out, as the pictures kept know it.
+constexpr PicturePreparation kKeyedOutFace{1, KeyedOut};
+
 template <class T> const T& Same(const ComponentControl& other)
 {
     return static_cast<const T&>(other);
@@ -71,6 +74,7 @@ void ComponentControl::SetRunMode(bool on)
 PictureBoxControl::PictureBoxControl(QWidget* parent) : ComponentControl(1, parent)
 {
     resize(100, 100);
+    shown_.OnLanded([this] { update(); });
 }
 
 void PictureBoxControl::SetPicture(const QByteArray& bytes)
@@ -79,11 +83,6 @@ void PictureBoxControl::SetPicture(const QByteArray& bytes)
     shown_.Forget();
     inherited_ = {};
     update();
-}
-
-bool PictureBoxControl::ShowsPicture()
-{
-    return !shown_.For(*this, bytes_, ShownSize()).isNull();
 }
 
 void PictureBoxControl::CopySettings(const ComponentControl& other)
@@ -127,17 +126,11 @@ void DecodeForPictureBox(const QByteArray& bytes, QSize shown, std::function<voi
                   [decoded, then = std::move(then)] { then(std::move(*decoded)); });
 }
 
-void PictureBoxControl::AddShownPictures(PictureBatch& batch)
-{
-    TakeInheritedPicture();
-    batch.Add(shown_, *this, bytes_, ShownSize());
-}
-
 void PictureBoxControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    // Decoded at the size it is shown, again whenever that changes; the bytes stay
-    // as the file gave them.
+    // Made at the size it is shown, again whenever that changes (meanwhile what is at
+    // hand, stretched); the bytes stay as the file gave them.
     TakeInheritedPicture();
     const QImage& image = shown_.For(*this, bytes_, ShownSize());
     if (!image.isNull()) {
@@ -379,6 +372,11 @@ BrowserControl::BrowserControl(QWidget* parent) : ComponentControl(8, parent)
     SetTag(QStringLiteral("about:blank"));
 }
 
+void PictureBoxControl::hideEvent(QHideEvent*)
+{
+    shown_.StopWaiting(); // no longer shown: its picture on the way is not wanted
+}
+
 void BrowserControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -413,6 +411,7 @@ void BrowserControl::paintEvent(QPaintEvent*)
 GraphicButtonControl::GraphicButtonControl(QWidget* parent) : ComponentControl(9, parent)
 {
     resize(80, 26);
+    normalFace_.OnLanded([this] { update(); });
 }
 
 void GraphicButtonControl::SetPictures(const QByteArray& normal, const QByteArray& hot, const QByteArray& pressed)
@@ -433,16 +432,11 @@ void GraphicButtonControl::CopySettings(const ComponentControl& other)
     normalFace_.Forget();
 }
 
-void GraphicButtonControl::AddShownPictures(PictureBatch& batch)
-{
-    batch.Add(normalFace_, *this, normal_, QSize(), KeyedOut);
-}
-
 void GraphicButtonControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     // A face is drawn at its own size; its pixels count against the card all the same.
-    const QImage& face = normalFace_.For(*this, normal_, QSize(), KeyedOut);
+    const QImage& face = normalFace_.For(*this, normal_, QSize(), kKeyedOutFace);
     if (!face.isNull()) {
         p.drawImage(QPoint(0, 0), face);
         return;
@@ -457,6 +451,11 @@ void GraphicButtonControl::paintEvent(QPaintEvent*)
     p.setPen(QColor(30, 40, 60));
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter, Tag());
+}
+
+void GraphicButtonControl::hideEvent(QHideEvent*)
+{
+    normalFace_.StopWaiting();
 }
 
 // ---------------------------------------------------------------------------------

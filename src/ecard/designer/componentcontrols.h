@@ -32,10 +32,6 @@ public:
     // Run mode lets the control take the mouse and the keyboard.
     void SetRunMode(bool on);
 
-    // Adds the pictures the next paint draws, at the size it draws them, to batch
-    // (a control without pictures adds none).
-    virtual void AddShownPictures(PictureBatch&) {}
-
 protected:
     // Stores value in field and redraws the control.
     template <class T> void SetAndRepaint(T& field, const T& value)
@@ -58,9 +54,6 @@ public:
     explicit PictureBoxControl(QWidget* parent);
     QByteArray Picture() const { return bytes_; }
     void SetPicture(const QByteArray& bytes);
-    // Decodes the picture at the size it is shown, as its next paint would (which then
-    // decodes nothing), and tells whether it decoded.
-    bool ShowsPicture();
     // SetPicture with the picture already decoded for shown (DecodeForPictureBox) and
     // held for the paints to come; tells whether it shows (else the control shows no
     // picture, as one that does not decode).
@@ -69,11 +62,11 @@ public:
     // the control, or of a box of size on card.
     QSize ShownSize() const;
     static QSize ShownSizeOf(QSize size, const QWidget& card);
-    void AddShownPictures(PictureBatch& batch) override;
 
 protected:
     void CopySettings(const ComponentControl& other) override;
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Takes the decode handed over by the control this one was copied from, when it
@@ -261,11 +254,11 @@ public:
     QByteArray HotPicture() const { return hot_; }
     QByteArray PressedPicture() const { return pressed_; }
     void SetPictures(const QByteArray& normal, const QByteArray& hot, const QByteArray& pressed);
-    void AddShownPictures(PictureBatch& batch) override;
 
 protected:
     void CopySettings(const ComponentControl& other) override;
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QByteArray normal_, hot_, pressed_;

@@ -22,7 +22,26 @@
 #include "ecard/designer/pagestrip.h"
 #include "ecard/designer/selectionframe.h"
 #include "ecard/designer/state.h"
+#include "document/drawnpictures.h"
+#include "platform/pooltasks.h"
 #include "platform/programstate.h"
+
+// Lets the window thread's events run until every picture asked of the pool (by a
+// paint, or to be placed) has landed; false when one is still on its way after a
+// minute.
+inline bool PicturesLanded()
+{
+    return QTest::qWaitFor([] { return !PoolWorkLanding() && !PicturesBeingDrawn(); }, 60000);
+}
+
+// What a widget shows once every picture its paint asked of the pool has landed and
+// been drawn.
+inline QImage GrabLanded(QWidget* widget)
+{
+    widget->grab();
+    EXPECT_TRUE(PicturesLanded());
+    return widget->grab().toImage();
+}
 
 // A designer after 创建空白项目 (the new-project dialog answered), not yet shown.
 inline std::unique_ptr<ECardDesignerWindow> MakeBlankDesigner()

@@ -11,8 +11,12 @@ namespace {
 class OutsidePictures : public CreationTest {};
 
 // The client area's background as painted, on a board of its size.
+// The client's background as painted once the picture its first paint asked for
+// landed.
 QImage PaintedBackground(const CardSurfaceWindow& surface, QSize size)
 {
+    surface.ShownBackground();
+    EXPECT_TRUE(PicturesLanded());
     QImage board(size, QImage::Format_RGB32);
     board.fill(Qt::black);
     QPainter p(&board);
@@ -48,8 +52,11 @@ TEST_F(OutsidePictures, AHugeDeclaredPictureIsRefusedWhereASmallOneShows)
     EXPECT_EQ(PaintedBackground(*surface, area).pixelColor(50, 25), QColor(Qt::red));
 
     surface->ShapeByPicture(small, 0x00FF00FF);
+
+    ASSERT_TRUE(PicturesLanded());
     EXPECT_FALSE(surface->mask().isEmpty());
     surface->ShapeByPicture(huge, 0x00FF00FF);
+    ASSERT_TRUE(PicturesLanded());
     EXPECT_TRUE(surface->mask().isEmpty()) << "the plain outline stays";
 
     const FaceTitle title{QStringLiteral("按钮"), SongFont(9), Qt::black};

@@ -21,8 +21,8 @@ class WindowPictures : public CreationTest {
 protected:
     CardSurfaceWindow* Surface() const { return designer->Surface(); }
     qint64 HeldPixels() const { return CardPicturePixels(designer.get()); }
-    // The client area as the surface paints it, components and all.
-    QImage PaintedClient() const { return Client()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The client area as the surface paints it once what its paint asked has landed.
+    QImage PaintedClient() const { return GrabLanded(Client()).convertToFormat(QImage::Format_RGB32); }
 
     // Two picture boxes showing 2000 x 2000 pixels each (8 M of the card's 16 M),
     // painted once and then moved off the client area, where they keep their pixels.
@@ -33,7 +33,7 @@ protected:
             const int n = Add(1, {0, 0, 2000, 2000});
             auto* box = static_cast<PictureBoxControl*>(ComponentAt(n)->Control());
             box->SetPicture(huge);
-            box->grab();
+            GrabLanded(box);
             box->move(5000, 5000);
         }
         ASSERT_EQ(HeldPixels(), 2 * 2000 * 2000);
@@ -79,6 +79,7 @@ TEST_F(WindowPictures, AWindowPictureFileIsTakenOnceItDecodedAndOneThatDoesNotLe
     gWindowShape.picture = png;
     gWindowShape.transparentColour = kMagentaKey;
     Surface()->ShapeByPicture(png, kMagentaKey);
+    ASSERT_TRUE(PicturesLanded());
     const QRegion outline = Surface()->mask();
     // The file at path picked through the window-picture dialog in mode ("0" the
     // background, "1" the outline), its decode landed; the messages shown.
@@ -130,6 +131,7 @@ TEST_F(WindowPictures, ABackgroundLargerThanTheBoundShowsThePartInTheClientAndHo
     EXPECT_FALSE(Surface()->ShowsBackgroundPicture());
 
     Surface()->SetBackgroundPicture(PastTheBound());
+    PaintedClient();
     EXPECT_TRUE(Surface()->ShowsBackgroundPicture());
     const QImage painted = PaintedClient();
     EXPECT_EQ(painted.pixelColor(5, 5), QColor(Qt::magenta));
@@ -186,11 +188,13 @@ TEST_F(WindowPictures, AnOutlinePictureBeyondTheBoundIsTheOutlineOfOneThatDoesNo
     for (const int shape : {0, 1}) {
         Surface()->SetOutlineShape(shape);
         Surface()->ShapeByPicture("not a picture", kMagentaKey);
+        ASSERT_TRUE(PicturesLanded());
         const QRegion undecodable = Surface()->mask();
         EXPECT_EQ(undecodable.isEmpty(), shape == 0) << shape;
 
         Surface()->SetOutlineShape(shape);
         Surface()->ShapeByPicture(PastTheBound(), kMagentaKey);
+        ASSERT_TRUE(PicturesLanded());
         EXPECT_EQ(Surface()->mask(), undecodable) << shape;
         EXPECT_EQ(HeldPixels(), 0) << shape;
     }
@@ -202,11 +206,13 @@ TEST_F(WindowPictures, AnOutlinePictureSharesTheBoundWithTheComponents)
     HoldEightMegapixels();
     const QByteArray outline = WindowPicture(QSize(3000, 3000));
     Surface()->ShapeByPicture(outline, kMagentaKey);
+    ASSERT_TRUE(PicturesLanded());
     EXPECT_TRUE(Surface()->mask().isEmpty()) << "the plain outline";
     EXPECT_EQ(HeldPixels(), 2 * 2000 * 2000);
 
     DropHeldPictures();
     Surface()->ShapeByPicture(outline, kMagentaKey);
+    ASSERT_TRUE(PicturesLanded());
     EXPECT_EQ(Surface()->mask(), QRegion(10, 20, 100, 50));
     EXPECT_EQ(HeldPixels(), 3000 * 3000);
     // Back to a shape, the picture's pixels go back to the card.

@@ -98,6 +98,7 @@ TEST_F(WindowSettings, APictureOutlineFollowsTheTransparentColour)
     Choose("组合框_层次1", 1);
     EXPECT_FALSE(Child("按钮8")->isEnabled());
     Child<QRadioButton>("单选框1")->click(); // 是
+    ASSERT_TRUE(PicturesLanded()); // the picture made on the pool
     EXPECT_TRUE(Child("按钮8")->isEnabled());
     EXPECT_TRUE(Child("颜色选择器1")->isEnabled());
     // Black is the key: nothing of the picture is cut, the rest of the window is.

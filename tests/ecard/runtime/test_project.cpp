@@ -230,6 +230,7 @@ TEST_F(RuntimeTest, PictureShapeAndUnknownKindsReopen)
     EXPECT_EQ(s.components[0].position, QStringLiteral("0;0;0;0"));
     ASSERT_EQ(Save(QStringLiteral("shape")), QStringList{QStringLiteral("恭喜,保存成功")});
     Reopen(PathOf(QStringLiteral("shape.vte")));
+    ASSERT_TRUE(PicturesLanded());
     EXPECT_EQ(gWindowShape.enabled, 1);
     EXPECT_EQ(gWindowShape.picture, s.window.bytes.mid(s.window.bytes.indexOf('$') + 1));
     EXPECT_FALSE(designer->Surface()->mask().isEmpty()) << "the outline follows the picture";

@@ -28,6 +28,7 @@
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
 #include "platform/textcodec.h"
+#include "../../document/cardpictures.h"
 #include "shell/startup.h"
 
 namespace {
@@ -527,6 +528,7 @@ TEST_F(TestRunTest, APictureOutlineCarriesIntoTheRun)
     kind->setCurrentIndex(1); // 图片外形窗口
     emit kind->activated(1);
     designer->findChild<QRadioButton*>(QStringLiteral("单选框1"))->click(); // 是
+    ASSERT_TRUE(PicturesLanded());
     ASSERT_EQ(designer->Surface()->mask(), QRegion(20, 30, 100, 80));
     Run([&](TestRunFrameWindow& frame) { EXPECT_EQ(RunWindow(frame)->mask(), QRegion(20, 30, 100, 80)); });
     designer->findChild<QRadioButton*>(QStringLiteral("单选框2"))->click(); // 否
@@ -556,21 +558,21 @@ TEST_F(TestRunTest, PicturesAreDecodedAtTheSizeShownAndTheFileKeepsTheirBytes)
     const QImage frame = UndecodableFrame(QSize(300, 200));
     for (int n = 1; n <= kBoxes; ++n) {
         EXPECT_EQ(box(n)->Picture(), huge) << n;
-        EXPECT_NE(box(n)->grab().toImage(), frame) << n;
+        EXPECT_NE(GrabLanded(box(n)), frame) << n;
     }
     const QWidget* card = box(1)->window();
     EXPECT_EQ(CardPicturePixels(card), kBoxes * 300 * 200);
 
     // Resized, a picture is decoded again at its new size.
     box(1)->SetRect({0, 0, 100, 50});
-    box(1)->grab();
+    GrabLanded(box(1));
     EXPECT_EQ(CardPicturePixels(card), (kBoxes - 1) * 300 * 200 + 100 * 50);
 
     // Copied into the test run, each is decoded at its own size there.
     Run([&](TestRunFrameWindow&) {
         ASSERT_EQ(gRuntimeComponents.size(), kBoxes);
         for (int n = 1; n <= kBoxes; ++n)
-            Control(n)->grab();
+            GrabLanded(Control(n));
         EXPECT_EQ(CardPicturePixels(Control(1)->window()), (kBoxes - 1) * 300 * 200 + 100 * 50);
     });
 
@@ -604,7 +606,7 @@ TEST_F(TestRunTest, PicturesPastTheCardsBoundDrawAsUndecodable)
     const QImage frame = UndecodableFrame(QSize(2000, 2000));
     const QWidget* card = ComponentAt(1)->Control()->window();
     for (int n = 1; n <= fit + 2; ++n) {
-        const QImage drawn = ComponentAt(n)->Control()->grab().toImage();
+        const QImage drawn = GrabLanded(ComponentAt(n)->Control());
         EXPECT_EQ(drawn == frame, n > fit) << n;
         EXPECT_LE(CardPicturePixels(card), kMaxCardPicturePixels);
     }
@@ -613,8 +615,102 @@ TEST_F(TestRunTest, PicturesPastTheCardsBoundDrawAsUndecodable)
     delete ComponentAt(1)->Control();
     EXPECT_EQ(CardPicturePixels(card), (fit - 1) * each);
     static_cast<PictureBoxControl*>(ComponentAt(fit + 1)->Control())->SetPicture(huge);
-    EXPECT_NE(ComponentAt(fit + 1)->Control()->grab().toImage(), frame);
+    EXPECT_NE(GrabLanded(ComponentAt(fit + 1)->Control()), frame);
     EXPECT_EQ(CardPicturePixels(card), fit * each);
+}
+
+// A card opened is painted from what is kept: its pictures are made on the pool, none
+// on the window thread, and nothing shows of them before they land; once landed the
+// card shows what the decoder makes of each picture at its size, as it always did.
+TEST_F(TestRunTest, ACardOpenedDecodesNothingOnTheWindowThreadAndLandsAsTheDecoderMakesItsPictures)
+{
+    const auto noise = [](int seed, QSize size, const char* format) {
+        QImage image(size, QImage::Format_RGB32);
+        quint32 state = 2463534242u + seed;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+                image.setPixel(x, y, qRgb((x * 255) / size.width(), (y * 255) / size.height(), (seed * 70) & 255) ^
+                                         ((state & 31u) * 0x010101u));
+            }
+        return ImageToBytes(image, format);
+    };
+    struct Box {
+        QRect rect;
+        QSize picture;
+        const char* format;
+    };
+    // Shrunk, enlarged and stretched, as JPEG and PNG; two boxes of one picture.
+    const std::vector<Box> boxes{{{10, 10, 150, 110}, {640, 480}, "JPEG"},
+                                 {{170, 10, 97, 61}, {300, 200}, "PNG"},
+                                 {{10, 130, 120, 120}, {60, 90}, "JPEG"},
+                                 {{140, 130, 40, 100}, {640, 480}, "JPEG"}};
+    std::vector<QByteArray> pictures;
+    Open();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        pictures.push_back(i == 3 ? pictures[0] : noise(int(i), boxes[i].picture, boxes[i].format));
+        Add(1, boxes[i].rect);
+        static_cast<PictureBoxControl*>(ComponentAt(int(i) + 1)->Control())->SetPicture(pictures[i]);
+    }
+    // A face of 60 x 30 whose magenta half is keyed out, over a background picture
+    // larger than the client area (only its part there is decoded).
+    QImage face(60, 30, QImage::Format_RGB32);
+    face.fill(QColor(255, 0, 255));
+    QPainter(&face).fillRect(QRect(0, 0, 30, 30), QColor(20, 90, 160));
+    const QRect faceRect(200, 140, 60, 30);
+    Add(9, faceRect, 1, QStringLiteral("按钮"));
+    static_cast<GraphicButtonControl*>(ComponentAt(int(boxes.size()) + 1)->Control())
+        ->SetPictures(ImageToBytes(face, "PNG"), {}, {});
+    const QByteArray background = noise(9, QSize(900, 700), "PNG");
+    designer->Surface()->SetBackgroundPicture(background);
+    ASSERT_EQ(Save(QStringLiteral("landing")), QStringList{QStringLiteral("恭喜,保存成功")});
+
+    Reopen(PathOf(QStringLiteral("landing.vte")));
+    const qint64 before = PicturesDecodedOnWindowThread();
+    QWidget* client = designer->Surface()->Client();
+    QImage landed;
+    {
+        // The pool's jobs held back: the card is shown and painted meanwhile.
+        cardtest::HeldDecodes held([](const CardElement&) { return PreparedPicture(); });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(designer.get()));
+        const QImage meanwhile = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(PicturesBeingDrawn());
+        EXPECT_EQ(CardPicturePixels(designer.get()), 0) << "nothing held before it lands";
+        const QColor white(Qt::white);
+        for (const Box& box : boxes)
+            EXPECT_EQ(meanwhile.pixelColor(box.rect.center()), white) << "no picture shows before it lands";
+        held.Release();
+        ASSERT_TRUE(PicturesLanded());
+        EXPECT_EQ(held.OnWindowThread(), 0);
+        EXPECT_GE(held.Jobs(), int(pictures.size()) - 1 + 2) << "a job a picture file";
+        landed = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    ASSERT_EQ(landed.size(), client->size());
+    EXPECT_EQ(PicturesDecodedOnWindowThread(), before) << "every picture decoded on the pool";
+
+    // What the card showed when it decoded its pictures as it painted: the background
+    // colour, the part of the background in the client, each picture as the decoder
+    // makes it at its box's size (never larger than the picture) stretched over the
+    // box, and the face's half that is not magenta.
+    QImage expected(client->size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    qint64 shownPixels = 60 * 30 + qint64(client->width()) * client->height();
+    {
+        QPainter painter(&expected);
+        painter.drawImage(0, 0, DecodePicturePart(background, QRect(QPoint(0, 0), client->size())));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const QImage decoded = DecodePictureBytes(pictures[i], boxes[i].rect.size(), Qt::IgnoreAspectRatio);
+            painter.drawImage(boxes[i].rect, decoded);
+            shownPixels += qint64(decoded.width()) * decoded.height();
+        }
+        painter.drawImage(faceRect.topLeft(), face.copy(0, 0, 30, 30));
+    }
+    EXPECT_EQ(landed, expected.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(CardPicturePixels(designer.get()), shownPixels);
+    // Painted again, nothing is asked of the pool: what landed is held.
+    client->grab();
+    EXPECT_FALSE(PicturesBeingDrawn());
 }
 
 // The pictures a card opens with are decoded together on every core: each shows what
@@ -667,7 +763,7 @@ TEST_F(TestRunTest, PicturesDecodedTogetherShowWhatTheDecoderMakesOfThem)
     std::unique_ptr<ComponentControl> lone(designer->Surface()->ClonePrototype(9));
     lone->resize(60, 30);
     static_cast<GraphicButtonControl*>(lone.get())->SetPictures(faceBytes, {}, {});
-    const QImage faceAlone = shown(lone.get());
+    const QImage faceAlone = GrabLanded(lone.get()).convertToFormat(QImage::Format_RGB32);
     lone.reset();
     qint64 shownPixels = 60 * 30;
     for (const QRect& r : rects)
@@ -675,6 +771,7 @@ TEST_F(TestRunTest, PicturesDecodedTogetherShowWhatTheDecoderMakesOfThem)
 
     Reopen(PathOf(QStringLiteral("photos.vte")));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(designer.get()));
+    GrabLanded(designer.get());
     ASSERT_EQ(gComponents.size(), rects.size() + 1);
     EXPECT_EQ(CardPicturePixels(designer.get()), shownPixels) << "every picture decoded as the card was painted";
     for (int i = 0; i < rects.size(); ++i)
@@ -684,6 +781,7 @@ TEST_F(TestRunTest, PicturesDecodedTogetherShowWhatTheDecoderMakesOfThem)
 
     Run([&](TestRunFrameWindow& frame) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        GrabLanded(&frame);
         EXPECT_EQ(CardPicturePixels(&frame), shownPixels);
         for (int i = 0; i < rects.size(); ++i)
             EXPECT_EQ(shown(Control(i + 1)), decoded(i)) << i;
