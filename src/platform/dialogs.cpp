@@ -17,14 +17,16 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "platform/pooltasks.h"
+
 namespace {
 
-const AskResponder& Asker()
+AskResponder Asker()
 {
     return AskResponderHook().Get();
 }
 
-const ModalResponder& Modal()
+ModalResponder Modal()
 {
     return ModalResponderHook().Get();
 }
@@ -134,6 +136,8 @@ InstalledHook<ModalResponder>& ModalResponderHook()
 
 int RunModal(QDialog& dialog)
 {
+    if (PoolWorkEnded())
+        return QDialog::Rejected; // the program ends: its event loops are left
     KeepFileListsFromReadingFiles();
     if (Modal()) {
         dialog.setResult(QDialog::Rejected);

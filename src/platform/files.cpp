@@ -143,6 +143,13 @@ InstalledHook<qint64>& ProjectFileLimitHook()
     return hook;
 }
 
+namespace {
+
+// Asked for by a save on the pool: made as the program loads, on its own thread.
+[[maybe_unused]] const bool kLimitHookMade = (ProjectFileLimitHook(), true);
+
+} // namespace
+
 FileBytes ReadUserFile(const QString& path, qint64 limit, QByteArrayView start)
 {
     FileDescriptor file;
