@@ -285,7 +285,7 @@ TEST_F(EffectTest, TheInputHoldKeepsOutADragAndEveryInputWhileAnEffectIsMade)
         EXPECT_TRUE(answers.asked.isEmpty());
         EXPECT_EQ(ElementAt(2).Data, ApplyPictureEffectToBytes(six, PictureEffect::Grey));
         EXPECT_EQ(ElementAt(2).Rect, dragged.Rect);
-        EXPECT_EQ(gUndoPosition, undoBefore + 1);
+        EXPECT_EQ(gUndoPosition, undoBefore + 2); // the drag's move, ended where it was, and the effect
         QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, QPoint(160, 110)); // the user lets go
         EXPECT_EQ(ElementAt(2).Rect, dragged.Rect);
     }
