@@ -58,9 +58,12 @@ void ApplyToSelectedPicture(PictureEffect effect)
                 ShowMessage(QStringLiteral("这张图片无法处理，图片保持原样。"), QStringLiteral("提示"));
                 return;
             }
-            // The card could not change meanwhile; a card changed by other means keeps its change.
-            if (gSelectedElement != index || index > ElementCount() || !(ElementAt(index) == before))
+            // The card could not change meanwhile; a card changed by other means keeps its
+            // change, and the user hears the effect was not applied.
+            if (gSelectedElement != index || index > ElementCount() || !(ElementAt(index) == before)) {
+                ShowMessage(QStringLiteral("图片已更改，处理未应用。"), QStringLiteral("提示"));
                 return;
+            }
             CardElement& element = ElementAt(index);
             element.Data = *result;
             RedrawSelectedElement(element, &before);

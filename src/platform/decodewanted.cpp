@@ -1,10 +1,12 @@
 #include "platform/decodewanted.h"
 
+#include <atomic>
 #include <utility>
 
 namespace {
 
 thread_local DecodeWantedPtr tCurrent;
+std::atomic<bool> gEveryDecodeDropped{false};
 
 } // namespace
 
@@ -19,6 +21,13 @@ ScopedDecodeWanted::~ScopedDecodeWanted()
 
 bool DecodeStillWanted()
 {
+    if (gEveryDecodeDropped.load(std::memory_order_acquire))
+        return false;
     const DecodeWanted* wanted = tCurrent.get();
     return wanted == nullptr || !wanted->Dropped();
+}
+
+void DropEveryDecode()
+{
+    gEveryDecodeDropped.store(true, std::memory_order_release);
 }

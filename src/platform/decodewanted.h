@@ -38,5 +38,9 @@ private:
 };
 
 // Whether the picture being made on this thread is still wanted: true outside every
-// scope and under one whose DecodeWanted is null or not dropped.
+// scope and under one whose DecodeWanted is null or not dropped; false on every thread
+// once the program ends (DropEveryDecode).
 bool DecodeStillWanted();
+// The program ends: no picture is wanted any more, on any thread, for anyone. Any
+// thread; for good.
+void DropEveryDecode();

@@ -20,15 +20,16 @@
 #include <QVBoxLayout>
 
 #include "platform/textroom.h"
+#include "platform/pooltasks.h"
 
 namespace {
 
-const AskResponder& Asker()
+AskResponder Asker()
 {
     return AskResponderHook().Get();
 }
 
-const ModalResponder& Modal()
+ModalResponder Modal()
 {
     return ModalResponderHook().Get();
 }
@@ -169,6 +170,8 @@ InstalledHook<ModalResponder>& ModalResponderHook()
 
 int RunModal(QDialog& dialog)
 {
+    if (PoolWorkEnded())
+        return QDialog::Rejected; // the program ends: its event loops are left
     KeepFileListsFromReadingFiles();
     if (Modal()) {
         dialog.setResult(QDialog::Rejected);

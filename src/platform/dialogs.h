@@ -35,7 +35,8 @@ using ModalResponder = std::function<int(QDialog&)>;
 InstalledHook<AskResponder>& AskResponderHook();
 InstalledHook<ModalResponder>& ModalResponderHook();
 
-// Runs a dialog modally and returns its result code (QDialog::exec's value).
+// Runs a dialog modally and returns its result code (QDialog::exec's value). Once the
+// program ends (PoolWorkEnded) no dialog opens: Rejected at once.
 int RunModal(QDialog& dialog);
 
 // Every window shown from now on lists files and folders by their names and kinds

@@ -215,3 +215,11 @@ InstalledHook<EmfDecoderChild>& EmfDecoderChildHook()
     static InstalledHook<EmfDecoderChild>& hook = MakeHook<EmfDecoderChild>();
     return hook;
 }
+
+namespace {
+
+// Both hooks are asked for first on threads of the pool: they are made as the
+// program loads, on its own thread, instead.
+[[maybe_unused]] const bool kHooksMade = (DrawingChildStartedHook(), EmfDecoderChildHook(), true);
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "platform/areaaverage.h"
 #include "platform/decodebudget.h"
 #include "platform/jpegreduced.h"
+#include "platform/decodewanted.h"
 #include "platform/qtpicturereader.h"
 #include "platform/sanitizer.h"
 
@@ -243,7 +244,8 @@ void CountWork(j_common_ptr common)
 {
     auto* info = reinterpret_cast<j_decompress_ptr>(common);
     auto* work = WorkOf(info);
-    if (info->input_scan_number > kMostScans)
+    // A decode no one waits for any more ends here, between rows of blocks.
+    if (info->input_scan_number > kMostScans || !DecodeStillWanted())
         Fail(common);
     if (info->arith_code) {
         CountArithmeticDecode(info);

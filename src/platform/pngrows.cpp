@@ -1,6 +1,7 @@
 #include "platform/pngrows.h"
 
 #include "platform/areaaverage.h"
+#include "platform/decodewanted.h"
 #include "platform/picturesize.h"
 #include "platform/qtpicturereader.h"
 
@@ -175,6 +176,8 @@ bool ReadPngRowsInto(png_structp png, const PngHeader* header, png_uint_32 last,
             const png_uint_32 y = header->interlaced ? PNG_ROW_FROM_PASS_ROW(i, pass) : i;
             if (pass == lastPass && y > last)
                 break;
+            if (!DecodeStillWanted())
+                return false; // no one waits for the picture any more
             png_read_row(png, row, nullptr);
             take(sink, row, columns, x0, dx, y);
         }
@@ -443,6 +446,8 @@ bool InflateRowsInto(const QByteArray& bytes, const PngHeader& header, png_uint_
         return false; // not deflate, a window past 32 KB, a bad check, or a preset dictionary
     state->crc_flag = ISAL_DEFLATE;
     for (png_uint_32 y = 0; y <= last && y < header.height; ++y) {
+        if (!DecodeStillWanted())
+            return false; // no one waits for the picture any more
         state->next_out = row.data();
         state->avail_out = quint32(rowBytes + 1);
         for (;;) {

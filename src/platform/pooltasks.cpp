@@ -6,6 +6,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/decodewanted.h"
 #include "platform/programstate.h"
 
 struct PoolTasks::Gate {
@@ -60,6 +62,43 @@ Throttle& Throttled()
 {
     static Throttle throttle;
     return throttle;
+}
+
+// What the program's end waits for: the files being written, the work of ours
+// running. Never destroyed: work may still run while the program's statics go.
+struct EndState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int writes = 0;
+    int running = 0;
+    bool ended = false;
+};
+
+EndState& Ending()
+{
+    static EndState* const state = new EndState;
+    return *state;
+}
+
+std::atomic<bool> gPoolWorkEnded{false};
+
+// Work of ours starts running; false once the program ends (it is not run then).
+bool StartsRunning()
+{
+    EndState& end = Ending();
+    const std::lock_guard<std::mutex> lock(end.mutex);
+    if (end.ended)
+        return false;
+    ++end.running;
+    return true;
+}
+
+void StoppedRunning()
+{
+    EndState& end = Ending();
+    const std::lock_guard<std::mutex> lock(end.mutex);
+    --end.running;
+    end.changed.notify_all();
 }
 
 } // namespace
@@ -144,14 +183,17 @@ void PoolTasks::RunOneGate()
         }
         {
             const std::lock_guard<std::mutex> lock(gate->mutex);
-            if (gate->closed)
-                continue;
+            if (gate->closed || !StartsRunning())
+                continue; // once the program ends, no work not started runs
             ++gate->running;
         }
         gate->work();
-        const std::lock_guard<std::mutex> lock(gate->mutex);
-        --gate->running;
-        gate->ended.notify_all();
+        {
+            const std::lock_guard<std::mutex> lock(gate->mutex);
+            --gate->running;
+            gate->ended.notify_all();
+        }
+        StoppedRunning();
         return;
     }
 }
@@ -246,6 +288,8 @@ void DropLandings()
 
 void Land(quint64 id)
 {
+    if (PoolWorkEnded())
+        return; // the program ends: nothing lands
     Landings& landings = Waiting();
     const auto found = landings.waiting.find(id);
     if (found == landings.waiting.end())
@@ -295,10 +339,62 @@ void RunOnPoolThenLand(std::function<void()> work, std::function<void()> landed)
 void RunOnThreadThenLand(std::function<void()> work, std::function<void()> landed)
 {
     const quint64 id = Expect(std::move(landed));
-    Waiting().waiting[id].thread = std::thread(ThenLand(std::move(work), id));
+    if (!StartsRunning())
+        return; // the program ends: the work never runs
+    Waiting().waiting[id].thread = std::thread([run = ThenLand(std::move(work), id)]() mutable {
+        run();
+        run = nullptr; // what the work held goes before the end may go on
+        StoppedRunning();
+    });
 }
 
 bool PoolWorkLanding()
 {
     return !Waiting().waiting.empty();
+}
+
+WorkFinishedBeforeEnd::WorkFinishedBeforeEnd()
+{
+    EndState& end = Ending();
+    const std::lock_guard<std::mutex> lock(end.mutex);
+    ++end.writes;
+}
+
+WorkFinishedBeforeEnd::WorkFinishedBeforeEnd(const WorkFinishedBeforeEnd&) : WorkFinishedBeforeEnd() {}
+
+WorkFinishedBeforeEnd::~WorkFinishedBeforeEnd()
+{
+    EndState& end = Ending();
+    const std::lock_guard<std::mutex> lock(end.mutex);
+    --end.writes;
+    end.changed.notify_all();
+}
+
+bool EndPoolWork(int boundMs)
+{
+    EndState& end = Ending();
+    {
+        // A file being written is finished first, whatever the pool runs for it.
+        std::unique_lock<std::mutex> lock(end.mutex);
+        end.changed.wait(lock, [&] { return end.writes == 0; });
+        end.ended = true;
+        gPoolWorkEnded.store(true, std::memory_order_release);
+    }
+    DropEveryDecode();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    {
+        std::unique_lock<std::mutex> lock(end.mutex);
+        if (!end.changed.wait_until(lock, deadline, [&] { return end.running == 0; }))
+            return false;
+    }
+    // Tasks queued on the pool still take their gates and end without running them,
+    // and Qt's own pieces end with the work that handed them over: a few moments more.
+    constexpr qint64 kLastMomentsMs = 100;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return Pool()->waitForDone(int(std::max<qint64>(left.count(), kLastMomentsMs)));
+}
+
+bool PoolWorkEnded()
+{
+    return gPoolWorkEnded.load(std::memory_order_acquire);
 }

@@ -68,3 +68,29 @@ void RunOnThreadThenLand(std::function<void()> work, std::function<void()> lande
 // Whether some work asked of RunOnPoolThenLand or RunOnThreadThenLand has not landed
 // yet.
 bool PoolWorkLanding();
+
+// A file the user asked for being written: the program's end waits for it however
+// long it takes (EndPoolWork), so a save under way is finished, never cut. Whoever
+// writes such a file holds one from the moment the write is asked (inside the work
+// handed to the pool or a thread, which then runs even while the program ends) until
+// the file is whole. Each copy counts as one, so one travels inside a std::function.
+// Any thread.
+class WorkFinishedBeforeEnd {
+public:
+    WorkFinishedBeforeEnd();
+    WorkFinishedBeforeEnd(const WorkFinishedBeforeEnd&);
+    WorkFinishedBeforeEnd& operator=(const WorkFinishedBeforeEnd&) { return *this; }
+    ~WorkFinishedBeforeEnd();
+};
+
+// The end of the work of the pool and of the threads of RunOnThreadThenLand, as the
+// program ends. Window thread, once. First waits, unbounded, until no
+// WorkFinishedBeforeEnd is held; then no picture is wanted any more on any thread
+// (DropEveryDecode: a decode or a drawing child under way stops), no work of ours
+// not started yet ever runs and nothing more lands; then waits at most boundMs for
+// the work still running, ours and the pieces Qt handed the pool. True when nothing
+// is left running; false when some work runs on past the bound: nothing it may touch
+// may then be destroyed.
+bool EndPoolWork(int boundMs);
+// Whether EndPoolWork has begun.
+bool PoolWorkEnded();

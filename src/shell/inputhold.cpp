@@ -5,9 +5,13 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 #include "document/drawnpictures.h"
 #include "document/picture.h"
@@ -28,14 +32,23 @@ bool IsUserInput(const QEvent& event)
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::NonClientAreaMouseMove:
         case QEvent::Wheel:
+        case QEvent::InputMethod:
+        case QEvent::NativeGesture:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ContextMenu:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
         case QEvent::TabletPress:
+        case QEvent::TabletMove:
         case QEvent::TabletRelease:
         case QEvent::DragEnter:
         case QEvent::DragMove:
@@ -45,7 +58,81 @@ bool IsUserInput(const QEvent& event)
     }
 }
 
+// The user's press under way, followed from the application's start in every
+// window: the widget that took it, its button and the last place the pointer was seen
+// with it down. A hold that starts during a drag ends it there (EndDragWhereItWas).
+class PressFollower : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!event->spontaneous())
+            return false;
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove &&
+            type != QEvent::MouseButtonRelease)
+            return false;
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        if (mouse->buttons() == Qt::NoButton) {
+            widget_ = nullptr; // released, or a move with no button down
+            return false;
+        }
+        // A press of the first button down: the widget the window system gave it
+        // takes it first, before a parent it may be handed on to.
+        if (type != QEvent::MouseMove && mouse->buttons() == mouse->button() && !HandedOn(*mouse, watched)) {
+            widget_ = qobject_cast<QWidget*>(watched);
+            button_ = mouse->button();
+            pressedAt_ = mouse->timestamp();
+            dragged_ = false;
+        }
+        dragged_ = dragged_ || type == QEvent::MouseMove;
+        global_ = mouse->globalPosition();
+        modifiers_ = mouse->modifiers();
+        return false;
+    }
+
+    // Sends the widget that took the press under way, once the pointer has moved with
+    // it down (a drag; a press that has not moved is not acted on as a click), its
+    // release where the pointer was last seen; the drag is then over for the program.
+    void EndDragWhereItWas()
+    {
+        const QPointer<QWidget> widget = std::exchange(widget_, nullptr);
+        if (!widget || !dragged_)
+            return;
+        const QPointF at = widget->mapFromGlobal(global_);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global_, button_, Qt::NoButton, modifiers_);
+        QCoreApplication::sendEvent(widget, &release);
+    }
+
+private:
+    // Whether the press is the one followed, handed on to a parent of the widget that
+    // took it first (Qt hands a copy of the press on, with its time).
+    bool HandedOn(const QMouseEvent& press, QObject* watched) const
+    {
+        const auto* parent = qobject_cast<QWidget*>(watched);
+        return widget_ && parent && press.timestamp() == pressedAt_ && parent->isAncestorOf(widget_);
+    }
+
+    QPointer<QWidget> widget_;
+    Qt::MouseButton button_ = Qt::NoButton;
+    QPointF global_;
+    Qt::KeyboardModifiers modifiers_;
+    quint64 pressedAt_ = 0;
+    bool dragged_ = false;
+};
+
+QPointer<PressFollower> gPresses;
+
+void FollowPresses()
+{
+    auto* follower = new PressFollower;
+    follower->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(follower);
+    gPresses = follower;
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(FollowPresses)
 
 InputHold::InputHold()
 {
@@ -53,6 +140,9 @@ InputHold::InputHold()
         app->installEventFilter(this);
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+    // A drag under way ends where it was: nothing of it reaches the card any more.
+    if (gPresses)
+        gPresses->EndDragWhereItWas();
 }
 
 InputHold::~InputHold()

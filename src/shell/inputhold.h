@@ -1,9 +1,12 @@
 #pragma once
 // Work the window waits for without stopping its thread: a picture decoded on the
 // pool before it is placed. While an InputHold lives, the user's input reaches no
-// window of the program (clicks, keys and their shortcuts, the wheel, the window
-// system's close requests are dropped) while every window goes on answering the
-// window system and repainting; a busy cursor says so. Holds nest.
+// window of the program (presses, double clicks, releases and moves of the mouse,
+// the wheel, keys and their shortcuts, touch, tablet and input-method events, the
+// window system's close requests are dropped) while every window goes on answering
+// the window system and repainting; a busy cursor says so. A drag under way when a
+// hold starts is ended where it was: the widget that took its press is sent its
+// release at the place the pointer was last seen. Holds nest.
 #include <QObject>
 #include <QByteArray>
 #include <QString>

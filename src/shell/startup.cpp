@@ -4,14 +4,18 @@
 #include <QProcess>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
+#include "document/drawnpictures.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
+#include "platform/pooltasks.h"
 #include "platform/programstate.h"
 #include "platform/projectcipher.h"
 #include "platform/settings.h"
 #include "platform/translations.h"
+#include "shell/inputhold.h"
 #include "shell/modechooser.h"
 #include "shell/projectfiles.h"
 #include "shell/prompt.h"
@@ -57,13 +61,45 @@ InstalledHook<ProcessStarter>& ProcessStarterHook()
     return hook;
 }
 
+namespace {
+
+// The exit status the program ends with, once its end has begun.
+std::optional<int> gEndingWith;
+
+// How long the end waits for work of the pool that was told to stop.
+constexpr int kStopBoundMs = 1000;
+
+} // namespace
+
 void EndProgram(int exitCode)
 {
-    if (const ProgramEnder& ender = ProgramEnderHook().Get()) {
+    if (const ProgramEnder ender = ProgramEnderHook().Get()) {
         ender(exitCode);
         return;
     }
-    std::exit(exitCode); // runs ReleaseGlobals through atexit
+    if (gEndingWith)
+        return; // already ending: the status first asked holds
+    gEndingWith = exitCode;
+    // From here on the user's input reaches no window.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        (new InputHold)->setParent(app);
+    // The card's pictures on their way are not wanted; a file being written is
+    // finished; then every picture job is told to stop (a drawing child is killed, a
+    // decode ends between its rows) and what still runs is waited for, a while.
+    DropPicturesBeingDrawn();
+    if (!EndPoolWork(kStopBoundMs)) {
+        // Work that would not stop runs on: nothing it may touch is destroyed under
+        // it, the process just ends.
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+    if (!QCoreApplication::instance()) {
+        ReleaseGlobals();
+        std::exit(exitCode);
+    }
+    // Every event loop running is left; RunApplication then releases the globals and
+    // returns the status, so Qt's own clean-ups run as the application goes.
+    QCoreApplication::exit(exitCode);
 }
 
 ProgramEnder SetProgramEnder(ProgramEnder ender)
@@ -124,12 +160,17 @@ int RunApplication(int argc, char** argv)
     InitialiseGlobals();
     std::atexit(&ReleaseGlobals);
 
-    ModeChooserWindow window;
-    window.OnModeChooserCreated(QCoreApplication::arguments().mid(1));
-    if (window.IsOutOfSight())
-        return 0; // a designer ran and came back without ending the program
-    window.show();
-    const int code = app.exec();
+    int code = 0;
+    {
+        ModeChooserWindow window;
+        window.OnModeChooserCreated(QCoreApplication::arguments().mid(1));
+        // A designer opened from the command line has run (and ended the program, or
+        // come back without ending it); else the start window runs until the end.
+        if (!gEndingWith && !window.IsOutOfSight()) {
+            window.show();
+            code = app.exec();
+        }
+    }
     ReleaseGlobals();
-    return code;
+    return gEndingWith.value_or(code);
 }

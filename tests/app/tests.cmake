@@ -6,3 +6,9 @@ target_link_libraries(carddrive PRIVATE Qt6::Widgets)
 add_dependencies(test_app carddesigner carddrive sample_templates)
 target_compile_definitions(test_app PRIVATE CARD_PROGRAM="$<TARGET_FILE:carddesigner>"
   CARD_DRIVER="$<TARGET_FILE:carddrive>")
+
+# The program ending with work under way, started by test_ending.cpp.
+add_executable(endprobe ${CMAKE_CURRENT_SOURCE_DIR}/app/end/endprobe.cpp)
+target_link_libraries(endprobe PRIVATE shell)
+add_dependencies(test_app endprobe)
+target_compile_definitions(test_app PRIVATE CARD_END_PROBE="$<TARGET_FILE:endprobe>")

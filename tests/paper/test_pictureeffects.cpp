@@ -3,6 +3,9 @@
 #include "pictures.h"
 
 #include <QAction>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
+#include <functional>
 
 #include "../document/cardpictures.h"
 
@@ -224,6 +227,88 @@ TEST_F(EffectTest, EachEffectIsMadeOnThePoolAndLandsAsOneUndoStepTheInputHeldUnt
         QTest::keyClick(Canvas(), Qt::Key_Down);
         EXPECT_EQ(ElementAt(2).Rect.Top, before.Rect.Top + 1);
     }
+}
+
+// A drag under way when an effect starts ends where it was: what the mouse, the
+// wheel and the keys do while the effect is made leaves the card as it is, and the
+// effect lands on the picture where the drag left it.
+TEST_F(EffectTest, TheInputHoldKeepsOutADragAndEveryInputWhileAnEffectIsMade)
+{
+    const QByteArray six = ImageToBytes(SixPixels(), "PNG");
+    const auto wheel = [](QWidget* canvas) {
+        QWheelEvent turn(QPointF(150, 100), canvas->mapToGlobal(QPointF(150, 100)), QPoint(), QPoint(0, -120),
+                         Qt::LeftButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&turn);
+        QApplication::sendEvent(canvas, &turn);
+    };
+    const struct {
+        const char* what;
+        std::function<void(QWidget* canvas)> input;
+    } cases[] = {
+        {"the drag's moves",
+         [](QWidget* canvas) {
+             for (int i = 1; i <= 6; ++i)
+                 QTest::mouseMove(canvas, QPoint(160 + 12 * i, 110 + 7 * i));
+         }},
+        {"a release and a new drag",
+         [](QWidget* canvas) {
+             QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(230, 150));
+             QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(170, 110));
+             QTest::mouseMove(canvas, QPoint(260, 170));
+         }},
+        {"a double click elsewhere", [](QWidget* canvas) { QTest::mouseDClick(canvas, Qt::LeftButton, {}, QPoint(650, 50)); }},
+        {"the wheel", wheel},
+        {"keys", [](QWidget* canvas) { QTest::keyClick(canvas, Qt::Key_Right); QTest::keyClick(canvas, Qt::Key_Delete); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenPicture(six);
+        // The user drags the picture; the pointer is still down on it.
+        QTest::mousePress(Canvas(), Qt::LeftButton, {}, QPoint(150, 100));
+        QTest::mouseMove(Canvas(), QPoint(160, 110));
+        const CardElement dragged = ElementAt(2);
+        ASSERT_NE(dragged.Rect, (CardRect{0, 0, 300, 200}));
+        const int undoBefore = gUndoPosition;
+        ScriptedAnswers answers;
+        {
+            cardtest::HeldDecodes held;
+            Trigger("黑白效果");
+            ASSERT_TRUE(PoolWorkLanding());
+            EXPECT_EQ(gCanvasDragging, 0); // the drag ended where it was
+            c.input(Canvas());
+            QTest::qWait(20);
+            EXPECT_EQ(gElements.size(), 2u);
+            EXPECT_EQ(gSelectedElement, 2);
+            EXPECT_EQ(ElementAt(2), dragged);
+        }
+        ASSERT_TRUE(cardtest::WaitForPlacedPictures());
+        EXPECT_TRUE(answers.asked.isEmpty());
+        EXPECT_EQ(ElementAt(2).Data, ApplyPictureEffectToBytes(six, PictureEffect::Grey));
+        EXPECT_EQ(ElementAt(2).Rect, dragged.Rect);
+        EXPECT_EQ(gUndoPosition, undoBefore + 2); // the drag's move, ended where it was, and the effect
+        QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, QPoint(160, 110)); // the user lets go
+        EXPECT_EQ(ElementAt(2).Rect, dragged.Rect);
+    }
+}
+
+// A result that finds its picture changed meanwhile (by other means than the user's
+// input) is not applied, and the user hears so.
+TEST_F(EffectTest, AResultWhosePictureChangedMeanwhileSaysSo)
+{
+    const QByteArray six = ImageToBytes(SixPixels(), "PNG");
+    OpenPicture(six);
+    const int undoBefore = gUndoPosition;
+    ScriptedAnswers answers;
+    {
+        cardtest::HeldDecodes held;
+        Trigger("增强亮度");
+        ASSERT_TRUE(PoolWorkLanding());
+        ElementAt(2).Rect.Left += 5;
+    }
+    ASSERT_TRUE(cardtest::WaitForPlacedPictures());
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("图片已更改，处理未应用。")});
+    EXPECT_EQ(ElementAt(2).Data, six);
+    EXPECT_EQ(gUndoPosition, undoBefore);
 }
 
 TEST_F(EffectTest, NothingHappensWithoutASelectedPicture)

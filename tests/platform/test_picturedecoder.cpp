@@ -32,6 +32,7 @@
 #include "../document/cardpictures.h"
 #include "../document/picturekinds.h"
 #include "platform/decodebudget.h"
+#include "platform/decodewanted.h"
 #include "platform/emfhelper/emflimits.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
@@ -1221,4 +1222,39 @@ TEST_F(PictureDecoder, APartOfThePictureHasThePixelsOfThatPartOfTheWholePicture)
         }
     }
     EXPECT_TRUE(DecodePicturePart("not a picture", QRect(0, 0, 10, 10)).isNull());
+}
+
+// A decode at the size shown that no one waits for any more (its asker dropped its
+// DecodeWanted, or the program ends) stops between its rows and gives nothing,
+// whatever the coding; one still wanted gives the picture.
+TEST_F(PictureDecoder, ADecodeNoOneWantsAnyMoreStopsAndGivesNothing)
+{
+    QImage photo(900, 600, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x & 255, y & 255, (x * y) & 255));
+    const auto encoded = [&](const char* format, bool progressive) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QImageWriter writer(&buffer, format);
+        writer.setProgressiveScanWrite(progressive);
+        EXPECT_TRUE(writer.write(photo));
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"PNG", encoded("png", false)},
+        {"baseline JPEG", encoded("jpeg", false)},
+        {"progressive JPEG", encoded("jpeg", true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodeWantedPtr wanted = MakeDecodeWanted();
+        const ScopedDecodeWanted scope(wanted);
+        EXPECT_FALSE(DecodePictureBytes(c.bytes, QSize(300, 200), Qt::KeepAspectRatio).isNull());
+        wanted->Drop();
+        EXPECT_TRUE(DecodePictureBytes(c.bytes, QSize(300, 200), Qt::KeepAspectRatio).isNull());
+    }
 }
