@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <algorithm>
 #include <memory>
 
 #include "document/drawnpictures.h"
@@ -12,13 +13,11 @@
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
+#include "platform/pngwriter.h"
+#include "platform/pooltasks.h"
 #include "shell/inputhold.h"
 
 namespace {
-
-// PNG at zlib level 1: a large photo encodes several times faster than at the default
-// level, for files about a tenth larger.
-constexpr int kPngQuality = 80;
 
 inline int AddWithin(int channel, int delta)
 {
@@ -26,9 +25,71 @@ inline int AddWithin(int channel, int delta)
     return sum >= 0 && sum <= 255 ? sum : channel;
 }
 
+// The effect applied in place to a picture of 32-bit pixels (RGB32 or ARGB32, alpha
+// not premultiplied) no one else holds, a band of rows at a time on every core.
+void ApplyInPlace(QImage& image, PictureEffect effect)
+{
+    const int w = image.width();
+    const int h = image.height();
+    uchar* const bits = image.bits(); // detached once here, never by the bands
+    const qsizetype stride = image.bytesPerLine();
+    const auto line = [bits, stride](int y) { return reinterpret_cast<QRgb*>(bits + stride * y); };
+    // A mirror top to bottom swaps the rows of the upper half with those of the lower.
+    const int rows = effect == PictureEffect::FlipTopBottom ? h / 2 : h;
+    const int bandRows = std::max(1, (256 * 1024) / std::max(1, w));
+    const int bands = (rows + bandRows - 1) / bandRows;
+    const int delta = effect == PictureEffect::Brighten ? 10 : -10;
+    RunOnPool(bands, [&](int band) {
+        const int first = band * bandRows;
+        const int last = std::min(rows, first + bandRows);
+        for (int y = first; y < last; ++y) {
+            QRgb* row = line(y);
+            switch (effect) {
+                case PictureEffect::FlipTopBottom: std::swap_ranges(row, row + w, line(h - 1 - y)); break;
+                case PictureEffect::FlipLeftRight: std::reverse(row, row + w); break;
+                case PictureEffect::Grey:
+                    for (int x = 0; x < w; ++x) {
+                        const QRgb p = row[x];
+                        const int grey = (qRed(p) + qGreen(p) + qBlue(p)) / 3;
+                        row[x] = qRgba(grey, grey, grey, qAlpha(p));
+                    }
+                    break;
+                case PictureEffect::Brighten:
+                case PictureEffect::Darken:
+                    for (int x = 0; x < w; ++x) {
+                        const QRgb p = row[x];
+                        row[x] = qRgba(AddWithin(qRed(p), delta), AddWithin(qGreen(p), delta),
+                                       AddWithin(qBlue(p), delta), qAlpha(p));
+                    }
+                    break;
+            }
+        }
+    });
+}
+
+// The effect applied to the picture the bytes hold, decoded once at its own size: the
+// result's pixels (RGB32 when the picture has no alpha channel, else ARGB32) in
+// pixels, and its PNG. Empty when the bytes do not decode or the result cannot be
+// written.
+QByteArray EffectOnBytes(const QByteArray& pictureBytes, PictureEffect effect, QImage& pixels)
+{
+    // Through the one picture decoder, so every picture the card shows (EMF included)
+    // can be processed.
+    pixels = DecodePictureBytes(pictureBytes);
+    if (pixels.isNull())
+        return {};
+    // An opaque picture stays opaque: written without an alpha channel.
+    const QImage::Format format = pixels.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    if (pixels.format() != format)
+        pixels.convertTo(format);
+    ApplyInPlace(pixels, effect);
+    return WritePng(pixels);
+}
+
 // The effect is made on the pool (the whole picture decoded, the pass, the PNG
-// written, and the result made ready to draw in the box), the window answering with
-// the user's input kept out until it lands; then the picture takes it, one undo step.
+// written, and the picture drawn in the box made from the result's pixels, so that
+// nothing decodes the PNG again), the window answering with the user's input kept out
+// until it lands; then the picture takes it, one undo step.
 void ApplyToSelectedPicture(PictureEffect effect)
 {
     if (!HasSelectedElement())
@@ -43,14 +104,24 @@ void ApplyToSelectedPicture(PictureEffect effect)
         ready = [](const CardElement& plain) { return SharedPicture(plain); };
     AfterPoolWork(
         [before, effect, result, ready = std::move(ready)] {
-            *result = ApplyPictureEffectToBytes(before.Data, effect);
+            QImage pixels;
+            *result = EffectOnBytes(before.Data, effect, pixels);
             // A picture with a fade or a turn is drawn from its prepared picture,
             // made afresh once it lands.
             if (!result->isEmpty() && !HasPictureEffect(before)) {
+                const QSize box(before.Rect.Width, before.Rect.Height);
+                KeepDrawnPicture(*result, pixels.size(), box, [&pixels](QSize at) {
+                    // In the format the card draws every decode in.
+                    QImage drawn = WrittenPngAt(pixels, at);
+                    drawn.convertTo(drawn.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                            : QImage::Format_RGB32);
+                    return drawn;
+                });
+                pixels = QImage();
                 CardElement plain = before;
                 plain.Data = *result;
                 plain.ProcessedPicture.clear();
-                ready(plain);
+                ready(plain); // kept already: nothing decoded
             }
         },
         [index, before, result] {
@@ -72,45 +143,15 @@ void ApplyToSelectedPicture(PictureEffect effect)
 QImage ApplyPictureEffect(const QImage& picture, PictureEffect effect)
 {
     QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull())
-        return image;
-    if (effect == PictureEffect::FlipTopBottom)
-        return image.mirrored(false, true);
-    if (effect == PictureEffect::FlipLeftRight)
-        return image.mirrored(true, false);
-    const int w = image.width();
-    const int h = image.height();
-    const int delta = effect == PictureEffect::Brighten ? 10 : -10;
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const QRgb p = line[x];
-            int r = qRed(p), g = qGreen(p), b = qBlue(p);
-            if (effect == PictureEffect::Grey) {
-                r = g = b = (r + g + b) / 3;
-            } else {
-                r = AddWithin(r, delta);
-                g = AddWithin(g, delta);
-                b = AddWithin(b, delta);
-            }
-            line[x] = qRgba(r, g, b, qAlpha(p));
-        }
-    }
+    if (!image.isNull())
+        ApplyInPlace(image, effect);
     return image;
 }
 
 QByteArray ApplyPictureEffectToBytes(const QByteArray& pictureBytes, PictureEffect effect)
 {
-    // Through the one picture decoder, so every picture the card shows (EMF included)
-    // can be processed.
-    const QImage source = DecodePictureBytes(pictureBytes);
-    if (source.isNull())
-        return {};
-    QImage result = ApplyPictureEffect(source, effect);
-    // An opaque picture stays opaque: written without an alpha channel.
-    if (!source.hasAlphaChannel())
-        result.convertTo(QImage::Format_RGB32);
-    return ImageToBytes(result, "PNG", kPngQuality);
+    QImage pixels;
+    return EffectOnBytes(pictureBytes, effect, pixels);
 }
 
 void FlipPictureTopBottom()
