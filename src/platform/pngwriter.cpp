@@ -10,10 +10,10 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-#include <isa-l/crc.h>
-#include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
 #include <memory>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -21,12 +21,10 @@ namespace {
 // deflate's fresh start at each band costs next to nothing, few enough that a photo
 // of 12 M pixels gives every core several bands.
 constexpr size_t kBandBytes = 2 * 1024 * 1024;
-// The filtered rows handed to the deflate at a time.
-constexpr size_t kInputBytes = 256 * 1024;
-// igzip's level 2 (a hash over the whole window) writes a photo's rows in about the
-// size zlib's level 1 does, and in a fraction of its time.
-constexpr int kLevel = 2;
-constexpr size_t kLevelBuffer = ISAL_DEF_LVL2_DEFAULT;
+// libdeflate's level 1 writes a photo's filtered rows about a fiftieth smaller than
+// zlib's level 1 does, in a fraction of its time (igzip, faster still, writes them up
+// to a twentieth larger).
+constexpr int kLevel = 1;
 // zlib's header: deflate with a 32 KiB window, no dictionary, the fastest levels.
 constexpr std::array<uchar, 2> kZlibHeader{0x78, 0x01};
 constexpr quint32 kAdlerBase = 65521;
@@ -163,49 +161,73 @@ struct Band {
     bool written = false;
 };
 
+struct FreeCompressor {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
 // What one thread writing bands holds, made once for all the bands it writes.
 struct BandWriter {
-    BandWriter(size_t rowBytes, size_t rowsAtOnce)
-        : stream(std::make_unique_for_overwrite<isal_zstream>()),
-          levelBuffer(std::make_unique_for_overwrite<uchar[]>(kLevelBuffer)), above(rowBytes), row(rowBytes),
-          candidates(4 * rowBytes), input(rowsAtOnce * (rowBytes + 1))
+    BandWriter(size_t rowBytes, size_t bandRows)
+        : compressor(libdeflate_alloc_compressor(kLevel)), above(rowBytes), row(rowBytes), candidates(4 * rowBytes),
+          filtered(bandRows * (rowBytes + 1)), sink(64 * 1024)
     {
     }
-    std::unique_ptr<isal_zstream> stream;
-    std::unique_ptr<uchar[]> levelBuffer;
-    std::vector<uchar> above, row, candidates, input;
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor;
+    std::vector<uchar> above, row, candidates, filtered, sink;
 };
 
 constexpr size_t kChunkHead = 8; // length and type
 constexpr size_t kChunkTail = 4; // CRC
+// An empty stored block's length and its complement, after its header on a byte.
+constexpr std::array<uchar, 4> kEmptyStored{0x00, 0x00, 0xFF, 0xFF};
 
-// Hands input to the deflate, the band's chunk growing as it fills; ending finishes
-// the band.
-bool Deflate(isal_zstream& stream, Band& band, size_t& capacity, const uchar* input, size_t size, bool ending,
-             bool last)
+// A whole raw deflate stream made one that goes on: its final block marked as not
+// the last, and an empty stored block after it, so that it ends on a byte and the next
+// band's stream follows it. zlib's inflate walks it block by block to find where its
+// final block starts (the bit after the end of the block before) and how many bits of
+// its last byte are left; those bits are cleared, the stored block's three header
+// bits take what they can of them (a byte more when fewer than three are left), and
+// its length follows. size grows by at most five bytes. False when the stream does
+// not inflate to its end.
+bool MakeGoOn(uchar* stream, size_t& size, std::vector<uchar>& sink)
 {
-    stream.next_in = const_cast<uchar*>(input);
-    stream.avail_in = quint32(size);
-    stream.end_of_stream = ending && last ? 1 : 0;
-    stream.flush = ending && !last ? SYNC_FLUSH : NO_FLUSH;
-    for (;;) {
-        if (stream.avail_out == 0) {
-            const size_t used = size_t(stream.next_out - band.chunk.get());
-            capacity = used + std::max<size_t>(used / 2, 64 * 1024) + kChunkTail;
-            auto grown = std::make_unique_for_overwrite<uchar[]>(capacity);
-            std::memcpy(grown.get(), band.chunk.get(), used);
-            band.chunk = std::move(grown);
-            stream.next_out = band.chunk.get() + used;
-            stream.avail_out = quint32(capacity - used - kChunkTail);
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return false;
+    z.next_in = stream;
+    z.avail_in = uInt(size);
+    size_t finalByte = 0; // where the header of the block being inflated is
+    uchar finalBit = 1;
+    int unused = -1; // the bits left in the last byte, once the final block ended
+    size_t used = 0;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        z.next_out = sink.data();
+        z.avail_out = uInt(sink.size());
+        result = inflate(&z, Z_BLOCK);
+        if (result != Z_OK || !(z.data_type & 128))
+            continue;
+        // At the end of a block, fewer than eight bits of the last byte taken left.
+        const int left = z.data_type & 7;
+        used = size - z.avail_in;
+        if (z.data_type & 64) {
+            unused = left; // the final block's end
+        } else { // the next block's header starts right after this one
+            finalByte = left != 0 ? used - 1 : used;
+            finalBit = left != 0 ? uchar(0x100 >> left) : uchar(1);
         }
-        if (isal_deflate(&stream) != COMP_OK)
-            return false;
-        // With room left, all that was handed in has been written out (the flush
-        // included); the last band's stream has its final block once it ended.
-        if (stream.avail_in == 0 && stream.avail_out > 0 &&
-            (!(ending && last) || stream.internal_state.state == ZSTATE_END))
-            return true;
     }
+    const bool ended = result == Z_STREAM_END && unused >= 0 && used == size && finalByte < size;
+    inflateEnd(&z);
+    if (!ended)
+        return false;
+    stream[finalByte] &= uchar(~finalBit);
+    stream[size - 1] &= uchar((1u << (8 - unused)) - 1); // the bits left, cleared
+    if (unused < 3)
+        stream[size++] = 0; // the rest of the stored block's header, and its padding
+    std::memcpy(stream + size, kEmptyStored.data(), kEmptyStored.size());
+    size += kEmptyStored.size();
+    return true;
 }
 
 Band WriteBand(const PngRowSource& rows, int width, size_t bpp, int first, int count, bool last, BandWriter& w)
@@ -216,43 +238,29 @@ Band WriteBand(const PngRowSource& rows, int width, size_t bpp, int first, int c
         rows(first - 1, w.above.data()); // the row the band's first is filtered against
     else
         std::fill(w.above.begin(), w.above.end(), uchar(0));
-    const size_t rowsAtOnce = w.input.size() / (bytes + 1);
-
-    isal_zstream& stream = *w.stream;
-    isal_deflate_init(&stream);
-    stream.level = kLevel;
-    stream.level_buf = w.levelBuffer.get();
-    stream.level_buf_size = quint32(kLevelBuffer);
-    stream.gzip_flag = IGZIP_DEFLATE;
-    // Room for the rows as they are and then some: a band of noise deflates to
-    // about its own size.
-    const size_t head = kChunkHead + (first == 0 ? kZlibHeader.size() : 0);
-    size_t capacity = head + size_t(count) * (bytes + 1) * 33 / 32 + 1024 + kChunkTail;
-    band.chunk = std::make_unique_for_overwrite<uchar[]>(capacity);
-    std::memcpy(band.chunk.get() + 4, "IDAT", 4);
-    if (first == 0)
-        std::memcpy(band.chunk.get() + kChunkHead, kZlibHeader.data(), kZlibHeader.size());
-    stream.next_out = band.chunk.get() + head;
-    stream.avail_out = quint32(capacity - head - kChunkTail);
-
-    for (int y = first; y < first + count;) {
-        const int take = int(std::min<qint64>(qint64(rowsAtOnce), qint64(first) + count - y));
-        uchar* const input = w.input.data();
-        for (int r = 0; r < take; ++r, ++y) {
-            rows(y, w.row.data());
-            FilterRow(w.row.data(), w.above.data(), bytes, bpp, w.candidates.data(), input + size_t(r) * (bytes + 1));
-            w.row.swap(w.above);
-        }
-        const size_t size = size_t(take) * (bytes + 1);
-        band.adler = isal_adler32(band.adler, input, size);
-        band.length += size;
-        if (!Deflate(stream, band, capacity, input, size, y == first + count, last))
-            return band;
+    for (int r = 0; r < count; ++r) {
+        rows(first + r, w.row.data());
+        FilterRow(w.row.data(), w.above.data(), bytes, bpp, w.candidates.data(),
+                  w.filtered.data() + size_t(r) * (bytes + 1));
+        w.row.swap(w.above);
     }
-    const size_t data = size_t(stream.next_out - band.chunk.get()) - kChunkHead;
-    qToBigEndian(quint32(data), band.chunk.get());
-    const quint32 crc = crc32_gzip_refl(0, band.chunk.get() + 4, 4 + data);
-    qToBigEndian(crc, band.chunk.get() + kChunkHead + data);
+    band.length = quint64(count) * (bytes + 1);
+    band.adler = quint32(libdeflate_adler32(1, w.filtered.data(), band.length));
+
+    const size_t head = kChunkHead + (first == 0 ? kZlibHeader.size() : 0);
+    const size_t bound = libdeflate_deflate_compress_bound(w.compressor.get(), band.length);
+    band.chunk = std::make_unique_for_overwrite<uchar[]>(head + bound + 1 + kEmptyStored.size() + kChunkTail);
+    uchar* const chunk = band.chunk.get();
+    std::memcpy(chunk + 4, "IDAT", 4);
+    if (first == 0)
+        std::memcpy(chunk + kChunkHead, kZlibHeader.data(), kZlibHeader.size());
+    size_t deflated =
+        libdeflate_deflate_compress(w.compressor.get(), w.filtered.data(), band.length, chunk + head, bound);
+    if (deflated == 0 || (!last && !MakeGoOn(chunk + head, deflated, w.sink)))
+        return band;
+    const size_t data = head - kChunkHead + deflated;
+    qToBigEndian(quint32(data), chunk);
+    qToBigEndian(quint32(libdeflate_crc32(0, chunk + 4, 4 + data)), chunk + kChunkHead + data);
     band.size = kChunkHead + data + kChunkTail;
     band.written = true;
     return band;
@@ -272,7 +280,7 @@ void AppendChunk(QByteArray& png, const char* type, const uchar* data, size_t si
     const qsizetype typed = png.size();
     png.append(type, 4);
     png.append(reinterpret_cast<const char*>(data), qsizetype(size));
-    AppendBigEndian(png, crc32_gzip_refl(0, reinterpret_cast<const uchar*>(png.constData() + typed), quint64(4 + size)));
+    AppendBigEndian(png, quint32(libdeflate_crc32(0, png.constData() + typed, 4 + size)));
 }
 
 } // namespace
@@ -286,12 +294,11 @@ QByteArray WritePngRows(QSize size, bool alpha, const PngRowSource& rows)
     const size_t rowBytes = size_t(size.width()) * bpp;
     const int bandRows = int(std::min<size_t>(size_t(size.height()), std::max<size_t>(1, kBandBytes / (rowBytes + 1))));
     const int bandCount = (size.height() + bandRows - 1) / bandRows;
-    const size_t rowsAtOnce = std::max<size_t>(1, kInputBytes / (rowBytes + 1));
     std::vector<Band> bands(static_cast<size_t>(bandCount));
     // Each thread takes the next band until none is left, with what it holds made once.
     std::atomic<int> next{0};
     RunOnPool(std::min(bandCount, std::max(1, QThread::idealThreadCount())), [&](int) {
-        BandWriter writer(rowBytes, rowsAtOnce);
+        BandWriter writer(rowBytes, size_t(bandRows));
         for (int b = next++; b < bandCount; b = next++) {
             const int first = b * bandRows;
             bands[size_t(b)] = WriteBand(rows, size.width(), bpp, first, std::min(bandRows, size.height() - first),

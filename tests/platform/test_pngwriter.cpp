@@ -1,6 +1,7 @@
 // The PNG writer that deflates its rows in bands on every core: what it writes is read
 // back by libpng (every chunk's CRC checked) and its image data inflated by zlib (the
-// stream's Adler-32 checked), row for row the rows it was given.
+// stream's Adler-32 checked), row for row the rows it was given; and a photo comes out
+// no larger than Qt's own writer makes it at zlib's level 1.
 #include <QBuffer>
 #include <QImageReader>
 #include <QRandomGenerator>
@@ -183,6 +184,23 @@ TEST(PngWriter, APictureComesBackAsQtAndTheDecoderReadIt)
     }
     EXPECT_TRUE(WritePng(QImage()).isEmpty());
     EXPECT_TRUE(WritePngRows({0, 5}, false, [](int, uchar*) {}).isEmpty());
+}
+
+TEST(PngWriter, APhotoIsNoLargerThanQtsWriterMakesItAtLevelOne)
+{
+    const struct {
+        QSize size;
+        int grain;
+    } cases[] = {{{640, 480}, 4}, {{1500, 1100}, 8}, {{1200, 900}, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << " x " << c.size.height() << ", grain " << c.grain);
+        const QImage photo = Photo(c.size, c.grain);
+        const QByteArray ours = WritePng(photo);
+        const QByteArray qt = ImageToBytes(photo, "PNG", 80); // zlib's level 1
+        ASSERT_FALSE(ours.isEmpty());
+        EXPECT_LE(ours.size(), qt.size());
+        EXPECT_EQ(ImageFromOwnBytes(ours), ImageFromOwnBytes(qt));
+    }
 }
 
 TEST(PngWriter, WhatAWrittenPictureIsDrawnFromIsWhatTheDecoderReadsOfIt)
