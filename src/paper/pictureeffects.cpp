@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "document/drawnpictures.h"
@@ -67,23 +68,51 @@ void ApplyInPlace(QImage& image, PictureEffect effect)
     });
 }
 
-// The effect applied to the picture the bytes hold, decoded once at its own size: the
-// result's pixels (RGB32 when the picture has no alpha channel, else ARGB32) in
-// pixels, and its PNG. Empty when the bytes do not decode or the result cannot be
-// written.
-QByteArray EffectOnBytes(const QByteArray& pictureBytes, PictureEffect effect, QImage& pixels)
+// The effect applied to the picture the bytes hold, decoded once at its own size:
+// RGB32 when the picture has no alpha channel (an opaque picture stays opaque: its PNG
+// is written without one), else ARGB32. Null when the bytes do not decode.
+QImage EffectPixels(const QByteArray& pictureBytes, PictureEffect effect)
 {
     // Through the one picture decoder, so every picture the card shows (EMF included)
     // can be processed.
-    pixels = DecodePictureBytes(pictureBytes);
+    QImage pixels = DecodePictureBytes(pictureBytes);
     if (pixels.isNull())
-        return {};
-    // An opaque picture stays opaque: written without an alpha channel.
+        return pixels;
     const QImage::Format format = pixels.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     if (pixels.format() != format)
         pixels.convertTo(format);
     ApplyInPlace(pixels, effect);
-    return WritePng(pixels);
+    return pixels;
+}
+
+// The picture a decode of the PNG of pixels at gives, in the format the card draws
+// every decode in.
+QImage DrawnAt(const QImage& pixels, QSize at)
+{
+    QImage drawn = WrittenPngAt(pixels, at);
+    drawn.convertTo(drawn.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return drawn;
+}
+
+// The effect's PNG, and (unless box is empty) the picture drawn in a box of that size
+// kept as a decode of that PNG would be made, from the pixels in hand: both made at
+// once, the PNG on every core.
+QByteArray WriteAndKeepDrawn(const QImage& pixels, QSize box)
+{
+    // The size a decode for the box has: the box, never larger than the picture.
+    const QSize at = pixels.size().boundedTo(QSize(std::abs(box.width()), std::abs(box.height())));
+    QByteArray png;
+    QImage drawn;
+    RunOnPool(box.isEmpty() || at.isEmpty() ? 1 : 2, [&](int job) {
+        if (job == 0)
+            png = WritePng(pixels);
+        else
+            drawn = DrawnAt(pixels, at);
+    });
+    if (!png.isEmpty() && !box.isEmpty())
+        KeepDrawnPicture(png, pixels.size(), box,
+                         [&](QSize asked) { return asked == at && !drawn.isNull() ? drawn : DrawnAt(pixels, asked); });
+    return png;
 }
 
 // The effect is made on the pool (the whole picture decoded, the pass, the PNG
@@ -104,20 +133,15 @@ void ApplyToSelectedPicture(PictureEffect effect)
         ready = [](const CardElement& plain) { return SharedPicture(plain); };
     AfterPoolWork(
         [before, effect, result, ready = std::move(ready)] {
-            QImage pixels;
-            *result = EffectOnBytes(before.Data, effect, pixels);
+            QImage pixels = EffectPixels(before.Data, effect);
+            if (pixels.isNull())
+                return;
             // A picture with a fade or a turn is drawn from its prepared picture,
             // made afresh once it lands.
-            if (!result->isEmpty() && !HasPictureEffect(before)) {
-                const QSize box(before.Rect.Width, before.Rect.Height);
-                KeepDrawnPicture(*result, pixels.size(), box, [&pixels](QSize at) {
-                    // In the format the card draws every decode in.
-                    QImage drawn = WrittenPngAt(pixels, at);
-                    drawn.convertTo(drawn.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                            : QImage::Format_RGB32);
-                    return drawn;
-                });
-                pixels = QImage();
+            const bool drawn = !HasPictureEffect(before);
+            *result = WriteAndKeepDrawn(pixels, drawn ? QSize(before.Rect.Width, before.Rect.Height) : QSize());
+            pixels = QImage();
+            if (!result->isEmpty() && drawn) {
                 CardElement plain = before;
                 plain.Data = *result;
                 plain.ProcessedPicture.clear();
@@ -150,8 +174,8 @@ QImage ApplyPictureEffect(const QImage& picture, PictureEffect effect)
 
 QByteArray ApplyPictureEffectToBytes(const QByteArray& pictureBytes, PictureEffect effect)
 {
-    QImage pixels;
-    return EffectOnBytes(pictureBytes, effect, pixels);
+    const QImage pixels = EffectPixels(pictureBytes, effect);
+    return pixels.isNull() ? QByteArray() : WritePng(pixels);
 }
 
 void FlipPictureTopBottom()
