@@ -17,6 +17,7 @@
 #include "document/elementlist.h"
 #include "document/state.h"
 #include "paper/designerwindow.h"
+#include "paper/elementcommands.h"
 #include "paper/pictureeffects.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
@@ -119,9 +120,12 @@ void EffectOnCard(benchmark::State& state)
     const bool mirror = state.range(0) == int(PictureEffect::FlipLeftRight);
     double busy = 0;
     for (auto _ : state) {
-        const QByteArray before = ElementAt(1).Data;
-        const BusyStretch times = WindowThreadBusy(mirror ? FlipPictureLeftRight : ConvertPictureToGrey, [&before] {
-            return ElementAt(1).Data != before && !samplecard::PicturesPending();
+        // Each time on the photo itself (grey on grey would change nothing), drawn first.
+        ElementAt(1).Data = PhonePhoto();
+        RedrawSelectedElement(ElementAt(1));
+        WindowThreadBusy([] {}, [] { return !samplecard::PicturesPending(); });
+        const BusyStretch times = WindowThreadBusy(mirror ? FlipPictureLeftRight : ConvertPictureToGrey, [] {
+            return ElementAt(1).Data != PhonePhoto() && !samplecard::PicturesPending();
         });
         state.SetIterationTime(times.elapsed);
         busy = std::max(busy, times.longest);
