@@ -2,6 +2,8 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "document/drawnpictures.h"
@@ -12,13 +14,11 @@
 #include "platform/dialogs.h"
 #include "platform/imagebytes.h"
 #include "platform/picturedecoder.h"
+#include "platform/pngwriter.h"
+#include "platform/pooltasks.h"
 #include "shell/inputhold.h"
 
 namespace {
-
-// PNG at zlib level 1: a large photo encodes several times faster than at the default
-// level, for files about a tenth larger.
-constexpr int kPngQuality = 80;
 
 inline int AddWithin(int channel, int delta)
 {
@@ -26,9 +26,99 @@ inline int AddWithin(int channel, int delta)
     return sum >= 0 && sum <= 255 ? sum : channel;
 }
 
+// The effect applied in place to a picture of 32-bit pixels (RGB32 or ARGB32, alpha
+// not premultiplied) no one else holds, a band of rows at a time on every core.
+void ApplyInPlace(QImage& image, PictureEffect effect)
+{
+    const int w = image.width();
+    const int h = image.height();
+    uchar* const bits = image.bits(); // detached once here, never by the bands
+    const qsizetype stride = image.bytesPerLine();
+    const auto line = [bits, stride](int y) { return reinterpret_cast<QRgb*>(bits + stride * y); };
+    // A mirror top to bottom swaps the rows of the upper half with those of the lower.
+    const int rows = effect == PictureEffect::FlipTopBottom ? h / 2 : h;
+    const int bandRows = std::max(1, (256 * 1024) / std::max(1, w));
+    const int bands = (rows + bandRows - 1) / bandRows;
+    const int delta = effect == PictureEffect::Brighten ? 10 : -10;
+    RunOnPool(bands, [&](int band) {
+        const int first = band * bandRows;
+        const int last = std::min(rows, first + bandRows);
+        for (int y = first; y < last; ++y) {
+            QRgb* row = line(y);
+            switch (effect) {
+                case PictureEffect::FlipTopBottom: std::swap_ranges(row, row + w, line(h - 1 - y)); break;
+                case PictureEffect::FlipLeftRight: std::reverse(row, row + w); break;
+                case PictureEffect::Grey:
+                    for (int x = 0; x < w; ++x) {
+                        const QRgb p = row[x];
+                        const int grey = (qRed(p) + qGreen(p) + qBlue(p)) / 3;
+                        row[x] = qRgba(grey, grey, grey, qAlpha(p));
+                    }
+                    break;
+                case PictureEffect::Brighten:
+                case PictureEffect::Darken:
+                    for (int x = 0; x < w; ++x) {
+                        const QRgb p = row[x];
+                        row[x] = qRgba(AddWithin(qRed(p), delta), AddWithin(qGreen(p), delta),
+                                       AddWithin(qBlue(p), delta), qAlpha(p));
+                    }
+                    break;
+            }
+        }
+    });
+}
+
+// The effect applied to the picture the bytes hold, decoded once at its own size:
+// RGB32 when the picture has no alpha channel (an opaque picture stays opaque: its PNG
+// is written without one), else ARGB32. Null when the bytes do not decode.
+QImage EffectPixels(const QByteArray& pictureBytes, PictureEffect effect)
+{
+    // Through the one picture decoder, so every picture the card shows (EMF included)
+    // can be processed.
+    QImage pixels = DecodePictureBytes(pictureBytes);
+    if (pixels.isNull())
+        return pixels;
+    const QImage::Format format = pixels.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    if (pixels.format() != format)
+        pixels.convertTo(format);
+    ApplyInPlace(pixels, effect);
+    return pixels;
+}
+
+// The picture a decode of the PNG of pixels at gives, in the format the card draws
+// every decode in.
+QImage DrawnAt(const QImage& pixels, QSize at)
+{
+    QImage drawn = WrittenPngAt(pixels, at);
+    drawn.convertTo(drawn.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return drawn;
+}
+
+// The effect's PNG, and (unless box is empty) the picture drawn in a box of that size
+// kept as a decode of that PNG would be made, from the pixels in hand: both made at
+// once, the PNG on every core.
+QByteArray WriteAndKeepDrawn(const QImage& pixels, QSize box)
+{
+    // The size a decode for the box has: the box, never larger than the picture.
+    const QSize at = pixels.size().boundedTo(QSize(std::abs(box.width()), std::abs(box.height())));
+    QByteArray png;
+    QImage drawn;
+    RunOnPool(box.isEmpty() || at.isEmpty() ? 1 : 2, [&](int job) {
+        if (job == 0)
+            png = WritePng(pixels);
+        else
+            drawn = DrawnAt(pixels, at);
+    });
+    if (!png.isEmpty() && !box.isEmpty())
+        KeepDrawnPicture(png, pixels.size(), box,
+                         [&](QSize asked) { return asked == at && !drawn.isNull() ? drawn : DrawnAt(pixels, asked); });
+    return png;
+}
+
 // The effect is made on the pool (the whole picture decoded, the pass, the PNG
-// written, and the result made ready to draw in the box), the window answering with
-// the user's input kept out until it lands; then the picture takes it, one undo step.
+// written, and the picture drawn in the box made from the result's pixels, so that
+// nothing decodes the PNG again), the window answering with the user's input kept out
+// until it lands; then the picture takes it, one undo step.
 void ApplyToSelectedPicture(PictureEffect effect)
 {
     if (!HasSelectedElement())
@@ -43,14 +133,19 @@ void ApplyToSelectedPicture(PictureEffect effect)
         ready = [](const CardElement& plain) { return SharedPicture(plain); };
     AfterPoolWork(
         [before, effect, result, ready = std::move(ready)] {
-            *result = ApplyPictureEffectToBytes(before.Data, effect);
+            QImage pixels = EffectPixels(before.Data, effect);
+            if (pixels.isNull())
+                return;
             // A picture with a fade or a turn is drawn from its prepared picture,
             // made afresh once it lands.
-            if (!result->isEmpty() && !HasPictureEffect(before)) {
+            const bool drawn = !HasPictureEffect(before);
+            *result = WriteAndKeepDrawn(pixels, drawn ? QSize(before.Rect.Width, before.Rect.Height) : QSize());
+            pixels = QImage();
+            if (!result->isEmpty() && drawn) {
                 CardElement plain = before;
                 plain.Data = *result;
                 plain.ProcessedPicture.clear();
-                ready(plain);
+                ready(plain); // kept already: nothing decoded
             }
         },
         [index, before, result] {
@@ -75,45 +170,15 @@ void ApplyToSelectedPicture(PictureEffect effect)
 QImage ApplyPictureEffect(const QImage& picture, PictureEffect effect)
 {
     QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull())
-        return image;
-    if (effect == PictureEffect::FlipTopBottom)
-        return image.mirrored(false, true);
-    if (effect == PictureEffect::FlipLeftRight)
-        return image.mirrored(true, false);
-    const int w = image.width();
-    const int h = image.height();
-    const int delta = effect == PictureEffect::Brighten ? 10 : -10;
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const QRgb p = line[x];
-            int r = qRed(p), g = qGreen(p), b = qBlue(p);
-            if (effect == PictureEffect::Grey) {
-                r = g = b = (r + g + b) / 3;
-            } else {
-                r = AddWithin(r, delta);
-                g = AddWithin(g, delta);
-                b = AddWithin(b, delta);
-            }
-            line[x] = qRgba(r, g, b, qAlpha(p));
-        }
-    }
+    if (!image.isNull())
+        ApplyInPlace(image, effect);
     return image;
 }
 
 QByteArray ApplyPictureEffectToBytes(const QByteArray& pictureBytes, PictureEffect effect)
 {
-    // Through the one picture decoder, so every picture the card shows (EMF included)
-    // can be processed.
-    const QImage source = DecodePictureBytes(pictureBytes);
-    if (source.isNull())
-        return {};
-    QImage result = ApplyPictureEffect(source, effect);
-    // An opaque picture stays opaque: written without an alpha channel.
-    if (!source.hasAlphaChannel())
-        result.convertTo(QImage::Format_RGB32);
-    return ImageToBytes(result, "PNG", kPngQuality);
+    const QImage pixels = EffectPixels(pictureBytes, effect);
+    return pixels.isNull() ? QByteArray() : WritePng(pixels);
 }
 
 void FlipPictureTopBottom()

@@ -2,6 +2,7 @@
 
 #include "platform/areaaverage.h"
 #include "platform/decodewanted.h"
+#include "platform/pngfilters.h"
 #include "platform/picturesize.h"
 #include "platform/qtpicturereader.h"
 
@@ -293,17 +294,6 @@ private:
     size_t at_ = kSignatureSize;
     bool started_ = false;
 };
-
-// The Paeth predictor of a byte from the one to its left (a), above (b) and above
-// left (c), without branches: on a photo's noise which one wins cannot be foretold,
-// and a mispredicted branch a byte cost several times the rest of the work.
-inline int Paeth(int a, int b, int c)
-{
-    // p = a + b - c; pa = |p - a|, pb = |p - b|, pc = |p - c|.
-    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-    const int bc = pb <= pc ? b : c;
-    return pa <= pb && pa <= pc ? a : bc;
-}
 
 // r[i] += u[i], 16 bytes at a time: nearly every row of a picture of few colours is
 // filtered by the row above.

@@ -361,3 +361,81 @@ TEST(PictureEffect, PalettePicturesAreProcessedInFullColour)
     EXPECT_EQ(out.pixelColor(1, 0), QColor(10, 10, 10));
     EXPECT_TRUE(ApplyPictureEffectToBytes(QByteArrayLiteral("nothing"), PictureEffect::Grey).isEmpty());
 }
+
+TEST_F(EffectTest, TheCardDrawsTheResultFromItsPixelsWithoutDecodingItAgain)
+{
+    QImage clear(150, 90, QImage::Format_ARGB32);
+    for (int y = 0; y < clear.height(); ++y)
+        for (int x = 0; x < clear.width(); ++x)
+            clear.setPixel(x, y, qRgba(x, y * 2, 255 - x, 40 + (x + y) % 200));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* item;
+    } cases[] = {
+        {"a photo larger than its box", cardtest::PhotoJpeg(640, 480, 3), "黑白效果"},
+        {"a photo larger than its box", cardtest::PhotoJpeg(640, 480, 3), "垂直镜像"},
+        {"a photo of odd sides", cardtest::PhotoJpeg(333, 201, 4), "水平镜像"},
+        {"a picture with alpha smaller than its box", ImageToBytes(clear, "PNG"), "增强亮度"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << " " << c.item);
+        OpenPicture(c.bytes);
+        const qint64 decodes = PicturesDecodedForDrawing();
+        Choose(c.item);
+        ASSERT_NE(ElementAt(2).Data, c.bytes);
+        const PreparedPicture kept = SharedPicture(ElementAt(2));
+        EXPECT_EQ(PicturesDecodedForDrawing(), decodes); // the result's PNG was never decoded
+        // What a decode of the result made ready for the box gives, pixel for pixel.
+        const PreparedPicture decoded = PreparePictureDrawing(ElementAt(2));
+        EXPECT_GT(PicturesDecodedForDrawing(), decodes);
+        EXPECT_EQ(kept.image.format(), decoded.image.format());
+        EXPECT_EQ(kept.image, decoded.image);
+        EXPECT_EQ(kept.decoded, decoded.decoded);
+        EXPECT_EQ(kept.scaled, decoded.scaled);
+    }
+}
+
+TEST(PictureEffect, EachResultHoldsThePixelsQtsOwnPassAndWriterGave)
+{
+    QImage clear(33, 17, QImage::Format_ARGB32);
+    for (int y = 0; y < clear.height(); ++y)
+        for (int x = 0; x < clear.width(); ++x)
+            clear.setPixel(x, y, qRgba(x * 7, 250 - y * 3, (x * y) % 256, (x * 8 + y * 15) % 256));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } sources[] = {
+        {"a JPEG photo", cardtest::PhotoJpeg(320, 240, 5)},
+        {"a PNG with alpha", ImageToBytes(clear, "PNG")},
+        {"one row", ImageToBytes(cardtest::Solid(57, 1, QColor(12, 200, 249)), "PNG")},
+        {"one column of odd height", cardtest::PhotoJpeg(1, 9, 6)},
+    };
+    const struct {
+        PictureEffect effect;
+        int mirror; // 1 top to bottom, 2 left to right (Qt's mirrored), 0 none
+    } effects[] = {
+        {PictureEffect::FlipTopBottom, 1}, {PictureEffect::FlipLeftRight, 2}, {PictureEffect::Brighten, 0},
+        {PictureEffect::Darken, 0},        {PictureEffect::Grey, 0},
+    };
+    for (const auto& source : sources) {
+        const QImage decoded = DecodePictureBytes(source.bytes);
+        ASSERT_FALSE(decoded.isNull()) << source.what;
+        for (const auto& e : effects) {
+            SCOPED_TRACE(testing::Message() << source.what << ", effect " << int(e.effect));
+            const QImage pass = ApplyPictureEffect(decoded, e.effect);
+            if (e.mirror != 0) {
+                EXPECT_EQ(pass, decoded.convertToFormat(QImage::Format_ARGB32).mirrored(e.mirror == 2, e.mirror == 1));
+            }
+            // Written as Qt's writer wrote it at zlib's level 1: without alpha when
+            // the picture has none.
+            QImage stored = pass;
+            if (!decoded.hasAlphaChannel())
+                stored.convertTo(QImage::Format_RGB32);
+            const QImage qt = ImageFromOwnBytes(ImageToBytes(stored, "PNG", 80));
+            const QByteArray png = ApplyPictureEffectToBytes(source.bytes, e.effect);
+            ASSERT_TRUE(png.startsWith("\x89PNG"));
+            EXPECT_EQ(ImageFromOwnBytes(png), qt);
+        }
+    }
+}
