@@ -104,6 +104,11 @@ struct TiffRows::State {
     // decodes a strip or tile into.
     qint64 bandRows = 0;
     qint64 bandBytes = 0;
+    // The rows of libtiff's raster read at once: a band's, or, where a strip is a large
+    // part of the picture (one compressed strip for all of it), as many as the strip's
+    // own bytes (or a few MB) hold, libtiff decoding the strip again from its top for
+    // each such piece (a strip read from its top can only be decoded so).
+    qint64 readRows = 0;
     bool used = false;
 
     ~State()
@@ -117,7 +122,7 @@ struct TiffRows::State {
     qint64 BandRoom() const
     {
         constexpr qint64 kWhatever = 64 * 1024;
-        return kWhatever + qint64(own.width()) * bandRows + (bandBytes + 3) / 4;
+        return kWhatever + qint64(own.width()) * readRows + (bandBytes + 3) / 4;
     }
 
     // Reads the bands from row top to row bottom (within the picture), handing each row
@@ -127,9 +132,11 @@ struct TiffRows::State {
     {
         const qint64 width = own.width();
         std::vector<quint32> raster;
-        int y = int(top - top % bandRows);
+        const qint64 firstBand = top - top % bandRows;
+        int y = int(firstBand + (top - firstBand) / readRows * readRows);
         while (y <= bottom) {
-            const int rows = int(std::min<qint64>(bandRows, own.height() - y));
+            const qint64 bandEnd = std::min<qint64>(own.height(), (y / bandRows + 1) * bandRows);
+            const int rows = int(std::min<qint64>(readRows, bandEnd - y));
             raster.resize(size_t(width * rows));
             image.row_offset = y;
             image.col_offset = 0;
@@ -185,8 +192,18 @@ TiffRows::TiffRows(const QByteArray& bytes) : state_(std::make_unique<State>())
         s.bandRows = std::min<qint64>(rowsPerStrip, s.own.height());
         s.bandBytes = qint64(TIFFStripSize64(s.tiff)) * planes;
     }
-    if (s.bandRows <= 0 || s.bandBytes <= 0)
+    if (s.bandRows <= 0 || s.bandBytes <= 0) {
         s.own = QSize();
+        return;
+    }
+    s.readRows = s.bandRows;
+    constexpr qint64 kRasterWhatever = 1024 * 1024;
+    const qint64 raster = std::max(kRasterWhatever, s.bandBytes / 4);
+    if (!TIFFIsTiled(s.tiff) && s.readRows * s.own.width() > raster) {
+        // Whole rows of chroma samples: YCbCr is subsampled by up to 4 rows.
+        s.readRows = std::max<qint64>(16, raster / s.own.width() / 16 * 16);
+        s.readRows = std::min(s.readRows, s.bandRows);
+    }
 }
 
 TiffRows::~TiffRows() = default;

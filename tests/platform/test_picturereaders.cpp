@@ -168,6 +168,8 @@ TEST_F(PictureReaders, ATiffDecodesAsLibtiffReadsIt)
         TiffLayout layout;
     } const cases[] = {
         {"RGB, one strip", opaque, {8, false, false, COMPRESSION_NONE, 0, 0}},
+        {"RGB, one LZW strip, read in pieces", Detailed(QSize(1600, 3200), false),
+         {8, false, false, COMPRESSION_LZW, 0, 0}},
         {"RGB, LZW strips of 16 rows", opaque, {8, false, false, COMPRESSION_LZW, 16, 0}},
         {"RGB 16-bit, deflate tiles", opaque, {16, false, false, COMPRESSION_ADOBE_DEFLATE, 0, 128}},
         {"grey, PackBits strips of 7 rows", opaque, {8, true, false, COMPRESSION_PACKBITS, 7, 0}},
@@ -179,7 +181,7 @@ TEST_F(PictureReaders, ATiffDecodesAsLibtiffReadsIt)
         const QByteArray tiff = LibtiffWritten(c.picture, c.layout);
         ASSERT_FALSE(tiff.isEmpty()) << c.what;
         const QImage reference = LibtiffWhole(tiff);
-        ASSERT_EQ(reference.size(), size) << c.what;
+        ASSERT_EQ(reference.size(), c.picture.size()) << c.what;
         QByteArray format;
         EXPECT_EQ(LargestDifference(DecodePictureBytes(tiff, QSize(), Qt::IgnoreAspectRatio, &format), reference), 0)
             << c.what;
@@ -188,7 +190,7 @@ TEST_F(PictureReaders, ATiffDecodesAsLibtiffReadsIt)
             EXPECT_EQ(LargestDifference(DecodePicturePart(tiff, part), reference.copy(part)), 0)
                 << c.what << " part at " << part.x();
         for (const int factor : {4, 16}) {
-            const QImage image = DecodePictureBytes(tiff, size / factor, Qt::IgnoreAspectRatio);
+            const QImage image = DecodePictureBytes(tiff, c.picture.size() / factor, Qt::IgnoreAspectRatio);
             EXPECT_LE(LargestDifference(image, BlockMeans(reference, factor)), c.layout.alpha ? 2 : 1)
                 << c.what << " at 1/" << factor;
         }
