@@ -59,6 +59,37 @@ qint64 QuarterBlocks(QSize size)
     return qint64((size.width() + 3) / 4) * ((size.height() + 3) / 4);
 }
 
+// The width a lossless frame's pixels take in its decoder, from the transforms that
+// open its coding (the bits after its chunk header, least significant first): a
+// transform subtracting green holds no data and may come first; a colour-indexing one
+// of up to 16 colours packs 2, 4 or 8 pixels into one. A transform holding an image
+// ends what can be read without decoding it: the frame's own width is counted then.
+int LosslessPackedWidth(const uint8_t* data, size_t size, int width)
+{
+    constexpr size_t kHeader = 8 + 5; // "VP8L", its length, the signature and the sizes
+    if (size < kHeader + 2 || std::memcmp(data, "VP8L", 4) != 0)
+        return width;
+    quint64 bits = 0;
+    for (int i = 0; i < 8 && kHeader + size_t(i) < size; ++i)
+        bits |= quint64(data[kHeader + size_t(i)]) << (8 * i);
+    const auto take = [&bits](int count) {
+        const quint64 value = bits & ((quint64(1) << count) - 1);
+        bits >>= count;
+        return int(value);
+    };
+    for (int transforms = 0; transforms < 2 && take(1) == 1; ++transforms) {
+        const int type = take(2);
+        if (type == 2)
+            continue; // subtracting green
+        if (type != 3)
+            return width;
+        const int colours = take(8) + 1;
+        const int packing = colours > 16 ? 0 : colours > 4 ? 1 : colours > 2 ? 2 : 3;
+        return (width + (1 << packing) - 1) >> packing;
+    }
+    return width;
+}
+
 // What libwebp allocates while it decodes a frame of that shape into a result of
 // width outWidth (the result apart), in pixels of four bytes. A lossy frame: its
 // macroblock rows' state and a cache of rows, some 160 bytes a column; with alpha,
@@ -72,8 +103,10 @@ qint64 FrameRoom(const WebpShape& shape, int outWidth)
     constexpr qint64 kWhatever = 256 * 1024;
     const QSize frame = shape.frame.size();
     const qint64 rescaler = 8 * qint64(outWidth);
-    if (shape.lossless)
-        return kWhatever + PixelsOf(frame) + 3 * QuarterBlocks(frame) + 17 * qint64(frame.width()) + rescaler;
+    if (shape.lossless) {
+        const QSize packed(shape.packedWidth, frame.height());
+        return kWhatever + PixelsOf(packed) + 3 * QuarterBlocks(packed) + 17 * qint64(frame.width()) + rescaler;
+    }
     qint64 room = kWhatever + 40 * qint64(frame.width()) + rescaler;
     if (shape.alpha)
         room += PixelsOf(frame) + PixelsOf(frame) / 4 + 3 * QuarterBlocks(frame) + 17 * qint64(frame.width());
@@ -169,6 +202,7 @@ WebpShape ReadWebpShape(const QByteArray& bytes)
     shape.canvas = first.canvas;
     shape.frame = first.place;
     shape.lossless = features.format == 2;
+    shape.packedWidth = shape.lossless ? LosslessPackedWidth(first.data, first.size, features.width) : features.width;
     shape.animated = first.animated;
     // A frame that leaves part of its canvas shows the transparent canvas there.
     shape.alpha = features.has_alpha || first.place != QRect(QPoint(0, 0), first.canvas);

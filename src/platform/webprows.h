@@ -17,6 +17,9 @@ struct WebpShape {
     QSize canvas;
     QRect frame; // within the canvas
     bool lossless = false;
+    // A lossless frame's pixels as its decoder holds them: a frame of a palette of
+    // up to 16 colours packs 2, 4 or 8 of them into one (its first transform tells).
+    int packedWidth = 0;
     bool alpha = false; // the frame has an alpha channel (or the canvas shows around it)
     bool animated = false;
 };
@@ -25,7 +28,8 @@ WebpShape ReadWebpShape(const QByteArray& bytes);
 // The memory DecodeWebp(bytes, at) holds, its result included, in pixels of four
 // bytes, from what libwebp allocates for the first frame's kind: a lossy frame a few
 // rows of macroblocks (with alpha, the whole alpha plane and its lossless decode); a
-// lossless frame the whole frame at four bytes a pixel and its transforms' images,
+// lossless frame the whole frame at four bytes a pixel (packed, of a small palette)
+// and its transforms' images,
 // whatever the size shown. 0 when the shape does not read.
 qint64 WebpRoom(const WebpShape& shape, QSize at);
 // The memory DecodeWebpPart(bytes, part) holds, in pixels of four bytes.
