@@ -2,8 +2,8 @@
 // written at run time by libwebp's and libtiff's own encoders (nothing of this size
 // is kept in the sources): WebP of a 200 M pixel photo's size (16320 x 12240, lossy),
 // photos of 10000 x 10000 (lossy and lossless), a lossless WebP of one colour and an
-// animation of three such frames at 16383 x 9800 (past what a lossless frame may hold:
-// refused from its header) and an animation of 12000 x 9000; TIFF scans (an A4 page in grey at
+// animation of three such frames at 16383 x 9800 (one colour: its decoder packs eight
+// pixels into one) and an animation of 12000 x 9000; TIFF scans (an A4 page in grey at
 // 1200 dpi, 9921 x 14031, in LZW strips; an A3 page in RGB at 1100 dpi, 12862 x 18189,
 // in LZW strips; 16-bit RGB of 8000 x 8000 in deflate tiles); an ICO holding a PNG of
 // 1024 x 768, and one holding a PNG of zero rows of 12600 x 12600. Each decoded at a
