@@ -279,7 +279,9 @@ QImage TiffRows::DecodePart(QRect part)
     if (!Valid() || s.used || part.isEmpty() || !WithinAllocationLimit(PixelsOf(part.size()) * 4))
         return {};
     s.used = true;
-    QImage image(part.size(), s.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    // Opaque, every pixel's alpha is 255: as ARGB32, the format an opaque palette or
+    // 16-bit picture decoded at its own size comes in.
+    QImage image(part.size(), s.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
     if (image.isNull())
         return {};
     const bool read = s.ReadRows(part.top(), part.bottom(), [&](int y, const quint32* raster) {

@@ -33,9 +33,9 @@ public:
     // its RGBA rows, the average's sums and the result.
     qint64 Room(QSize at) const;
     // The picture at exactly at (no larger than Own()): at its own size every pixel as
-    // libtiff's RGBA interface reads it; smaller, an area average of every pixel.
-    // Format_ARGB32_Premultiplied with alpha, else Format_RGB32. Null when a band does
-    // not decode. Once only.
+    // libtiff's RGBA interface reads it, Format_ARGB32_Premultiplied with alpha, else
+    // Format_ARGB32; smaller, an area average of every pixel, Format_RGB32 when opaque.
+    // Null when a band does not decode. Once only.
     QImage Decode(QSize at);
     // The memory DecodePart(part) holds, in pixels of four bytes.
     qint64 PartRoom(QRect part) const;
