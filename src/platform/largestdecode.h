@@ -7,6 +7,6 @@
 // The upright picture the bytes hold, through the one decoder (DecodePictureBytes):
 // at its own size, or, where its decode at that size would pass the decode budget, at
 // the largest size of its shape that the budget holds (a PNG, read row by row and
-// averaged to the size; the other kinds' readers hold the whole picture at any size,
-// so past the budget they are refused). A null image as DecodePictureBytes gives one.
+// averaged to the size; the other kinds are asked for their own size, so past the
+// budget they are refused). A null image as DecodePictureBytes gives one.
 QImage DecodeLargestWithinBudget(const QByteArray& bytes);

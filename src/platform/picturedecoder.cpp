@@ -19,6 +19,8 @@
 #include "platform/programstate.h"
 #include "platform/qtpicturereader.h"
 #include "platform/svgroot.h"
+#include "platform/tiffrows.h"
+#include "platform/webprows.h"
 
 
 namespace {
@@ -175,6 +177,74 @@ QImage ReadJpegPart(const QByteArray& bytes, const PictureScan& scan, QRect part
                   [&] { return Upright(jpeg.DecodePart(stored), turn); });
 }
 
+// A picture read at a size by a reader of rows (Own, Room, Decode, PartRoom and
+// DecodePart, as JpegRows has them): decoded straight to the size shown, in the room
+// of the decode budget that decode holds, then turned upright.
+template <typename Rows>
+QImage ReadRowsAt(Rows& rows, QSize box, Qt::AspectRatioMode mode, QImageIOHandler::Transformations turn)
+{
+    const QSize at = SizeWithin(rows.Own(), box, mode);
+    return InRoom(rows.Room(at) + RoomToTurn(at, turn), [&] { return Upright(rows.Decode(at), turn); });
+}
+
+// The part of the upright picture a reader of rows holds, at its own size, in the room
+// that decode holds, then turned upright.
+template <typename Rows>
+QImage ReadRowsPart(Rows& rows, QRect part, QImageIOHandler::Transformations turn)
+{
+    const QSize own = rows.Own();
+    part &= QRect(QPoint(0, 0), TurnsAcross(turn) ? own.transposed() : own);
+    if (part.isEmpty())
+        return {};
+    const QRect stored = StoredPart(part, own, turn);
+    return InRoom(rows.PartRoom(stored) + RoomToTurn(stored.size(), turn),
+                  [&] { return Upright(rows.DecodePart(stored), turn); });
+}
+
+// A WebP's first frame over its canvas, by libwebp at the size shown or cropped to a
+// part, weighed by the kind of its coding.
+class WebpFrameRows {
+public:
+    WebpFrameRows(const QByteArray& bytes) : bytes_(bytes), shape_(ReadWebpShape(bytes)) {}
+    bool Valid() const { return shape_.valid; }
+    QSize Own() const { return shape_.canvas; }
+    qint64 Room(QSize at) const { return WebpRoom(shape_, at); }
+    QImage Decode(QSize at) { return DecodeWebp(bytes_, shape_, at); }
+    qint64 PartRoom(QRect part) const { return WebpPartRoom(shape_, part); }
+    QImage DecodePart(QRect part) { return DecodeWebpPart(bytes_, shape_, part); }
+
+private:
+    const QByteArray& bytes_;
+    const WebpShape shape_;
+};
+
+// The PNG an ICO holds as its first entry, read by the PNG row reader at its own size
+// (the directory's says only 256 or more).
+class IcoPngRows {
+public:
+    IcoPngRows(const QByteArray& bytes, const PictureScan& scan)
+        : png_(QByteArray::fromRawData(bytes.constData() + scan.icoPngAt, qsizetype(scan.icoPngSize))),
+          own_(scan.own)
+    {
+    }
+    QSize Own() const { return own_; }
+    qint64 Room(QSize at) const { return PngRowsRoom(png_, at); }
+    QImage Decode(QSize at) { return DecodePngRows(png_, at); }
+    qint64 PartRoom(QRect part) const { return PngPartRoom(png_, part); }
+    QImage DecodePart(QRect part) { return DecodePngPart(png_, part); }
+
+private:
+    const QByteArray png_;
+    const QSize own_;
+};
+
+// What a reader of rows makes: the part (when valid) or the picture at the box.
+template <typename Rows>
+QImage ReadRows(Rows& rows, QSize box, Qt::AspectRatioMode mode, QRect part, QImageIOHandler::Transformations turn)
+{
+    return part.isValid() ? ReadRowsPart(rows, part, turn) : ReadRowsAt(rows, box, mode, turn);
+}
+
 // Every picture but PNG and EMF. Our own walk over the structure first refuses what
 // is inconsistent. A JPEG is then read by libjpeg (ReadJpeg); an SVG, its size read
 // from its root element (SvgRootSize), is drawn by the drawing child straight at the
@@ -221,6 +291,18 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
             *detected = format;
         return image;
     }
+    if (scan.kind == PictureKind::Webp) {
+        // Qt's WebP reader makes an animation's whole canvas as soon as it is asked
+        // anything of it: libwebp reads the header and decodes the first frame.
+        read.reset();
+        WebpFrameRows webp(bytes);
+        if (!webp.Valid())
+            return {};
+        QImage image = ReadRows(webp, shown, mode, part, QImageIOHandler::TransformationNone);
+        if (!image.isNull())
+            *detected = format;
+        return image;
+    }
     const QImageIOHandler::Transformations turn = reader.transformation();
     // The size as the reader tells it from the header, else as our walk found it;
     // a kind whose header always tells it does not read without it.
@@ -244,6 +326,27 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
         if (!image.isNull())
             *detected = format;
         return image;
+    }
+    // A TIFF that libtiff's RGBA interface takes and an ICO holding a PNG are read
+    // straight to the size shown, or only the part.
+    if (scan.kind == PictureKind::Tiff || scan.icoPngSize > 0) {
+        QImage image;
+        bool taken = false;
+        if (scan.kind == PictureKind::Tiff) {
+            TiffRows tiff(bytes);
+            taken = tiff.Valid() && tiff.Own() == own;
+            if (taken)
+                image = ReadRows(tiff, box, mode, part, turn);
+        } else {
+            IcoPngRows png(bytes, scan);
+            taken = true;
+            image = ReadRows(png, box, mode, part, turn);
+        }
+        if (taken) {
+            if (!image.isNull())
+                *detected = format;
+            return image;
+        }
     }
     const QSize at = SizeWithin(own, box, mode);
 
@@ -410,13 +513,21 @@ QSize ImageHeaderSize(const QByteArray& bytes, const char* format)
     // whole document for it and load what it names.
     if (IsSvgFormat(detected))
         return SvgRootSize(bytes);
+    // Qt's WebP reader makes an animation's whole canvas when asked its size: the
+    // canvas as libwebp's demuxer reads it.
+    if (PictureKindOf(detected) == PictureKind::Webp) {
+        const WebpShape shape = ReadWebpShape(bytes);
+        return shape.valid ? shape.canvas : QSize();
+    }
     // The upright picture's size: the reader tells it as stored, its orientation
     // (EXIF) apart. Where it tells none (Qt's BMP reader gives a picture stored top
     // down a height below zero), the size our walk over the structure finds.
     QSize own = reader.size();
-    if (!own.isValid()) {
+    const PictureKind kind = PictureKindOf(detected);
+    if (!own.isValid() || kind == PictureKind::Ico) {
+        // An ICO's PNG entry has its own size, whatever its directory says.
         const PictureScan scan = ScanPictureStructure(bytes, detected);
-        if (scan.sound)
+        if (scan.sound && (!own.isValid() || scan.icoPngSize > 0))
             own = scan.own;
     }
     return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? own.transposed() : own;

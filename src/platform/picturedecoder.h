@@ -40,8 +40,10 @@ QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format = nullptr)
 // SizeWithin says (its own size when it fits; never larger). PNG is read row by row
 // and JPEG at a reduced DCT size row by row, so a small file declaring a huge picture
 // costs only what is shown (a progressive JPEG also holds those of its coefficients
-// the size shown reads); the other
-// kinds are decoded whole in the budget's room. Decoded
+// the size shown reads); TIFF a strip (or a row of tiles) at a time by libtiff, WebP
+// scaled by libwebp as it decodes (an animation's first frame, over its canvas; a
+// lossless one holds its whole frame), an ICO's PNG entry by the PNG row reader; the
+// other kinds are decoded whole in the budget's room. Decoded
 // smaller, the picture looks as the whole picture smoothly scaled to that size
 // (alpha applied once): Format_ARGB32_Premultiplied, or RGB32 when opaque.
 QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode, QByteArray* format = nullptr);
@@ -51,8 +53,10 @@ QImage DecodePictureBytes(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
 // part's bottom, and of them only libjpeg's blocks that hold the part, at its full
 // DCT size, the orientation applied to the part alone; a PNG reads its rows down to
 // the part's bottom one at a time, keeping only the part's columns (an interlaced one
-// reads its earlier passes whole), so its room is the part and a few rows; the other
-// kinds are decoded whole in the budget's room and cut. A null image when the bytes
+// reads its earlier passes whole), so its room is the part and a few rows; a TIFF
+// reads only the strips that hold the part, a WebP is cropped to it by libwebp, an
+// ICO's PNG entry read as a PNG; the other kinds are decoded whole in the budget's
+// room and cut. A null image when the bytes
 // do not decode or part does not meet the picture.
 QImage DecodePicturePart(const QByteArray& bytes, QRect part, QByteArray* format = nullptr);
 // How many decodes (DecodePictureBytes, DecodePicturePart) were asked on the

@@ -7,6 +7,7 @@
 
 #include "platform/picturesize.h"
 #include "platform/pngrows.h"
+#include "platform/webprows.h"
 
 namespace {
 
@@ -534,10 +535,14 @@ PictureScan ScanIco(const QByteArray& bytes)
         return Refused(PictureKind::Ico);
     PictureScan scan;
     scan.kind = PictureKind::Ico;
-    const QByteArray entry = bytes.mid(qsizetype(at), qsizetype(std::min<qint64>(size, bytes.size() - at)));
+    const qint64 entrySize = std::min<qint64>(size, bytes.size() - at);
+    const QByteArray entry = QByteArray::fromRawData(bytes.constData() + at, qsizetype(entrySize));
     if (IsPngBytes(entry)) {
+        // Its size is the PNG's own: a directory's 0 means only 256 or more.
         if (!PngStructureSound(entry, &scan.own))
             return Refused(PictureKind::Ico);
+        scan.icoPngAt = at;
+        scan.icoPngSize = entrySize;
         return scan;
     }
     // A bitmap: its header declares twice the height (colours, then the mask).
@@ -548,6 +553,20 @@ PictureScan ScanIco(const QByteArray& bytes)
     if (SaturatedProduct(BmpStride(width, bits), height) > bytes.size() - at - 40)
         return Refused(PictureKind::Ico);
     scan.own = QSize(int(width), int(height));
+    return scan;
+}
+
+// ---- WebP ---------------------------------------------------------------------
+
+// The canvas libwebp's demuxer finds, and a first frame whose header its decoder reads.
+PictureScan ScanWebp(const QByteArray& bytes)
+{
+    const WebpShape shape = ReadWebpShape(bytes);
+    if (!shape.valid)
+        return Refused(PictureKind::Webp);
+    PictureScan scan;
+    scan.kind = PictureKind::Webp;
+    scan.own = shape.canvas;
     return scan;
 }
 
@@ -565,6 +584,8 @@ PictureKind PictureKindOf(const QByteArray& format)
         return PictureKind::Tiff;
     if (format == "ico" || format == "cur")
         return PictureKind::Ico;
+    if (format == "webp")
+        return PictureKind::Webp;
     return PictureKind::Other;
 }
 
@@ -581,6 +602,7 @@ PictureScan ScanPictureStructure(const QByteArray& bytes, const QByteArray& form
         case PictureKind::Tiff: scan = ScanTiff(bytes); break;
         case PictureKind::Ico: scan = ScanIco(bytes); break;
         case PictureKind::Jpeg: scan = ScanJpeg(bytes); break;
+        case PictureKind::Webp: scan = ScanWebp(bytes); break;
         case PictureKind::Other: break;
     }
     if (kind != PictureKind::Other)

@@ -1,6 +1,7 @@
 #pragma once
 // Platform's own: a walk over the structure of the pictures Qt's readers decode whole
-// (GIF, BMP, TIFF, ICO) or at a reduced DCT size (JPEG), made under the one decoder
+// (GIF, BMP, ICO), libtiff and libwebp read at the size shown (TIFF, WebP) or libjpeg
+// at a reduced DCT size (JPEG), made under the one decoder
 // (DecodePictureBytes) before any reader trusts a length the bytes declare. Nothing
 // outside platform includes this.
 #include <QByteArray>
@@ -12,7 +13,7 @@
 #include "platform/picturesize.h"
 
 // The kinds the decoder treats apart.
-enum class PictureKind { Other, Jpeg, Gif, Bmp, Tiff, Ico };
+enum class PictureKind { Other, Jpeg, Gif, Bmp, Tiff, Ico, Webp };
 
 // What the walk found.
 struct PictureScan {
@@ -30,6 +31,10 @@ struct PictureScan {
     qint64 readerBytes = 0;
     // What a JPEG's decode may cost, as the walk derived it from its scans.
     JpegCost jpegCost;
+    // An ICO whose first entry is a PNG: where that PNG lies in the bytes (own is
+    // then the size its IHDR declares, whatever the directory says).
+    qint64 icoPngAt = -1;
+    qint64 icoPngSize = 0;
 };
 
 // ---- What a JPEG's coding must spend on its blocks, and what its decode may cost.
@@ -168,9 +173,10 @@ inline qint64 SaturatedProduct(qint64 a, qint64 b)
 
 // The kind of picture a reader's format name (lower case: "gif", "bmp", ...) names.
 PictureKind PictureKindOf(const QByteArray& format);
-// Walks the headers of a GIF, BMP, TIFF, ICO or JPEG (format: the name of the reader
+// Walks the headers of a GIF, BMP, TIFF, ICO, WebP or JPEG (format: the name of the reader
 // that took the bytes) without decoding any pixels; other kinds are sound as far as
 // this walk goes. Reads the headers, the data block lengths of a GIF's first frame,
-// one TIFF directory with its strip tables and a JPEG's segments up to its frame
-// header: nothing the size of the pixels. MNG is never sound.
+// one TIFF directory with its strip tables, a WebP's chunk headers and its first
+// frame's header, and a JPEG's segments up to its frame header: nothing the size of
+// the pixels. MNG is never sound.
 PictureScan ScanPictureStructure(const QByteArray& bytes, const QByteArray& format);

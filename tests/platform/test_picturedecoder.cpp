@@ -1113,8 +1113,9 @@ TEST_F(PictureDecoder, PhotosOfEveryPhoneSizeDecodeAtTheirBoxUprightAndInLittleR
 
 TEST_F(PictureDecoder, PicturesPastQtsOldAllocationLimitDecodeWithinTheBudget)
 {
-    // Each reader makes more than 128 MB (Qt's own limit unless set): a run-length BMP
-    // read into 135 M pixels of a byte, a GIF and a TIFF of 36 M pixels of four bytes.
+    // Each reader whole makes more than 128 MB (Qt's own limit unless set): a
+    // run-length BMP read into 135 M pixels of a byte, a GIF and a TIFF of 36 M pixels
+    // of four bytes. The TIFF is read a strip at a time, within the old limit too.
     QImage grey(6000, 6000, QImage::Format_RGB32);
     grey.fill(QColor(90, 90, 90));
     QBuffer tiffBuffer;
@@ -1132,17 +1133,18 @@ TEST_F(PictureDecoder, PicturesPastQtsOldAllocationLimitDecodeWithinTheBudget)
         const char* what;
         QByteArray bytes;
         QRgb colour;
+        bool whole; // read whole by its reader
     } const cases[] = {
-        {"bmp", EmptyRunLengthBmp(11600, 11600), qRgb(0, 0, 0)},
-        {"gif", gif, qRgb(20, 120, 220)},
-        {"tiff", tiffBuffer.data(), qRgb(90, 90, 90)},
+        {"bmp", EmptyRunLengthBmp(11600, 11600), qRgb(0, 0, 0), true},
+        {"gif", gif, qRgb(20, 120, 220), true},
+        {"tiff", tiffBuffer.data(), qRgb(90, 90, 90), false},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
         {
-            // Under Qt's own limit the reader refuses each.
+            // Under Qt's own limit a reader that reads it whole refuses it.
             const ScopedPictureAllocationLimit old(128);
-            EXPECT_TRUE(DecodePictureBytes(c.bytes, QSize(200, 150), Qt::KeepAspectRatio).isNull()) << c.what;
+            EXPECT_EQ(DecodePictureBytes(c.bytes, QSize(200, 150), Qt::KeepAspectRatio).isNull(), c.whole) << c.what;
         }
         const QImage image = DecodePictureBytes(c.bytes, QSize(200, 150), Qt::KeepAspectRatio);
         ASSERT_FALSE(image.isNull()) << c.what;

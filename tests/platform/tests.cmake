@@ -11,3 +11,8 @@ target_link_libraries(test_platform PRIVATE PkgConfig::LIBJPEG)
 # drawings with zlib.
 find_package(ZLIB REQUIRED)
 target_link_libraries(test_platform PRIVATE Qt6::Svg ZLIB::ZLIB)
+# The TIFF, WebP and ICO readers' tests write their pictures with libtiff's and
+# libwebp's own encoders and hold the decodes against those libraries' own.
+pkg_check_modules(TESTLIBTIFF REQUIRED IMPORTED_TARGET libtiff-4)
+pkg_check_modules(TESTLIBWEBP REQUIRED IMPORTED_TARGET libwebp libwebpdemux)
+target_link_libraries(test_platform PRIVATE PkgConfig::TESTLIBTIFF PkgConfig::TESTLIBWEBP)

@@ -25,6 +25,7 @@
 #include "platform/tablestore.h"
 #include "platform/textcodec.h"
 #include "../../platform/craftedjpegs.h"
+#include "../../platform/readerpictures.h"
 #include "../../platform/smoothphotos.h"
 
 namespace {
@@ -119,6 +120,17 @@ int main(int argc, char** argv)
         if (!bytes.isEmpty())
             ok &= picture(QString::fromLatin1(format), bytes);
     }
+    // WebP by libwebp's encoder, lossy with alpha, lossless and an animation of two
+    // frames; TIFF by libtiff's writer in tiles; an ICO holding a PNG.
+    const QImage translucent = image.convertToFormat(QImage::Format_ARGB32);
+    ok &= picture(QStringLiteral("webp-lossy"), readertest::Webp(translucent, false));
+    const QByteArray lossless = readertest::Webp(image, true);
+    ok &= picture(QStringLiteral("webp-lossless"), lossless);
+    ok &= picture(QStringLiteral("webp-animated"),
+                  readertest::AnimatedWebp(image.size() + QSize(4, 2), lossless, QRect(QPoint(2, 2), image.size()), 2));
+    ok &= picture(QStringLiteral("tiff-tiles"),
+                  readertest::LibtiffWritten(image, {8, false, false, COMPRESSION_ADOBE_DEFLATE, 0, 16}));
+    ok &= picture(QStringLiteral("ico-png"), readertest::IcoOfPng(Encoded(image, "png")));
     // Qt writes no GIF: one of literal codes, with a colour shown as transparent.
     ok &= picture(QStringLiteral("gif"), cardtest::GifBytes(cardtest::IndexedPicture(6, 4, 16), 3));
     // Arithmetic-coded and progressive JPEGs, which Qt's writer does not write: a
