@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/decodewanted.h"
+
 extern "C" {
 #include <jpegint.h>
 }
@@ -728,6 +730,10 @@ struct ReducedJpeg::Frame {
         if (*passVisits > allowedVisits)
             return false;
         for (qint64 mcu = 0; mcu < mcus; ++mcu) {
+            // A picture no one waits for any more (the program ending, a newer size
+            // asked for) stops between rows of blocks.
+            if (mcu % (across * 16) == 0 && !DecodeStillWanted())
+                return false;
             if (restartInterval > 0 && mcu > 0 && mcu % restartInterval == 0) {
                 reader.Restart();
                 eobRun = 0;

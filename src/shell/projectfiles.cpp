@@ -113,10 +113,18 @@ QString AskProjectSavePath(const QString& prompt, const QString& folderTitle, co
 
 void RunFileWork(const std::function<void()>& work)
 {
+    // Once the program is ending no thread is started any more: what is asked then is
+    // written here, whole, before the end goes on.
+    if (PoolWorkEnded()) {
+        work();
+        return;
+    }
     auto ran = std::make_shared<std::promise<void>>();
     const std::future<void> done = ran->get_future();
+    // Marked before the thread is asked for: a save under way when the user quits is
+    // finished before the program ends, never cut.
     RunOnThreadThenLand(
-        [&work, ran] {
+        [&work, ran, mark = WorkFinishedBeforeEnd()] {
             work();
             ran->set_value();
         },

@@ -76,7 +76,7 @@ TEST_F(Creation, PicturesAreFittedNamedAndSelected)
     EXPECT_EQ(gSelectedComponent, 3);
     EXPECT_EQ(FieldText("编辑框_类型"), QStringLiteral("图片:3"));
     // The new picture is drawn on top.
-    const QImage shot = Client()->grab().toImage();
+    const QImage shot = GrabLanded(Client());
     EXPECT_EQ(shot.pixelColor(10, 10), QColor(40, 120, 200));
 
     // A gap in the numbers is filled first.
@@ -145,7 +145,7 @@ TEST_F(Creation, APictureWhoseHeaderReadsButWhoseDataDoesNotIsRefused)
     ASSERT_TRUE(cardtest::WaitForPlacedPictures());
     EXPECT_EQ(static_cast<PictureBoxControl*>(gComponents[0].Control())->Picture(), png);
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("所选图片无法读取")});
-    EXPECT_EQ(Client()->grab().toImage().pixelColor(10, 10), QColor(40, 120, 200));
+    EXPECT_EQ(GrabLanded(Client()).pixelColor(10, 10), QColor(40, 120, 200));
 }
 
 TEST_F(Creation, BytesThatAreNoPictureCreateNothing)

@@ -324,7 +324,7 @@ TEST_F(RuntimeTest, ACardOfLargePhotosSavesAndReopensWithEveryPictureExact)
     for (int i = 0; i < 6; ++i) {
         auto* box = static_cast<PictureBoxControl*>(ComponentAt(i + 1)->Control());
         EXPECT_TRUE(box->Picture() == photos[i]) << "picture " << i;
-        EXPECT_TRUE(NearJpegColour(box->grab().toImage().pixelColor(30, 22), colours[i])) << "picture " << i;
+        EXPECT_TRUE(NearJpegColour(GrabLanded(box).pixelColor(30, 22), colours[i])) << "picture " << i;
     }
 }
 
