@@ -124,20 +124,6 @@ QImage InRoom(qint64 room, Decoding decode)
     return image;
 }
 
-// A JPEG through libjpeg, at the DCT size that covers the size shown, area-averaged
-// to it, in the room of the decode budget that decode holds, then turned upright;
-// held to the cost the walk over its structure derived, and refused where libjpeg
-// reads another size than the walk found.
-QImage ReadJpeg(const QByteArray& bytes, const PictureScan& scan, QSize box, Qt::AspectRatioMode mode,
-                QImageIOHandler::Transformations turn)
-{
-    JpegRows jpeg(bytes, scan.jpegCost);
-    if (!jpeg.Valid() || jpeg.Own() != scan.own)
-        return {};
-    const QSize at = SizeWithin(jpeg.Own(), box, mode);
-    return InRoom(jpeg.Room(at) + RoomToTurn(at, turn), [&] { return Upright(jpeg.Decode(at), turn); });
-}
-
 // The part of the picture within part; null when they do not meet.
 QImage CutTo(const QImage& picture, QRect part)
 {
@@ -158,23 +144,6 @@ QRect StoredPart(QRect upright, QSize stored, QImageIOHandler::Transformations t
     if (turn.testFlag(QImageIOHandler::TransformationFlip))
         part.moveTop(stored.height() - 1 - part.bottom());
     return part;
-}
-
-// The part of a JPEG's upright picture at its own size, in the room of the decode
-// budget that decode holds, then turned upright; held as ReadJpeg is.
-QImage ReadJpegPart(const QByteArray& bytes, const PictureScan& scan, QRect part,
-                    QImageIOHandler::Transformations turn)
-{
-    JpegRows jpeg(bytes, scan.jpegCost);
-    if (!jpeg.Valid() || jpeg.Own() != scan.own)
-        return {};
-    const QSize own = jpeg.Own();
-    part &= QRect(QPoint(0, 0), TurnsAcross(turn) ? own.transposed() : own);
-    if (part.isEmpty())
-        return {};
-    const QRect stored = StoredPart(part, own, turn);
-    return InRoom(jpeg.PartRoom(stored) + RoomToTurn(stored.size(), turn),
-                  [&] { return Upright(jpeg.DecodePart(stored), turn); });
 }
 
 // A picture read at a size by a reader of rows (Own, Room, Decode, PartRoom and
@@ -245,13 +214,26 @@ QImage ReadRows(Rows& rows, QSize box, Qt::AspectRatioMode mode, QRect part, QIm
     return part.isValid() ? ReadRowsPart(rows, part, turn) : ReadRowsAt(rows, box, mode, turn);
 }
 
+// A JPEG through libjpeg as a reader of rows (at the DCT size that covers the size
+// shown, area-averaged to it; a part from the rows and blocks that hold it), held to
+// the cost the walk over its structure derived, and refused where libjpeg reads
+// another size than the walk found.
+QImage ReadJpeg(const QByteArray& bytes, const PictureScan& scan, QSize box, Qt::AspectRatioMode mode, QRect part,
+                QImageIOHandler::Transformations turn)
+{
+    JpegRows jpeg(bytes, scan.jpegCost);
+    if (!jpeg.Valid() || jpeg.Own() != scan.own)
+        return {};
+    return ReadRows(jpeg, box, mode, part, turn);
+}
+
 // Every picture but PNG and EMF. Our own walk over the structure first refuses what
 // is inconsistent. A JPEG is then read by libjpeg (ReadJpeg); an SVG, its size read
 // from its root element (SvgRootSize), is drawn by the drawing child straight at the
 // size (DrawSvgInChild); the rest is read by Qt's readers at their own size, in the
 // room of the decode budget the reader, the scaling to the size shown and the turn
 // upright hold, all of it on this thread. With a valid part, only that part of the
-// upright picture at its own size (shown is then invalid): a JPEG's by ReadJpegPart,
+// upright picture at its own size (shown is then invalid): a JPEG's by ReadJpeg,
 // the rest cut from the whole in the same room.
 QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode, QByteArray* detected,
                           QRect part = QRect())
@@ -322,7 +304,7 @@ QImage ReadOutsidePicture(const QByteArray& bytes, QSize shown, Qt::AspectRatioM
     const QSize box = shown.isValid() && TurnsAcross(turn) ? shown.transposed() : shown;
     if (scan.kind == PictureKind::Jpeg) {
         read.reset();
-        QImage image = part.isValid() ? ReadJpegPart(bytes, scan, part, turn) : ReadJpeg(bytes, scan, box, mode, turn);
+        QImage image = ReadJpeg(bytes, scan, box, mode, part, turn);
         if (!image.isNull())
             *detected = format;
         return image;
