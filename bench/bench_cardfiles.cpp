@@ -45,7 +45,7 @@ const QList<QByteArray>& Photos()
 {
     static const QList<QByteArray> photos = [] {
         QList<QByteArray> made(kPhotos);
-        RunOnPool(kPhotos, [&](int i) { made[i] = CameraPhoto(i + 1, 90, QSize(8000, 6000), true); });
+        RunOnPool(kPhotos, [&](int i) { made[i] = PhonePhoto(i + 1); });
         return made;
     }();
     return photos;

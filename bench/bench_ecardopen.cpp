@@ -9,7 +9,15 @@
 //                5600 x 5600 pixels (aim 1 s and 100 MB); DeclaredOutline adds the
 //                outline picture, declaring as much
 //   TwoPages     10 camera photos on two pages of five (StartTestRun aim 300 ms)
+//   PhonePhotos  4 phone photos, JPEG 8000 x 6000 (48 M pixels) of about 20 MB
 // ReadFile is the part of the open that reads the file alone.
+// shown_ms is the time from the user's open (the file picked in the new-project
+// dialog) until the designer is shown and its first paint done; its pictures land
+// after it (aim 300 ms for Declared).
+// OpenBusy: the window thread's longest busy stretch (busy_max_ms, the gaps of a probe
+// ticking every millisecond on it, as a window system's ping would see them) from the
+// user's open until the designer is shown, painted and every picture of the card has
+// landed (aim 150 ms for PhonePhotos); the iteration time is that whole time.
 // Extra memory is the resident set (RSS, /proc/self/status): peak_MB is the highest
 // it rose above where it stood before the open (VmHWM, reset before each open by
 // /proc/self/clear_refs), held_MB what it stayed above once the card was painted, and
@@ -27,9 +35,12 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <malloc.h>
 #include <memory>
 
+#include "busystretch.h"
 #include "document/drawnpictures.h"
 #include "photocards.h"
 #include "ecard/card/shownpicture.h"
@@ -53,12 +64,16 @@ namespace {
 constexpr int kPictures = 20;
 constexpr QSize kShown(150, 110);
 
-enum class Card { Photos, Screenshots, Declared, DeclaredOutline, TwoPages };
+enum class Card { Photos, Screenshots, Declared, DeclaredOutline, TwoPages, PhonePhotos };
 
 // The components of a card: five on each of the two pages, or twenty on one.
 int PictureCount(Card card)
 {
-    return card == Card::TwoPages ? 10 : kPictures;
+    switch (card) {
+        case Card::TwoPages: return 10;
+        case Card::PhonePhotos: return 4;
+        default: return kPictures;
+    }
 }
 
 // A screenshot: window panels, rows of text and a photo in the middle, as PNG.
@@ -104,6 +119,7 @@ QList<QByteArray> Pictures(Card card)
             case Card::Photos:
             case Card::TwoPages: pictures[i] = CameraPhoto(i + 1); break;
             case Card::Screenshots: pictures[i] = Screenshot(i + 1); break;
+            case Card::PhonePhotos: pictures[i] = PhonePhoto(i + 1); break;
             default: pictures[i] = DeclaredHuge(i + 1); break;
         }
     });
@@ -150,26 +166,31 @@ QString CardPath(Card card)
     return path;
 }
 
-// What the new-project dialog's open does when the user picks path, then the
-// designer shown and painted. Null when the card did not open. When asked, the peak
-// of the open until the designer is shown and the rise of the resident set while it
-// is painted (the pictures decoded), both above baseline.
+// The time of an open, and what the resident set did, when asked: the peak of the
+// open until the designer is shown and the rise while it is painted (the pictures
+// decoded), both above baseline.
 struct OpenMemory {
     double baseline = 0, peakBeforePaint = 0, atShow = 0, paintRise = 0;
-    double paintMilliseconds = 0;
+    double shownMilliseconds = 0, paintMilliseconds = 0;
+    QElapsedTimer painting;
 };
-std::unique_ptr<ECardDesignerWindow> OpenDesigner(const QString& path, int components, OpenMemory* memory = nullptr)
+
+// What the new-project dialog's open does when the user picks path, then the designer
+// shown and painted once, its pictures asked of the pool (in a program state reset
+// before). Null when the card did not open.
+std::unique_ptr<ECardDesignerWindow> ShowOpened(const QString& path, int components, OpenMemory* memory = nullptr)
 {
-    ResetProgramState();
     RegisterECardDesigner();
     RegisterECardRuntime();
     bool refused = false;
+    QElapsedTimer opening;
     AskResponderHook().Install([&](const AskRequest&) {
         refused = true;
         return AskAnswer{};
     });
     ModalResponderHook().Install([&](QDialog& dialog) {
         gDialogText = path;
+        opening.start();
         RunNamedEntry(kOpenECardProjectOperation);
         return dialog.result();
     });
@@ -183,17 +204,34 @@ std::unique_ptr<ECardDesignerWindow> OpenDesigner(const QString& path, int compo
         memory->peakBeforePaint = StatusMegabytes("VmHWM") - memory->baseline;
         memory->atShow = StatusMegabytes("VmRSS") - memory->baseline;
         ResetPeakMemory();
+        memory->painting.start();
     }
     // Shown, the window is exposed and painted as the events are handled.
-    QElapsedTimer painting;
-    painting.start();
     designer->show();
     QCoreApplication::processEvents();
-    // Its pictures are made on the pool and land as the events are handled.
-    while (PicturesBeingDrawn())
+    if (memory)
+        memory->shownMilliseconds = double(opening.nsecsElapsed()) / 1e6;
+    return designer;
+}
+
+// Whether every picture the card asked of the pool has landed.
+bool PicturesLanded()
+{
+    return !PicturesBeingDrawn() && !PoolWorkLanding();
+}
+
+// ShowOpened, then the window thread's events until the card's pictures, made on the
+// pool, have landed.
+std::unique_ptr<ECardDesignerWindow> OpenDesigner(const QString& path, int components, OpenMemory* memory = nullptr)
+{
+    ResetProgramState();
+    std::unique_ptr<ECardDesignerWindow> designer = ShowOpened(path, components, memory);
+    if (!designer)
+        return nullptr;
+    while (!PicturesLanded())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     if (memory) {
-        memory->paintMilliseconds = double(painting.nsecsElapsed()) / 1e6;
+        memory->paintMilliseconds = double(memory->painting.nsecsElapsed()) / 1e6;
         memory->paintRise = StatusMegabytes("VmHWM") - memory->baseline - memory->atShow;
     }
     return designer;
@@ -209,7 +247,7 @@ void ReportMemory(benchmark::State& state, const QString& path, double peak, dou
 void Open(benchmark::State& state, Card card)
 {
     const QString path = CardPath(card);
-    double peak = 0, held = 0, paint = 0, pixels = 0, paintTime = 0;
+    double peak = 0, held = 0, paint = 0, pixels = 0, paintTime = 0, shownTime = 0;
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
@@ -226,6 +264,7 @@ void Open(benchmark::State& state, Card card)
         peak = qMax(peak, qMax(memory.peakBeforePaint, memory.atShow + memory.paintRise));
         paint = qMax(paint, memory.paintRise);
         paintTime += memory.paintMilliseconds;
+        shownTime += memory.shownMilliseconds;
         held = qMax(held, StatusMegabytes("VmRSS") - memory.baseline);
         pixels = double(CardPicturePixels(designer.get()));
         designer.reset();
@@ -235,7 +274,49 @@ void Open(benchmark::State& state, Card card)
     ReportMemory(state, path, peak, held);
     state.counters["paint_MB"] = paint;
     state.counters["paint_ms"] = benchmark::Counter(paintTime, benchmark::Counter::kAvgIterations);
+    state.counters["shown_ms"] = benchmark::Counter(shownTime, benchmark::Counter::kAvgIterations);
     state.counters["card_Mpixels"] = pixels / (1 << 20);
+}
+
+// The user's open run from the window thread's event loop, so that a probe ticking
+// there sees every stretch of it, until the designer is shown and painted and each
+// picture box holds its picture at the size it is shown.
+void OpenBusy(benchmark::State& state, Card card)
+{
+    const QString path = CardPath(card);
+    const int components = PictureCount(card);
+    const qint64 shownPixels = qint64(components) * kShown.width() * kShown.height();
+    double busiest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetProgramState();
+        state.ResumeTiming();
+        std::unique_ptr<ECardDesignerWindow> designer;
+        bool opened = false;
+        const BusyStretch stretch = WindowThreadBusy(
+            [&] {
+                QTimer::singleShot(0, [&] {
+                    designer = ShowOpened(path, components);
+                    opened = true;
+                });
+            },
+            [&] {
+                return opened && (!designer || (PicturesLanded() && CardPicturePixels(designer.get()) >= shownPixels));
+            });
+        state.SetIterationTime(stretch.elapsed);
+        busiest = std::max(busiest, stretch.longest);
+        state.PauseTiming();
+        const bool landed = designer && stretch.done;
+        designer.reset();
+        ResetProgramState();
+        state.ResumeTiming();
+        if (!landed) {
+            state.SkipWithError("the card did not open, or its pictures did not land");
+            break;
+        }
+    }
+    state.counters["busy_max_ms"] = busiest * 1e3;
+    state.counters["file_MB"] = double(QFile(path).size()) / (1024 * 1024);
 }
 
 // The part of the open that reads the file (read, decipher, container and table) and
@@ -296,6 +377,8 @@ BENCHMARK_CAPTURE(Open, Photos, Card::Photos)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Open, Screenshots, Card::Screenshots)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Open, Declared, Card::Declared)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Open, DeclaredOutline, Card::DeclaredOutline)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenBusy, PhonePhotos, Card::PhonePhotos)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenBusy, Declared, Card::Declared)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadFile, Photos, Card::Photos)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadFile, Screenshots, Card::Screenshots)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StartTestRun, Photos, Card::Photos)->Unit(benchmark::kMillisecond);

@@ -42,6 +42,12 @@ inline QByteArray CameraPhoto(int seed, int quality = 88, QSize size = QSize(400
     return ImageToBytes(image, "JPEG", quality);
 }
 
+// A phone's 48 M-pixel photo (8000 x 6000, about 20 MB at quality 90); each seed its own.
+inline QByteArray PhonePhoto(int seed)
+{
+    return CameraPhoto(seed, 90, QSize(8000, 6000), true);
+}
+
 // The photo with a comment after its start of image naming n: other bytes each time,
 // so no decode kept from before is found for it.
 inline QByteArray Numbered(const QByteArray& photo, int n)
