@@ -376,12 +376,24 @@ std::atomic<qint64>& WindowThreadDecodes()
     return decodes;
 }
 
-// Counts a decode asked on the application's thread.
-void NoteDecodingThread()
+std::atomic<qint64>& WindowThreadSizeReads()
+{
+    static std::atomic<qint64> reads{0};
+    return reads;
+}
+
+// Counts on counter what is asked on the application's thread.
+void NoteIfWindowThread(std::atomic<qint64>& counter)
 {
     const QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread())
-        ++WindowThreadDecodes();
+        ++counter;
+}
+
+// Counts a decode asked on the application's thread.
+void NoteDecodingThread()
+{
+    NoteIfWindowThread(WindowThreadDecodes());
 }
 
 } // namespace
@@ -389,6 +401,11 @@ void NoteDecodingThread()
 qint64 PicturesDecodedOnWindowThread()
 {
     return WindowThreadDecodes();
+}
+
+qint64 PictureSizesReadOnWindowThread()
+{
+    return WindowThreadSizeReads();
 }
 
 QImage DecodePictureBytes(const QByteArray& bytes, QByteArray* format)
@@ -466,6 +483,7 @@ QImage DecodePicturePart(const QByteArray& bytes, QRect part, QByteArray* format
 
 QSize DecodedPictureSize(const QByteArray& bytes, QSize shown, Qt::AspectRatioMode mode)
 {
+    NoteIfWindowThread(WindowThreadSizeReads());
     if (LooksLikeEmf(bytes))
         return SizeWithin(QSize(kMaxEmfSide, kMaxEmfSide), shown, mode);
     // What our walk over the structure refuses has no size.

@@ -63,6 +63,9 @@ QImage DecodePicturePart(const QByteArray& bytes, QRect part, QByteArray* format
 // application's thread, the window thread, since the program started: what the
 // windows show is decoded on the pool, so a paint adds none (tests, benchmarks).
 qint64 PicturesDecodedOnWindowThread();
+// How many pictures were weighed from their header (DecodedPictureSize) on the window
+// thread since the program started (tests).
+qint64 PictureSizesReadOnWindowThread();
 // The size DecodePictureBytes(bytes, shown, mode) gives, read from the header alone,
 // upright (an EMF, drawn by the child, counts as its largest picture); invalid when
 // the header does not read, declares more than the ceiling (WithinPictureCeiling,

@@ -126,16 +126,35 @@ QSize BackgroundSizeOf(const QByteArray& bytes)
     return bytes.isEmpty() || IsDrawnPicture(bytes) ? QSize() : DecodedPictureSize(bytes, QSize(), Qt::IgnoreAspectRatio);
 }
 
+// The part of a background picture of size that a client area of that size shows in
+// mode; a null rectangle for a picture decoded whole (an invalid size).
+QRect BackgroundPartIn(QSize size, QSize client, int mode)
+{
+    if (!size.isValid())
+        return {};
+    const QRect whole(QPoint(0, 0), size);
+    // Centred, the client's top-left corner lies at minus the picture's offset.
+    const QPoint corner = mode == 2 ? -PictureOffset(client, size) : QPoint(0, 0);
+    const QRect part = QRect(corner, client) & whole;
+    // A client of no area still learns whether the picture decodes.
+    return part.isEmpty() ? QRect(0, 0, 1, 1) : part;
+}
+
 } // namespace
 
 void CardSurfaceWindow::SetBackgroundPicture(const QByteArray& bytes)
+{
+    ShowBackground(bytes, BackgroundSizeOf(bytes));
+}
+
+void CardSurfaceWindow::ShowBackground(const QByteArray& bytes, QSize size)
 {
     picture_ = bytes;
     // Decoded at the next paint, once. It is shown at its own size (tiled, centred or
     // at the corner), so only the part the client area shows is decoded, when the card
     // has room for it, and again only when the client grows past it or the mode
     // shows another part.
-    pictureSize_ = BackgroundSizeOf(bytes);
+    pictureSize_ = size;
     shownBackground_.Forget();
     client_->update();
 }
@@ -147,15 +166,7 @@ QRect CardSurfaceWindow::ShownBackgroundPart() const
 
 QRect CardSurfaceWindow::BackgroundPartOf(QSize size) const
 {
-    if (!size.isValid())
-        return {};
-    const QRect whole(QPoint(0, 0), size);
-    const QSize client = client_->size();
-    // Centred, the client's top-left corner lies at minus the picture's offset.
-    const QPoint corner = pictureMode_ == 2 ? -PictureOffset(client, size) : QPoint(0, 0);
-    const QRect part = QRect(corner, client) & whole;
-    // A client of no area still learns whether the picture decodes.
-    return part.isEmpty() ? QRect(0, 0, 1, 1) : part;
+    return BackgroundPartIn(size, client_->size(), pictureMode_);
 }
 
 const QImage& CardSurfaceWindow::ShownBackground() const
@@ -172,28 +183,36 @@ bool CardSurfaceWindow::ShowsBackgroundPicture()
 
 void CardSurfaceWindow::SetBackgroundPictureLater(const QByteArray& bytes, std::function<void(bool)> then)
 {
-    const QRect part = BackgroundPartOf(BackgroundSizeOf(bytes));
-    if (!shownBackground_.Fits(*this, bytes, QSize(), part)) {
-        then(false);
-        return;
-    }
-    auto decoded = std::make_shared<QImage>();
-    AfterPoolWork([bytes, part, decoded] { *decoded = ShownPicture::Decoded(bytes, QSize(), part); },
-                  [surface = QPointer<CardSurfaceWindow>(this), bytes, part, decoded, then = std::move(then)] {
-                      if (!surface || decoded->isNull()) {
-                          then(false);
-                          return;
-                      }
-                      const QByteArray before = surface->picture_;
-                      surface->SetBackgroundPicture(bytes);
-                      // Held for the paints to come when the client still shows that part.
-                      const bool taken = part == surface->ShownBackgroundPart() &&
-                                         !surface->shownBackground_.Hold(*surface, bytes, QSize(), part, std::move(*decoded))
-                                              .isNull();
-                      if (!taken)
-                          surface->SetBackgroundPicture(before);
-                      then(taken);
-                  });
+    // Its size read, the part the client shows now weighed against the card's room and
+    // decoded, all on the pool; taken once it lands if the client still shows that part.
+    struct Made {
+        QSize size;
+        QRect part;
+        QImage image;
+    };
+    auto made = std::make_shared<Made>();
+    AfterPoolWork(
+        [bytes, made, client = client_->size(), mode = pictureMode_, room = shownBackground_.Room(*this)] {
+            made->size = BackgroundSizeOf(bytes);
+            made->part = BackgroundPartIn(made->size, client, mode);
+            made->image = ShownPicture::DecodedWithin(room, bytes, QSize(), made->part);
+        },
+        [surface = QPointer<CardSurfaceWindow>(this), bytes, made, then = std::move(then)] {
+            if (!surface || made->image.isNull()) {
+                then(false);
+                return;
+            }
+            const QByteArray before = surface->picture_;
+            const QSize beforeSize = surface->pictureSize_;
+            surface->ShowBackground(bytes, made->size);
+            // Held for the paints to come when the client still shows that part.
+            const bool taken =
+                made->part == surface->ShownBackgroundPart() &&
+                !surface->shownBackground_.Hold(*surface, bytes, QSize(), made->part, std::move(made->image)).isNull();
+            if (!taken)
+                surface->ShowBackground(before, beforeSize);
+            then(taken);
+        });
 }
 
 void CardSurfaceWindow::SetBackgroundMode(int mode)
@@ -257,12 +276,11 @@ void CardSurfaceWindow::ShapeByPicture(const QByteArray& picture, int32_t key)
 
 void CardSurfaceWindow::ShapeByPictureLater(const QByteArray& picture, int32_t key, std::function<void(bool)> then)
 {
-    if (!outlinePicture_.Fits(*this, picture, QSize())) {
-        then(false);
-        return;
-    }
+    // Weighed against the card's room and decoded whole on the pool.
     auto decoded = std::make_shared<QImage>();
-    AfterPoolWork([picture, decoded] { *decoded = ShownPicture::Decoded(picture, QSize()); },
+    AfterPoolWork([picture, decoded, room = outlinePicture_.Room(*this)] {
+                      *decoded = ShownPicture::DecodedWithin(room, picture, QSize());
+                  },
                   [surface = QPointer<CardSurfaceWindow>(this), picture, key, decoded, then = std::move(then)] {
                       if (!surface || decoded->isNull()) {
                           then(false);

@@ -96,6 +96,8 @@ protected:
 private:
     void PlaceClient();
     void ApplyOutline();
+    // SetBackgroundPicture with the picture's size already read from its header.
+    void ShowBackground(const QByteArray& bytes, QSize size);
 
     QWidget* client_ = nullptr;
     std::array<ComponentControl*, 9> prototypes_{};

@@ -147,13 +147,19 @@ void ShownPicture::Landed(const ShownPictureWaiter& waiter, const QImage& made)
         landed_();
 }
 
-bool ShownPicture::Fits(const QWidget& control, const QByteArray& bytes, QSize shown, QRect part) const
+qint64 ShownPicture::Room(const QWidget& control) const
 {
     const QWidget* card = control.window();
-    const qint64 others = CardPicturePixels(card) - (card == card_ ? held_ : 0);
+    return kMaxCardPicturePixels - (CardPicturePixels(card) - (card == card_ ? held_ : 0));
+}
+
+QImage ShownPicture::DecodedWithin(qint64 room, const QByteArray& bytes, QSize shown, QRect part)
+{
     const qint64 pixels = WeighedPixels(bytes, shown, part);
     // As a landing weighs it: a drawing is weighed again once drawn.
-    return pixels > 0 && (others + pixels <= kMaxCardPicturePixels || IsDrawnPicture(bytes));
+    if (pixels <= 0 || (pixels > room && !IsDrawnPicture(bytes)))
+        return {};
+    return Decode(bytes, shown, part, {});
 }
 
 QImage ShownPicture::Decoded(const QByteArray& bytes, QSize shown, QRect part)

@@ -65,11 +65,15 @@ public:
     // while part lies within it, so the part held may be larger than part (Part()).
     const QImage& ForPart(const QWidget& control, const QByteArray& bytes, QRect part);
     // For a decode made away from the window thread for a picture the user picked:
-    // Fits weighs the picture from its header, against the room its card has besides
-    // what this holds, before anything is decoded; Decoded decodes on any thread as the
-    // pool does for For; and Hold keeps what it gave for control (null when it did not
-    // decode or the card has no room for it), so the next For or ForPart returns it.
-    bool Fits(const QWidget& control, const QByteArray& bytes, QSize shown, QRect part = QRect()) const;
+    // Room is what control's card has for it besides what this holds, in pixels (it
+    // reads no picture); DecodedWithin, on any thread, weighs the picture from its
+    // header against that room and decodes it only when it fits there (a null image
+    // when it does not; a drawing is weighed once drawn, as a landing weighs it);
+    // Decoded decodes on any thread as the pool does for For; and Hold keeps what
+    // either gave for control (null when it did not decode or the card has no room for
+    // it), so the next For or ForPart returns it.
+    qint64 Room(const QWidget& control) const;
+    static QImage DecodedWithin(qint64 room, const QByteArray& bytes, QSize shown, QRect part = QRect());
     static QImage Decoded(const QByteArray& bytes, QSize shown, QRect part = QRect());
     const QImage& Hold(const QWidget& control, const QByteArray& bytes, QSize shown, QRect part, QImage decoded);
     // The part of the upright picture held (ForPart); a null rectangle for a picture

@@ -2,8 +2,10 @@
 // decoded pixels like the components' pictures: past it they show as a picture that
 // does not decode would (only the background colour; the outline of the shape alone),
 // within it they are decoded and drawn. The background counts only the part of it the
-// client area shows, which is all that is decoded.
+// client area shows, which is all that is decoded. A picture the user picks for either
+// is weighed and decoded on the pool.
 #include <QTemporaryDir>
+#include <optional>
 
 #include "../../document/picturekinds.h"
 #include "creationfixture.h"
@@ -280,5 +282,58 @@ TEST_F(WindowPictures, ABackgroundDecodedInPartDrawsAsTheWholePictureInEveryMode
             EXPECT_EQ(PaintedClient(), DrawnWhole(Client()->size(), whole, 2)) << c.what << ", resized";
         }
         Surface()->SetOuterSize(Surface()->size() - QSize(150, 90));
+    }
+}
+
+// A picture picked for the window's background or outline is weighed against the
+// card's room and decoded on the pool, the window thread reading not even its header;
+// its answer comes once that work lands. Taken, it shows as the decoder makes it; one
+// that does not decode or has no room is refused and leaves the window as it was.
+TEST_F(WindowPictures, APickedWindowPictureIsWeighedAndDecodedOnThePoolAndLandsAsTheDecoderMakesIt)
+{
+    Open();
+    Surface()->SetBackgroundColour(kGreen);
+    const QByteArray photo = PatternedPicture(Client()->size() + QSize(301, 203), "JPEG");
+    const QByteArray outline = WindowPicture(QSize(300, 200));
+    struct Case {
+        const char* what;
+        bool background;
+        QByteArray bytes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a background that is no picture", true, "not a picture", false},
+        {"a photo larger than the client as the background", true, photo, true},
+        {"an outline past the card's room", false, PastTheBound(), false},
+        {"an outline within it", false, outline, true},
+        {"an outline that is no picture", false, "not a picture", false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray backgroundBefore = Surface()->BackgroundPicture();
+        const QRegion outlineBefore = Surface()->mask();
+        const qint64 heldBefore = HeldPixels();
+        const qint64 sizesRead = PictureSizesReadOnWindowThread();
+        const qint64 decoded = PicturesDecodedOnWindowThread();
+        std::optional<bool> answer;
+        const auto answered = [&answer](bool taken) { answer = taken; };
+        if (c.background)
+            Surface()->SetBackgroundPictureLater(c.bytes, answered);
+        else
+            Surface()->ShapeByPictureLater(c.bytes, kMagentaKey, answered);
+        EXPECT_FALSE(answer.has_value()) << c.what << ": answered once the pool's work lands";
+        ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 60000)) << c.what;
+        EXPECT_EQ(*answer, c.taken) << c.what;
+        EXPECT_EQ(PictureSizesReadOnWindowThread(), sizesRead) << c.what;
+        EXPECT_EQ(PicturesDecodedOnWindowThread(), decoded) << c.what;
+        if (!c.taken) {
+            EXPECT_EQ(Surface()->BackgroundPicture(), backgroundBefore) << c.what;
+            EXPECT_EQ(Surface()->mask(), outlineBefore) << c.what;
+            EXPECT_EQ(HeldPixels(), heldBefore) << c.what;
+        } else if (c.background) {
+            EXPECT_EQ(Surface()->BackgroundPicture(), c.bytes);
+            EXPECT_EQ(PaintedClient(), DrawnWhole(Client()->size(), DecodePictureBytes(c.bytes), 0));
+        } else {
+            EXPECT_EQ(Surface()->mask(), QRegion(10, 20, 100, 50));
+        }
     }
 }
