@@ -309,3 +309,19 @@ void AskForLargePages(QByteArray& buffer)
     Q_UNUSED(buffer);
 #endif
 }
+
+QImage LargePageImage(QSize size, QImage::Format format)
+{
+    if (size.isEmpty())
+        return {};
+    const qsizetype rowBytes = qsizetype(size.width()) * 4;
+    auto* buffer = new QByteArray;
+    buffer->resize(rowBytes * size.height());
+    if (buffer->isEmpty()) {
+        delete buffer;
+        return {};
+    }
+    AskForLargePages(*buffer);
+    return QImage(reinterpret_cast<uchar*>(buffer->data()), size.width(), size.height(), rowBytes, format,
+                  [](void* kept) { delete static_cast<QByteArray*>(kept); }, buffer);
+}

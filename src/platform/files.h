@@ -2,6 +2,8 @@
 // Where the program's files live, and whole-file reads and writes.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -109,3 +111,8 @@ void IgnoreFileSizeSignal();
 // request, so it is faulted in a few hundred times fewer pieces. A hint only: the bytes
 // are the same either way; small buffers are left alone.
 void AskForLargePages(QByteArray& buffer);
+// A picture of size in a format of four bytes a pixel, its pixels (not yet written)
+// in large pages where the system gives them (AskForLargePages): a photo's pixels at
+// its own size are some 200 MB, which would otherwise be touched for the first time in
+// pieces of 4 KiB. Null when there is no room.
+QImage LargePageImage(QSize size, QImage::Format format);
