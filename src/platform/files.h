@@ -115,4 +115,10 @@ void AskForLargePages(QByteArray& buffer);
 // in large pages where the system gives them (AskForLargePages): a photo's pixels at
 // its own size are some 200 MB, which would otherwise be touched for the first time in
 // pieces of 4 KiB. Null when there is no room.
-QImage LargePageImage(QSize size, QImage::Format format);
+//
+// With aheadOfRows, for a picture written from its top row down (a decode), a thread of
+// its own has the system hand over (and clear) the pages from the top, ahead of the
+// rows being written, where the system does that without touching what they hold:
+// clearing some 200 MB would otherwise take a good part of the decode's own time. That
+// thread stops at the latest once the picture is let go of.
+QImage LargePageImage(QSize size, QImage::Format format, bool aheadOfRows = false);

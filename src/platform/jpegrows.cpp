@@ -723,7 +723,7 @@ QImage JpegRows::Decode(QSize at)
     QImage image;
     std::unique_ptr<AreaAverage> average;
     if (straight) {
-        image = LargePageImage(at, QImage::Format_RGB32);
+        image = LargePageImage(at, QImage::Format_RGB32, true);
         if (image.isNull())
             return {};
         sink.image = &image;
