@@ -82,6 +82,7 @@ const QByteArray& PhonePhoto()
 void EffectOn48MPhoto(benchmark::State& state)
 {
     const auto effect = PictureEffect(state.range(0));
+    PhonePhoto(); // made once, never timed
     QByteArray png;
     for (auto _ : state) {
         png = ApplyPictureEffectToBytes(PhonePhoto(), effect);
@@ -124,8 +125,11 @@ void EffectOnCard(benchmark::State& state)
         ElementAt(1).Data = PhonePhoto();
         RedrawSelectedElement(ElementAt(1));
         WindowThreadBusy([] {}, [] { return !samplecard::PicturesPending(); });
+        // Landed once the element holds the effect's PNG, some 50 to 100 MB against the
+        // photo's 22 (told by the size: comparing 22 MB every millisecond would keep
+        // the window thread busy).
         const BusyStretch times = WindowThreadBusy(mirror ? FlipPictureLeftRight : ConvertPictureToGrey, [] {
-            return ElementAt(1).Data != PhonePhoto() && !samplecard::PicturesPending();
+            return ElementAt(1).Data.size() != PhonePhoto().size() && !samplecard::PicturesPending();
         });
         state.SetIterationTime(times.elapsed);
         busy = std::max(busy, times.longest);

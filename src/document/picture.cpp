@@ -203,22 +203,6 @@ QByteArray EncodeRgbaPng(const QImage& image, int opacity)
     return png;
 }
 
-// A picture of size in format whose pixels lie in large pages where the system gives
-// them: a turned photo's canvas is some 70 MB, which would otherwise be touched for the
-// first time in pieces of 4 KiB. Null when there is no room.
-QImage LargePageImage(QSize size, QImage::Format format)
-{
-    auto* buffer = new QByteArray;
-    buffer->resize(qsizetype(size.width()) * 4 * size.height());
-    if (buffer->isEmpty()) {
-        delete buffer;
-        return {};
-    }
-    AskForLargePages(*buffer);
-    return QImage(reinterpret_cast<uchar*>(buffer->data()), size.width(), size.height(), qsizetype(size.width()) * 4,
-                  format, [](void* kept) { delete static_cast<QByteArray*>(kept); }, buffer);
-}
-
 // Turns the picture, drawn at size drawn (its own size, or the size it stands for
 // when it was decoded smaller), clockwise about its centre onto a canvas of size;
 // the margins are transparent. Null when size is empty. Painted and handed back

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
+#include <atomic>
 
 #include <cerrno>
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 QString ProgramDir()
@@ -308,4 +310,60 @@ void AskForLargePages(QByteArray& buffer)
 #else
     Q_UNUSED(buffer);
 #endif
+}
+
+namespace {
+
+// A picture's pixels, and the thread handing over their pages ahead of its rows.
+struct LargePixels {
+    QByteArray bytes;
+    std::atomic<bool> stop{false};
+    std::thread ahead;
+    ~LargePixels()
+    {
+        stop = true;
+        if (ahead.joinable())
+            ahead.join();
+    }
+};
+
+// Has the system hand over the pages of bytes, from the first, a few large pages at a
+// time, until all are or stop says so. A hint only: where the system does not do it,
+// nothing happens (the pages come on their first touch).
+void HandOverPages(const QByteArray& bytes, const std::atomic<bool>& stop)
+{
+#ifdef MADV_POPULATE_WRITE
+    constexpr quintptr kStep = quintptr(8) << 20;
+    constexpr quintptr kPage = 4096;
+    const quintptr end = quintptr(bytes.constData()) + quintptr(bytes.size());
+    for (quintptr at = quintptr(bytes.constData()) & ~(kPage - 1); at < end && !stop; at += kStep) {
+        if (::madvise(reinterpret_cast<void*>(at), size_t(std::min(kStep, end - at)), MADV_POPULATE_WRITE) != 0)
+            return;
+    }
+#else
+    Q_UNUSED(bytes);
+    Q_UNUSED(stop);
+#endif
+}
+
+} // namespace
+
+QImage LargePageImage(QSize size, QImage::Format format, bool aheadOfRows)
+{
+    if (size.isEmpty())
+        return {};
+    const qsizetype rowBytes = qsizetype(size.width()) * 4;
+    auto* pixels = new LargePixels;
+    pixels->bytes.resize(rowBytes * size.height());
+    if (pixels->bytes.isEmpty()) {
+        delete pixels;
+        return {};
+    }
+    AskForLargePages(pixels->bytes);
+    // Worth a thread only where the pages are many.
+    constexpr qsizetype kAheadFrom = qsizetype(32) << 20;
+    if (aheadOfRows && pixels->bytes.size() >= kAheadFrom)
+        pixels->ahead = std::thread([pixels] { HandOverPages(pixels->bytes, pixels->stop); });
+    return QImage(reinterpret_cast<uchar*>(pixels->bytes.data()), size.width(), size.height(), rowBytes, format,
+                  [](void* kept) { delete static_cast<LargePixels*>(kept); }, pixels);
 }

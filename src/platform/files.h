@@ -2,6 +2,8 @@
 // Where the program's files live, and whole-file reads and writes.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -109,3 +111,14 @@ void IgnoreFileSizeSignal();
 // request, so it is faulted in a few hundred times fewer pieces. A hint only: the bytes
 // are the same either way; small buffers are left alone.
 void AskForLargePages(QByteArray& buffer);
+// A picture of size in a format of four bytes a pixel, its pixels (not yet written)
+// in large pages where the system gives them (AskForLargePages): a photo's pixels at
+// its own size are some 200 MB, which would otherwise be touched for the first time in
+// pieces of 4 KiB. Null when there is no room.
+//
+// With aheadOfRows, for a picture written from its top row down (a decode), a thread of
+// its own has the system hand over (and clear) the pages from the top, ahead of the
+// rows being written, where the system does that without touching what they hold:
+// clearing some 200 MB would otherwise take a good part of the decode's own time. That
+// thread stops at the latest once the picture is let go of.
+QImage LargePageImage(QSize size, QImage::Format format, bool aheadOfRows = false);

@@ -14,6 +14,7 @@
 #include "platform/decodebudget.h"
 #include "platform/jpegreduced.h"
 #include "platform/decodewanted.h"
+#include "platform/files.h"
 #include "platform/qtpicturereader.h"
 #include "platform/sanitizer.h"
 
@@ -334,17 +335,22 @@ bool Start(j_decompress_ptr info, JpegError* error, int eighths, J_COLOR_SPACE o
 
 typedef void (*RowSink)(void* sink, const unsigned char* row, unsigned y);
 
-// Every row in turn into row, handed to the sink, then the end of the picture.
-bool ReadRows(j_decompress_ptr info, JpegError* error, unsigned char* row, RowSink take, void* sink)
+// Every row in turn into row, handed to the sink, then the end of the picture. With
+// into (rows libjpeg gives as they are kept, stride bytes apart), each row is decoded
+// straight into its place there instead, the sink not called: a photo's rows are not
+// copied once more.
+bool ReadRows(j_decompress_ptr info, JpegError* error, unsigned char* row, RowSink take, void* sink,
+              unsigned char* into = nullptr, size_t stride = 0)
 {
     if (setjmp(error->jump))
         return false;
     while (info->output_scanline < info->output_height) {
         const unsigned y = info->output_scanline;
-        JSAMPROW rows[1] = {row};
+        JSAMPROW rows[1] = {into ? into + stride * y : row};
         if (jpeg_read_scanlines(info, rows, 1) != 1)
             return false;
-        take(sink, row, y);
+        if (!into)
+            take(sink, row, y);
     }
     jpeg_finish_decompress(info);
     return true;
@@ -717,7 +723,7 @@ QImage JpegRows::Decode(QSize at)
     QImage image;
     std::unique_ptr<AreaAverage> average;
     if (straight) {
-        image = QImage(at, QImage::Format_RGB32);
+        image = LargePageImage(at, QImage::Format_RGB32, true);
         if (image.isNull())
             return {};
         sink.image = &image;
@@ -729,8 +735,12 @@ QImage JpegRows::Decode(QSize at)
     }
     if (rows == Rows::Cmyk)
         sink.rgb.resize(sink.width * 3);
-    std::vector<unsigned char> row(sink.width * size_t(info.output_components));
-    if (!ReadRows(&info, &state_->error, row.data(), TakeRow, &sink) || (state_->reduced && state_->reduced->Failed()))
+    // B G R X rows at the picture's own size are its pixels as they are.
+    const bool inPlace = straight && rows == Rows::Bgrx;
+    std::vector<unsigned char> row(inPlace ? 0 : sink.width * size_t(info.output_components));
+    if (!ReadRows(&info, &state_->error, row.data(), TakeRow, &sink, inPlace ? image.bits() : nullptr,
+                  inPlace ? size_t(image.bytesPerLine()) : 0) ||
+        (state_->reduced && state_->reduced->Failed()))
         return {};
     return straight ? image : average->Finish();
 }

@@ -1,6 +1,7 @@
 #include "platform/pngwriter.h"
 
 #include "platform/areaaverage.h"
+#include "platform/files.h"
 #include "platform/pngfilters.h"
 #include "platform/pooltasks.h"
 
@@ -10,7 +11,6 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-#include <libdeflate.h>
 #include <memory>
 #include <vector>
 #include <zlib.h>
@@ -21,26 +21,17 @@ namespace {
 // deflate's fresh start at each band costs next to nothing, few enough that a photo
 // of 12 M pixels gives every core several bands.
 constexpr size_t kBandBytes = 2 * 1024 * 1024;
-// libdeflate's level 1 writes a photo's filtered rows about a fiftieth smaller than
-// zlib's level 1 does, in a fraction of its time (igzip, faster still, writes them up
-// to a twentieth larger).
+// zlib's level 1, as Qt's own writer deflates, with more memory (a larger hash of
+// where strings were seen, and blocks of up to 32 K symbols). Under a phone's sensor
+// noise, which is what a 48 M pixel photo's rows are mostly made of, zlib finds
+// repeats a row apart that libdeflate's levels do not: there every level of
+// libdeflate wrote a PNG 1 to 7 % larger than Qt's, zlib's level 1 one a few tenths
+// of a percent smaller. A band ends with a sync flush, so the next band's blocks
+// follow it on a byte.
 constexpr int kLevel = 1;
+constexpr int kMemoryLevel = 9;
 // zlib's header: deflate with a 32 KiB window, no dictionary, the fastest levels.
 constexpr std::array<uchar, 2> kZlibHeader{0x78, 0x01};
-constexpr quint32 kAdlerBase = 65521;
-
-// Adler-32 of two pieces of data put together, from the Adler-32 of each and the length
-// of the second.
-quint32 CombineAdler(quint32 first, quint32 second, quint64 secondLength)
-{
-    const quint64 rem = secondLength % kAdlerBase;
-    const quint64 a1 = first & 0xFFFF, b1 = first >> 16;
-    const quint64 a2 = second & 0xFFFF, b2 = second >> 16;
-    // a = a1 + a2 - 1; b = b1 + b2 + rem * a1 - rem (the second's sums started at 1, not at a1).
-    const quint64 a = (a1 + a2 + kAdlerBase - 1) % kAdlerBase;
-    const quint64 b = (b1 + b2 + rem * a1 + kAdlerBase - rem) % kAdlerBase;
-    return quint32(a | (b << 16));
-}
 
 // Sixteen bytes at a time (the compiler's vectors): a photo's rows are tried with
 // every filter, and byte by byte that would cost more than the deflate.
@@ -149,118 +140,88 @@ void FilterRow(const uchar* row, const uchar* above, size_t bytes, size_t bpp, u
     std::memcpy(out + 1, filtered[best], bytes);
 }
 
-// One band's part of the image data as a whole IDAT chunk (length, type, data, CRC):
-// its rows filtered and deflated, ending on a byte (an empty stored block) or, for
-// the last band, with the final block; the first band's data starts with zlib's
-// header.
+// One band's part of the image data as a whole IDAT chunk (length, type, data, CRC),
+// written at chunk: its rows filtered and deflated, ending on a byte (a sync flush)
+// or, for the last band, with the final block; the first band's data starts with
+// zlib's header.
 struct Band {
-    std::unique_ptr<uchar[]> chunk;
+    uchar* chunk = nullptr;
     size_t size = 0; // of the chunk
-    quint32 adler = 1; // of the band's filtered rows
+    uLong adler = 1; // of the band's filtered rows
     quint64 length = 0; // the filtered rows' bytes
     bool written = false;
 };
 
-struct FreeCompressor {
-    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-};
+constexpr size_t kChunkHead = 8; // length and type
+constexpr size_t kChunkTail = 4; // CRC
+// What a sync flush adds past what deflateBound counts for a stream finished instead:
+// an empty stored block (its header, padding, length and complement).
+constexpr size_t kFlushBytes = 6;
+
+// The room of a band's chunk for length bytes of filtered rows, whatever they hold.
+size_t ChunkRoom(z_stream& z, quint64 length)
+{
+    return kChunkHead + kZlibHeader.size() + deflateBound(&z, uLong(length)) + kFlushBytes + kChunkTail;
+}
 
 // What one thread writing bands holds, made once for all the bands it writes.
 struct BandWriter {
     BandWriter(size_t rowBytes, size_t bandRows)
-        : compressor(libdeflate_alloc_compressor(kLevel)), above(rowBytes), row(rowBytes), candidates(4 * rowBytes),
-          filtered(bandRows * (rowBytes + 1)), sink(64 * 1024)
+        : above(rowBytes), row(rowBytes), candidates(4 * rowBytes),
+          filtered(std::make_unique_for_overwrite<uchar[]>(bandRows * (rowBytes + 1)))
     {
+        ready = deflateInit2(&z, kLevel, Z_DEFLATED, -MAX_WBITS, kMemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
     }
-    std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor;
-    std::vector<uchar> above, row, candidates, filtered, sink;
+    ~BandWriter()
+    {
+        if (ready)
+            deflateEnd(&z);
+    }
+    BandWriter(const BandWriter&) = delete;
+    BandWriter& operator=(const BandWriter&) = delete;
+    z_stream z{};
+    bool ready = false;
+    std::vector<uchar> above, row, candidates;
+    std::unique_ptr<uchar[]> filtered;
 };
 
-constexpr size_t kChunkHead = 8; // length and type
-constexpr size_t kChunkTail = 4; // CRC
-// An empty stored block's length and its complement, after its header on a byte.
-constexpr std::array<uchar, 4> kEmptyStored{0x00, 0x00, 0xFF, 0xFF};
-
-// A whole raw deflate stream made one that goes on: its final block marked as not
-// the last, and an empty stored block after it, so that it ends on a byte and the next
-// band's stream follows it. zlib's inflate walks it block by block to find where its
-// final block starts (the bit after the end of the block before) and how many bits of
-// its last byte are left; those bits are cleared, the stored block's three header
-// bits take what they can of them (a byte more when fewer than three are left), and
-// its length follows. size grows by at most five bytes. False when the stream does
-// not inflate to its end.
-bool MakeGoOn(uchar* stream, size_t& size, std::vector<uchar>& sink)
-{
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-        return false;
-    z.next_in = stream;
-    z.avail_in = uInt(size);
-    size_t finalByte = 0; // where the header of the block being inflated is
-    uchar finalBit = 1;
-    int unused = -1; // the bits left in the last byte, once the final block ended
-    size_t used = 0;
-    int result = Z_OK;
-    while (result == Z_OK) {
-        z.next_out = sink.data();
-        z.avail_out = uInt(sink.size());
-        result = inflate(&z, Z_BLOCK);
-        if (result != Z_OK || !(z.data_type & 128))
-            continue;
-        // At the end of a block, fewer than eight bits of the last byte taken left.
-        const int left = z.data_type & 7;
-        used = size - z.avail_in;
-        if (z.data_type & 64) {
-            unused = left; // the final block's end
-        } else { // the next block's header starts right after this one
-            finalByte = left != 0 ? used - 1 : used;
-            finalBit = left != 0 ? uchar(0x100 >> left) : uchar(1);
-        }
-    }
-    const bool ended = result == Z_STREAM_END && unused >= 0 && used == size && finalByte < size;
-    inflateEnd(&z);
-    if (!ended)
-        return false;
-    stream[finalByte] &= uchar(~finalBit);
-    stream[size - 1] &= uchar((1u << (8 - unused)) - 1); // the bits left, cleared
-    if (unused < 3)
-        stream[size++] = 0; // the rest of the stored block's header, and its padding
-    std::memcpy(stream + size, kEmptyStored.data(), kEmptyStored.size());
-    size += kEmptyStored.size();
-    return true;
-}
-
-Band WriteBand(const PngRowSource& rows, int width, size_t bpp, int first, int count, bool last, BandWriter& w)
+// Writes the band into chunk, which holds room bytes (ChunkRoom).
+Band WriteBand(const PngRowSource& rows, int width, size_t bpp, int first, int count, bool last, BandWriter& w,
+               uchar* chunk, size_t room)
 {
     Band band;
+    band.chunk = chunk;
     const size_t bytes = size_t(width) * bpp;
     if (first > 0)
         rows(first - 1, w.above.data()); // the row the band's first is filtered against
     else
         std::fill(w.above.begin(), w.above.end(), uchar(0));
+    uchar* const filtered = w.filtered.get();
     for (int r = 0; r < count; ++r) {
         rows(first + r, w.row.data());
-        FilterRow(w.row.data(), w.above.data(), bytes, bpp, w.candidates.data(),
-                  w.filtered.data() + size_t(r) * (bytes + 1));
+        FilterRow(w.row.data(), w.above.data(), bytes, bpp, w.candidates.data(), filtered + size_t(r) * (bytes + 1));
         w.row.swap(w.above);
     }
     band.length = quint64(count) * (bytes + 1);
-    band.adler = quint32(libdeflate_adler32(1, w.filtered.data(), band.length));
+    band.adler = adler32_z(1, filtered, size_t(band.length));
+    if (!w.ready || deflateReset(&w.z) != Z_OK)
+        return band;
 
     const size_t head = kChunkHead + (first == 0 ? kZlibHeader.size() : 0);
-    const size_t bound = libdeflate_deflate_compress_bound(w.compressor.get(), band.length);
-    band.chunk = std::make_unique_for_overwrite<uchar[]>(head + bound + 1 + kEmptyStored.size() + kChunkTail);
-    uchar* const chunk = band.chunk.get();
     std::memcpy(chunk + 4, "IDAT", 4);
     if (first == 0)
         std::memcpy(chunk + kChunkHead, kZlibHeader.data(), kZlibHeader.size());
-    size_t deflated =
-        libdeflate_deflate_compress(w.compressor.get(), w.filtered.data(), band.length, chunk + head, bound);
-    if (deflated == 0 || (!last && !MakeGoOn(chunk + head, deflated, w.sink)))
+    w.z.next_in = filtered;
+    w.z.avail_in = uInt(band.length);
+    w.z.next_out = chunk + head;
+    w.z.avail_out = uInt(room - head - kChunkTail);
+    const int result = deflate(&w.z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    // Everything taken and, room left, every bit of it written out.
+    if (result != (last ? Z_STREAM_END : Z_OK) || w.z.avail_in != 0 || w.z.avail_out == 0)
         return band;
-    const size_t data = head - kChunkHead + deflated;
+    const size_t data = head - kChunkHead + w.z.total_out;
     qToBigEndian(quint32(data), chunk);
-    qToBigEndian(quint32(libdeflate_crc32(0, chunk + 4, 4 + data)), chunk + kChunkHead + data);
+    qToBigEndian(quint32(crc32_z(0, chunk + 4, 4 + data)), chunk + kChunkHead + data);
     band.size = kChunkHead + data + kChunkTail;
     band.written = true;
     return band;
@@ -280,7 +241,7 @@ void AppendChunk(QByteArray& png, const char* type, const uchar* data, size_t si
     const qsizetype typed = png.size();
     png.append(type, 4);
     png.append(reinterpret_cast<const char*>(data), qsizetype(size));
-    AppendBigEndian(png, quint32(libdeflate_crc32(0, png.constData() + typed, 4 + size)));
+    AppendBigEndian(png, quint32(crc32_z(0, reinterpret_cast<const uchar*>(png.constData() + typed), 4 + size)));
 }
 
 } // namespace
@@ -294,6 +255,18 @@ QByteArray WritePngRows(QSize size, bool alpha, const PngRowSource& rows)
     const size_t rowBytes = size_t(size.width()) * bpp;
     const int bandRows = int(std::min<size_t>(size_t(size.height()), std::max<size_t>(1, kBandBytes / (rowBytes + 1))));
     const int bandCount = (size.height() + bandRows - 1) / bandRows;
+    // Each band's chunk is written in a room of its own in one buffer, in large pages
+    // (its first touch would otherwise cost more than the deflate), then copied into
+    // place.
+    z_stream sizing{};
+    if (deflateInit2(&sizing, kLevel, Z_DEFLATED, -MAX_WBITS, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    const size_t room = ChunkRoom(sizing, quint64(bandRows) * (rowBytes + 1));
+    deflateEnd(&sizing);
+    QByteArray written;
+    written.resize(qsizetype(room) * bandCount);
+    AskForLargePages(written);
+    uchar* const rooms = reinterpret_cast<uchar*>(written.data());
     std::vector<Band> bands(static_cast<size_t>(bandCount));
     // Each thread takes the next band until none is left, with what it holds made once.
     std::atomic<int> next{0};
@@ -302,17 +275,17 @@ QByteArray WritePngRows(QSize size, bool alpha, const PngRowSource& rows)
         for (int b = next++; b < bandCount; b = next++) {
             const int first = b * bandRows;
             bands[size_t(b)] = WriteBand(rows, size.width(), bpp, first, std::min(bandRows, size.height() - first),
-                                         b + 1 == bandCount, writer);
+                                         b + 1 == bandCount, writer, rooms + room * size_t(b), room);
         }
     });
 
     size_t chunks = 0;
-    quint32 adler = 1;
+    uLong adler = 1;
     for (const Band& band : bands) {
         if (!band.written)
             return {};
         chunks += band.size;
-        adler = CombineAdler(adler, band.adler, band.length);
+        adler = adler32_combine64(adler, band.adler, z_off64_t(band.length));
     }
     uchar header[13] = {};
     qToBigEndian(quint32(size.width()), header);
@@ -320,7 +293,7 @@ QByteArray WritePngRows(QSize size, bool alpha, const PngRowSource& rows)
     header[8] = 8;             // bits a channel
     header[9] = alpha ? 6 : 2; // RGBA or RGB; compression, filter and interlace 0
     uchar check[4];
-    qToBigEndian(adler, check);
+    qToBigEndian(quint32(adler), check);
 
     QByteArray png;
     png.reserve(qsizetype(8 + 25 + chunks + 16 + 12));
@@ -329,14 +302,14 @@ QByteArray WritePngRows(QSize size, bool alpha, const PngRowSource& rows)
     // The bands' chunks copied into place on every core.
     const qsizetype start = png.size();
     png.resize(start + qsizetype(chunks));
+    AskForLargePages(png);
     std::vector<size_t> at(bands.size(), size_t(start));
     for (size_t b = 1; b < bands.size(); ++b)
         at[b] = at[b - 1] + bands[b - 1].size;
     char* const out = png.data();
     RunOnPool(bandCount, [&](int b) {
         Band& band = bands[size_t(b)];
-        std::memcpy(out + at[size_t(b)], band.chunk.get(), band.size);
-        band.chunk.reset();
+        std::memcpy(out + at[size_t(b)], band.chunk, band.size);
     });
     AppendChunk(png, "IDAT", check, sizeof check); // the stream's Adler-32
     AppendChunk(png, "IEND", nullptr, 0);

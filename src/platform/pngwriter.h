@@ -1,10 +1,9 @@
 #pragma once
 // PNG files written fast, for the pictures the program makes of a photo's every pixel
 // (a picture effect's result): the rows are cut into bands of about 2 MiB, and each
-// band is filtered and deflated (libdeflate) on a core of its own; the bands'
-// streams, each made to end on a byte (its final block marked as not the last, an
-// empty stored block after it), joined into one zlib stream whose Adler-32 is
-// combined from the bands'. A band is as many rows as its size says,
+// band is filtered and deflated (zlib) on a core of its own; the bands' streams, each
+// but the last ending on a byte (a sync flush), joined into one zlib stream whose
+// Adler-32 is combined from the bands'. A band is as many rows as its size says,
 // whatever the cores, so the same picture always gives the same bytes.
 #include <QByteArray>
 #include <QImage>
@@ -20,7 +19,7 @@ using PngRowSource = std::function<void(int y, uchar* row)>;
 // A PNG of size from its rows: 8 bits a channel, RGB, or RGBA with alpha, not
 // interlaced, no chunk but IHDR, IDAT and IEND. Each row takes the filter whose bytes,
 // read as signed, sum least in magnitude (libpng's own choice); each band is deflated
-// at libdeflate's level 1 and is an IDAT chunk of its own. The work runs on the calling
+// at zlib's level 1, as Qt's writer deflates, and is an IDAT chunk of its own. The work runs on the calling
 // thread and the global pool (RunOnPool). Empty when size is empty or a side is past
 // 65535 pixels, or when deflating fails.
 QByteArray WritePngRows(QSize size, bool alpha, const PngRowSource& rows);

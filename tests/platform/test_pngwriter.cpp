@@ -191,7 +191,10 @@ TEST(PngWriter, APhotoIsNoLargerThanQtsWriterMakesItAtLevelOne)
     const struct {
         QSize size;
         int grain;
-    } cases[] = {{{640, 480}, 4}, {{1500, 1100}, 8}, {{1200, 900}, 16}};
+    } cases[] = {{{640, 480}, 4}, {{1500, 1100}, 8}, {{1200, 900}, 16},
+                 // A phone's sensor noise at its strongest, over several bands: what
+                 // a 48 M pixel photo's PNG is made of.
+                 {{2400, 1300}, 30}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.width() << " x " << c.size.height() << ", grain " << c.grain);
         const QImage photo = Photo(c.size, c.grain);
