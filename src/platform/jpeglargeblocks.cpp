@@ -1,5 +1,6 @@
 #include "platform/jpeglargeblocks.h"
 
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/mman.h>
