@@ -78,7 +78,10 @@ struct ProgressiveCoefficients {
         // block (-1 for none), and the kept zigzag indices in order.
         quint64 keep = ~quint64(0);
         std::array<qint8, 64> slot{};
+        std::array<quint8, 64> place{}; // the same, 0 (the DC's) for none
         std::vector<int> keptOrder;
+        std::vector<int> keptNatural; // the natural-order place of each
+        quint64 keptZigzag = ~quint64(0); // the kept zigzag indices as a mask
         int kept = 64;
         ZeroedArray<qint16> store; // the band's blocks, kept coefficients each
         ZeroedArray<quint64> nonzero; // every block's nonzero coefficients, by zigzag index
@@ -136,21 +139,34 @@ struct ProgressiveCoefficients {
     qint64 NonzeroBytes() const;
 
     // ---- A pass over every scan, keeping the blocks of the rows of MCUs [from, to).
-    qint16* Kept(Component& c, qint64 row, qint64 column);
-    quint64* Nonzero(Component& c, qint64 row, qint64 column);
+    // A block's kept coefficients (none outside the band), and its nonzero bits (none
+    // where the picture has no refinement scan of an AC band).
+    qint16* Kept(Component& c, qint64 row, qint64 column)
+    {
+        const qint64 first = qint64(bandFrom) * c.v, last = qint64(bandTo) * c.v;
+        if (row < first || row >= last)
+            return nullptr;
+        return &c.store[size_t(((row - first) * c.paddedWidth + column) * c.kept)];
+    }
+    quint64* Nonzero(Component& c, qint64 row, qint64 column)
+    {
+        return c.nonzero.empty() ? nullptr : &c.nonzero[size_t(row * c.paddedWidth + column)];
+    }
     bool Pass(int from, int to);
     // What the store holds given back.
     void Release();
 
 private:
+    enum class Kind { FirstDc, RefineDc, FirstAc, RefineAc };
+
     bool ReadHuffman(qint64 at, qint64 end);
     bool ReadQuant(qint64 at, qint64 end);
     // One scan: its header from at to end, its data to dataEnd.
     bool Scan(qint64 at, qint64 end, qint64 dataEnd, qint64* passVisits);
-    void Block(ScanBits& reader, Component& c, qint64 row, qint64 column, int ss, int se, int ah, int al);
+    bool OneComponent(ScanBits& reader, Component& c, Kind kind, int ss, int se, int al);
+    void Block(ScanBits& reader, Component& c, qint16* kept, quint64* nonzero, Kind kind, int ss, int se, int al);
     void Set(Component& c, qint16* kept, quint64* nonzero, int k, qint16 value);
     void FirstAc(ScanBits& reader, Component& c, qint16* kept, quint64* nonzero, int ss, int se, int al);
-    // A coefficient made nonzero before gets a correction bit; kept, it is refined.
-    void Correct(ScanBits& reader, Component& c, qint16* kept, int k, int p1);
+    void Correct(ScanBits& reader, Component& c, qint16* kept, quint64 mask, int p1);
     void RefineAc(ScanBits& reader, Component& c, qint16* kept, quint64* nonzero, int ss, int se, int al);
 };

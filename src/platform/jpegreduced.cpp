@@ -1,99 +1,33 @@
 #include "platform/jpegreduced.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <vector>
 
 #include "platform/jpegprogressive.h"
 
-namespace {
-
-// ---- The sequential stream handed to libjpeg: fixed-length Huffman codes for every
-// symbol an 8-bit picture's coefficients take (DC differences of up to 15 bits, AC
-// values of up to 15 bits after runs of up to 15 zeros).
-
-constexpr int kDcLength = 5; // 16 symbols
-constexpr int kAcLength = 8; // 242 symbols
-
-std::array<quint8, 242> AcSymbols()
-{
-    std::array<quint8, 242> symbols{};
-    int i = 0;
-    symbols[size_t(i++)] = 0x00; // end of block
-    symbols[size_t(i++)] = 0xF0; // sixteen zeros
-    for (int run = 0; run < 16; ++run)
-        for (int size = 1; size < 16; ++size)
-            symbols[size_t(i++)] = quint8((run << 4) | size);
-    return symbols;
+extern "C" {
+// The entropy decoder's decoding of an MCU, which the store's blocks take the place of.
+#include <jpegint.h>
 }
-
-class BitWriter {
-public:
-    explicit BitWriter(std::vector<uchar>* out) : out_(out) {}
-    void Put(unsigned bits, int count)
-    {
-        acc_ = (acc_ << count) | (bits & ((1u << count) - 1));
-        n_ += count;
-        while (n_ >= 8) {
-            n_ -= 8;
-            const uchar byte = uchar(acc_ >> n_);
-            out_->push_back(byte);
-            if (byte == 0xFF)
-                out_->push_back(0);
-        }
-    }
-    void Finish()
-    {
-        if (n_ > 0)
-            Put(0x7F, 8 - n_);
-    }
-    void Into(std::vector<uchar>* out) { out_ = out; }
-
-private:
-    std::vector<uchar>* out_;
-    quint64 acc_ = 0;
-    int n_ = 0;
-};
-
-int Category(int value)
-{
-    const unsigned magnitude = unsigned(value < 0 ? -value : value);
-    return magnitude == 0 ? 0 : 32 - __builtin_clz(magnitude);
-}
-
-void PutValue(BitWriter& out, int value, int category)
-{
-    out.Put(unsigned(value < 0 ? value - 1 : value), category);
-}
-
-} // namespace
 
 struct ReducedJpeg::Frame : ProgressiveCoefficients {
-    // The plan, and the stream made.
+    // The plan, and the frame handed to libjpeg.
     int wantFrom = 0, wantTo = 0, bandRows = 1;
     bool failed = false;
-    int stage = 0; // 0 header, 1 rows, 2 end, 3 past the end
-    int nextRow = 0;
+    bool started = false; // its header handed over
+    qint64 mcu = 0; // the MCUs of its scan given so far
+    qint64 mcuRow = 0, mcuColumn = 0; // where the next one lies (in blocks for one component)
     std::vector<uchar> out;
-    BitWriter writer{&out};
-    std::array<quint8, 242> acSymbols = AcSymbols();
-    std::array<quint8, 256> acCode{};
-    // Of each component, the DC last written.
-    std::vector<int> emitted;
 
     struct Source {
         jpeg_source_mgr mgr;
         Frame* frame;
     } source{};
 
-    Frame(const QByteArray& b, qint64 allowed) : ProgressiveCoefficients(b, allowed), emitted(components.size())
-    {
-        for (size_t i = 0; i < acSymbols.size(); ++i)
-            acCode[acSymbols[i]] = quint8(i);
-    }
+    Frame(const QByteArray& b, qint64 allowed) : ProgressiveCoefficients(b, allowed) {}
 
-    // ---- The stream libjpeg reads.
+    // ---- The frame libjpeg reads: the picture's own header as a sequential frame of
+    // one interleaved scan. Its scan holds no data: its MCUs are given by TakeMcu.
 
     void PutMarker(int marker, const std::vector<uchar>& body)
     {
@@ -129,17 +63,6 @@ struct ReducedJpeg::Frame : ProgressiveCoefficients {
             frame.push_back(uchar(i));
         }
         PutMarker(0xC0, frame);
-        std::vector<uchar> dc{0x00};
-        for (int length = 1; length <= 16; ++length)
-            dc.push_back(length == kDcLength ? 16 : 0);
-        for (int symbol = 0; symbol < 16; ++symbol)
-            dc.push_back(uchar(symbol));
-        PutMarker(0xC4, dc);
-        std::vector<uchar> ac{0x10};
-        for (int length = 1; length <= 16; ++length)
-            ac.push_back(length == kAcLength ? uchar(acSymbols.size()) : 0);
-        ac.insert(ac.end(), acSymbols.begin(), acSymbols.end());
-        PutMarker(0xC4, ac);
         std::vector<uchar> scan{uchar(components.size())};
         for (const Component& c : components) {
             scan.push_back(uchar(c.id));
@@ -151,96 +74,84 @@ struct ReducedJpeg::Frame : ProgressiveCoefficients {
         PutMarker(0xDA, scan);
     }
 
-    void EmitBlock(Component& c, const qint16* kept)
-    {
-        int& previous = emitted[size_t(&c - components.data())];
-        const int dc = kept ? std::clamp(int(kept[0]), -16383, 16383) : 0;
-        const int diff = dc - previous;
-        previous = dc;
-        const int dcSize = Category(diff);
-        writer.Put(unsigned(dcSize), kDcLength);
-        PutValue(writer, diff, dcSize);
-        int run = 0;
-        int last = 0; // the zigzag index of the last coefficient written
-        if (kept)
-            for (size_t i = 1; i < c.keptOrder.size(); ++i) {
-                const int k = c.keptOrder[i];
-                const int value = std::max(-32767, int(kept[c.slot[size_t(k)]]));
-                if (value == 0)
-                    continue;
-                run = k - last - 1;
-                while (run > 15) {
-                    writer.Put(acCode[0xF0], kAcLength);
-                    run -= 16;
-                }
-                const int size = Category(value);
-                writer.Put(acCode[size_t((run << 4) | size)], kAcLength);
-                PutValue(writer, value, size);
-                last = k;
-            }
-        if (last < 63)
-            writer.Put(acCode[0x00], kAcLength);
-    }
-
-    void EmitRow(int m)
-    {
-        const bool wanted = m >= wantFrom && m < wantTo;
-        if (wanted && !failed && (m < bandFrom || m >= bandTo)) {
-            if (!Pass(m, std::min(m + bandRows, wantTo)))
-                failed = true;
-        }
-        const bool have = wanted && !failed;
-        if (components.size() == 1) {
-            Component& c = components[0];
-            for (qint64 row = qint64(m) * c.v; row < std::min(qint64(m + 1) * c.v, c.heightInBlocks); ++row)
-                for (qint64 column = 0; column < c.widthInBlocks; ++column)
-                    EmitBlock(c, have ? Kept(c, row, column) : nullptr);
-            return;
-        }
-        for (qint64 mcu = 0; mcu < mcusPerRow; ++mcu)
-            for (Component& c : components)
-                for (int y = 0; y < c.v; ++y)
-                    for (int x = 0; x < c.h; ++x)
-                        EmitBlock(c, have ? Kept(c, qint64(m) * c.v + y, mcu * c.h + x) : nullptr);
-    }
-
-    // More of the stream into out; false past its end.
+    // The header, then the end of the picture (as often as libjpeg asks).
     void Make()
     {
         out.clear();
-        constexpr size_t kChunk = 64 * 1024;
-        if (stage == 0) {
+        if (!started) {
             Header();
-            stage = 1;
-            nextRow = 0;
+            started = true;
             return;
         }
-        while (stage == 1 && out.size() < kChunk) {
-            if (nextRow >= mcuRows || failed) {
-                writer.Finish();
-                stage = 2;
-                break;
+        out.push_back(0xFF);
+        out.push_back(0xD9);
+    }
+
+    // ---- The MCUs of the scan, in libjpeg's order.
+
+    // A block given the coefficients kept of it (zeros where none are).
+    static void Give(const Component& c, const qint16* kept, JBLOCKROW block)
+    {
+        const int* natural = c.keptNatural.data();
+        const int count = c.kept;
+        if (!kept) {
+            for (int i = 0; i < count; ++i)
+                (*block)[natural[i]] = 0;
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            (*block)[natural[i]] = kept[i];
+    }
+
+    // The next MCU into blocks (none when libjpeg skips it). Where its row of MCUs is
+    // wanted and passes the band the store holds, every scan is decoded again for the
+    // band from there; once the last MCU is given, the store is no longer needed.
+    void Next(JBLOCKROW* blocks)
+    {
+        const bool single = components.size() == 1;
+        const qint64 across = single ? components[0].widthInBlocks : mcusPerRow;
+        const qint64 row = mcuRow, column = mcuColumn;
+        const qint64 m = single ? row / components[0].v : row;
+        ++mcu;
+        if (++mcuColumn == across) {
+            mcuColumn = 0;
+            ++mcuRow;
+        }
+        if (m >= mcuRows)
+            return;
+        const bool wanted = m >= wantFrom && m < wantTo;
+        if (wanted && !failed && (m < bandFrom || m >= bandTo)) {
+            if (!Pass(int(m), std::min(int(m) + bandRows, wantTo)))
+                failed = true;
+        }
+        const bool have = wanted && !failed;
+        if (blocks) {
+            if (single) {
+                Component& c = components[0];
+                Give(c, have ? Kept(c, row, column) : nullptr, blocks[0]);
+            } else {
+                int b = 0;
+                for (Component& c : components)
+                    for (int y = 0; y < c.v; ++y)
+                        for (int x = 0; x < c.h; ++x)
+                            Give(c, have ? Kept(c, m * c.v + y, column * c.h + x) : nullptr, blocks[b++]);
             }
-            EmitRow(nextRow++);
         }
-        if (stage == 2) {
-            out.push_back(0xFF);
-            out.push_back(0xD9);
-            stage = 3;
-            // What the store held is no longer needed.
+        if (mcu == across * (single ? components[0].heightInBlocks : mcuRows))
             Release();
-            return;
-        }
-        if (stage == 3 && out.empty()) {
-            out.push_back(0xFF);
-            out.push_back(0xD9);
-        }
+    }
+
+    static Frame* Of(j_decompress_ptr info) { return reinterpret_cast<Source*>(info->src)->frame; }
+
+    // In the place of libjpeg's decoding of an MCU.
+    static boolean TakeMcu(j_decompress_ptr info, JBLOCKROW* blocks)
+    {
+        Of(info)->Next(blocks);
+        return TRUE;
     }
 
     static void InitSource(j_decompress_ptr) {}
     static void TermSource(j_decompress_ptr) {}
-
-    static Frame* Of(j_decompress_ptr info) { return reinterpret_cast<Source*>(info->src)->frame; }
 
     static boolean FillInput(j_decompress_ptr info)
     {
@@ -318,9 +229,8 @@ qint64 ReducedJpeg::NonzeroBytes() const
 
 qint64 ReducedJpeg::StreamBytes()
 {
-    // A chunk of the stream made at a time (and a row of MCUs past it), its
-    // colour markers and tables.
-    return 512 * 1024;
+    // The header of the frame: its colour markers (of up to 64 KB each) and tables.
+    return 256 * 1024;
 }
 
 void ReducedJpeg::Plan(int from, int to, int bandRows)
@@ -329,13 +239,19 @@ void ReducedJpeg::Plan(int from, int to, int bandRows)
     frame_->wantTo = std::min(int(frame_->mcuRows), to);
     frame_->bandRows = std::max(1, bandRows);
     frame_->bandFrom = frame_->bandTo = 0;
-    frame_->stage = 0;
-    std::fill(frame_->emitted.begin(), frame_->emitted.end(), 0);
+    frame_->started = false;
+    frame_->mcu = frame_->mcuRow = frame_->mcuColumn = 0;
 }
 
 jpeg_source_mgr* ReducedJpeg::Source()
 {
     return &frame_->source.mgr;
+}
+
+void ReducedJpeg::GiveMcus(j_decompress_ptr info)
+{
+    if (info->src == &frame_->source.mgr && info->entropy)
+        info->entropy->decode_mcu = Frame::TakeMcu;
 }
 
 bool ReducedJpeg::Failed() const

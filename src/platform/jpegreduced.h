@@ -7,13 +7,13 @@
 // whole decode (two bytes each: 6 bytes a pixel at 4:4:4, 8 for CMYK), though its
 // inverse DCT at a reduced size reads only some of them (at 1/8 only the DC). Here
 // the picture's scans are decoded by our own entropy decoder into a store of only
-// what the size decoded reads (platform/jpegprogressive.h). The store is then coded
-// again as one interleaved sequential scan, block by block as libjpeg reads it
-// through its source manager, with the frame's own quantisation tables, sampling and
-// colour markers, so that libjpeg's inverse DCT, upsampling and colour conversion
-// give the very pixels of its own decode of the picture (a picture whose scans are
-// complete; one cut short before its last scans, which libjpeg smooths, is left to
-// libjpeg). When the rows needed pass the band the store holds, every scan is
+// what the size decoded reads (platform/jpegprogressive.h). libjpeg is handed the
+// frame as one of a single interleaved sequential scan, through its source manager,
+// with the frame's own quantisation tables, sampling and colour markers; the blocks
+// of its MCUs are then given straight from the store, in the place of its entropy
+// decoder's, so that libjpeg's inverse DCT, upsampling and colour conversion give the
+// very pixels of its own decode of the picture (a picture whose scans are complete;
+// one cut short before its last scans, which libjpeg smooths, is left to libjpeg). When the rows needed pass the band the store holds, every scan is
 // decoded again for the next band: room is bounded by the band, not by the picture.
 #include <QByteArray>
 #include <QtGlobal>
@@ -53,16 +53,19 @@ public:
     // (none when the picture has no refinement scan of an AC band).
     qint64 StoreBytesPerRow() const;
     qint64 NonzeroBytes() const;
-    // What the stream handed to libjpeg holds besides, in bytes.
+    // What the frame handed to libjpeg holds besides, in bytes.
     static qint64 StreamBytes();
     // The rows of MCUs whose blocks are wanted, [from, to), the rest given as zero
     // blocks, and the rows of MCUs the store holds at once (at least one).
     void Plan(int from, int to, int bandRows);
 
-    // The source libjpeg reads the sequential stream from.
+    // The source libjpeg reads the sequential frame from.
     jpeg_source_mgr* Source();
+    // Once libjpeg has started decoding that frame (jpeg_start_decompress): its MCUs
+    // given from the store in the place of its entropy decoder's decoding.
+    void GiveMcus(j_decompress_ptr info);
     // Whether a decode of the scans failed (bad tables or scan headers, or more blocks
-    // visited than allowed): libjpeg was then handed the end of the picture.
+    // visited than allowed): libjpeg was then given zero blocks from there on.
     bool Failed() const;
     // The blocks the decodes of the scans visited.
     qint64 Visits() const;

@@ -199,7 +199,8 @@ struct JpegRows::State {
     bool used = false;
     // A Huffman-coded progressive picture whose scans are all there: its scans
     // decoded by our own decoder into a store of what the size decoded reads,
-    // handed to libjpeg as one sequential scan (platform/jpegreduced.h).
+    // handed to libjpeg as one sequential scan whose MCUs it gives
+    // (platform/jpegreduced.h).
     std::unique_ptr<ReducedJpeg> reduced;
 };
 
@@ -434,6 +435,8 @@ bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result,
         return false;
     if (!Start(&info, &state.error, eighths, out, long(memory)))
         return false;
+    if (state.reduced)
+        state.reduced->GiveMcus(&info);
     // A picture of one scan is decoded by the rows read (or skipped) from here on.
     if (info.arith_code)
         CountArithmeticDecode(&info);
