@@ -96,16 +96,18 @@ bool BuildHuffman(HuffmanTable* table, const quint8 counts[16], const quint8* va
     for (int length = 1; length <= 16; ++length) {
         const int n = counts[length - 1];
         table->offset[size_t(length)] = index - code;
-        for (int i = 0; i < n; ++i, ++code, ++index)
+        for (int i = 0; i < n; ++i, ++code, ++index) {
+            // The codes of a length pass what it holds (or take its all-ones code):
+            // refused before the code is entered, which would lie past the look-up.
+            if (code + 1 >= (qint32(1) << length))
+                return false;
             if (length <= kHuffmanLookBits) {
                 const int shift = kHuffmanLookBits - length;
                 for (int fill = 0; fill < (1 << shift); ++fill)
                     table->look[size_t((code << shift) | fill)] = quint16((length << 8) | values[index]);
             }
+        }
         table->maxcode[size_t(length)] = n > 0 ? code - 1 : -1;
-        // The codes of a length pass what it holds (or take its all-ones code).
-        if (code >= (qint32(1) << length))
-            return false;
         code <<= 1;
     }
     table->maxcode[17] = 0x7FFFFFFF;
