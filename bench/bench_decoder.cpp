@@ -10,8 +10,9 @@
 // just within the ceiling on what a picture may declare beside the largest phone
 // photo, each at a thumbnail's box, at 900 x 675 and as parts at the top and bottom,
 // their processor time compared (BM_WithinTheCeiling, cpu_ms); and the costliest
-// drawings the drawing child takes within its bounds; and a progressive 4:4:4 photo
-// of 200 M pixels at 900 x 675 beside libjpeg's own decode of it at 1/8.
+// drawings the drawing child takes within its bounds; and progressive photos of 200 M
+// pixels (4:4:4 and 4:2:2) and of 108 M pixels (CMYK) at 900 x 675, each beside
+// libjpeg's own decode of it at 1/8.
 // Run:
 //   build/bin/bench_decoder --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // The pool and photo runs report peak_MB, how far the process's peak resident memory
@@ -244,21 +245,38 @@ double ProcessCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// A progressive 4:4:4 photo of 200 M pixels (16320 x 12240, quality 92, sensor-like
-// detail), written by libjpeg at run time: decoded by the decoder for a card's box of
-// 900 x 675 (way 0), and by libjpeg's own decode at 1/8 of its size (way 1), which
-// holds every coefficient of the picture. Reports peak_MB (how far the process's
-// resident memory rose) and cpu_s (processor time of the whole process, every thread).
-void BM_Progressive444Of200MegapixelsBesideLibjpeg(benchmark::State& state)
+// The large progressive photos, written by libjpeg at run time (quality 92,
+// sensor-like detail), each made once: 200 M pixels (16320 x 12240) of 4:4:4 and of
+// 4:2:2, and 108 M pixels (12000 x 9000) of CMYK with Adobe's marker.
+enum class LargeProgressive { Of444, Of422, Cmyk };
+
+const QByteArray& LargeProgressivePhoto(LargeProgressive kind)
 {
-    static const QByteArray bytes = [] {
-        const QSize size(16320, 12240);
+    static std::map<LargeProgressive, QByteArray> made;
+    QByteArray& bytes = made[kind];
+    if (bytes.isEmpty()) {
+        QSize size(16320, 12240);
         cardtest::JpegCoding coding;
         coding.progressive = true;
         coding.quality = 92;
-        coding.hSample = coding.vSample = 1;
-        return cardtest::ContentJpeg(cardtest::SensorContent(size, 6), size, coding);
-    }();
+        coding.hSample = kind == LargeProgressive::Of422 ? 2 : 1;
+        coding.vSample = 1;
+        if (kind == LargeProgressive::Cmyk) {
+            size = QSize(12000, 9000);
+            coding.components = 4;
+        }
+        bytes = cardtest::ContentJpeg(cardtest::SensorContent(size, 6), size, coding);
+    }
+    return bytes;
+}
+
+// A large progressive photo decoded by the decoder for a card's box of 900 x 675 (way
+// 0), and by libjpeg's own decode at 1/8 of its size (way 1), which holds every
+// coefficient of the picture. Reports peak_MB (how far the process's resident memory
+// rose) and cpu_s (processor time of the whole process, every thread).
+void BM_LargeProgressiveBesideLibjpeg(benchmark::State& state, LargeProgressive kind)
+{
+    const QByteArray& bytes = LargeProgressivePhoto(kind);
     const bool ours = state.range(0) == 0;
     double cpu = 0;
     MeasuredRuns(state, [&] {
@@ -281,13 +299,14 @@ void BM_Progressive444Of200MegapixelsBesideLibjpeg(benchmark::State& state)
     if (state.counters["not_decoded"] > 0)
         state.SkipWithError("the photo did not decode");
 }
-BENCHMARK(BM_Progressive444Of200MegapixelsBesideLibjpeg)
-    ->ArgName("libjpeg_eighth")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+// Each photo decoded once by each way.
+void OursAndLibjpegOnce(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("libjpeg_eighth")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+BENCHMARK_CAPTURE(BM_LargeProgressiveBesideLibjpeg, 444_200MP, LargeProgressive::Of444)->Apply(OursAndLibjpegOnce);
+BENCHMARK_CAPTURE(BM_LargeProgressiveBesideLibjpeg, 422_200MP, LargeProgressive::Of422)->Apply(OursAndLibjpegOnce);
+BENCHMARK_CAPTURE(BM_LargeProgressiveBesideLibjpeg, cmyk_108MP, LargeProgressive::Cmyk)->Apply(OursAndLibjpegOnce);
 
 QByteArray Hostile(const char* name)
 {

@@ -6,20 +6,15 @@
 // libjpeg keeps every coefficient of every block of a progressive picture for the
 // whole decode (two bytes each: 6 bytes a pixel at 4:4:4, 8 for CMYK), though its
 // inverse DCT at a reduced size reads only some of them (at 1/8 only the DC). Here
-// the picture's scans are decoded by our own entropy decoder (spectral selection and
-// successive approximation, first and refinement scans, restart markers, one to four
-// components, any sampling) into a store holding, of each block, only the
-// coefficients a component's inverse DCT reads at the size decoded, and only for the
-// rows of blocks a band covers; besides it a bit a coefficient for every block, which
-// coefficients are nonzero, where the picture has refinement scans of its AC bands
-// (their data can only be read knowing that). The store is then coded again as one
-// interleaved sequential scan, block by block as libjpeg reads it through its source
-// manager, with the frame's own quantisation tables, sampling and colour markers, so
-// that libjpeg's inverse DCT, upsampling and colour conversion give the very pixels
-// of its own decode of the picture (a picture whose scans are complete; one cut short
-// before its last scans, which libjpeg smooths, is left to libjpeg). When the
-// rows needed pass the band the store holds, every scan is decoded again for the
-// next band: room is bounded by the band, not by the picture.
+// the picture's scans are decoded by our own entropy decoder into a store of only
+// what the size decoded reads (platform/jpegprogressive.h). libjpeg is handed the
+// frame as one of a single interleaved sequential scan, through its source manager,
+// with the frame's own quantisation tables, sampling and colour markers; the blocks
+// of its MCUs are then given straight from the store, in the place of its entropy
+// decoder's, so that libjpeg's inverse DCT, upsampling and colour conversion give the
+// very pixels of its own decode of the picture (a picture whose scans are complete;
+// one cut short before its last scans, which libjpeg smooths, is left to libjpeg). When the rows needed pass the band the store holds, every scan is
+// decoded again for the next band: room is bounded by the band, not by the picture.
 #include <QByteArray>
 #include <QtGlobal>
 #include <cstdint>
@@ -58,16 +53,19 @@ public:
     // (none when the picture has no refinement scan of an AC band).
     qint64 StoreBytesPerRow() const;
     qint64 NonzeroBytes() const;
-    // What the stream handed to libjpeg holds besides, in bytes.
+    // What the frame handed to libjpeg holds besides, in bytes.
     static qint64 StreamBytes();
     // The rows of MCUs whose blocks are wanted, [from, to), the rest given as zero
     // blocks, and the rows of MCUs the store holds at once (at least one).
     void Plan(int from, int to, int bandRows);
 
-    // The source libjpeg reads the sequential stream from.
+    // The source libjpeg reads the sequential frame from.
     jpeg_source_mgr* Source();
+    // Once libjpeg has started decoding that frame (jpeg_start_decompress): its MCUs
+    // given from the store in the place of its entropy decoder's decoding.
+    void GiveMcus(j_decompress_ptr info);
     // Whether a decode of the scans failed (bad tables or scan headers, or more blocks
-    // visited than allowed): libjpeg was then handed the end of the picture.
+    // visited than allowed): libjpeg was then given zero blocks from there on.
     bool Failed() const;
     // The blocks the decodes of the scans visited.
     qint64 Visits() const;
@@ -77,13 +75,3 @@ public:
 private:
     std::unique_ptr<Frame> frame_;
 };
-
-// A large block as libjpeg's are taken (platform/jpegrows.cpp): of 2 MB or more mapped
-// on its own in huge pages where the kernel gives them, else from malloc; zeroed when
-// asked. Given back with the size it was taken with.
-void* TakeLargeBlock(size_t size, bool zeroed);
-void GiveLargeBlock(void* block, size_t size);
-
-// The rows and columns of a block's coefficients libjpeg's inverse DCT of that side
-// (1 to 8) reads, as a mask of natural-order positions.
-quint64 CoefficientsReadAt(int dctSide);

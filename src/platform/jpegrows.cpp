@@ -1,92 +1,26 @@
 #include "platform/jpegrows.h"
 
 #include <algorithm>
-#include <atomic>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <sys/mman.h>
 #include <vector>
 
 #include "platform/areaaverage.h"
 #include "platform/decodebudget.h"
 #include "platform/jpegreduced.h"
+#include "platform/jpegwork.h"
 #include "platform/decodewanted.h"
 #include "platform/files.h"
 #include "platform/qtpicturereader.h"
-#include "platform/sanitizer.h"
 
 extern "C" {
 #include <jerror.h>
-#include <jpeglib.h>
-// libjpeg's modules (its entropy decoder, whose decoding of an MCU a decode weighs).
-#include <jpegint.h>
-}
-
-// libjpeg takes its large blocks (a progressive picture's coefficients, hundreds of
-// MB for a phone photo of 108 M pixels, and its rows) from these two functions, which
-// the program defines in place of libjpeg's own (each executable exports them, see
-// platform/CMakeLists.txt). A block of 2 MB or more is mapped on its own and asked
-// for in huge pages: libjpeg zeroes the coefficients before its first scan, and in
-// pages of 4 KB every one of them faults on first touch, which took most of a large
-// progressive decode (1.9 of 2.9 s for 108 M pixels at 900 x 675; 0.7 s in huge
-// pages, where the kernel gives them). Smaller blocks, and every block in a build
-// with the address sanitizer (which checks what malloc gives), come from malloc as
-// libjpeg's own take them. libjpeg frees a block with the size it asked for.
-
-namespace {
-
-bool MappedJpegBlock(size_t size)
-{
-#ifdef CARD_ADDRESS_SANITIZER
-    Q_UNUSED(size);
-    return false;
-#else
-    return size >= (size_t(2) << 20);
-#endif
-}
-
-} // namespace
-
-void* TakeLargeBlock(size_t size, bool zeroed)
-{
-    if (!MappedJpegBlock(size))
-        return zeroed ? std::calloc(1, size) : std::malloc(size);
-    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED)
-        return nullptr;
-    ::madvise(block, size, MADV_HUGEPAGE);
-    return block; // mapped pages come zeroed
-}
-
-void GiveLargeBlock(void* block, size_t size)
-{
-    if (!block)
-        return;
-    if (!MappedJpegBlock(size)) {
-        std::free(block);
-        return;
-    }
-    ::munmap(block, size);
-}
-
-extern "C" void* jpeg_get_large(j_common_ptr, size_t size)
-{
-    return TakeLargeBlock(size, false);
-}
-
-extern "C" void jpeg_free_large(j_common_ptr, void* block, size_t size)
-{
-    GiveLargeBlock(block, size);
 }
 
 namespace {
 
-// A valid progressive picture has about ten scans; a file of thousands of tiny scans
-// would have libjpeg go over its whole buffer of coefficients for each one.
-constexpr int kMostScans = 500;
 // How many times each side of the size shown the DCT size holds at least, so that the
 // area average from it stays within the decoder's tolerance of the area average of the
 // whole picture decoded: a mean of 0.75 and 12 steps of 255 apart at most, in each
@@ -100,190 +34,20 @@ constexpr int kMostScans = 500;
 // photos are within it from 1.1 times.
 constexpr int kCoverShare = 4;
 
-// ---- libjpeg, C style: every function that sets a jump point holds nothing with a
-// destructor, and no C++ frame lies between it and the longjmp out of libjpeg's
-// error handler.
-
-struct JpegError {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-};
-
-void Fail(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
-
 void IgnoreMessage(j_common_ptr, int) {}
 void IgnoreOutput(j_common_ptr) {}
 
-// The work of a decode so far. A Huffman-coded picture's is counted in blocks visited
-// by libjpeg's progress monitor, which libjpeg calls before it decodes each row of
-// blocks of a scan (each iMCU row) and before it hands over each row of the picture:
-// the blocks of every scan, each visited once, are counted as the scan goes on. An
-// arithmetic-coded picture's is counted in what its blocks cost to decode
-// (kArithmeticVisitWork): the monitor puts CountedDecode in the place of libjpeg's
-// decoding of each MCU, which weighs every block it decodes. A decode that would
-// pass what it is allowed is stopped through the error handler, as is one of more
-// than kMostScans scans; an arithmetic-coded one past the end of its data decodes
-// nothing more once it costs more than the flat continuation of a real picture.
-struct Work {
-    jpeg_progress_mgr mgr; // first, so that libjpeg's pointer to it is one to the whole
-    JpegCost cost; // as the walk over the structure derived it
-    qint64 allowed;
-    qint64 done;
-    int scan; // the scan and the row of blocks in it counted up to
-    JDIMENSION row;
-    qint64 blocksInRow; // of that scan
-    qint64 visits; // blocks visited, decoded or not (for tests and benchmarks)
-    qint64 coefficients; // decoded of arithmetic-coded blocks, up to each one's last (the same)
-    // An arithmetic-coded decode: libjpeg's decoding of an MCU in the scan it was
-    // taken for, the MCUs of that scan so far, the work and the blocks decoded since
-    // its data ended, whether the decode decodes nothing more, and the blocks an MCU
-    // skipped by libjpeg is decoded into.
-    boolean (*decode)(j_decompress_ptr, JBLOCKROW*);
-    int decodeScan;
-    qint64 mcus;
-    qint64 pastDataWork;
-    qint64 pastDataVisits;
-    bool ended;
-    JBLOCK scratch[D_MAX_BLOCKS_IN_MCU];
-    JBLOCKROW scratchRows[D_MAX_BLOCKS_IN_MCU];
-};
-
-Work* WorkOf(j_decompress_ptr info)
-{
-    return reinterpret_cast<Work*>(info->progress);
-}
-
-// The work of decoding a block in a scan of the band from ss to se (zigzag order,
-// within the block's 64 coefficients): a visit, and a coefficient of the band for each
-// up to the last the block holds.
-qint64 BlockWork(const JBLOCK& block, int ss, int se)
-{
-    ss = std::clamp(ss, 0, DCTSIZE2 - 1);
-    se = std::clamp(se, ss, DCTSIZE2 - 1);
-    for (int k = se; k >= ss; --k)
-        if (block[jpeg_natural_order[k]] != 0)
-            return kArithmeticVisitWork + (k - ss + 1);
-    return kArithmeticVisitWork;
-}
-
-// libjpeg's decoding of an MCU of an arithmetic-coded scan, weighed. Its data has
-// ended when libjpeg has met the marker that follows it (it then decodes zero bits)
-// before the MCU, but for the MCU that starts a restart interval, whose restart marker
-// libjpeg reads as it decodes it. Once the decode has ended, MCUs are left as they are.
-boolean CountedDecode(j_decompress_ptr info, JBLOCKROW* blocks)
-{
-    Work* work = WorkOf(info);
-    if (info->input_scan_number != work->decodeScan) {
-        work->decodeScan = info->input_scan_number;
-        work->mcus = 0;
-        work->pastDataWork = work->pastDataVisits = 0;
-    }
-    const bool restart = info->restart_interval > 0 && work->mcus > 0 && work->mcus % info->restart_interval == 0;
-    ++work->mcus;
-    work->visits += info->blocks_in_MCU;
-    if (work->ended)
-        return TRUE;
-    if (restart)
-        work->pastDataWork = work->pastDataVisits = 0;
-    const bool pastData = info->unread_marker != 0 && !restart;
-    JBLOCKROW* into = blocks;
-    if (!into) {
-        std::memset(work->scratch, 0, sizeof(JBLOCK) * size_t(info->blocks_in_MCU));
-        into = work->scratchRows;
-    }
-    if (!work->decode(info, into))
-        return FALSE;
-    // A sequential scan codes every coefficient, whatever band its header names
-    // (libjpeg only warns of one other than the whole).
-    qint64 cost = 0;
-    for (int b = 0; b < info->blocks_in_MCU; ++b)
-        cost += BlockWork(*into[b], info->progressive_mode ? info->Ss : 0,
-                          info->progressive_mode ? info->Se : DCTSIZE2 - 1);
-    work->done += cost;
-    work->coefficients += cost - kArithmeticVisitWork * info->blocks_in_MCU;
-    if (pastData) {
-        work->pastDataWork += cost;
-        work->pastDataVisits += info->blocks_in_MCU;
-        if (work->pastDataWork > kArithmeticPastDataWorkPerVisit * work->pastDataVisits + kArithmeticPastDataWorkWhatever)
-            work->ended = true;
-    }
-    if (work->done > work->allowed) {
-        if (!pastData)
-            Fail(reinterpret_cast<j_common_ptr>(info));
-        work->ended = true;
-    }
-    return TRUE;
-}
-
-// Puts CountedDecode in the place of the decoding libjpeg set up for the scan it is
-// in (it sets its own as each scan starts).
-void CountArithmeticDecode(j_decompress_ptr info)
-{
-    Work* work = WorkOf(info);
-    if (!info->entropy || info->entropy->decode_mcu == CountedDecode)
-        return;
-    work->decode = info->entropy->decode_mcu;
-    info->entropy->decode_mcu = CountedDecode;
-}
-
-// The blocks of a row of blocks (an iMCU row) of the scan libjpeg is in: of each of
-// its MCUs when it holds several components, else that component's blocks across,
-// as many rows of them as its vertical sampling factor.
-qint64 BlocksInRow(j_decompress_ptr info)
-{
-    if (info->comps_in_scan == 1) {
-        const jpeg_component_info* component = info->cur_comp_info[0];
-        return qint64(component->width_in_blocks) * component->v_samp_factor;
-    }
-    return qint64(info->MCUs_per_row) * info->blocks_in_MCU;
-}
-
-void CountWork(j_common_ptr common)
-{
-    auto* info = reinterpret_cast<j_decompress_ptr>(common);
-    auto* work = WorkOf(info);
-    // A decode no one waits for any more ends here, between rows of blocks.
-    if (info->input_scan_number > kMostScans || !DecodeStillWanted())
-        Fail(common);
-    if (info->arith_code) {
-        CountArithmeticDecode(info);
-        return;
-    }
-    if (info->input_scan_number != work->scan) {
-        // libjpeg moves to the next scan only once it has decoded the whole one before.
-        if (work->scan > 0) {
-            const qint64 rest = qint64(info->total_iMCU_rows - std::min(work->row, info->total_iMCU_rows)) *
-                                work->blocksInRow;
-            work->done += rest;
-            work->visits += rest;
-        }
-        work->scan = info->input_scan_number;
-        work->row = 0;
-        work->blocksInRow = BlocksInRow(info);
-    }
-    if (info->input_iMCU_row > work->row) {
-        work->done += qint64(info->input_iMCU_row - work->row) * work->blocksInRow;
-        work->visits += qint64(info->input_iMCU_row - work->row) * work->blocksInRow;
-        work->row = info->input_iMCU_row;
-    }
-    if (work->done > work->allowed)
-        Fail(common);
-}
-
 // Reads the header of the bytes. False when libjpeg refuses them.
-bool ReadHeader(j_decompress_ptr info, JpegError* error, Work* work, const unsigned char* data, unsigned long size)
+bool ReadHeader(j_decompress_ptr info, JpegError* error, JpegWork* work, const unsigned char* data, unsigned long size)
 {
     info->err = jpeg_std_error(&error->mgr);
-    error->mgr.error_exit = Fail;
+    error->mgr.error_exit = FailJpeg;
     error->mgr.emit_message = IgnoreMessage;
     error->mgr.output_message = IgnoreOutput;
     if (setjmp(error->jump))
         return false;
     jpeg_create_decompress(info);
-    work->mgr.progress_monitor = CountWork;
+    work->mgr.progress_monitor = CountJpegWork;
     for (int b = 0; b < D_MAX_BLOCKS_IN_MCU; ++b)
         work->scratchRows[b] = &work->scratch[b];
     // Set for the picture's coding once its header is read (StartRows).
@@ -436,19 +200,20 @@ qint64 RoundUp(qint64 value, qint64 step)
 struct JpegRows::State {
     jpeg_decompress_struct info;
     JpegError error;
-    Work work;
+    JpegWork work;
     bool header = false;
     bool used = false;
     // A Huffman-coded progressive picture whose scans are all there: its scans
     // decoded by our own decoder into a store of what the size decoded reads,
-    // handed to libjpeg as one sequential scan (platform/jpegreduced.h).
+    // handed to libjpeg as one sequential scan whose MCUs it gives
+    // (platform/jpegreduced.h).
     std::unique_ptr<ReducedJpeg> reduced;
 };
 
 JpegRows::JpegRows(const QByteArray& bytes, const JpegCost& cost) : state_(std::make_unique<State>())
 {
     std::memset(&state_->info, 0, sizeof(state_->info));
-    state_->work = Work{};
+    state_->work = JpegWork{};
     state_->work.cost = cost;
     state_->header = !bytes.isEmpty() && ReadHeader(&state_->info, &state_->error, &state_->work,
                                                     reinterpret_cast<const unsigned char*>(bytes.constData()),
@@ -464,32 +229,12 @@ JpegRows::JpegRows(const QByteArray& bytes, const JpegCost& cost) : state_(std::
     }
 }
 
-namespace {
-
-// The most work a decode did since TakeJpegWorkDone was last called.
-std::atomic<qint64> mostVisits{0};
-std::atomic<qint64> mostCoefficients{0};
-
-void KeepMost(std::atomic<qint64>& most, qint64 value)
-{
-    qint64 seen = most.load();
-    while (value > seen && !most.compare_exchange_weak(seen, value)) {
-    }
-}
-
-} // namespace
-
-JpegWorkDone TakeJpegWorkDone()
-{
-    return {mostVisits.exchange(0), mostCoefficients.exchange(0)};
-}
 
 JpegRows::~JpegRows()
 {
     if (state_->reduced)
         state_->work.visits += state_->reduced->Visits();
-    KeepMost(mostVisits, state_->work.visits);
-    KeepMost(mostCoefficients, state_->work.coefficients);
+    KeepJpegWorkDone(state_->work);
     if (state_->info.mem)
         jpeg_destroy_decompress(&state_->info);
 }
@@ -683,7 +428,7 @@ bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result,
     J_COLOR_SPACE out;
     if (!Output(info, straight, rows, &out))
         return false;
-    Work& work = state.work;
+    JpegWork& work = state.work;
     const JpegCost& cost = work.cost;
     work.done = 0;
     work.allowed = cost.allowed;
@@ -696,6 +441,8 @@ bool StartRows(JpegRows::State& state, int eighths, QSize decoded, QSize result,
         return false;
     if (!Start(&info, &state.error, eighths, out, long(memory)))
         return false;
+    if (state.reduced)
+        state.reduced->GiveMcus(&info);
     // A picture of one scan is decoded by the rows read (or skipped) from here on.
     if (info.arith_code)
         CountArithmeticDecode(&info);

@@ -592,6 +592,10 @@ const HostileFile kHostileFiles[] = {
     {"tiff_strip_past_end_5000x5000.tif", kThumbnail, Outcome::Refused, nullptr},
     // A JPEG whose header does not read: the decoder asks its reader nothing more.
     {"jpeg_bogus_huffman_table.jpg", kThumbnail, Outcome::Refused, nullptr},
+    // A progressive JPEG one of whose Huffman tables has more codes of a length than
+    // the length holds: the table is refused before its codes are entered in the
+    // look-up, and the picture with it.
+    {"jpeg_progressive_huffman_codes_past_their_lengths.jpg", kThumbnail, Outcome::Refused, nullptr},
     // Declaring more 8 x 8 blocks than it has bits: refused as it is placed.
     {"jpeg_declares_25344x1279_in_63_bytes.jpg", kTurnedPicture, Outcome::Refused, nullptr},
     {"jpeg_declares_65029x32772_in_323_bytes.jpg", kThumbnail, Outcome::Refused, nullptr},

@@ -34,7 +34,7 @@ struct Raw {
 void Quiet(j_common_ptr, int) {}
 
 // libjpeg's decode at eighths of the size (accurate DCT, smooth upsampling), of the
-// bytes themselves or, with reduced, of the sequential stream made from them, its
+// bytes themselves or, with reduced, of the sequential frame made from them, its
 // store holding bandRows rows of MCUs at once. C style around libjpeg's jump.
 bool DecodeRawC(jpeg_decompress_struct* info, JpegWriteError* error, const QByteArray* bytes, ReducedJpeg* reduced,
                 int eighths, int bandRows, Raw* raw)
@@ -64,6 +64,8 @@ bool DecodeRawC(jpeg_decompress_struct* info, JpegWriteError* error, const QByte
     info->dct_method = JDCT_ISLOW;
     info->do_fancy_upsampling = TRUE;
     jpeg_start_decompress(info);
+    if (reduced)
+        reduced->GiveMcus(info);
     raw->width = int(info->output_width);
     raw->height = int(info->output_height);
     raw->components = info->output_components;
@@ -278,40 +280,53 @@ TEST(ReducedProgressiveDamage, DamagedScansDecodeToTheirSizeOrNotAtAllReadingOnl
 
 TEST(ReducedProgressiveRoom, WhatTheBudgetCountsIsWhatTheDecodeHolds)
 {
-    // A progressive 4:4:4 photo whose every coefficient libjpeg would keep in 46 MB,
-    // decoded at boxes of each scale and as a part. What the process's resident set
-    // rises by stays within what the budget counted, and that is far below libjpeg's
-    // coefficients where the scale reads few of them.
+    // Progressive photos of 4:4:4, 4:2:2 and CMYK whose every coefficient libjpeg would
+    // keep in 30 to 61 MB, decoded at boxes of each scale and as a part. What the
+    // process's resident set rises by stays within what the budget counted, and that
+    // is far below libjpeg's coefficients where the scale reads few of them.
     const QSize size(3200, 2400);
-    const QByteArray bytes = cardtest::ContentJpeg(cardtest::SensorContent(size, 6), size, Coding(90, 3, 1, 1));
-    ASSERT_FALSE(bytes.isEmpty());
-    const qint64 coefficients = qint64(3) * (3200 / 8) * (2400 / 8) * 128;
-    struct Case {
-        QSize box; // or, when empty, the part
-        QRect part;
-        qint64 mostCounted; // bytes
-    } const cases[] = {
-        {{100, 75}, {}, coefficients / 8}, // 1/8: the DC alone
-        {{200, 150}, {}, coefficients / 2}, // 1/4
-        {{900, 675}, {}, coefficients + (qint64(16) << 20)}, // every coefficient
-        {{}, QRect(1000, 1200, 800, 160), coefficients / 2}, // the rows of the part
+    const qint64 blocks444 = qint64(3200 / 8) * (2400 / 8);
+    struct Photo {
+        const char* what;
+        JpegCoding coding;
+        qint64 blocks; // of every component
+    } const photos[] = {
+        {"4:4:4", Coding(90, 3, 1, 1), 3 * blocks444},
+        {"4:2:2", Coding(90, 3, 2, 1), 2 * blocks444},
+        {"CMYK with Adobe's marker", Coding(90, 4, 1, 1), 4 * blocks444},
     };
-    for (const Case& c : cases) {
-        ResetPeakMemory();
-        const double before = StatusMegabytes("VmRSS");
-        TakePeakDecodeRoom();
-        const QImage image = c.box.isValid() ? DecodePictureBytes(bytes, c.box, Qt::KeepAspectRatio)
-                                             : DecodePicturePart(bytes, c.part);
-        const double risen = StatusMegabytes("VmHWM") - before;
-        const qint64 counted = TakePeakDecodeRoom() * 4;
-        EXPECT_FALSE(image.isNull()) << c.box.width() << " x " << c.box.height();
-        EXPECT_LE(counted, c.mostCounted) << c.box.width() << " x " << c.box.height();
+    for (const Photo& photo : photos) {
+        const QByteArray bytes = cardtest::ContentJpeg(cardtest::SensorContent(size, 6), size, photo.coding);
+        ASSERT_FALSE(bytes.isEmpty()) << photo.what;
+        const qint64 coefficients = photo.blocks * 128;
+        struct Case {
+            QSize box; // or, when empty, the part
+            QRect part;
+            qint64 mostCounted; // bytes
+        } const cases[] = {
+            {{100, 75}, {}, coefficients / 8}, // 1/8: the DC alone
+            {{200, 150}, {}, coefficients / 2}, // 1/4
+            {{900, 675}, {}, coefficients + (qint64(16) << 20)}, // every coefficient
+            {{}, QRect(1000, 1200, 800, 160), coefficients / 2}, // the rows of the part
+        };
+        for (const Case& c : cases) {
+            ResetPeakMemory();
+            const double before = StatusMegabytes("VmRSS");
+            TakePeakDecodeRoom();
+            const QImage image = c.box.isValid() ? DecodePictureBytes(bytes, c.box, Qt::KeepAspectRatio)
+                                                 : DecodePicturePart(bytes, c.part);
+            const double risen = StatusMegabytes("VmHWM") - before;
+            const qint64 counted = TakePeakDecodeRoom() * 4;
+            EXPECT_FALSE(image.isNull()) << photo.what << ", " << c.box.width() << " x " << c.box.height();
+            EXPECT_LE(counted, c.mostCounted) << photo.what << ", " << c.box.width() << " x " << c.box.height();
 #ifndef CARD_ADDRESS_SANITIZER
-        // The sanitizer's own shadow and quarantine are no part of the decode.
-        EXPECT_LE(risen, double(counted) / (1 << 20) + 4) << c.box.width() << " x " << c.box.height();
+            // The sanitizer's own shadow and quarantine are no part of the decode.
+            EXPECT_LE(risen, double(counted) / (1 << 20) + 4)
+                << photo.what << ", " << c.box.width() << " x " << c.box.height();
 #else
-        Q_UNUSED(risen);
+            Q_UNUSED(risen);
 #endif
+        }
     }
 }
 
