@@ -105,6 +105,10 @@ bool BuildHuffman(Huffman* table, const quint8 counts[16], const quint8* values,
     int index = 0;
     for (int length = 1; length <= 16; ++length) {
         const int n = counts[length - 1];
+        // The codes of a length pass what it holds (or take its all-ones code): refused
+        // before any of them is entered in the look-up, which holds only codes that fit.
+        if (code + n >= (qint32(1) << length))
+            return false;
         table->offset[size_t(length)] = index - code;
         for (int i = 0; i < n; ++i, ++code, ++index)
             if (length <= kLookBits) {
@@ -113,9 +117,6 @@ bool BuildHuffman(Huffman* table, const quint8 counts[16], const quint8* values,
                     table->look[size_t((code << shift) | fill)] = quint16((length << 8) | values[index]);
             }
         table->maxcode[size_t(length)] = n > 0 ? code - 1 : -1;
-        // The codes of a length pass what it holds (or take its all-ones code).
-        if (code >= (qint32(1) << length))
-            return false;
         code <<= 1;
     }
     table->maxcode[17] = 0x7FFFFFFF;

@@ -600,6 +600,9 @@ const HostileFile kHostileFiles[] = {
     {"jpeg_arithmetic_65215x64015_in_250_bytes.jpg", kTurnedPicture, Outcome::Refused, nullptr},
     {"jpeg_arithmetic_65500x65500.jpg", kThumbnail, Outcome::Refused, nullptr},
     {"jpeg_arithmetic_progressive_16384x12288.jpg", kThumbnail, Outcome::Refused, nullptr},
+    // Progressive, its table of AC codes holding more codes of one bit than one bit
+    // has: refused as libjpeg refuses the scan that uses it.
+    {"jpeg_progressive_huffman_codes_past_their_lengths.jpg", kThumbnail, Outcome::Refused, nullptr},
 };
 
 // Failures name the file.
