@@ -87,6 +87,23 @@ protected:
 
 class HostilePictures : public StateTest {};
 
+// The two bytes before a picture that choose the decoder entry's box, mode and part:
+// boxes of 1 x 1 and 181 x 472 stretched, 766 x 766 in the picture's aspect, and 4 x
+// 601 in its aspect with a part 1000 pixels across, past a small picture's edge.
+QList<QByteArray> DecoderEntryBoxes()
+{
+    return {QByteArray("\x00\x00", 2), QByteArray("\x3c\x9d", 2), QByteArray("\xff\xff", 2),
+            QByteArray("\x01\xc8", 2)};
+}
+
+// Whether a JPEG decode's work is within a second of one core, at the rates measured
+// on the costliest blocks (see test_decodework.cpp).
+bool WithinASecondOfWork(const JpegWorkDone& work)
+{
+    constexpr qint64 kVisitNs = 45, kCoefficientNs = 15, kSecondNs = 1000 * 1000 * 1000;
+    return work.visits * kVisitNs + work.coefficients * kCoefficientNs <= kSecondNs;
+}
+
 } // namespace
 
 TEST(HostileCorpus, EveryPaperReaderTakesEveryPaperReproducerAndGoesOn)
@@ -106,8 +123,9 @@ TEST(HostileCorpus, EveryPaperReaderTakesEveryPaperReproducerAndGoesOn)
 }
 
 // The decoder's fuzz entry over every hostile picture behind the two bytes that
-// choose its box, mode and part: only the one sound picture among them decodes.
-TEST(HostileCorpus, TheDecoderEntryDecodesOnlyTheSoundPictureAtEveryBox)
+// choose its box, mode and part: only the sound pictures among them decode, a JPEG
+// within the work a second of one core does (the rates of the crafted JPEGs below).
+TEST(HostileCorpus, TheDecoderEntryDecodesOnlyTheSoundPicturesAtEveryBox)
 {
     const QStringList pictures =
         QDir(Hostile(QString()))
@@ -116,14 +134,15 @@ TEST(HostileCorpus, TheDecoderEntryDecodesOnlyTheSoundPictureAtEveryBox)
                         QStringLiteral("*.emf")},
                        QDir::Files);
     ASSERT_GE(pictures.size(), 20);
-    // Boxes of 1 x 1 and 181 x 472 stretched, 766 x 766 in the picture's aspect, and
-    // 4 x 601 in its aspect with a part 1000 pixels across, past the sound one's edge.
-    const QByteArray boxes[] = {QByteArray("\x00\x00", 2), QByteArray("\x3c\x9d", 2), QByteArray("\xff\xff", 2),
-                                QByteArray("\x01\xc8", 2)};
+    const QStringList sound = {QStringLiteral("thin_1000x1.png"),
+                               QStringLiteral("jpeg_arithmetic_63831x2792_in_280_bytes.jpg")};
     for (const QString& name : pictures)
-        for (const QByteArray& box : boxes)
-            EXPECT_EQ(DecodeBoxedPictureBytes(box + HostileBytes(name)), name == QStringLiteral("thin_1000x1.png"))
+        for (const QByteArray& box : DecoderEntryBoxes()) {
+            TakeJpegWorkDone();
+            EXPECT_EQ(DecodeBoxedPictureBytes(box + HostileBytes(name)), sound.contains(name))
                 << name.toStdString() << " " << box.toHex().toStdString();
+            EXPECT_TRUE(WithinASecondOfWork(TakeJpegWorkDone())) << name.toStdString() << " " << box.toHex().toStdString();
+        }
 }
 
 // The decoder's fuzz entry over the crafted JPEGs (small pictures declaring far larger
@@ -131,17 +150,11 @@ TEST(HostileCorpus, TheDecoderEntryDecodesOnlyTheSoundPictureAtEveryBox)
 // within the work such a picture may cost, its sizes as its header tells them.
 TEST(HostileCorpus, TheDecoderEntryEndsEveryCraftedJpegWithinItsCost)
 {
-    const QByteArray boxes[] = {QByteArray("\x00\x00", 2), QByteArray("\x3c\x9d", 2), QByteArray("\xff\xff", 2),
-                                QByteArray("\x01\xc8", 2)};
-    // A second of one core at the rates measured (see test_decodework.cpp).
-    constexpr qint64 kVisitNs = 45, kCoefficientNs = 15, kSecondNs = 1000 * 1000 * 1000;
     for (const cardtest::CraftedJpeg& c : cardtest::CraftedJpegs())
-        for (const QByteArray& box : boxes) {
+        for (const QByteArray& box : DecoderEntryBoxes()) {
             TakeJpegWorkDone();
             DecodeBoxedPictureBytes(box + c.bytes);
-            const JpegWorkDone work = TakeJpegWorkDone();
-            EXPECT_LE(work.visits * kVisitNs + work.coefficients * kCoefficientNs, kSecondNs)
-                << c.what << " " << box.toHex().toStdString();
+            EXPECT_TRUE(WithinASecondOfWork(TakeJpegWorkDone())) << c.what << " " << box.toHex().toStdString();
         }
 }
 
@@ -604,6 +617,9 @@ const HostileFile kHostileFiles[] = {
     {"jpeg_arithmetic_65215x64015_in_250_bytes.jpg", kTurnedPicture, Outcome::Refused, nullptr},
     {"jpeg_arithmetic_65500x65500.jpg", kThumbnail, Outcome::Refused, nullptr},
     {"jpeg_arithmetic_progressive_16384x12288.jpg", kThumbnail, Outcome::Refused, nullptr},
+    // A sequential one of 178 M pixels whose data ends at once: decoded from the zero
+    // bits that follow, at what a flat picture of its size costs.
+    {"jpeg_arithmetic_63831x2792_in_280_bytes.jpg", kTurnedPicture, Outcome::Opened, nullptr},
 };
 
 // Failures name the file.
