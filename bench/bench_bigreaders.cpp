@@ -32,6 +32,7 @@
 #include "../tests/platform/readerpictures.h"
 #include "platform/decodebudget.h"
 #include "platform/picturedecoder.h"
+#include "benchmain.h"
 #include "residentmemory.h"
 
 namespace {
@@ -268,10 +269,5 @@ const bool kRegistered = [] {
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunCardBenchmarks<QGuiApplication>(argc, argv);
 }

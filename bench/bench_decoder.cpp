@@ -39,6 +39,7 @@
 #include "../tests/platform/craftedpictures.h"
 #include "../tests/platform/gzipped.h"
 #include "../tests/platform/smoothphotos.h"
+#include "benchmain.h"
 #include "heapcount.h"
 #include "platform/decodebudget.h"
 #include "platform/emfhelper/emflimits.h"
@@ -601,10 +602,5 @@ BENCHMARK_CAPTURE(BM_CostliestDrawingWithinTheBounds, svgz_groups, Costly::Svgz)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunCardBenchmarks<QGuiApplication>(argc, argv);
 }
